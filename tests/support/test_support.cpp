@@ -1,0 +1,59 @@
+#include "tests/support/test_support.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+std::string s_user_dir;
+int s_temp_serial = 0;
+}
+
+void test_support_init() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/gridholt-test-XXXXXX";
+    char* made = mkdtemp(tmpl.data());
+    if (!made) {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    s_user_dir = made;
+    setenv("GENESIS_USER_DIR", made, 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+}
+
+const std::string& test_user_dir() { return s_user_dir; }
+
+std::string test_make_temp_dir(const char* tag) {
+    std::string dir = s_user_dir + "/" + tag + "-" + std::to_string(++s_temp_serial);
+    mkdir(dir.c_str(), 0755);
+    return dir;
+}
+
+std::string test_data_dir() {
+    std::string dir = std::string(GRIDHOLT_SOURCE_DIR) + "/../shared/testdata";
+    struct stat st{};
+    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? dir : std::string();
+}
+
+std::string test_source_path(const std::string& rel) { return std::string(GRIDHOLT_SOURCE_DIR) + "/" + rel; }
+std::string test_binary_path(const std::string& rel) { return std::string(GRIDHOLT_BINARY_DIR) + "/" + rel; }
+
+bool test_write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(f);
+}
+
+std::string test_read_file(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
