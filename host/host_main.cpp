@@ -1,6 +1,46 @@
+// Program start-up: folders, command line, settings, the ROM and its identity, then the session.
 #include <cstdio>
+#include <string>
+#include <vector>
 
-int host_main(int, char**) {
-    std::fprintf(stderr, "gridholt: not yet able to run a game\n");
-    return 1;
+#include "generated/game_identity.h"
+#include "host/app_config.h"
+#include "host/host_paths.h"
+#include "host/host_session.h"
+#include "host/rom_choice.h"
+#include "host/rom_image.h"
+#include "host/run_options.h"
+#include "mods/preloaded_catalog.h"
+#include "persist/replay_c.h"
+
+int host_main(int argc, char** argv) {
+    const char* argv0 = argc > 0 ? argv[0] : nullptr;
+    if (!host_paths_init(argv0)) return 1;
+    app_config_input_defaults();
+
+    RunOptions& opts = g_run_options;
+    if (int rc = run_options_parse(argc, argv, &opts)) return rc;
+    if (!opts.replay_diagnostic.empty() && g_data_dir.empty()) {
+        std::fputs("Replay needs a separate application storage folder.\n", stderr);
+        return 1;
+    }
+
+    app_config_defaults();
+    app_config_load(g_settings_path.c_str());
+    genesis_preloaded_mod_initialize(g_settings_path.c_str(), kGameShortId);
+
+    std::string rom_path;
+    if (int rc = host_choose_rom(opts, argv0, &rom_path); rc != kRomChosen) return rc;
+
+    std::vector<uint8_t> image;
+    if (!load_rom(rom_path.c_str(), &image)) return 1;
+    if (!rom_identity_check(image, kGameTitle, kGameImageCrc32)) return 1;
+    // Stored before anything that depends on it, the replay's mod choices included.
+    rom_identity_store(kGameImageCrc32);
+
+    if (!opts.replay_diagnostic.empty() && !genesis_replay_mods(nullptr, opts.replay_diagnostic.c_str())) {
+        std::fputs("[feedback-replay] cannot restore recorded mods\n", stderr);
+        return 1;
+    }
+    return host_run_session(image, rom_path);
 }

@@ -1,0 +1,97 @@
+#include "host/rom_choice.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "generated/game_identity.h"
+#include "host/app_config.h"
+#include "host/host_paths.h"
+#include "host/rom_image.h"
+#include "host/run_options.h"
+#include "launcher/launcher.h"
+
+namespace {
+
+bool readable(const std::string& path) {
+    if (path.empty()) return false;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+std::string cached_rom_path() {
+    char buf[kRomCfgBufferSize];
+    return rom_cfg_read(g_rom_cfg_path.c_str(), buf) ? std::string(buf) : std::string();
+}
+
+void copy_field(char* dst, size_t cap, const std::string& src) {
+    std::snprintf(dst, cap, "%s", src.c_str());
+}
+
+// Shows the launcher prefilled with a path; *chosen gets the ROM it named (or stays empty).
+int show_launcher(const std::string& prefill, std::string* chosen) {
+    LauncherContext& ctx = s_launcher_ctx;
+    ctx.active = 1;
+    copy_field(ctx.title, sizeof ctx.title, kGameTitle);
+    copy_field(ctx.rom_path, sizeof ctx.rom_path, prefill);
+    copy_field(ctx.settings_path, sizeof ctx.settings_path, g_settings_path);
+    copy_field(ctx.rom_cfg_path, sizeof ctx.rom_cfg_path, g_rom_cfg_path);
+    char slot[kRomCfgBufferSize] = {};
+    int r = run_vantor_launcher(ctx.title, ctx.rom_path, slot, ctx.settings_path, ctx.rom_cfg_path);
+    slot[sizeof slot - 1] = '\0';
+    *chosen = slot;
+    return r;
+}
+
+}  // namespace
+
+int host_choose_rom(const RunOptions& o, const char* argv0, std::string* rom) {
+    std::string chosen;
+    if (run_options_is_automation(o)) {
+        std::string path = o.rom_path_given ? o.rom_path : cached_rom_path();
+        if (!readable(path)) {
+            std::fprintf(stderr,
+                         "[rom] Noninteractive launch requires a readable ROM path; pass the original image on the "
+                         "command line or prefill %s.\n",
+                         g_rom_cfg_path.c_str());
+            return 1;
+        }
+        if (!o.launcher) {
+            *rom = path;
+            return kRomChosen;
+        }
+        if (show_launcher(path, &chosen) == kLauncherQuit) return 0;
+        if (chosen.empty()) {
+            std::fputs("[rom] Noninteractive launch has no ROM; file picker suppressed.\n", stderr);
+            return 1;
+        }
+        *rom = chosen;
+        return kRomChosen;
+    }
+
+    std::string prefill;
+    if (o.launcher) {
+        prefill = o.rom_path_given ? o.rom_path : cached_rom_path();
+    } else if (o.rom_path_given) {
+        *rom = o.rom_path;
+        return kRomChosen;
+    } else {
+        prefill = cached_rom_path();
+        if (g_app_config.skip_launcher && readable(prefill)) {
+            *rom = prefill;
+            return kRomChosen;
+        }
+    }
+    if (show_launcher(prefill, &chosen) == kLauncherQuit) return 0;
+    if (!chosen.empty()) {
+        *rom = chosen;
+        return kRomChosen;
+    }
+    if (rom_pick_with_desktop_dialog(&chosen)) {
+        *rom = chosen;
+        return kRomChosen;
+    }
+    std::fprintf(stderr, "Usage: %s <rom.bin>  (or install zenity/kdialog for a file picker)\n", argv0 ? argv0 : "gridholt");
+    return 1;
+}

@@ -1,0 +1,158 @@
+#include "host/rom_image.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+uint32_t g_rom_identity_crc32 = 0;
+int g_rom_identity_valid = 0;
+
+namespace {
+
+constexpr uint32_t kCrcPolynomial = 0xEDB88320u;  // reflected CRC-32
+
+constexpr std::array<uint32_t, 256> make_crc_table() {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t c = i;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? kCrcPolynomial ^ (c >> 1) : c >> 1;
+        t[i] = c;
+    }
+    return t;
+}
+constexpr std::array<uint32_t, 256> kCrcTable = make_crc_table();
+
+constexpr size_t kPickerLineMax = 1024;
+constexpr size_t kSymbolPathMax = 639;
+constexpr char kSymbolFileName[] = "annotations_from_disasm.csv";
+
+// Tried in order; each command's "command -v" guard makes a missing program exit non-zero silently.
+constexpr const char* kPickerCommands[] = {
+    "command -v zenity >/dev/null 2>&1 && zenity --file-selection --title='Select Genesis/Mega Drive ROM' "
+    "--file-filter='Genesis ROMs | *.bin *.md *.gen *.smd *.BIN *.MD *.GEN *.SMD' --file-filter='All files | *' "
+    "2>/dev/null",
+    "command -v kdialog >/dev/null 2>&1 && kdialog --getopenfilename \"${HOME:-/}\" "
+    "'*.bin *.md *.gen *.smd|Genesis/Mega Drive ROMs' 2>/dev/null",
+    "command -v qarma >/dev/null 2>&1 && qarma --file-selection --title='Select Genesis/Mega Drive ROM' 2>/dev/null",
+    "command -v osascript >/dev/null 2>&1 && osascript -e 'POSIX path of (choose file with prompt \"Select Genesis "
+    "ROM\")' 2>/dev/null",
+};
+
+}  // namespace
+
+uint32_t rom_crc32(const uint8_t* data, size_t len) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < len; ++i) c = kCrcTable[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+    return ~c;
+}
+
+int rom_cfg_read(const char* path, char* buf) {
+    std::memset(buf, 0, kRomCfgBufferSize);
+    FILE* f = std::fopen(path, "r");
+    if (!f) return 0;
+    char line[kRomCfgBufferSize] = {};
+    bool read = std::fgets(line, sizeof line, f) != nullptr;
+    // A first line that does not fit is no path at all: never use a cut one.
+    if (read && !std::strchr(line, '\n') && std::strlen(line) == sizeof line - 1 && std::fgetc(f) != EOF) {
+        std::fprintf(stderr, "[rom] %s: first line longer than %zu characters ignored\n", path, sizeof line - 1);
+        read = false;
+    }
+    if (read) {
+        char* s = line;
+        while (*s == ' ' || *s == '\t') ++s;
+        size_t n = std::strlen(s);
+        while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\t' || s[n - 1] == '\r' || s[n - 1] == '\n')) s[--n] = '\0';
+        std::memcpy(buf, s, n + 1);
+    }
+    std::fclose(f);
+    return buf[0] != '\0';
+}
+
+bool load_rom(const char* path, std::vector<uint8_t>* image) {
+    image->clear();
+    FILE* f = std::fopen(path, "rb");
+    if (!f) {
+        std::perror("fopen");
+        return false;
+    }
+    // A directory opens but has no length: count it as empty.
+    struct stat st{};
+    long len = 0;
+    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && std::fseek(f, 0, SEEK_END) == 0) len = std::ftell(f);
+    if (len < 1 || len > kRomFileMaxBytes) {
+        std::fprintf(stderr, "ROM size out of range: %ld bytes\n", len < 0 ? 0L : len);
+        std::fclose(f);
+        return false;
+    }
+    std::rewind(f);
+    std::vector<uint8_t> buf(static_cast<size_t>(len));
+    size_t got = std::fread(buf.data(), 1, buf.size(), f);
+    std::fclose(f);
+    if (got != buf.size()) {
+        std::fprintf(stderr, "ROM read error\n");
+        return false;
+    }
+    *image = std::move(buf);
+    return true;
+}
+
+bool rom_identity_check(const std::vector<uint8_t>& image, const char* title, uint32_t expected_crc) {
+    constexpr uint32_t kExpectedBytes = 1u << 20;
+    if (image.size() != kExpectedBytes) {
+        std::fprintf(stderr,
+                     "ROM identity mismatch for %s: size=%u, expected=%u. Refusing to execute address-specific "
+                     "recompiled code.\n",
+                     title, static_cast<unsigned>(image.size()), kExpectedBytes);
+        return false;
+    }
+    uint32_t crc = rom_crc32(image.data(), image.size());
+    if (crc != expected_crc) {
+        std::fprintf(stderr,
+                     "ROM identity mismatch for %s: CRC32=%08X, expected=%08X. Refusing to execute "
+                     "address-specific recompiled code.\n",
+                     title, crc, expected_crc);
+        return false;
+    }
+    return true;
+}
+
+void rom_identity_store(uint32_t crc32) {
+    g_rom_identity_crc32 = crc32;
+    g_rom_identity_valid = 1;
+}
+
+bool rom_pick_with_desktop_dialog(std::string* path) {
+    for (const char* cmd : kPickerCommands) {
+        std::fflush(nullptr);
+        FILE* p = popen(cmd, "r");
+        if (!p) continue;
+        char line[kPickerLineMax] = {};
+        if (!std::fgets(line, sizeof line, p)) line[0] = '\0';
+        bool whole = std::strchr(line, '\n') || std::strlen(line) < sizeof line - 1;
+        // Drain what is left so that the dialog is not killed by a broken pipe.
+        char sink[256];
+        while (std::fgets(sink, sizeof sink, p)) {}
+        int status = pclose(p);
+        size_t n = std::strlen(line);
+        while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
+        if (!whole) {
+            std::fprintf(stderr, "[rom] file picker path longer than %zu characters ignored\n", sizeof line - 1);
+            continue;
+        }
+        if (status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0 && n > 0) {
+            *path = line;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string rom_symbol_file_path(const std::string& rom_path) {
+    size_t sep = rom_path.find_last_of("/\\");
+    std::string dir = sep == std::string::npos ? std::string() : rom_path.substr(0, sep + 1);
+    std::string path = dir + kSymbolFileName;
+    return path.size() > kSymbolPathMax ? std::string() : path;
+}

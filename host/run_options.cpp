@@ -1,0 +1,204 @@
+#include "host/run_options.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+RunOptions g_run_options;
+
+namespace {
+
+constexpr int kCaptureSizeMin = 64;
+constexpr int kCaptureSizeMax = 16384;
+constexpr uint32_t kMeasureFramesMax = 1000000;
+
+uint32_t to_u32(const char* s) { return static_cast<uint32_t>(std::strtoul(s, nullptr, 10)); }
+
+// 1..1000000 written as plain digits: no sign, no blanks, no trailing text.
+bool parse_measure_count(const char* s, uint32_t* out) {
+    if (!*s) return false;
+    uint64_t v = 0;
+    for (const char* p = s; *p; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        v = v * 10 + static_cast<uint64_t>(*p - '0');
+        if (v > kMeasureFramesMax) return false;
+    }
+    if (v < 1) return false;
+    *out = static_cast<uint32_t>(v);
+    return true;
+}
+
+int usage_error(const char* text) {
+    std::fputs(text, stderr);
+    return kExitUsage;
+}
+
+}  // namespace
+
+int run_options_parse(int argc, char** argv, RunOptions* out) {
+    RunOptions o;
+    bool max_frames_given = false;
+    bool yes = false;  // an option of the automation table is in force
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+        auto is = [a](const char* name) { return std::strcmp(a, name) == 0; };
+        // Options taking a value consume it; a missing value ignores the option.
+        auto take = [&](auto&& apply) {
+            if (!v) return;
+            apply(v);
+            ++i;
+        };
+        if (is("--widescreen")) {
+            return usage_error("--widescreen requires off, fit, stage, or W:H and a custom renderer\n");
+        } else if (is("--capture-out")) {
+            take([&](const char* s) { o.capture_out = s; o.capture_mode = true; });
+        } else if (is("--capture-size")) {
+            if (!v) continue;
+            int w = 0, h = 0;
+            if (std::sscanf(v, "%dx%d", &w, &h) != 2 || w < kCaptureSizeMin || w > kCaptureSizeMax ||
+                h < kCaptureSizeMin || h > kCaptureSizeMax)
+                return usage_error("--capture-size requires WxH\n");
+            o.capture_width = w;
+            o.capture_height = h;
+            o.capture_mode = true;
+            ++i;
+        } else if (is("--capture-from")) {
+            take([&](const char* s) { o.capture_from = to_u32(s); });
+        } else if (is("--capture-to")) {
+            take([&](const char* s) { o.capture_to = to_u32(s); o.capture_to_given = true; });
+        } else if (is("--capture-every")) {
+            take([&](const char* s) { o.capture_every = to_u32(s); if (!o.capture_every) o.capture_every = 1; });
+        } else if (is("--capture-wav")) {
+            take([&](const char* s) { o.capture_wav = s; o.capture_mode = true; });
+        } else if (is("--exit-at-frame")) {
+            take([&](const char* s) { o.exit_at_frame = to_u32(s); });
+        } else if (is("--load-state")) {
+            take([&](const char* s) { o.load_state = s; });
+        } else if (is("--max-frames")) {
+            take([&](const char* s) { o.max_frames = to_u32(s); max_frames_given = true; });
+        } else if (is("--runtime-uncapped")) {
+            o.runtime_uncapped = true;
+        } else if (is("--measure-runtime")) {
+            if (!v) return usage_error("--measure-runtime requires a positive frame count\n");
+            if (!parse_measure_count(v, &o.measure_runtime))
+                return usage_error("--measure-runtime requires 1..1000000 frames\n");
+            ++i;
+        } else if (is("--benchmark")) {
+            uint32_t n = v ? to_u32(v) : 0;
+            if (!n) return usage_error("--benchmark requires a positive frame count\n");
+            o.benchmark = n;
+            ++i;
+        } else if (is("--framelog")) {
+            take([&](const char* s) { o.framelog = s; });
+        } else if (is("--turbo")) {
+            o.turbo = true;
+            yes = true;
+        } else if (is("--launcher")) {
+            o.launcher = true;
+        } else if (is("--replay-diagnostic")) {
+            take([&](const char* s) { o.replay_diagnostic = s; o.automation = true; });
+        } else if (is("--no-launcher")) {
+            o.no_launcher = true;
+            o.automation = true;
+        } else if (is("--port")) {
+            take([&](const char*) { yes = true; });
+        } else if (is("--target-fps")) {
+            take([&](const char* s) { o.target_fps = std::strtod(s, nullptr); if (o.target_fps != 0.0) yes = true; });
+        } else if (is("--snd-dump-frame")) {
+            take([&](const char* s) { o.snd_dump_frame = to_u32(s); yes = true; });
+        } else if (is("--snd-dump-vint")) {
+            take([&](const char* s) { o.snd_dump_vint = to_u32(s); yes = true; });
+        } else if (is("--psg-vol-div")) {
+            take([&](const char* s) {
+                long n = std::strtol(s, nullptr, 10);
+                if (n >= 1 && n <= 64) o.psg_vol_div = static_cast<int>(n);
+                std::printf("[audio] PSG vol div = %d\n", static_cast<int>(n));
+            });
+        } else if (is("--script-start")) {
+            take([&](const char* s) { o.script_start = static_cast<int32_t>(std::strtol(s, nullptr, 10)); yes = true; });
+        } else if (is("--script-right")) {
+            take([&](const char* s) { o.script_right = static_cast<int32_t>(std::strtol(s, nullptr, 10)); yes = true; });
+        } else if (is("--mem-write-log")) {
+            take([&](const char* s) { o.mem_write_log = s; yes = true; });
+        } else if (is("--wav")) {
+            take([&](const char* s) { o.wav = s; yes = true; });
+        } else if (is("--pacing")) {
+            take([&](const char* s) { o.pacing = s; o.pacing_given = true; });
+        } else if (!std::strncmp(a, "--pacing=", 9)) {
+            o.pacing = a + 9;
+            o.pacing_given = true;
+        } else if (is("--interlace-display")) {
+            take([&](const char* s) { o.interlace_display = s; o.interlace_display_given = true; });
+        } else if (!std::strncmp(a, "--interlace-display=", 20)) {
+            o.interlace_display = a + 20;
+            o.interlace_display_given = true;
+        } else if (is("--hash-frames")) {
+            take([&](const char* s) { o.hash_frames = to_u32(s); yes = true; });
+        } else if (is("--hash-on-mode")) {
+            o.hash_on_mode = true;
+            yes = true;
+        } else if (is("--input-script")) {
+            take([&](const char* s) { o.input_script = s; yes = true; });
+        } else if (is("--exec-coverage-out")) {
+            take([&](const char* s) { o.exec_coverage_out = s; });
+        } else if (is("--yield-log")) {
+            o.yield_log = true;
+        } else if (is("--fresh-evidence")) {
+            o.fresh_evidence = true;
+        } else if (!std::strncmp(a, "--audio-backend=", 16)) {
+            std::printf("[audio] --audio-backend is obsolete (one backend)\n");
+        } else if (a[0] != '-') {
+            o.rom_path = a;
+            o.rom_path_given = true;
+        }
+    }
+
+    if (o.measure_runtime) {
+        if (o.benchmark || max_frames_given || o.turbo)
+            return usage_error("--measure-runtime cannot combine with --benchmark, --turbo or --max-frames\n");
+        if (o.capture_mode) return usage_error("--capture-* cannot combine with --benchmark/--measure-runtime\n");
+        o.measurement = true;
+        o.automation = true;
+        o.turbo = false;
+        o.max_frames = o.measure_runtime;
+    } else if (o.runtime_uncapped) {
+        return usage_error("--runtime-uncapped requires --measure-runtime\n");
+    }
+    if (o.benchmark) {
+        if (o.capture_mode) return usage_error("--capture-* cannot combine with --benchmark/--measure-runtime\n");
+        o.automation = true;
+        o.turbo = true;
+        o.max_frames = o.benchmark;
+    }
+    if (o.capture_mode && !o.benchmark && !o.measurement) {
+        uint32_t stop = o.exit_at_frame     ? o.exit_at_frame
+                        : o.max_frames      ? o.max_frames
+                        : o.capture_to_given ? o.capture_to + 1
+                                             : 0;
+        if (!stop) return usage_error("capture mode needs --exit-at-frame, --capture-to or --max-frames\n");
+        if (!o.capture_out.empty()) {
+            // Straight to the file system, never through a shell; a failure shows at the first write.
+            std::error_code ec;
+            std::filesystem::create_directories(o.capture_out, ec);
+        }
+        o.measurement = false;
+        o.automation = true;
+        o.turbo = true;
+        o.max_frames = stop;
+    }
+    if (o.rom_path.size() > kRomPathMax) {
+        std::fprintf(stderr, "[rom] ROM path is longer than %zu characters: %s\n", kRomPathMax, o.rom_path.c_str());
+        return kExitUsage;
+    }
+    o.automation_option = yes || o.max_frames != 0;
+    *out = o;
+    return 0;
+}
+
+bool run_options_is_automation(const RunOptions& o) {
+    return o.automation || o.automation_option || std::getenv("GENESIS_NO_LAUNCHER") ||
+           std::getenv("GENESIS_NONINTERACTIVE") || std::getenv("WYX_SCRIPT") || std::getenv("WYX_TEST_HIDDEN");
+}

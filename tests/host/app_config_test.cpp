@@ -1,0 +1,287 @@
+// settings.ini: defaults, the reader's clamps, the writer's format, round trips and atomic replacement.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "host/app_config.h"
+#include "mods/preloaded_catalog.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+void reset_all() {
+    app_config_defaults();
+    app_config_input_defaults();
+    genesis_preloaded_mod_initialize(nullptr, "KTB");
+}
+
+std::string settings_file(const std::string& text) {
+    std::string p = test_make_temp_dir("ini") + "/settings.ini";
+    test_write_file(p, text);
+    return p;
+}
+
+std::string player_section(int n, int device, const int (&keys)[12]) {
+    static const char* names[12] = {"Up", "Down", "Left", "Right", "A", "B", "C", "Start", "X", "Y", "Z", "Mode"};
+    static const int pads[12] = {11, 12, 13, 14, 1, 0, 2, 6, 3, 9, 10, 4};
+    std::string s = "[input.p" + std::to_string(n) + "]\n";
+    s += "device = " + std::to_string(device) + "        ; 0 none, 1 keyboard, 2 gamepad, 3 both\n";
+    s += "pad_type = 0      ; 0 = 3-button, 1 = 6-button\n";
+    s += "deadzone = 25\n";
+    for (int i = 0; i < 12; ++i) s += std::string("key.") + names[i] + " = " + std::to_string(keys[i]) + "\n";
+    for (int i = 0; i < 12; ++i) s += std::string("pad.") + names[i] + " = button:" + std::to_string(pads[i]) + "\n";
+    return s + "\n";
+}
+
+TEST(Settings, DefaultsAreWrittenByteForByte) {
+    reset_all();
+    std::string path = test_make_temp_dir("ini") + "/settings.ini";
+    ASSERT_EQ(app_config_save(path.c_str()), 1);
+    const char* header =
+        "# segagenesisvantor launcher settings. Edited by the launcher;\n"
+        "# hand-editable. SDL scancodes are numeric (see SDL_scancode.h).\n\n";
+    ASSERT_EQ(std::strlen(header), 129u);
+    std::string expected = std::string(header) +
+        "[video]\nwindow_scale = 2\nfullscreen = 0\nlinear_filter = 0\ninternal_scale = 1\ninteger_scale = 0\n"
+        "widescreen = 0\nwidescreen_cells = 8\npresentation_rate = 0\n\n"
+        "[audio]\nvolume = 100\nfrequency = 48000\nbypass_filter = 0\n\n"
+        "[launcher]\nskip_launcher = 0\n\n"
+        "[rewind]\nenabled = 1\ndepth = 60\ninterval = 6\n\n"
+        "[mods.widescreen]\nenabled = 0\naspect = fit\n\n"
+        "[mods.diagnostics]\nenabled = 1\n\n"
+        "[mods.online_diagnostics]\nenabled = 0\n\n"
+        "[controller.states]\nenabled = 1\nsave = original\nload = original\nrewind = original\nactivation = direct\n\n";
+    const int p1[12] = {82, 81, 80, 79, 29, 27, 6, 40, 4, 22, 7, 42};
+    const int p2[12] = {12, 14, 13, 15, 17, 16, 54, 229, 24, 18, 19, 56};
+    const int none[12] = {};
+    expected += player_section(1, 3, p1) + player_section(2, 0, p2);
+    for (int n = 3; n <= 6; ++n) expected += player_section(n, 2, none);
+    EXPECT_EQ(test_read_file(path), expected);
+}
+
+struct ReadCase {
+    const char* text;
+    std::function<int32_t()> field;
+    int32_t expected;
+};
+
+TEST(Settings, ReaderClampsAndReplacesValues) {
+    const AppConfig& c = g_app_config;
+    const StateShortcuts& st = g_input_map.states;
+    const PlayerInput& p1 = g_input_map.players[0];
+    const ReadCase cases[] = {
+        {"[video]\nfullscreen = 7\n", [&] { return c.fullscreen; }, 2},
+        {"[video]\nfullscreen = -1\n", [&] { return c.fullscreen; }, 0},
+        {"[video]\ninternal_scale = 0\n", [&] { return c.internal_scale; }, 1},
+        {"[video]\ninternal_scale = 65\n", [&] { return c.internal_scale; }, 1},
+        {"[video]\ninternal_scale = 64\n", [&] { return c.internal_scale; }, 64},
+        {"[video]\npresentation_rate = 60\n", [&] { return c.presentation_rate; }, 0},
+        {"[video]\npresentation_rate = -1\n", [&] { return c.presentation_rate; }, -1},
+        {"[video]\npresentation_rate = 144\n", [&] { return c.presentation_rate; }, 144},
+        {"[video]\nwindow_scale = 5 ; trailing comment\n", [&] { return c.window_scale; }, 5},
+        {"[video]\nwindow_scale = 99999999999\n", [&] { return c.window_scale; }, INT32_MAX},
+        {"[video]\nwindow_scale = -99999999999\n", [&] { return c.window_scale; }, INT32_MIN},
+        {"[video]\nwindow_scale = abc\n", [&] { return c.window_scale; }, 0},
+        {"[audio]\nfrequency = 22050\n", [&] { return c.frequency; }, 48000},
+        {"[audio]\nfrequency = 32040\n", [&] { return c.frequency; }, 32040},
+        {"[audio]\nbypass_filter = 2\n", [&] { return c.bypass_filter; }, 0},
+        {"[audio]\nvolume = 250\n", [&] { return c.volume; }, 250},
+        {"[rewind]\nenabled = 2\n", [&] { return c.rewind_enabled; }, 1},
+        {"[rewind]\nenabled = 0\n", [&] { return c.rewind_enabled; }, 0},
+        {"[mods.widescreen]\nenabled = 2\n", [&] { return c.custom_widescreen; }, 0},
+        {"[mods.widescreen]\naspect = 21:9\n", [&] { return c.custom_aspect; }, 2},
+        {"[mods.widescreen]\naspect = 32:9\naspect = 4:3\n", [&] { return c.custom_aspect; }, 0},
+        {"[mods.diagnostics]\nenabled = 0\n", [&] { return c.replay_diagnostics; }, 0},
+        {"[mods.online_diagnostics]\nenabled = -3\n", [&] { return c.online_diagnostics; }, 1},
+        {"[controller.states]\nsave = left-shoulder\n", [&] { return st.save; }, 9},
+        {"[controller.states]\nsave = sideways\n", [&] { return st.save; }, kShortcutOriginal},
+        {"[controller.states]\nrewind = none\n", [&] { return st.rewind; }, kShortcutNone},
+        {"[controller.states]\nactivation = selector\n", [&] { return st.activation; }, 1},
+        {"[controller.states]\nactivation = Selector\n", [&] { return st.activation; }, 0},
+        {"[controller.states]\nenabled = 2\n", [&] { return st.enabled; }, 0},
+        {"[input.p1]\ngamepad_order = 256\n", [&] { return p1.gamepad_order; }, 0},
+        {"[input.p1]\ngamepad_order = 255\n", [&] { return p1.gamepad_order; }, 255},
+        {"[input.p1]\nkey.up = 9\n", [&] { return p1.keys[kGenUp]; }, 82},
+        {"[input.p1]\nkey.Up = 9\n", [&] { return p1.keys[kGenUp]; }, 9},
+        {"[input.p1]\npad.A = axis:3\n", [&] { return p1.pads[kGenA].kind * 100 + p1.pads[kGenA].index * 10 + p1.pads[kGenA].sign; }, 231},
+        {"[input.p1]\npad.A = axis:2:-\n", [&] { return p1.pads[kGenA].kind * 100 + p1.pads[kGenA].index * 10 + p1.pads[kGenA].sign; }, 219},
+        {"[input.p1]\npad.A = trigger:2\n", [&] { return p1.pads[kGenA].kind; }, 0},
+        {"[input.p6]\ndeadzone = 40\n", [&] { return g_input_map.players[5].deadzone; }, 40},
+        {"window_scale = 7\n[video]\n", [&] { return c.window_scale; }, 2},
+        {"[video]\n[unknown]\nwindow_scale = 7\n", [&] { return c.window_scale; }, 2},
+        {"[video]\n[broken\nwindow_scale = 7\n", [&] { return c.window_scale; }, 7},
+        {"[video]\nwindow_scale 7\n", [&] { return c.window_scale; }, 2},
+        {"", [&] { return c.window_scale; }, 2},
+    };
+    for (const ReadCase& rc : cases) {
+        SCOPED_TRACE(rc.text);
+        reset_all();
+        app_config_load(settings_file(rc.text).c_str());
+        EXPECT_EQ(rc.field(), rc.expected);
+    }
+}
+
+TEST(Settings, GuidMustBeExactlyThirtyTwoHexDigits) {
+    const std::string ok = "0123456789abcdefABCDEF0123456789";
+    const struct {
+        std::string value;
+        const char* expected;
+    } cases[] = {{ok, ok.c_str()}, {ok.substr(1), ""}, {ok + "0", ""}, {ok.substr(1) + "g", ""}};
+    for (const auto& c : cases) {
+        reset_all();
+        std::strcpy(g_input_map.players[1].gamepad_guid, "ffffffffffffffffffffffffffffffff");
+        app_config_load(settings_file("[input.p2]\ngamepad_guid = " + c.value + "\n").c_str());
+        EXPECT_STREQ(g_input_map.players[1].gamepad_guid, c.expected) << c.value;
+    }
+}
+
+TEST(Settings, SaveThenLoadRestoresEveryField) {
+    reset_all();
+    g_app_config = AppConfig{3, 1, 1, 4, 1, 1, 12, 1, 3, 144, 70, 44100, 1, 1, 0, 100, 9, 0, 1};
+    for (int i = 0; i < kInputPlayers; ++i) {
+        PlayerInput& p = g_input_map.players[i];
+        p.device = i % 4;
+        p.pad_type = i & 1;
+        p.deadzone = 10 + i;
+        for (int b = 0; b < kGenButtonCount; ++b) {
+            p.keys[b] = 100 + i * 12 + b;
+            p.pads[b] = b % 3 == 0 ? PadBinding{2, b % 6, b % 2 ? 1 : -1}
+                                   : b % 3 == 1 ? PadBinding{1, b, 0} : PadBinding{0, 0, 0};
+        }
+    }
+    std::strcpy(g_input_map.players[2].gamepad_guid, "030000005e0400008e02000014010000");
+    g_input_map.players[2].gamepad_order = 2;
+    g_input_map.states = StateShortcuts{0, 14, kShortcutNone, 5, 1};
+    const AppConfig saved_config = g_app_config;
+    const InputMap saved_map = g_input_map;
+
+    std::string path = test_make_temp_dir("ini") + "/settings.ini";
+    ASSERT_EQ(app_config_save(path.c_str()), 1);
+    reset_all();
+    app_config_load(path.c_str());
+    EXPECT_EQ(std::memcmp(&g_app_config, &saved_config, sizeof saved_config), 0);
+    for (int i = 0; i < kInputPlayers; ++i) {
+        const PlayerInput& a = g_input_map.players[i];
+        const PlayerInput& b = saved_map.players[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(a.device, b.device);
+        EXPECT_EQ(a.pad_type, b.pad_type);
+        EXPECT_EQ(a.deadzone, b.deadzone);
+        EXPECT_EQ(std::memcmp(a.keys, b.keys, sizeof a.keys), 0);
+        EXPECT_EQ(std::memcmp(a.pads, b.pads, sizeof a.pads), 0);
+        EXPECT_STREQ(a.gamepad_guid, b.gamepad_guid);
+        EXPECT_EQ(a.gamepad_order, b.gamepad_order);
+    }
+    EXPECT_EQ(std::memcmp(&g_input_map.states, &saved_map.states, sizeof saved_map.states), 0);
+}
+
+TEST(Settings, OutOfRangeIdsAndBrokenTextAreWrittenSafely) {
+    reset_all();
+    g_input_map.states.save = 20;
+    g_app_config.custom_aspect = 9;
+    std::strcpy(g_input_map.players[0].gamepad_guid, "abc\n[video]\nwindow_scale = 8");
+    std::string path = test_make_temp_dir("ini") + "/settings.ini";
+    ASSERT_EQ(app_config_save(path.c_str()), 1);
+    std::string text = test_read_file(path);
+    EXPECT_NE(text.find("save = none\n"), std::string::npos);
+    EXPECT_NE(text.find("aspect = fit\n"), std::string::npos);
+    EXPECT_EQ(text.find("gamepad_guid"), std::string::npos);
+    EXPECT_EQ(text.find("window_scale = 8"), std::string::npos);
+}
+
+TEST(Settings, UnclaimedModSectionsAreKeptAsRead) {
+    const std::string text =
+        "# a comment that is not kept\n"
+        "[video]\nwindow_scale = 4\n"
+        "[somebody.else]\nkey = dropped\n"
+        "[mods.preloaded/pkg/feature]\n"
+        "enabled = 1\n"
+        "  speed   =  \"fast\"  \n"
+        "novalue\n"
+        "[mods.preloaded/other/x]\n"
+        "a = b = c\n"
+        "[mods.preloaded/pkg/feature]\n"
+        "more = 2\n";
+    std::string path = settings_file(text);
+    reset_all();
+    app_config_load(path.c_str());
+    genesis_preloaded_mod_initialize(path.c_str(), "KTB");
+    EXPECT_EQ(genesis_preloaded_mod_kept_section_count(), 2);
+    ASSERT_EQ(app_config_save(path.c_str()), 1);
+    std::string out = test_read_file(path);
+    const std::string kept =
+        "[input.p6]\n";  // the kept sections follow the last player section
+    size_t tail = out.find("[mods.preloaded/");
+    ASSERT_NE(tail, std::string::npos);
+    EXPECT_GT(tail, out.find(kept));
+    EXPECT_EQ(out.substr(tail),
+              "[mods.preloaded/pkg/feature]\nenabled = 1\nspeed = \"fast\"\nmore = 2\n\n"
+              "[mods.preloaded/other/x]\na = b = c\n\n");
+    EXPECT_EQ(out.find("somebody.else"), std::string::npos);
+    EXPECT_EQ(out.find("a comment"), std::string::npos);
+    EXPECT_NE(out.find("window_scale = 4\n"), std::string::npos);
+    genesis_preloaded_mod_initialize(nullptr, "KTB");
+}
+
+TEST(Settings, KeptSectionLimits) {
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "[mods.preloaded/p" + std::to_string(i) + "]\nk = v\n";
+    text += "[mods.preloaded/" + std::string(1100, 'n') + "]\nk = v\n";
+    std::string many_keys = "[mods.preloaded/p0]\n";
+    for (int i = 0; i < 80; ++i) many_keys += "k" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+    many_keys += "long = " + std::string(1025, 'v') + "\n";
+    std::string path = settings_file(many_keys + text);
+    genesis_preloaded_mod_initialize(path.c_str(), "KTB");
+    EXPECT_EQ(genesis_preloaded_mod_kept_section_count(), 256);
+    reset_all();
+    genesis_preloaded_mod_initialize(path.c_str(), "KTB");
+    std::string out_path = test_make_temp_dir("ini") + "/out.ini";
+    ASSERT_EQ(app_config_save(out_path.c_str()), 1);
+    std::string out = test_read_file(out_path);
+    EXPECT_NE(out.find("k63 = 63\n"), std::string::npos);
+    EXPECT_EQ(out.find("k64 = 64\n"), std::string::npos) << "at most 64 keys a section";
+    EXPECT_EQ(out.find("long ="), std::string::npos);
+    EXPECT_EQ(out.find("nnnn"), std::string::npos);
+    genesis_preloaded_mod_initialize(nullptr, "KTB");
+}
+
+TEST(Settings, FailedSaveLeavesTheOldFileWhole) {
+    reset_all();
+    std::string path = settings_file("[video]\nwindow_scale = 5\n");
+    // Any write past 256 bytes fails: the new file cannot be completed.
+    struct rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = old;
+    small.rlim_cur = 256;
+    auto prev = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    int r = app_config_save(path.c_str());
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, prev);
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(test_read_file(path), "[video]\nwindow_scale = 5\n");
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path())) {
+        (void)e;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1) << "no temporary file is left behind";
+
+    std::string missing_dir = test_user_dir() + "/no/such/dir/settings.ini";
+    EXPECT_EQ(app_config_save(missing_dir.c_str()), 0);
+}
+
+TEST(Settings, AspectNames) {
+    const struct {
+        const char* name;
+        int index;
+    } cases[] = {{"adaptive", 0}, {"fit", 0}, {"16:9", 1}, {"21:9", 2}, {"32:9", 3}, {"4:3", -1}, {nullptr, -1}};
+    for (const auto& c : cases) EXPECT_EQ(app_config_aspect_index(c.name), c.index) << (c.name ? c.name : "null");
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// The runner's command line, folders and exit codes, seen from outside as a child process.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "generated/game_identity.h"
+#include "host/run_options.h"
+#include "tests/host/host_child.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+std::string good_rom() {
+    static std::string path;
+    if (path.empty()) {
+        path = test_make_temp_dir("rom") + "/good.bin";
+        test_write_file(path, make_image_with_crc(kGameImageCrc32));
+    }
+    return path;
+}
+
+bool mentions(const ChildRun& r, const std::string& text) {
+    return r.err.find(text) != std::string::npos || r.out.find(text) != std::string::npos;
+}
+
+struct UsageCase {
+    std::vector<std::string> args;
+    const char* message;
+};
+
+TEST(CommandLine, UsageErrorsExitTwoWithTheirText) {
+    const std::string rom = good_rom();
+    const char* kMeasureRange = "--measure-runtime requires 1..1000000 frames\n";
+    const char* kCaptureCombo = "--capture-* cannot combine with --benchmark/--measure-runtime\n";
+    const UsageCase cases[] = {
+        {{"--capture-size", "63x100", rom}, "--capture-size requires WxH\n"},
+        {{"--capture-size", "640", rom}, "--capture-size requires WxH\n"},
+        {{"--capture-size", "64x16385", rom}, "--capture-size requires WxH\n"},
+        {{"--measure-runtime", "0", rom}, kMeasureRange},
+        {{"--measure-runtime", "-5", rom}, kMeasureRange},
+        {{"--measure-runtime", "12x", rom}, kMeasureRange},
+        {{"--measure-runtime", "1000001", rom}, kMeasureRange},
+        {{"--measure-runtime", "+5", rom}, kMeasureRange},
+        {{rom, "--measure-runtime"}, "--measure-runtime requires a positive frame count\n"},
+        {{"--measure-runtime", "100", "--turbo", rom},
+         "--measure-runtime cannot combine with --benchmark, --turbo or --max-frames\n"},
+        {{"--measure-runtime", "100", "--max-frames", "0", rom},
+         "--measure-runtime cannot combine with --benchmark, --turbo or --max-frames\n"},
+        {{"--measure-runtime", "100", "--capture-wav", "a.wav", rom}, kCaptureCombo},
+        {{"--benchmark", "100", "--capture-out", "caps", rom}, kCaptureCombo},
+        {{"--runtime-uncapped", rom}, "--runtime-uncapped requires --measure-runtime\n"},
+        {{"--capture-out", "caps", rom}, "capture mode needs --exit-at-frame, --capture-to or --max-frames\n"},
+        {{"--benchmark", "0", rom}, "--benchmark requires a positive frame count\n"},
+        {{rom, "--benchmark"}, "--benchmark requires a positive frame count\n"},
+        {{rom, "--widescreen", "off"}, "--widescreen requires off, fit, stage, or W:H and a custom renderer\n"},
+        {{"--widescreen"}, "--widescreen requires off, fit, stage, or W:H and a custom renderer\n"},
+    };
+    for (const UsageCase& c : cases) {
+        std::string joined;
+        for (const auto& a : c.args) joined += a + " ";
+        SCOPED_TRACE(joined);
+        ChildRun r = run_gridholt(c.args);
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_EQ(r.err, c.message);
+    }
+}
+
+TEST(CommandLine, AcceptedValuesGoOnToTheRom) {
+    const std::string rom = good_rom();
+    const std::vector<std::string> accepted[] = {
+        {"--capture-size", "16384x64", "--max-frames", "1", rom},
+        {"--measure-runtime", "1000000", rom},
+        {"--measure-runtime", "1", "--runtime-uncapped", rom},
+        {"--benchmark", "5", rom},
+        {"--capture-out", test_user_dir() + "/caps/a/b", "--capture-to", "3", rom},
+        {"--pacing=accurate", "--audio-backend=sdl", "--unknown-flag", rom},
+    };
+    for (const auto& args : accepted) {
+        SCOPED_TRACE(args[0]);
+        ChildRun r = run_gridholt(args);
+        EXPECT_NE(r.exit_code, 2) << r.err;
+        EXPECT_EQ(r.err.find("requires"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("identity mismatch"), std::string::npos) << r.err;
+    }
+    struct stat st{};
+    EXPECT_EQ(stat((test_user_dir() + "/caps/a/b").c_str(), &st), 0) << "capture folder and its parents are made";
+}
+
+TEST(CommandLine, ObsoleteAndPsgOptionsPrintTheirLines) {
+    ChildRun r = run_gridholt({"--psg-vol-div", "100", "--audio-backend=x", "--no-launcher"});
+    EXPECT_TRUE(mentions(r, "[audio] PSG vol div = 100\n"));
+    EXPECT_TRUE(mentions(r, "[audio] --audio-backend is obsolete (one backend)\n"));
+}
+
+TEST(CommandLine, ParsedRecordFollowsTheScanRules) {
+    testing::internal::CaptureStdout();
+    char* argv1[] = {(char*)"gridholt", (char*)"first.bin", (char*)"--psg-vol-div", (char*)"100",
+                     (char*)"--capture-out", (char*)"", (char*)"--capture-to", (char*)"99",
+                     (char*)"--capture-every", (char*)"0", (char*)"second.bin"};
+    RunOptions o;
+    ASSERT_EQ(run_options_parse(11, argv1, &o), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(o.rom_path, "second.bin");
+    EXPECT_EQ(o.psg_vol_div, 8);
+    EXPECT_EQ(o.max_frames, 100u);
+    EXPECT_EQ(o.capture_every, 1u);
+    EXPECT_TRUE(o.capture_mode && o.turbo && o.automation);
+
+    char* argv2[] = {(char*)"gridholt", (char*)"--psg-vol-div", (char*)"64", (char*)"rom.bin", (char*)"--max-frames"};
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(run_options_parse(5, argv2, &o), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(o.psg_vol_div, 64);
+    EXPECT_EQ(o.max_frames, 0u) << "--max-frames as the last argument is ignored";
+    EXPECT_FALSE(o.automation || o.automation_option);
+
+    char* argv3[] = {(char*)"gridholt", (char*)"--benchmark", (char*)"600", (char*)"rom.bin"};
+    ASSERT_EQ(run_options_parse(4, argv3, &o), 0);
+    EXPECT_TRUE(o.automation && o.turbo);
+    EXPECT_EQ(o.max_frames, 600u);
+
+    char* argv4[] = {(char*)"gridholt", (char*)"--measure-runtime", (char*)"0042", (char*)"rom.bin"};
+    ASSERT_EQ(run_options_parse(4, argv4, &o), 0);
+    EXPECT_TRUE(o.measurement && o.automation && !o.turbo);
+    EXPECT_EQ(o.max_frames, 42u);
+}
+
+TEST(CommandLine, OverlongRomPathIsRefusedNotCut) {
+    std::string longpath = "/" + std::string(kRomPathMax, 'r');
+    ChildRun r = run_gridholt({longpath});
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_NE(r.err.find("ROM path is longer than 599 characters"), std::string::npos) << r.err;
+}
+
+TEST(DataFolder, RelativeOrUnusableUserDirStopsBeforeTheCommandLine) {
+    ChildEnv rel;
+    rel.set = {{"GENESIS_USER_DIR", "relative/dir"}};
+    ChildRun r = run_gridholt({"--widescreen"}, rel);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "GENESIS_USER_DIR must be an absolute directory path\n");
+
+    std::string file = test_user_dir() + "/plainfile";
+    test_write_file(file, "x");
+    ChildEnv notdir;
+    notdir.set = {{"GENESIS_USER_DIR", file}};
+    r = run_gridholt({"--widescreen"}, notdir);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("GENESIS_USER_DIR " + file + " is not a usable directory"), std::string::npos) << r.err;
+}
+
+TEST(DataFolder, MissingUserDirIsCreatedAndHoldsTheFiles) {
+    std::string dir = test_user_dir() + "/made/on/start";
+    ChildEnv env;
+    env.set = {{"GENESIS_USER_DIR", dir}};
+    ChildRun r = run_gridholt({"--no-launcher"}, env);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("prefill " + dir + "/rom-KTB.cfg."), std::string::npos) << r.err;
+    struct stat st{};
+    ASSERT_EQ(stat(dir.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+TEST(DataFolder, ReplayNeedsADataFolder) {
+    ChildEnv env;
+    env.unset = {"GENESIS_USER_DIR"};
+    ChildRun r = run_gridholt({"--replay-diagnostic", "x.rep", good_rom()}, env);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "Replay needs a separate application storage folder.\n");
+
+    r = run_gridholt({"--replay-diagnostic", test_user_dir() + "/none.rep", good_rom()});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("[feedback-replay] cannot restore recorded mods\n"), std::string::npos) << r.err;
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+// Runs the built runner as a child process and collects its exit code and output.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct ChildRun {
+    int exit_code = -1;     // -1 when it did not exit normally
+    std::string out;        // standard output
+    std::string err;        // standard error
+};
+
+struct ChildEnv {
+    std::vector<std::pair<std::string, std::string>> set;  // variables set for the child
+    std::vector<std::string> unset;                        // variables removed
+};
+
+// The automation variables are removed unless env sets them; GENESIS_USER_DIR is inherited unless set.
+ChildRun run_gridholt(const std::vector<std::string>& args, const ChildEnv& env = {});
+
+// CRC-32 (bit by bit) and a 1 MiB image whose last four bytes are chosen to give the wanted CRC-32.
+uint32_t test_crc32(const std::string& bytes);
+std::string make_image_with_crc(uint32_t crc, size_t size = 1u << 20);

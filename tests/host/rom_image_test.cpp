@@ -1,0 +1,64 @@
+// The ROM-path cache reader, the CRC-32 and the symbol file's place.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "host/rom_image.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+TEST(RomCache, FirstLineIsTrimmed) {
+    const struct {
+        std::string text;
+        int result;
+        const char* path;
+    } cases[] = {
+        {" \t/roms/game.bin  \r\n", 1, "/roms/game.bin"},
+        {"/roms/a b.bin\nsecond line\n", 1, "/roms/a b.bin"},
+        {"   \t \r\n/later.bin\n", 0, ""},
+        {"", 0, ""},
+        {"/roms/x.bin\x01 \n", 1, "/roms/x.bin\x01"},
+        {std::string(599, 'p'), 1, nullptr},
+        {std::string(600, 'p') + "\n", 0, ""},
+    };
+    std::string dir = test_make_temp_dir("cfg");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        std::string p = dir + "/rom-KTB.cfg";
+        test_write_file(p, c.text);
+        char buf[kRomCfgBufferSize];
+        std::memset(buf, 'z', sizeof buf);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(rom_cfg_read(p.c_str(), buf), c.result);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::string(buf), c.path ? std::string(c.path) : c.text);
+    }
+    char buf[kRomCfgBufferSize];
+    EXPECT_EQ(rom_cfg_read((dir + "/missing.cfg").c_str(), buf), 0);
+    EXPECT_EQ(buf[0], '\0');
+}
+
+TEST(RomCrc, MatchesZlib) {
+    const std::string check = "123456789";
+    EXPECT_EQ(rom_crc32(reinterpret_cast<const uint8_t*>(check.data()), check.size()), 0xCBF43926u);
+    std::vector<uint8_t> zeros(1u << 20, 0);
+    EXPECT_EQ(rom_crc32(zeros.data(), zeros.size()), 0xA738EA1Cu);
+}
+
+TEST(RomSymbols, FileSitsBesideTheRom) {
+    const struct {
+        const char* rom;
+        const char* path;
+    } cases[] = {
+        {"/roms/game.bin", "/roms/annotations_from_disasm.csv"},
+        {"game.bin", "annotations_from_disasm.csv"},
+        {"C:\\roms\\game.bin", "C:\\roms\\annotations_from_disasm.csv"},
+        {"a/b\\c.bin", "a/b\\annotations_from_disasm.csv"},
+        {"a\\b/c.bin", "a\\b/annotations_from_disasm.csv"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rom_symbol_file_path(c.rom), c.path) << c.rom;
+    EXPECT_EQ(rom_symbol_file_path("/" + std::string(620, 'd') + "/x.bin"), "") << "past 639 characters: no file";
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+// Where the ROM comes from and whether it is accepted, seen from outside as a child process.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "generated/game_identity.h"
+#include "tests/host/host_child.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+constexpr char kNoRomAutomation[] =
+    "[rom] Noninteractive launch requires a readable ROM path; pass the original image on the command line or "
+    "prefill ";
+
+struct Sandbox {
+    std::string data;     // GENESIS_USER_DIR of the child
+    std::string bin;      // PATH of the child: fake dialog programs only
+    std::string log;      // the fake programs append their name here
+    ChildEnv env;
+
+    Sandbox() {
+        data = test_make_temp_dir("data");
+        bin = test_make_temp_dir("bin");
+        log = bin + "/calls.log";
+        env.set = {{"GENESIS_USER_DIR", data}, {"PATH", bin}, {"HOME", data}};
+    }
+    // A dialog program that records its call, prints a line and exits with a status.
+    void fake(const std::string& name, const std::string& line, int status) {
+        std::string p = bin + "/" + name;
+        test_write_file(p, "#!/bin/sh\necho " + name + " >> '" + log + "'\n" +
+                               (line.empty() ? "" : "echo '" + line + "'\n") + "exit " + std::to_string(status) + "\n");
+        chmod(p.c_str(), 0755);
+    }
+    std::string calls() const { return test_read_file(log); }
+    void cache(const std::string& text) const { test_write_file(data + "/rom-KTB.cfg", text); }
+};
+
+std::string write_image(const std::string& dir, const std::string& name, const std::string& bytes) {
+    std::string p = dir + "/" + name;
+    test_write_file(p, bytes);
+    return p;
+}
+
+std::string good_image(const std::string& dir) { return write_image(dir, "good.bin", make_image_with_crc(kGameImageCrc32)); }
+
+bool accepted(const ChildRun& r) {
+    return r.err.find("identity mismatch") == std::string::npos && r.err.find("ROM size") == std::string::npos &&
+           r.err.find("fopen") == std::string::npos && r.err.find("[rom]") == std::string::npos &&
+           r.err.find("Usage:") == std::string::npos;
+}
+
+TEST(RomIdentity, SizeAndCrcRulesWithExactMessages) {
+    std::string dir = test_make_temp_dir("images");
+    std::string zeros(1u << 20, '\0');
+    std::string changed = make_image_with_crc(0x12345678u);
+    struct Case {
+        std::string bytes;
+        std::string message;
+    } cases[] = {
+        {"", "ROM size out of range: 0 bytes\n"},
+        {std::string(9u << 20, '\0'), "ROM size out of range: 9437184 bytes\n"},
+        {std::string(8u << 20, '\0'),
+         "ROM identity mismatch for Gridholt: size=8388608, expected=1048576. Refusing to execute address-specific "
+         "recompiled code.\n"},
+        {std::string(1u << 19, '\0'),
+         "ROM identity mismatch for Gridholt: size=524288, expected=1048576. Refusing to execute address-specific "
+         "recompiled code.\n"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.size());
+        ChildRun r = run_gridholt({write_image(dir, "c" + std::to_string(n++) + ".bin", c.bytes)});
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.err, c.message);
+    }
+    if (kGameImageCrc32 != 0x12345678u) {
+        ChildRun r = run_gridholt({write_image(dir, "changed.bin", changed)});
+        EXPECT_EQ(r.exit_code, 1);
+        char expect[200];
+        std::snprintf(expect, sizeof expect,
+                      "ROM identity mismatch for Gridholt: CRC32=12345678, expected=%08X. Refusing to execute "
+                      "address-specific recompiled code.\n",
+                      kGameImageCrc32);
+        EXPECT_EQ(r.err, expect);
+    }
+    ChildRun missing = run_gridholt({dir + "/absent.bin"});
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_EQ(missing.err, "fopen: No such file or directory\n");
+
+    ChildRun directory = run_gridholt({dir});
+    EXPECT_EQ(directory.exit_code, 1);
+    EXPECT_EQ(directory.err, "ROM size out of range: 0 bytes\n");
+
+    ChildRun good = run_gridholt({"--max-frames", "1", good_image(dir)});
+    EXPECT_TRUE(accepted(good)) << good.err;
+}
+
+TEST(RomIdentity, OneChangedByteOfTheExpectedImageIsRefused) {
+    std::string img = make_image_with_crc(kGameImageCrc32);
+    img[0x200] ^= 0x01;
+    std::string path = write_image(test_make_temp_dir("images"), "flip.bin", img);
+    ChildRun r = run_gridholt({path});
+    EXPECT_EQ(r.exit_code, 1);
+    char expect[200];
+    std::snprintf(expect, sizeof expect, "CRC32=%08X, expected=%08X.", test_crc32(img), kGameImageCrc32);
+    EXPECT_NE(r.err.find(expect), std::string::npos) << r.err;
+}
+
+TEST(Launch, AutomationRunsNeedAReadableRomAndNeverAskThePicker) {
+    Sandbox s;
+    s.fake("zenity", "/picked.bin", 0);
+    const std::string expected = std::string(kNoRomAutomation) + s.data + "/rom-KTB.cfg.\n";
+
+    ChildRun r = run_gridholt({"--no-launcher"}, s.env);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, expected);
+
+    ChildEnv empty_var = s.env;
+    empty_var.set.push_back({"GENESIS_NONINTERACTIVE", ""});
+    r = run_gridholt({}, empty_var);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, expected);
+
+    r = run_gridholt({"--turbo", s.data + "/absent.bin"}, s.env);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, expected);
+
+    for (const char* var : {"GENESIS_NO_LAUNCHER", "WYX_SCRIPT", "WYX_TEST_HIDDEN"}) {
+        ChildEnv e = s.env;
+        e.set.push_back({var, "1"});
+        r = run_gridholt({}, e);
+        EXPECT_EQ(r.err, expected) << var;
+    }
+    EXPECT_EQ(s.calls(), "") << "no picker in automation runs";
+}
+
+TEST(Launch, AutomationTakesTheCachedPath) {
+    Sandbox s;
+    std::string rom = good_image(s.data);
+    s.cache("  " + rom + " \t\r\n");
+    ChildRun r = run_gridholt({"--max-frames", "1"}, s.env);
+    EXPECT_TRUE(accepted(r)) << r.err;
+
+    // With --launcher the launcher is shown; closing it without a ROM ends the run.
+    r = run_gridholt({"--no-launcher", "--launcher"}, s.env);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "[rom] Noninteractive launch has no ROM; file picker suppressed.\n");
+}
+
+TEST(Launch, InteractivePickersAreTriedInOrder) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, int>> fakes;  // program, exit status (prints the ROM path)
+        std::string calls;
+    } cases[] = {
+        {"zenity answers", {{"zenity", 0}, {"kdialog", 0}}, "zenity\n"},
+        {"zenity missing", {{"kdialog", 0}}, "kdialog\n"},
+        {"zenity cancelled", {{"zenity", 1}, {"kdialog", 0}}, "zenity\nkdialog\n"},
+        {"only qarma", {{"zenity", 1}, {"qarma", 0}}, "zenity\nqarma\n"},
+        {"only osascript", {{"kdialog", 5}, {"osascript", 0}}, "kdialog\nosascript\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sandbox s;
+        std::string rom = good_image(s.data);
+        for (const auto& [prog, status] : c.fakes) s.fake(prog, rom, status);
+        ChildRun r = run_gridholt({}, s.env);
+        EXPECT_TRUE(accepted(r)) << r.err;
+        EXPECT_EQ(s.calls(), c.calls);
+    }
+}
+
+TEST(Launch, NoPickerAnswerPrintsUsage) {
+    Sandbox s;
+    s.fake("zenity", "", 0);       // empty answer
+    s.fake("kdialog", "/x", 1);    // failure status
+    ChildRun r = run_gridholt({}, s.env);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "Usage: " + test_binary_path("gridholt") +
+                         " <rom.bin>  (or install zenity/kdialog for a file picker)\n");
+    EXPECT_EQ(s.calls(), "zenity\nkdialog\n");
+}
+
+TEST(Launch, SkipLauncherUsesTheCacheOnlyWhenItOpens) {
+    Sandbox s;
+    std::string rom = good_image(s.data);
+    test_write_file(s.data + "/settings.ini", "[launcher]\nskip_launcher = 1\n");
+    s.cache(rom + "\n");
+    ChildRun r = run_gridholt({}, s.env);
+    EXPECT_TRUE(accepted(r)) << r.err;
+    EXPECT_EQ(s.calls(), "");
+
+    s.cache(s.data + "/gone.bin\n");
+    s.fake("zenity", rom, 0);
+    r = run_gridholt({}, s.env);
+    EXPECT_TRUE(accepted(r)) << r.err;
+    EXPECT_EQ(s.calls(), "zenity\n") << "launcher without a choice, then the picker";
+}
+
+TEST(Launch, CommandLineRomSkipsLauncherAndPicker) {
+    Sandbox s;
+    s.fake("zenity", "/elsewhere.bin", 0);
+    std::string rom = good_image(s.data);
+    ChildRun r = run_gridholt({s.data + "/ignored.bin", rom}, s.env);
+    EXPECT_TRUE(accepted(r)) << r.err;
+    EXPECT_EQ(s.calls(), "");
+}
+
+}  // namespace
