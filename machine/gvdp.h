@@ -1,0 +1,35 @@
+// VDP 68000 interface: data, control/status and HV ports at $C00000-$C0000F, and DMA.
+#pragma once
+#include <cstdint>
+
+#include "machine/machine.h"
+
+// Access code, bits 0-3 of the code register.
+enum : uint8_t {
+    kVdpCodeVramRead = 0x0, kVdpCodeVramWrite = 0x1, kVdpCodeCramWrite = 0x3,
+    kVdpCodeVsramRead = 0x4, kVdpCodeVsramWrite = 0x5, kVdpCodeCramRead = 0x8,
+};
+constexpr uint8_t kVdpCodeDma = 0x20;  // CD5
+constexpr int kVsramEntries = 40;
+
+// gvdp_ports.cpp
+uint16_t gvdp_read16(VdpState* vdp, uint32_t addr);                  // port read, addr in $C00000-$C0000F
+void gvdp_write16(VdpState* vdp, uint32_t addr, uint16_t value);     // port write, then the owed DMA stall is charged
+uint16_t gvdp_peek16(const VdpState* vdp, uint32_t addr);            // port read without side effects
+void gvdp_control_write(VdpState* vdp, uint16_t value);              // register write or command word (may run DMA)
+void gvdp_data_write(VdpState* vdp, uint16_t value);                 // data-port write (or pending fill)
+uint16_t gvdp_data_read(VdpState* vdp);                              // data-port read, advances the address
+uint16_t gvdp_status(const VdpState* vdp);                           // status word as it reads now
+uint16_t gvdp_status_read(VdpState* vdp);                            // status read: clears F and the sprite flags, flips H
+uint16_t gvdp_hv_counter(const VdpState* vdp);                       // HV counter word
+void gvdp_vram_store(VdpState* vdp, uint16_t addr, uint16_t value);  // word store; odd addresses land byte-swapped
+void gvdp_cram_store(VdpState* vdp, uint16_t addr, uint16_t value);  // CRAM store (masked) and the colour callback
+void gvdp_vsram_store(VdpState* vdp, uint16_t addr, uint16_t value); // VSRAM store (masked), entries past 39 dropped
+
+// gvdp_dma.cpp
+uint16_t vdp_bus_read(void* user, uint32_t src24);                   // DMA source read through the 68000 decode
+void gvdp_dma_start(VdpState* vdp);                                  // second command word with CD5 and DMA enabled
+void gvdp_dma_fill(VdpState* vdp, uint16_t value);                   // the pending fill, run by a data-port write
+uint32_t gvdp_pending_stall();                                       // 68000 cycles owed by the last control write
+void gvdp_set_pending_stall(uint32_t cycles);                        // machine reset (0) and snapshot restore
+void gvdp_charge_stall();                                            // move the owed cycles onto the 68000's count
