@@ -6,7 +6,7 @@ constexpr uint8_t kTh = 0x40;
 constexpr uint8_t kSixButtonExtraPulse = 3;  // the third TH-low pulse of a frame selects X/Y/Z/Mode
 constexpr uint8_t kSixButtonHighPulse = 4;   // the fourth reads bits 3-0 high
 
-// Bits held clear (pressed) in the returned byte, as a mask of the pin positions.
+// The port lines are active low: a held button reads 0 on its pin.
 uint8_t pins(uint16_t held, uint16_t button, int bit) {
     return (held & button) ? 0 : static_cast<uint8_t>(1u << bit);
 }
