@@ -1,0 +1,199 @@
+// Sprite pass: placement, flips, per-line and per-frame limits, dot budget, masking, collision.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "tests/video/vdp_fixture.h"
+#include "video/vdp_render.h"
+
+namespace {
+
+constexpr const char* kBase = R"(
+reg 01 44
+reg 05 78          # sprites at F000
+reg 0C 81          # 40 cells
+fill 0200 80 99    # tiles 10-13: colour 9
+vram 0400: 12 34 56 78   # tile 20 row 0
+vram 0420: 9A BC DE F1   # tile 21 row 0
+vram 043C: 11 22 33 44   # tile 21 row 7
+)";
+
+struct Spr {
+    int y, size, attr, x;
+};
+
+// Sprites chained in order from entry `first`.
+std::string chain(const std::vector<Spr>& s, int first = 0) {
+    std::string out;
+    char buf[96];
+    for (size_t i = 0; i < s.size(); ++i) {
+        const int link = i + 1 < s.size() ? int(first + i + 1) : 0;
+        std::snprintf(buf, sizeof buf, "sprite %X: y=%X size=%X link=%X attr=%X x=%X\n", unsigned(first + i),
+                      unsigned(s[i].y), unsigned(s[i].size), unsigned(link), unsigned(s[i].attr), unsigned(s[i].x));
+        out += buf;
+    }
+    return out;
+}
+
+void load(VdpState* vdp, const std::string& extra) {
+    std::string err;
+    ASSERT_TRUE(vdp_fixture_load(vdp, std::string(kBase) + extra, &err)) << err;
+}
+
+int count(const std::vector<uint8_t>& row, uint8_t v) { return int(std::count(row.begin(), row.end(), v)); }
+
+TEST(VdpSprites, PlacementAndFlips) {
+    const struct {
+        int size, attr;
+        uint8_t expect[16];
+    } cases[] = {
+        {0x04, 0x0020, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 1}},  // 2 x 1 cells
+        {0x04, 0x0820, {1, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},  // horizontal flip
+        {0x01, 0x0020, {1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0, 0, 0, 0, 0}},        // 1 x 2: top cell
+        {0x01, 0x1020, {1, 1, 2, 2, 3, 3, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0}},        // vertical flip: tile 21 row 7
+        {0x01, 0x1820, {4, 4, 3, 3, 2, 2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}},        // both flips
+    };
+    for (const auto& c : cases) {
+        VdpState vdp;
+        load(&vdp, chain({{128 + 10, c.size, c.attr, 128 + 20}}));
+        const auto row = vdp_render_row(&vdp, 10);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(row[size_t(20 + i)], c.expect[i]) << "attr " << std::hex << c.attr << " px " << std::dec << i;
+        EXPECT_EQ(row[19], 0);
+        EXPECT_EQ(vdp_render_row(&vdp, 9)[20], 0);
+        EXPECT_EQ(vdp.sprite_overflow, 0);
+    }
+}
+
+TEST(VdpSprites, SpritesPerLine) {
+    const struct {
+        const char* mode;
+        int sprites;
+        int drawn;
+        bool overflow;
+    } cases[] = {{"81", 20, 20, false}, {"81", 21, 20, true}, {"00", 16, 16, false}, {"00", 17, 16, true}};
+    for (const auto& c : cases) {
+        std::vector<Spr> s;
+        for (int i = 0; i < c.sprites; ++i) s.push_back({128 + 50, 0, 0x10, 128 + 8 * i});
+        VdpState vdp;
+        load(&vdp, std::string("reg 0C ") + c.mode + "\n" + chain(s));
+        EXPECT_EQ(count(vdp_render_row(&vdp, 50), 9), c.drawn * 8) << c.mode << " " << c.sprites;
+        EXPECT_EQ(vdp.sprite_overflow, c.overflow ? 1 : 0);
+    }
+}
+
+TEST(VdpSprites, EntriesWalkedPerFrame) {
+    // Entries before the last are off the row; the last walked entry is drawn, one beyond never.
+    for (const auto& [mode, max] : {std::pair{"81", 80}, std::pair{"00", 64}}) {
+        std::vector<Spr> s(size_t(max - 1), Spr{0, 0, 0x10, 128});
+        s.push_back({128 + 10, 0, 0x10, 128});
+        s.push_back({128 + 10, 0, 0x10, 128 + 16});  // entry max, reached only through a link
+        VdpState vdp;
+        load(&vdp, std::string("reg 0C ") + mode + "\n" + chain(s));
+        const auto row = vdp_render_row(&vdp, 10);
+        EXPECT_EQ(row[0], 9) << mode;
+        EXPECT_EQ(row[16], 0) << mode;
+    }
+}
+
+TEST(VdpSprites, DotBudgetCutsTheLastSprite) {
+    // Off-screen sprites (x = 1) use dots; the visible one after them shows what is left.
+    const struct {
+        const char* mode;
+        int size;
+        int hidden;
+        int visible_px;
+        bool overflow;
+    } cases[] = {
+        {"00", 0x0C, 7, 32, false}, {"00", 0x0C, 8, 0, true}, {"00", 0x08, 10, 16, true},
+        {"81", 0x0C, 9, 32, false}, {"81", 0x0C, 10, 0, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<Spr> s(size_t(c.hidden), Spr{128 + 40, c.size, 0x10, 1});
+        s.push_back({128 + 40, c.size, 0x10, 128 + 64});
+        VdpState vdp;
+        load(&vdp, std::string("reg 0C ") + c.mode + "\n" + chain(s));
+        const auto row = vdp_render_row(&vdp, 40);
+        EXPECT_EQ(count(row, 9), c.visible_px) << c.mode << " hidden " << c.hidden;
+        if (c.visible_px) {
+            EXPECT_EQ(row[size_t(64 + c.visible_px - 1)], 9);
+        }
+        EXPECT_EQ(vdp.sprite_overflow, c.overflow ? 1 : 0) << c.mode << " hidden " << c.hidden;
+    }
+}
+
+TEST(VdpSprites, XZeroMasking) {
+    const struct {
+        std::vector<int> xs;  // sprite x fields in link order, all 8 x 8 on row 10
+        std::vector<int> shown;
+    } cases[] = {
+        {{0, 138}, {10}},               // first on the line: no masking
+        {{138, 0, 160}, {10}},          // after a visible sprite: masks the rest
+        {{0, 0, 160}, {32}},            // no sprite with X != 0 before it
+        {{138, 150}, {10, 22}},
+    };
+    for (const auto& c : cases) {
+        std::vector<Spr> s;
+        for (int x : c.xs) s.push_back({128 + 10, 0, 0x10, x});
+        VdpState vdp;
+        load(&vdp, chain(s));
+        const auto row = vdp_render_row(&vdp, 10);
+        EXPECT_EQ(count(row, 9), int(c.shown.size()) * 8);
+        for (int x : c.shown) EXPECT_EQ(row[size_t(x)], 9);
+        EXPECT_EQ(vdp.sprite_overflow, 0);
+    }
+}
+
+TEST(VdpSprites, DotOverflowOnThePreviousLineArmsMasking) {
+    // Rows 2-9: nine 32-pixel sprites overflow the 256 dots of a 32-cell line.
+    std::vector<Spr> s(9, Spr{128 + 2, 0x0C, 0x10, 1});
+    s.push_back({128 + 10, 0, 0x10, 0});
+    s.push_back({128 + 10, 0, 0x10, 128 + 40});
+    VdpState vdp;
+    load(&vdp, "reg 0C 00\n" + chain(s));
+    EXPECT_EQ(vdp_render_row(&vdp, 10)[40], 9);
+    vdp_render_row(&vdp, 9);
+    EXPECT_EQ(vdp.sprite_overflow, 1);
+    EXPECT_EQ(vdp_render_row(&vdp, 10)[40], 0);
+}
+
+TEST(VdpSprites, CollisionOnlyForOpaqueOverlap) {
+    VdpState vdp;
+    load(&vdp, chain({{128 + 10, 0, 0x2010, 128 + 10}, {128 + 10, 0, 0x0011, 128 + 14}}));  // palette 1, then colour 9
+    auto row = vdp_render_row(&vdp, 10);
+    EXPECT_EQ(row[13], 16 + 9);  // the earlier sprite shows
+    EXPECT_EQ(row[17], 16 + 9);
+    EXPECT_EQ(row[18], 9);
+    EXPECT_EQ(vdp.sprite_collision, 1);
+
+    load(&vdp, chain({{128 + 10, 0, 0x0010, 128 + 10}, {128 + 10, 0, 0x0000, 128 + 14}}));  // tile 0: clear
+    vdp_render_row(&vdp, 10);
+    EXPECT_EQ(vdp.sprite_collision, 0);
+}
+
+TEST(VdpSprites, NineBitYAndInterlaceTenBitY) {
+    VdpState vdp;
+    load(&vdp, chain({{0x200 + 128 + 10, 0, 0x10, 128}}));
+    EXPECT_EQ(vdp_render_row(&vdp, 10)[0], 9);
+    // Interlace mode 2: Y counts rows of the double-height picture from 256; tiles are 64 bytes.
+    load(&vdp, "reg 0C 87\nfill 0400 40 77\n" + chain({{0x100 + 20, 0, 0x10, 128}}));
+    EXPECT_EQ(vdp_render_row(&vdp, 19)[0], 0);
+    EXPECT_EQ(vdp_render_row(&vdp, 20)[0], 7);
+    EXPECT_EQ(vdp_render_row(&vdp, 35)[0], 7);
+    EXPECT_EQ(vdp_render_row(&vdp, 36)[0], 0);
+}
+
+TEST(VdpSprites, TableBaseIgnoresBitZeroInFortyCellMode) {
+    const std::string sprites = chain({{128 + 10, 0, 0x10, 128}});                    // entry 0 at F000
+    const std::string at_f200 = "vram F200: 00 8A 00 00 00 10 00 90\n";              // entry 0 at F200, x 16
+    for (const auto& [mode, expect_x] : {std::pair{"81", 0}, std::pair{"00", 16}}) {
+        VdpState vdp;
+        load(&vdp, sprites + at_f200 + "reg 05 79\nreg 0C " + mode + "\n");
+        const auto row = vdp_render_row(&vdp, 10);
+        EXPECT_EQ(row[size_t(expect_x)], 9) << mode;
+        EXPECT_EQ(count(row, 9), 8) << mode;
+    }
+}
+
+}  // namespace

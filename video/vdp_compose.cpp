@@ -1,0 +1,108 @@
+// Layer priority and shadow/highlight: eight pixels at a time with byte masks, a per-pixel path
+// for the tail, and the plane B wrap marker.
+#include <cstring>
+
+#include "video/vdp_layers.h"
+
+// Index: sprite (op + 2 * hi) * 16 + plane B (opaque + 2 * prio) * 4 + plane A (opaque + 2 * prio).
+// Bits 0-1: 0 background, 1 plane B, 2 plane A, 3 sprite; bit 2: high-priority winner.
+const uint8_t s_layer_select[64] = {
+    0, 2, 0, 6, 1, 2, 1, 6, 0, 2, 0, 6, 5, 5, 5, 6,  // no sprite pixel
+    3, 3, 3, 6, 3, 3, 3, 6, 3, 3, 3, 6, 5, 5, 5, 6,  // low-priority sprite
+    0, 2, 0, 6, 1, 2, 1, 6, 0, 2, 0, 6, 5, 5, 5, 6,  // priority without a sprite pixel
+    7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7,  // high-priority sprite
+};
+
+namespace {
+
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kColour = 0x3F3F3F3F3F3F3F3Full;
+
+inline uint64_t load8(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+// Bit `bit` of every byte as a full-byte mask.
+inline uint64_t byte_mask(uint64_t v, int bit) { return ((v >> bit) & kOnes) * 0xFF; }
+inline uint64_t select(uint64_t base, uint64_t v, uint64_t m) { return (base & ~m) | (v & m); }
+
+}  // namespace
+
+void vdp_compose_pixels(const RowLayers& l, int x0, int n, uint8_t bg, bool shadow_highlight, uint8_t* out) {
+    for (int x = x0; x < x0 + n; ++x) {
+        const uint8_t p = l.a[x], q = l.b[x];
+        const int a_state = (p >> 6 & 1) | (p >> 7) << 1;
+        const int b_state = (q >> 6 & 1) | (q >> 7) << 1;
+        const int s_state = l.spr_op[x] | l.spr_hi[x] << 1;
+        const uint8_t layer = s_layer_select[s_state * 16 + b_state * 4 + a_state];
+        uint8_t c;
+        switch (layer & 3) {
+            case 0: c = bg; break;
+            case 1: c = q & 0x3F; break;
+            case 2: c = p & 0x3F; break;
+            default: c = l.spr_idx[x] & 0x3F; break;
+        }
+        if (shadow_highlight) {
+            const bool prio = (p | q) & kPixPriority;
+            const bool high_plane = (a_state == 3) || (b_state == 3);
+            const bool sprite_here = l.spr_op[x] | l.shadow_op[x] | l.hilite_op[x];
+            const bool top = sprite_here && (l.spr_hi[x] || !high_plane);
+            bool shadow, highlight = false;
+            if (top && l.shadow_op[x]) {
+                shadow = true;
+            } else if (top && l.hilite_op[x]) {
+                shadow = false;
+                highlight = prio;
+            } else if (top) {
+                shadow = !(l.spr_hi[x] || prio || (l.spr_idx[x] & 15) == 14);
+            } else {
+                shadow = !prio;
+            }
+            if (shadow) c = uint8_t(c + kIndexShadow);
+            if (highlight) c = uint8_t(c + kIndexHighlight);
+        }
+        out[x] = c;
+    }
+}
+
+void vdp_compose_span(const RowLayers& l, int x0, int n, uint8_t bg, bool shadow_highlight, uint8_t* out) {
+    const uint64_t bg8 = bg * kOnes;
+    int x = x0;
+    for (; x + 8 <= x0 + n; x += 8) {
+        const uint64_t A = load8(l.a + x), B = load8(l.b + x);
+        const uint64_t so = (load8(l.spr_op + x) & kOnes) * 0xFF;
+        const uint64_t shi = (load8(l.spr_hi + x) & kOnes) * 0xFF;
+        const uint64_t si = load8(l.spr_idx + x);
+        const uint64_t a_op = byte_mask(A, 6), a_pri = byte_mask(A, 7);
+        const uint64_t b_op = byte_mask(B, 6), b_pri = byte_mask(B, 7);
+        const uint64_t a_hi = a_op & a_pri, b_hi = b_op & b_pri;
+        // Later rules override earlier ones.
+        uint64_t c = bg8;
+        c = select(c, B & kColour, b_op);
+        c = select(c, A & kColour, a_op);
+        c = select(c, si & kColour, so);
+        c = select(c, B & kColour, b_hi);
+        c = select(c, A & kColour, a_hi);
+        c = select(c, si & kColour, so & shi);
+        if (shadow_highlight) {
+            const uint64_t prio = a_pri | b_pri;
+            const uint64_t sd = (load8(l.shadow_op + x) & kOnes) * 0xFF;
+            const uint64_t hl = (load8(l.hilite_op + x) & kOnes) * 0xFF;
+            const uint64_t top = (shi | ~(a_hi | b_hi)) & (so | sd | hl);
+            // Sprite colour 14: bytes whose low nibble ^ 14 is zero (no carry past a byte: values <= 15).
+            const uint64_t diff = (si & 0x0F0F0F0F0F0F0F0Full) ^ 0x0E0E0E0E0E0E0E0Eull;
+            const uint64_t c14 = ~byte_mask(diff + 0x7F7F7F7F7F7F7F7Full, 7);
+            const uint64_t shadow = (top & sd) | (top & so & ~(shi | prio | c14)) | (~top & ~prio);
+            const uint64_t highlight = top & hl & prio;
+            c |= (shadow & 0x4040404040404040ull) | (highlight & 0x8080808080808080ull);
+        }
+        std::memcpy(out + x, &c, 8);
+    }
+    if (x < x0 + n) vdp_compose_pixels(l, x, x0 + n - x, bg, shadow_highlight, out);
+}
+
+void vdp_mark_plane_b_wrap(uint8_t* out, int n, int origin, int mask) {
+    for (int x = 0; x < n; ++x)
+        if (((x - origin) & mask) == 0 && out[x] <= kIndexBlackBar) out[x] = uint8_t((out[x] & 63) + kIndexShadow);
+}

@@ -1,0 +1,50 @@
+// Line buffers shared by the renderer's passes and the composition paths.
+#pragma once
+#include <cstdint>
+
+#include "video/vdp_render.h"
+
+// Plane pixel byte: bits 0-3 colour, 4-5 palette, 6 opaque, 7 tile priority.
+constexpr uint8_t kPixOpaque = 0x40;
+constexpr uint8_t kPixPriority = 0x80;
+
+// Sprite line buffers by canvas x (written by sprite_render_slice).
+extern uint8_t s_spr_idx[kRowMaxWidth];       // palette * 16 + colour of the winning sprite pixel
+extern uint8_t s_spr_op[kRowMaxWidth];        // 1: ordinary sprite pixel
+extern uint8_t s_spr_hi[kRowMaxWidth];        // priority of the sprite that took the position
+extern uint8_t s_spr_shadow_op[kRowMaxWidth]; // 1: shadow operator pixel
+extern uint8_t s_spr_hilite_op[kRowMaxWidth]; // 1: highlight operator pixel
+extern uint8_t s_spr_drawn[kRowMaxWidth];     // 1: some sprite took the position
+// Plane line buffers by canvas x (written by the plane pass).
+extern uint8_t s_plane_a[kRowMaxWidth];       // plane A or window
+extern uint8_t s_plane_b[kRowMaxWidth];
+
+struct RowLayers {                            // inputs of one composition
+    const uint8_t* a;
+    const uint8_t* b;
+    const uint8_t* spr_idx;
+    const uint8_t* spr_op;
+    const uint8_t* spr_hi;
+    const uint8_t* shadow_op;
+    const uint8_t* hilite_op;
+};
+
+// vdp_compose.cpp: out[x0 .. x0 + n - 1] from the layers at the same positions.
+void vdp_compose_span(const RowLayers& l, int x0, int n, uint8_t bg, bool shadow_highlight, uint8_t* out); // 8 at a time
+void vdp_compose_pixels(const RowLayers& l, int x0, int n, uint8_t bg, bool shadow_highlight, uint8_t* out); // per pixel
+// Plane B wrap marker over canvas x [0, n): (x - origin) & mask == 0 and value <= 192 get shadowed.
+void vdp_mark_plane_b_wrap(uint8_t* out, int n, int origin, int mask);
+
+// vdp_planes.cpp: both plane buffers over canvas [left, left + content width + 2 * extra).
+struct RowGeometry {
+    int content_w;                            // W: 320 or 256
+    int extra;                                // E
+    int canvas_w;                             // V
+    int left_bar;                             // L
+    int bar_index;
+    uint8_t bg_index;
+};
+RowGeometry vdp_row_geometry(const VdpState* vdp);
+// Draws planes into a/b; returns plane B's horizontal scroll (for the wrap marker).
+int vdp_plane_pass(const VdpState* vdp, int row, const RowGeometry& g, uint8_t* a, uint8_t* b);
+int vdp_plane_b_width_px(const VdpState* vdp);

@@ -1,0 +1,145 @@
+// Scroll planes A and B and the window: name table fetch, scrolling and the window split.
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "video/vdp_layers.h"
+
+namespace {
+
+inline uint16_t vram16(const VdpState* vdp, uint32_t addr) {
+    return uint16_t(vdp->vram[addr & 0xFFFF] << 8 | vdp->vram[(addr + 1) & 0xFFFF]);
+}
+
+// Pattern byte (two 4-bit pixels, left in the high nibble) -> two plane pixel bytes, left first.
+constexpr std::array<uint16_t, 256> make_nibble_expand() {
+    std::array<uint16_t, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+        int hi = b >> 4, lo = b & 15;
+        uint16_t p0 = uint16_t(hi | (hi ? kPixOpaque : 0));
+        uint16_t p1 = uint16_t(lo | (lo ? kPixOpaque : 0));
+        t[b] = uint16_t(p0 | p1 << 8);
+    }
+    return t;
+}
+constexpr auto kNibbleExpand = make_nibble_expand();
+
+// Register 16 size code: 1 -> 64 cells, 3 -> 128, 0 and 2 -> 32.
+constexpr int plane_cells(int code) { return code == 1 ? 64 : code == 3 ? 128 : 32; }
+
+}  // namespace
+
+void fetch_plane_span(const VdpState* vdp, uint8_t* dst, int width, uint16_t name_base, int plane_w_cells,
+                      int plane_h_cells, int plane_x, int plane_y, bool interlace2) {
+    const int tile_shift = interlace2 ? 4 : 3;  // tile height 16 or 8
+    const int tile_h = 1 << tile_shift;
+    const int tile_bytes_shift = interlace2 ? 6 : 5;
+    const int y = plane_y & (plane_h_cells * tile_h - 1);
+    const uint32_t row_base = name_base + uint32_t(plane_w_cells * (y >> tile_shift) * 2);
+    const int fine = y & (tile_h - 1);
+    const int x_mask = plane_w_cells * 8 - 1;
+    const uint8_t* vram = vdp->vram;
+    while (width > 0) {
+        const int px = plane_x & x_mask;
+        const uint16_t entry = vram16(vdp, row_base + uint32_t((px >> 3) * 2));
+        const int fine_row = (entry & 0x1000) ? tile_h - 1 - fine : fine;
+        const uint32_t addr = ((uint32_t(entry & 0x7FF) << tile_bytes_shift) + uint32_t(fine_row * 4)) & 0xFFFC;
+        const uint8_t attr = uint8_t(((entry >> 13) & 3) << 4 | ((entry & 0x8000) ? kPixPriority : 0));
+        uint64_t pix = uint64_t(kNibbleExpand[vram[addr]]) | uint64_t(kNibbleExpand[vram[addr + 1]]) << 16 |
+                       uint64_t(kNibbleExpand[vram[addr + 2]]) << 32 | uint64_t(kNibbleExpand[vram[addr + 3]]) << 48;
+        pix |= attr * 0x0101010101010101ull;
+        if (entry & 0x0800) pix = __builtin_bswap64(pix);
+        const int skip = px & 7;
+        const int n = std::min(8 - skip, width);
+        if (n == 8) {
+            std::memcpy(dst, &pix, 8);
+        } else {
+            uint8_t tmp[8];
+            std::memcpy(tmp, &pix, 8);
+            std::memcpy(dst, tmp + skip, size_t(n));
+        }
+        dst += n;
+        plane_x += n;
+        width -= n;
+    }
+}
+
+int vdp_plane_b_width_px(const VdpState* vdp) { return plane_cells(vdp->reg[16] & 3) * 8; }
+
+RowGeometry vdp_row_geometry(const VdpState* vdp) {
+    RowGeometry g{};
+    const bool h40 = vdp->reg[12] & 1;
+    g.content_w = h40 ? 320 : 256;
+    g.extra = std::clamp(s_ws_extra, 0, h40 ? 96 : 128);
+    const int x = g.content_w + 2 * g.extra;
+    // The canvas is bounded by the 512-byte line buffers.
+    g.canvas_w = std::min(std::max(x, s_ws_canvas_w), kRowMaxWidth);
+    g.left_bar = (g.canvas_w - x) / 2;
+    g.bg_index = uint8_t(vdp->reg[7] & 0x3F);
+    g.bar_index = s_ws_bar_black ? kIndexBlackBar : g.bg_index;
+    return g;
+}
+
+int vdp_plane_pass(const VdpState* vdp, int row, const RowGeometry& g, uint8_t* a, uint8_t* b) {
+    const uint8_t* reg = vdp->reg;
+    const bool h40 = reg[12] & 1;
+    const bool im2 = (reg[12] & 6) == 6;
+    const int line = im2 ? row >> 1 : row;
+    const int W = g.content_w;
+    const int E = g.extra;
+    const int origin = g.left_bar + E;  // canvas x of content x 0
+
+    // Horizontal scroll table: A then B, 4 bytes a line. Mode 1 repeats the first 8 lines' entries.
+    const uint32_t hs_base = uint32_t(reg[13] & 0x3F) << 10;
+    uint32_t hs_off = 0;
+    switch (reg[11] & 3) {
+        case 0: hs_off = 0; break;
+        case 1: hs_off = uint32_t(line & 7) * 4; break;
+        case 2: hs_off = uint32_t(line & ~7) * 4; break;
+        case 3: hs_off = uint32_t(line) * 4; break;
+    }
+    const int hs_a = vram16(vdp, hs_base + hs_off) & 0x3FF;
+    const int hs_b = vram16(vdp, hs_base + (s_ws_bgdiag ? 2 : hs_off + 2)) & 0x3FF;
+
+    const int vs_mask = im2 ? 0x7FF : 0x3FF;
+    const bool column_vs = reg[11] & 4;
+    const int pw = plane_cells(reg[16] & 3);
+    const int ph = plane_cells((reg[16] >> 4) & 3);
+    const uint16_t a_base = uint16_t((reg[2] << 10) & 0xE000);
+    const uint16_t b_base = uint16_t((reg[4] & 7) << 13);
+    const uint16_t w_base = uint16_t((reg[3] << 10) & (h40 ? 0xF000 : 0xF800));
+    const int w_cells = h40 ? 64 : 32;
+
+    bool win_rows = line < (reg[18] & 0x1F) * 8;
+    if (reg[18] & 0x80) win_rows = !win_rows;
+    const int win_h = (reg[17] & 0x1F) * 16;
+    const bool win_right = reg[17] & 0x80;
+
+    auto vscroll = [&](int col, int plane) { return vdp->vsram[col * 2 + plane] & vs_mask; };
+
+    auto draw = [&](int x, int n) {
+        int col = x < 0 ? 0 : (x < W ? x / 16 : (W - 1) / 16);
+        const int vs_a = column_vs ? vscroll(col, 0) : vdp->vsram[0] & vs_mask;
+        const int vs_b = column_vs ? vscroll(col, 1) : vdp->vsram[1] & vs_mask;
+        const int cx = x + origin;
+        const bool in_window = x >= 0 && x < W && (win_rows || (win_right ? x >= win_h : x < win_h));
+        if (in_window)
+            fetch_plane_span(vdp, a + cx, n, w_base, w_cells, ph, x, row, im2);
+        else
+            fetch_plane_span(vdp, a + cx, n, a_base, pw, ph, x - hs_a, row + vs_a, im2);
+        fetch_plane_span(vdp, b + cx, n, b_base, pw, ph, x - hs_b, row + vs_b, im2);
+    };
+
+    if (E > 0) draw(-E, E);
+    // Spans end at 16-pixel columns (only where vertical scroll changes per column), at the window
+    // boundary and at the canvas end.
+    for (int x = 0; x < W + E;) {
+        int end = W + E;
+        if (column_vs && x < W) end = std::min(end, (x / 16 + 1) * 16);
+        if (x < win_h) end = std::min(end, win_h);
+        if (x < W) end = std::min(end, W);
+        draw(x, end - x);
+        x = end;
+    }
+    return hs_b;
+}

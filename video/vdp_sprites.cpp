@@ -1,0 +1,143 @@
+// Sprite pass: the attribute table in link order into the sprite line buffers, with the per-line
+// sprite and dot limits, X = 0 masking, collision and the shadow/highlight operators.
+#include <cstring>
+
+#include "video/vdp_layers.h"
+
+uint8_t s_spr_idx[kRowMaxWidth];
+uint8_t s_spr_op[kRowMaxWidth];
+uint8_t s_spr_hi[kRowMaxWidth];
+uint8_t s_spr_shadow_op[kRowMaxWidth];
+uint8_t s_spr_hilite_op[kRowMaxWidth];
+uint8_t s_spr_drawn[kRowMaxWidth];
+int s_unlimited_sprites;
+
+namespace {
+
+constexpr int kSpritesPerFrameH40 = 80;
+constexpr int kSpritesPerFrameH32 = 64;
+constexpr int kSpritesPerLineH40 = 20;
+constexpr int kSpritesPerLineH32 = 16;
+constexpr int kSpriteXOrigin = 128;
+
+// Row whose sprites ran out of dots: on the next row an X = 0 sprite masks even as the first.
+int s_dot_overflow_row = -2;
+
+inline uint16_t vram16(const VdpState* vdp, uint32_t addr) {
+    return uint16_t(vdp->vram[addr & 0xFFFF] << 8 | vdp->vram[(addr + 1) & 0xFFFF]);
+}
+
+}  // namespace
+
+void sprite_render_slice(VdpState* vdp, int row, int canvas_w, int left_offset, int free_pos) {
+    std::memset(s_spr_op, 0, size_t(canvas_w));
+    std::memset(s_spr_shadow_op, 0, size_t(canvas_w));
+    std::memset(s_spr_hilite_op, 0, size_t(canvas_w));
+    std::memset(s_spr_drawn, 0, size_t(canvas_w));
+
+    const uint8_t* reg = vdp->reg;
+    const bool h40 = reg[12] & 1;
+    const bool im2 = (reg[12] & 6) == 6;
+    const bool sh = reg[12] & 8;
+    const int tile_shift = im2 ? 4 : 3;
+    const int tile_bytes_shift = im2 ? 6 : 5;
+    const int y_mask = im2 ? 0x3FF : 0x1FF;          // Y is 9 bits outside interlace mode 2
+    const int y_origin = im2 ? 256 : kSpriteXOrigin;
+    const int max_entries = h40 ? kSpritesPerFrameH40 : kSpritesPerFrameH32;
+    const int line_limit = h40 ? kSpritesPerLineH40 : kSpritesPerLineH32;
+    const bool limits = !s_unlimited_sprites && !free_pos;
+    // Register 5 bit 0 is not decoded in 40-cell mode.
+    const uint32_t table = uint32_t(reg[5] << 9) & (h40 ? 0xFC00u : 0xFE00u);
+
+    bool masking_armed = s_dot_overflow_row == row - 1;  // else X = 0 masks only after a sprite with X != 0
+    bool dot_overflow = false;
+    int dots = canvas_w;
+    int on_line = 0;
+    int index = 0;
+    for (int walked = 0; walked < max_entries; ++walked) {
+        const uint32_t e = table + uint32_t(index) * 8;
+        const int top = (vram16(vdp, e) & y_mask) - y_origin;
+        const uint8_t size = vdp->vram[(e + 2) & 0xFFFF];
+        const int link = vdp->vram[(e + 3) & 0xFFFF] & 0x7F;
+        const int h_cells = (size & 3) + 1;
+        const int height = h_cells << tile_shift;
+        if (row >= top && row < top + height) {
+            if (limits && (++on_line > line_limit || dots <= 0)) {
+                vdp->sprite_overflow = 1;
+                dot_overflow = dots <= 0;
+                break;
+            }
+            const int w_cells = ((size >> 2) & 3) + 1;
+            const uint16_t attr = vram16(vdp, e + 4);
+            const uint16_t xfield = vram16(vdp, e + 6);
+            int sx;
+            bool visible = true;
+            if (free_pos) {
+                sx = int16_t(xfield) + left_offset;
+                visible = sx < canvas_w && sx + w_cells * 8 > 0;
+            } else {
+                const int x = xfield & 0x1FF;
+                if (x == 0) {
+                    if (masking_armed) break;
+                } else {
+                    masking_armed = true;
+                }
+                sx = x - kSpriteXOrigin + left_offset;
+            }
+            if (visible) {
+                // The sprite that runs out of dots is cut at the dot limit.
+                int draw_w = w_cells * 8;
+                if (limits && draw_w > dots) draw_w = dots;
+                const bool vflip = attr & 0x1000;
+                const bool hflip = attr & 0x0800;
+                const uint8_t pal = uint8_t((attr >> 9) & 0x30);
+                const uint8_t hi = (attr & 0x8000) ? 1 : 0;
+                const bool operators = sh && pal == 0x30;
+                int d = row - top;
+                if (vflip) d = height - 1 - d;
+                const int cell_row = d >> tile_shift;
+                const int fine = d & ((1 << tile_shift) - 1);
+                for (int j = 0; j * 8 < draw_w; ++j) {
+                    const int x0 = sx + j * 8;
+                    if (x0 >= canvas_w) break;
+                    if (x0 + 8 <= 0) continue;
+                    const int col = hflip ? w_cells - 1 - j : j;
+                    const uint32_t tile = uint32_t((attr & 0x7FF) + col * h_cells + cell_row) & 0x7FF;
+                    const uint32_t addr = ((tile << tile_bytes_shift) + uint32_t(fine * 4)) & 0xFFFC;
+                    const uint8_t* p = vdp->vram + addr;
+                    uint32_t pattern = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+                    if (!pattern) continue;
+                    const int m_end = draw_w - j * 8 < 8 ? draw_w - j * 8 : 8;
+                    for (int m = 0; m < m_end; ++m) {
+                        const int k = x0 + m;
+                        const int c = hflip ? (pattern >> (4 * m)) & 15 : (pattern >> (28 - 4 * m)) & 15;
+                        if (!c || k < 0 || k >= canvas_w) continue;
+                        if (s_spr_drawn[k]) {
+                            vdp->sprite_collision = 1;
+                            continue;
+                        }
+                        if (operators && c >= 14) {
+                            (c == 14 ? s_spr_hilite_op : s_spr_shadow_op)[k] = 1;
+                        } else {
+                            s_spr_idx[k] = uint8_t(pal | c);
+                            s_spr_op[k] = 1;
+                        }
+                        s_spr_drawn[k] = 1;
+                        s_spr_hi[k] = hi;
+                    }
+                }
+                if (limits) {
+                    dots -= w_cells * 8;
+                    if (dots < 0) {
+                        vdp->sprite_overflow = 1;
+                        dot_overflow = true;
+                        break;
+                    }
+                }
+            }
+        }
+        if (link == 0 || link >= max_entries) break;
+        index = link;
+    }
+    s_dot_overflow_row = dot_overflow ? row : -2;
+}
