@@ -7,6 +7,7 @@
 #include "host/app_config.h"
 #include "host/host_paths.h"
 #include "host/host_session.h"
+#include "host/input_script.h"
 #include "host/rom_choice.h"
 #include "host/rom_image.h"
 #include "host/run_options.h"
@@ -42,5 +43,7 @@ int host_main(int argc, char** argv) {
         std::fputs("[feedback-replay] cannot restore recorded mods\n", stderr);
         return 1;
     }
+    input_script_reset();
+    if (!opts.input_script.empty()) input_script_load(opts.input_script.c_str());
     return host_run_session(image, rom_path);
 }

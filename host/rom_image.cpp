@@ -26,8 +26,6 @@ constexpr std::array<uint32_t, 256> make_crc_table() {
 constexpr std::array<uint32_t, 256> kCrcTable = make_crc_table();
 
 constexpr size_t kPickerLineMax = 1024;
-constexpr size_t kSymbolPathMax = 639;
-constexpr char kSymbolFileName[] = "annotations_from_disasm.csv";
 
 // Tried in order; each command's "command -v" guard makes a missing program exit non-zero silently.
 constexpr const char* kPickerCommands[] = {
@@ -148,11 +146,4 @@ bool rom_pick_with_desktop_dialog(std::string* path) {
         }
     }
     return false;
-}
-
-std::string rom_symbol_file_path(const std::string& rom_path) {
-    size_t sep = rom_path.find_last_of("/\\");
-    std::string dir = sep == std::string::npos ? std::string() : rom_path.substr(0, sep + 1);
-    std::string path = dir + kSymbolFileName;
-    return path.size() > kSymbolPathMax ? std::string() : path;
 }

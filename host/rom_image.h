@@ -17,4 +17,3 @@ bool load_rom(const char* path, std::vector<uint8_t>* image);        // whole fi
 bool rom_identity_check(const std::vector<uint8_t>& image, const char* title, uint32_t expected_crc); // prints the mismatch
 void rom_identity_store(uint32_t crc32);                             // the verified identity, valid flag 1
 bool rom_pick_with_desktop_dialog(std::string* path);                // zenity, kdialog, qarma, osascript in turn
-std::string rom_symbol_file_path(const std::string& rom_path);       // annotations_from_disasm.csv beside the ROM

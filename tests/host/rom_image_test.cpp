@@ -46,19 +46,4 @@ TEST(RomCrc, MatchesZlib) {
     EXPECT_EQ(rom_crc32(zeros.data(), zeros.size()), 0xA738EA1Cu);
 }
 
-TEST(RomSymbols, FileSitsBesideTheRom) {
-    const struct {
-        const char* rom;
-        const char* path;
-    } cases[] = {
-        {"/roms/game.bin", "/roms/annotations_from_disasm.csv"},
-        {"game.bin", "annotations_from_disasm.csv"},
-        {"C:\\roms\\game.bin", "C:\\roms\\annotations_from_disasm.csv"},
-        {"a/b\\c.bin", "a/b\\annotations_from_disasm.csv"},
-        {"a\\b/c.bin", "a\\b/annotations_from_disasm.csv"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(rom_symbol_file_path(c.rom), c.path) << c.rom;
-    EXPECT_EQ(rom_symbol_file_path("/" + std::string(620, 'd') + "/x.bin"), "") << "past 639 characters: no file";
-}
-
 }  // namespace

@@ -1,0 +1,59 @@
+#include <cstdio>
+
+#include "host/input_script.h"
+#include "machine/fiber.h"
+#include "machine/machine.h"
+#include "persist/runner_state.h"
+
+namespace {
+
+constexpr size_t kDumpBytes = 65536;
+
+bool write_dump(const char* tag, const char* path, const uint8_t* data, char* resolved_buf, const char** resolved) {
+    *resolved = resolve_runner_path(path, resolved_buf);
+    FILE* f = std::fopen(*resolved, "wb");
+    if (!f) {
+        std::fprintf(stderr, "[%s] failed to open %s\n", tag, *resolved);
+        return false;
+    }
+    bool ok = std::fwrite(data, 1, kDumpBytes, f) == kDumpBytes && !std::ferror(f);
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) std::fprintf(stderr, "[%s] failed while writing %s\n", tag, *resolved);
+    return ok;
+}
+
+void dump_vram(const char* path) {
+    char buf[kRunnerPathBuffer];
+    const char* resolved;
+    if (!write_dump("VRAMDUMP", path, g_machine.vdp.vram, buf, &resolved)) return;
+    const uint8_t* r = g_machine.vdp.reg;
+    std::printf("[VRAMDUMP] wrote %s (planeA=$%04X planeB=$%04X window=$%04X sprites=$%04X hscroll=$%04X)\n", resolved,
+                (r[2] << 10) & 0xE000, (r[4] << 13) & 0xE000, (r[3] << 10) & 0xF800, (r[5] << 9) & 0xFFFF,
+                (r[13] << 10) & 0xFFFF);
+}
+
+void dump_ram(const char* path) {
+    char buf[kRunnerPathBuffer];
+    const char* resolved;
+    if (write_dump("RAMDUMP", path, g_ram, buf, &resolved)) std::printf("[RAMDUMP] wrote %s\n", resolved);
+}
+
+}  // namespace
+
+int input_script_frame_pass(uint32_t frame) {
+    InputScript& s = g_input_script;
+    if (!s.active) return 0;
+    const uint64_t next = static_cast<uint64_t>(frame) + 1;
+    input_script_expire_presses(next);
+    if (next >= s.wait_until) input_script_tick(next);
+
+    ScriptRequests& r = s.req;
+    if (r.save_state[0]) runner_save_state_file(r.save_state);
+    if (r.load_state[0]) runner_load_state_file(r.load_state);
+    if (r.restart_pc) glue_restart_game_fiber(r.restart_pc);
+    if (r.dump_ram[0]) dump_ram(r.dump_ram);
+    if (r.dump_vram[0]) dump_vram(r.dump_vram);
+    r.save_state[0] = r.load_state[0] = r.dump_ram[0] = r.dump_vram[0] = '\0';
+    r.restart_pc = 0;
+    return r.exit_pending;
+}
