@@ -39,6 +39,12 @@ constexpr const char* kPickerCommands[] = {
     "ROM\")' 2>/dev/null",
 };
 
+// After a full buffer: does the same line go on?
+bool more_on_line(FILE* f) {
+    int c = std::fgetc(f);
+    return c != EOF && c != '\n' && c != '\r';
+}
+
 }  // namespace
 
 uint32_t rom_crc32(const uint8_t* data, size_t len) {
@@ -54,7 +60,7 @@ int rom_cfg_read(const char* path, char* buf) {
     char line[kRomCfgBufferSize] = {};
     bool read = std::fgets(line, sizeof line, f) != nullptr;
     // A first line that does not fit is no path at all: never use a cut one.
-    if (read && !std::strchr(line, '\n') && std::strlen(line) == sizeof line - 1 && std::fgetc(f) != EOF) {
+    if (read && !std::strchr(line, '\n') && std::strlen(line) == sizeof line - 1 && more_on_line(f)) {
         std::fprintf(stderr, "[rom] %s: first line longer than %zu characters ignored\n", path, sizeof line - 1);
         read = false;
     }

@@ -20,6 +20,8 @@ TEST(RomCache, FirstLineIsTrimmed) {
         {"", 0, ""},
         {"/roms/x.bin\x01 \n", 1, "/roms/x.bin\x01"},
         {std::string(599, 'p'), 1, nullptr},
+        {std::string(599, 'p') + "\r\n", 1, nullptr},
+        {std::string(599, 'p') + "\nnext\n", 1, nullptr},
         {std::string(600, 'p') + "\n", 0, ""},
     };
     std::string dir = test_make_temp_dir("cfg");
@@ -32,7 +34,7 @@ TEST(RomCache, FirstLineIsTrimmed) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(rom_cfg_read(p.c_str(), buf), c.result);
         testing::internal::GetCapturedStderr();
-        EXPECT_EQ(std::string(buf), c.path ? std::string(c.path) : c.text);
+        EXPECT_EQ(std::string(buf), c.path ? std::string(c.path) : std::string(599, 'p'));
     }
     char buf[kRomCfgBufferSize];
     EXPECT_EQ(rom_cfg_read((dir + "/missing.cfg").c_str(), buf), 0);

@@ -1,0 +1,43 @@
+// SHA-256 against the FIPS 180-4 examples and padding boundaries.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "mods/vmod_sha256.h"
+
+namespace {
+
+std::string hex(const uint8_t* d) {
+    static const char* k = "0123456789abcdef";
+    std::string s;
+    for (int i = 0; i < 32; ++i) s += {k[d[i] >> 4], k[d[i] & 15]};
+    return s;
+}
+
+TEST(Sha256, KnownDigests) {
+    const struct {
+        std::string text;
+        const char* digest;
+    } cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+        {std::string(64, 'a'), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
+    };
+    for (const auto& c : cases) {
+        uint8_t d[32];
+        ASSERT_EQ(vmod_sha256_bytes(c.text.data(), c.text.size(), d), 1);
+        EXPECT_EQ(hex(d), c.digest) << c.text.size();
+    }
+}
+
+TEST(Sha256, RefusesMissingBuffers) {
+    uint8_t d[32];
+    EXPECT_EQ(vmod_sha256_bytes(nullptr, 1, d), 0);
+    EXPECT_EQ(vmod_sha256_bytes("x", 1, nullptr), 0);
+    EXPECT_EQ(vmod_sha256_bytes(nullptr, 0, d), 1);
+}
+
+}  // namespace
