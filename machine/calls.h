@@ -44,5 +44,14 @@ void vantor_flat_jsr(uint32_t site_pc, uint32_t return_pc, uint32_t target_pc, G
 void vantor_flat_rts(uint32_t site_pc);     // guest-stack RTS: pop and tail call by address
 [[noreturn]] void s_m68k_trap_die(uint32_t vector, uint32_t pc, uint32_t opcode); // guest exception stop
 
-// Work-RAM code run on the interpreter from the drain loop: 0 when it returned normally.
-int vantor_run_ram_code(uint32_t address);  // status of the run (0 ok, 1 refused, 2 too long, 3 left RAM)
+// Work-RAM code run on the interpreter from the drain loop; a do-nothing refusal is linked until
+// the interpreter provides it.
+// Status 0 returned normally, 1 refused (bad_pc/bad_op name the instruction), 2 too long, 3 left RAM.
+int vantor_run_ram_code(uint32_t address, uint64_t* insns, uint32_t* bad_pc, uint32_t* bad_op); // run code at a work-RAM address
+
+// Path counters of the drain loop, read by the stage report
+extern uint64_t g_vantor_ram_calls;         // work-RAM runs
+extern uint64_t g_vantor_ram_insns;         // instructions they ran
+extern uint64_t g_vantor_ram_failures;      // runs that ended in a refusal
+extern uint64_t g_vantor_misses;            // targets without a translated routine
+extern uint64_t g_vantor_misses_skipped;    // of those, calls that ran nothing

@@ -21,6 +21,7 @@ enum FiberCoResult : int32_t {
     kCoNotRunning,
     kCoStackOverflow,
     kCoInvalidArguments,
+    kCoInvalidOperation,
 };
 
 constexpr size_t kCoMinStackBytes = 32u << 10;      // smaller stacks are refused

@@ -1,0 +1,350 @@
+// Game fiber records, the engine-owned stack region, switching rules, restart, the wait for VINT,
+// the native stack-depth watch and the fatal stops.
+#include "machine/fiber.h"
+
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "diagnostics/crash_report.h"
+#include "generated/game_identity.h"
+#include "machine/calls.h"
+#include "machine/glue.h"
+#include "machine/machine.h"
+
+Fiber* s_thread = nullptr;
+Fiber* s_main_fiber = nullptr;
+Fiber* s_game_fiber = nullptr;
+Fiber* s_current = nullptr;
+int32_t s_game_running = 0;
+uint32_t s_game_fiber_resume_pc = 0;
+void* s_game_stack_top = nullptr;
+size_t s_game_stack_last_report = 0;
+
+namespace {
+
+constexpr unsigned long kArchShstkStatus = 0x5005;
+constexpr uint64_t kShstkEnabled = 1;
+constexpr uint32_t kWaitStackCeiling = 0xFFFFF8;    // A7 above this is pulled down at the wait
+constexpr uint32_t kYieldLogCounter = 0x00859C;     // the game's VINT counter, shown in the yield log
+
+int query_shstk(uint64_t* status) {
+    return static_cast<int>(syscall(SYS_arch_prctl, kArchShstkStatus, status));
+}
+
+size_t round_up(size_t n, size_t page) { return (n + page - 1) / page * page; }
+
+bool valid_fiber(const Fiber* f) { return f && f->tag == kFiberTag && f->coroutine; }
+
+void fiber_mco_entry(FiberCoroutine* co) {
+    Fiber* f = static_cast<Fiber*>(co->user_data);
+    f->entry(f->entry_arg);
+    fiber_fatal("fiber entry returned (it is contracted to loop forever)");
+}
+
+FiberCoResult init_coroutine(Fiber* f) {
+    return fiber_co_init(f->coroutine, f->stack_low, static_cast<size_t>(f->stack_high - f->stack_low),
+                         fiber_mco_entry, f);
+}
+
+[[noreturn]] void cannot_run() {
+    std::fputs("[fiber] the game cannot run without its fiber; stopping\n", stderr);
+    std::exit(1);
+}
+
+uint32_t rom_long(uint32_t a) {
+    return (uint32_t{g_rom[a]} << 24) | (uint32_t{g_rom[a + 1]} << 16) | (uint32_t{g_rom[a + 2]} << 8) |
+           uint32_t{g_rom[a + 3]};
+}
+
+}  // namespace
+
+FiberShstkQuery g_fiber_shstk_query = query_shstk;
+
+// ---------------------------------------------------------------------------------------------
+// Fatal stops
+
+void fiber_fatal(const char* text) {
+    std::fprintf(stderr, "[fiber] FATAL: %s\n", text);
+    std::fflush(stderr);
+    std::abort();
+}
+
+void as_created(const char* op) {
+    char text[128];
+    std::snprintf(text, sizeof text, "%s on the currently running fiber", op);
+    fiber_fatal(text);
+}
+
+void watchdog_check(uint32_t addr, int is_write) {
+    char reason[160];
+    std::snprintf(reason, sizeof reason, "watchdog: %u bus accesses without yield", kBusWatchdogLimit);
+    crash_report_dump_persistent(reason, static_cast<int>(addr & 0xFFFFFFu), is_write, g_frame_count);
+    std::fputs("\n  Bus access history is absent from this build.\n", stderr);
+    std::exit(2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Records and regions
+
+Fiber* fiber_create(FiberEntry entry, uintptr_t arg) {
+    const long queried = sysconf(_SC_PAGESIZE);
+    const size_t page = queried > 0 ? static_cast<size_t>(queried) : 4096;
+    auto* f = static_cast<Fiber*>(std::calloc(1, sizeof(Fiber)));
+    if (!f) return nullptr;
+    f->tag = kFiberTag;
+    f->entry = entry;
+    f->entry_arg = arg;
+    f->page_size = page;
+    f->header_size = round_up(kFiberHeaderBytes, page);
+    f->guard_size = round_up(kFiberGuardBytes, page);
+    const size_t stack = queried > 0 ? round_up(kFiberStackBytes, page) : kFiberStackBytes;
+    f->map_len = f->header_size + f->guard_size + stack;
+    void* map = mmap(nullptr, f->map_len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED) {
+        std::free(f);
+        return nullptr;
+    }
+    f->map_base = static_cast<uint8_t*>(map);
+    // An overflow runs into the guard and faults before it can reach the control block.
+    if (mprotect(f->map_base + f->header_size, f->guard_size, PROT_NONE) != 0) {
+        munmap(map, f->map_len);
+        std::free(f);
+        return nullptr;
+    }
+    f->stack_low = f->map_base + f->header_size + f->guard_size;
+    f->stack_high = f->map_base + f->map_len;
+    f->coroutine = reinterpret_cast<FiberCoroutine*>(f->map_base);
+    if (init_coroutine(f) != kCoSuccess) {
+        munmap(map, f->map_len);
+        std::free(f);
+        return nullptr;
+    }
+    return f;
+}
+
+void fiber_destroy(Fiber* f) {
+    if (!valid_fiber(f)) return;
+    if (f == s_current) as_created("fiber_destroy");
+    fiber_co_uninit(f->coroutine);
+    munmap(f->map_base, f->map_len);
+    std::free(f);
+}
+
+int create_game_fiber(uint32_t pc) {
+    s_game_fiber_resume_pc = pc & 0xFFFFFFu;
+    Fiber* f = fiber_create(game_fiber_func, 0);
+    if (!f) {
+        s_game_fiber = nullptr;
+        std::fputs("glue: fiber_create failed\n", stderr);
+        s_game_fiber_resume_pc = 0;
+        s_game_running = 0;
+        return 0;
+    }
+    s_game_fiber = f;
+    s_game_running = 1;
+    return 1;
+}
+
+int glue_fiber_setup() {
+    uint64_t status = 0;
+    if (g_fiber_shstk_query(&status) == 0 && (status & kShstkEnabled)) {
+        fiber_fatal("user shadow stacks (CET SHSTK) are enabled for this process; the game fiber's context switch is "
+                    "incompatible with them. Build the runner with -fcf-protection=none or disable "
+                    "glibc.cpu.x86_shstk.");
+    }
+    if (!s_thread) {
+        auto* t = static_cast<Fiber*>(std::calloc(1, sizeof(Fiber)));
+        if (!t) {
+            std::fputs("glue: fiber_convert_thread failed\n", stderr);
+            cannot_run();
+        }
+        t->tag = kFiberTag;
+        t->is_thread = 1;
+        s_thread = t;
+        s_current = t;
+    }
+    s_main_fiber = s_thread;
+    if (!create_game_fiber(0)) cannot_run();
+    std::printf("[fiber] game stack %zu bytes (engine-owned, committed, guard page)\n",
+                static_cast<size_t>(s_game_fiber->stack_high - s_game_fiber->stack_low));
+    return 1;
+}
+
+void glue_fiber_shutdown() {
+    if (valid_fiber(s_game_fiber)) {
+        Fiber* f = s_game_fiber;
+        if (f == s_current) as_created("fiber_destroy");
+        if (f->coroutine->state != kCoSuspended && f->coroutine->state != kCoDead)
+            std::fputs("[fiber] minicoro: attempt to uninitialize a coroutine that is not dead or suspended\n", stderr);
+        else f->coroutine->state = kCoDead;
+        munmap(f->map_base, f->map_len);
+        std::free(f);
+    }
+    s_game_fiber = nullptr;
+    if (s_main_fiber && s_current == s_thread) {
+        std::free(s_thread);
+        s_thread = nullptr;
+        s_current = nullptr;
+    }
+    s_main_fiber = nullptr;
+    s_game_running = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Switching
+
+void fiber_switch(Fiber* target) {
+    if (!target || target == s_current) return;
+    if (!s_current || target->tag != kFiberTag) fiber_fatal("fiber_switch with an unconverted thread or invalid target");
+    Fiber* from = s_current;
+    if (from->is_thread && !target->is_thread) {
+        s_current = target;
+        const FiberCoResult r = fiber_co_resume(target->coroutine);
+        s_current = from;
+        if (r != kCoSuccess) fiber_fatal(fiber_co_result_text(r));
+        return;
+    }
+    if (!from->is_thread && target->is_thread) {
+        const FiberCoResult r = fiber_co_yield(from->coroutine);
+        if (r != kCoSuccess) fiber_fatal(fiber_co_result_text(r));
+        return;
+    }
+    fiber_fatal("unsupported switch (only thread <-> created fiber)");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The game
+
+void game_fiber_func(uintptr_t) {
+    int top = 0;
+    s_game_stack_last_report = 0;
+    s_game_stack_top = &top;
+    if (s_game_fiber_resume_pc) {
+        const uint32_t pc = s_game_fiber_resume_pc & 0xFFFFFFu;
+        s_game_fiber_resume_pc = 0;
+        vantor_call_addr(pc);
+        std::fprintf(stderr, "[GAME] %s resume/dispatch returned unexpectedly!\n", kGameShortId);
+    } else {
+        g_cpu.sr = 0x2700;
+        g_cpu.a[7] = rom_long(0);
+        ktb_call_entry_point();
+        std::fprintf(stderr, "[GAME] %s entry point returned unexpectedly!\n", kGameShortId);
+    }
+    for (;;) {
+        s_yield_site = kYieldEntryReturned;
+        fiber_switch(s_main_fiber);
+    }
+}
+
+int glue_restart_game_fiber(uint32_t pc) {
+    if (!s_main_fiber) return 0;
+    if (s_current != s_main_fiber) {
+        std::fputs("glue: glue_restart_game_fiber called off the scheduler fiber\n", stderr);
+        std::fflush(stderr);
+        std::abort();
+    }
+    s_game_running = 0;
+    s_game_yielded_vblank = 0;
+    s_native_vblank_completed = 0;
+    s_native_instruction_open = 0;
+    s_native_pc_scope = 0;
+    g_native_register_budget.interleave = 0;
+    g_native_register_budget.clock_divisor = 1;
+    g_native_register_budget.cycles_left = 0;
+    s_irq_cycle_debt_level = 0;
+    s_irq_cycle_debt = 0;
+    s_chunk_cycles = 0;
+    s_main_cpu_clock = 0;
+    s_main_cpu_stalls = 0;
+    s_watchdog_counter = 0;
+    s_vblank_fired_this_frame = 0;
+    s_vblank_executed_this_frame = 0;
+    g_cycle_accumulator = 0;
+    g_audio_cycle_counter = 0;
+    s_game_stack_top = nullptr;
+    *g_rte_pending_ptr = 0;
+    s_game_stack_last_report = 0;
+    s_yield_site = kYieldNone;
+    // The fresh fiber starts outside any handler and on its own stack: no handler flag, no
+    // pending handler, native stack mode and the unwind pointer back on the real counter.
+    s_irq_in_progress = 0;
+    s_pending_irq = 0;
+    g_guest_stack_mode = 0;
+    g_split_sp_popped = 0;
+    g_rte_pending_ptr = &s_rte_real;
+    s_rte_real = 0;
+    s_rte_dummy = 0;
+
+    if (!s_game_fiber) {
+        if (!create_game_fiber(pc)) return 0;
+    } else {
+        Fiber* f = s_game_fiber;
+        if (!valid_fiber(f)) {
+            std::fputs("glue: game fiber reset failed\n", stderr);
+            return 0;
+        }
+        if (f == s_current) as_created("fiber_reset");
+        const int32_t state = f->coroutine->state;
+        if (state != kCoSuspended && state != kCoDead) {
+            std::fputs("[fiber] minicoro: attempt to uninitialize a coroutine that is not dead or suspended\n", stderr);
+            std::fputs("glue: game fiber reset failed\n", stderr);
+            return 0;
+        }
+        f->coroutine->state = kCoDead;
+        f->entry = game_fiber_func;
+        f->entry_arg = 0;
+        if (init_coroutine(f) != kCoSuccess) fiber_fatal("fiber_reset could not re-initialise the coroutine in place");
+        s_game_running = 1;
+        s_game_fiber_resume_pc = pc & 0xFFFFFFu;
+    }
+    g_vantor_native_frame = nullptr;
+    return std::printf("[fiber] restarted game fiber at $%06X\n", pc & 0xFFFFFFu);
+}
+
+int glue_yield_for_vblank() {
+    if (g_native_register_budget.vblank_service) return g_native_register_budget.vblank_service;
+    if (s_irq_in_progress) return s_irq_in_progress;
+    s_watchdog_counter = 0;
+    s_native_vblank_completed = 0;
+    if (g_yield_log_file) {
+        std::fprintf(g_yield_log_file, "%llu %u %u %u\n", static_cast<unsigned long long>(g_frame_count),
+                     g_cycle_accumulator, rom_long(kYieldLogCounter), unsigned{g_rom[0]});
+    }
+    if ((g_cpu.a[7] & 0xFFFFFFu) > kWaitStackCeiling) g_cpu.a[7] = kWaitStackCeiling;
+    s_game_yielded_vblank = 1;
+    int here = 0;
+    if (s_game_stack_top && s_current == s_game_fiber) game_stack_note("WaitForVint", &here);
+    s_yield_site = kYieldWaitVint;
+    fiber_switch(s_main_fiber);
+    if (s_pending_irq) glue_run_pending_irqs();
+    if (!s_vblank_fired_this_frame) {
+        if (g_cycle_accumulator < g_vblank_threshold) g_cycle_accumulator = g_vblank_threshold;
+        glue_check_vblank();
+        s_vblank_fired_this_frame = 1;
+    }
+    if (g_pacing_mode == 0) g_cycle_accumulator = 0;
+    return g_pacing_mode;
+}
+
+void game_stack_note(const char* reason, const void* here) {
+    if (!s_game_stack_top || !s_game_fiber || s_current != s_game_fiber) return;
+    const auto top = reinterpret_cast<uintptr_t>(s_game_stack_top);
+    const auto at = reinterpret_cast<uintptr_t>(here);
+    const size_t used = top > at ? top - at : at - top;
+    if (used >= s_game_stack_last_report + kGameStackReportStep || used >= kGameStackRunaway) {
+        std::fprintf(stderr, "[STACK] reason=%s used=%zu frame=%lu a7=%06X vblank_service=%d\n", reason, used,
+                     static_cast<unsigned long>(g_frame_count), g_cpu.a[7] & 0xFFFFFFu,
+                     g_native_register_budget.vblank_service);
+        s_game_stack_last_report = used;
+    }
+    if (used >= kGameStackRunaway) {
+        char text[160];
+        std::snprintf(text, sizeof text, "game fiber stack runaway: %zu bytes used at %s", used, reason);
+        crash_report_dump_persistent(text, 0, 0, g_frame_count);
+        std::exit(2);
+    }
+}

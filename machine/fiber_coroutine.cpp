@@ -1,0 +1,106 @@
+// Coroutines over Boost.Context's fcontext. The switch saves the callee-saved registers, the
+// MXCSR/x87 control words and the resume address on the stack being left and swaps stack pointers.
+#include "machine/fiber_coroutine.h"
+
+#include <boost/context/detail/fcontext.hpp>
+
+#include <cstdio>
+#include <cstring>
+
+namespace bctx = boost::context::detail;
+
+namespace {
+
+FiberCoroutine* s_running = nullptr;
+
+FiberCoResult refuse(const char* why, FiberCoResult r) {
+    std::fprintf(stderr, "[fiber] minicoro: %s\n", why);
+    return r;
+}
+
+uint32_t stack_magic(const FiberCoroutine* co) {
+    uint32_t m;
+    std::memcpy(&m, co->stack_base, sizeof m);
+    return m;
+}
+
+[[noreturn]] void co_main(bctx::transfer_t t) {
+    auto* co = static_cast<FiberCoroutine*>(t.data);
+    co->caller_context = t.fctx;
+    co->body(co);
+    co->state = kCoDead;
+    s_running = co->prev;
+    co->prev = nullptr;
+    bctx::jump_fcontext(co->caller_context, nullptr);
+    __builtin_unreachable();  // a dead coroutine is never resumed
+}
+
+}  // namespace
+
+FiberCoResult fiber_co_init(FiberCoroutine* co, uint8_t* stack_base, size_t stack_size, FiberCoBody body, void* user_data) {
+    if (!co) return refuse("attempt to initialize an invalid coroutine", kCoInvalidCoroutine);
+    if (!stack_base || !body) return refuse("coroutine stack or body is missing", kCoInvalidArguments);
+    if (stack_size < kCoMinStackBytes) return refuse("coroutine stack size is too small", kCoInvalidArguments);
+    std::memset(co, 0, sizeof *co);
+    co->stack_base = stack_base;
+    co->stack_size = stack_size;
+    co->body = body;
+    co->user_data = user_data;
+    std::memcpy(stack_base, &kCoStackMagic, sizeof kCoStackMagic);
+    co->context = bctx::make_fcontext(stack_base + stack_size, stack_size, co_main);
+    co->state = kCoSuspended;
+    return kCoSuccess;
+}
+
+FiberCoResult fiber_co_uninit(FiberCoroutine* co) {
+    if (!co) return refuse("attempt to uninitialize an invalid coroutine", kCoInvalidCoroutine);
+    if (co->state != kCoSuspended && co->state != kCoDead)
+        return refuse("attempt to uninitialize a coroutine that is not dead or suspended", kCoInvalidOperation);
+    co->state = kCoDead;
+    return kCoSuccess;
+}
+
+FiberCoResult fiber_co_resume(FiberCoroutine* co) {
+    if (!co) return refuse("attempt to resume an invalid coroutine", kCoInvalidCoroutine);
+    if (co->state != kCoSuspended) return refuse("attempt to resume a coroutine that is not suspended", kCoNotSuspended);
+    co->prev = s_running;
+    if (s_running) s_running->state = kCoNormal;
+    co->state = kCoRunning;
+    s_running = co;
+    bctx::transfer_t t = bctx::jump_fcontext(co->context, co);
+    if (co->state == kCoSuspended) co->context = t.fctx;
+    if (s_running) s_running->state = kCoRunning;
+    return kCoSuccess;
+}
+
+FiberCoResult fiber_co_yield(FiberCoroutine* co) {
+    if (!co) return refuse("attempt to yield an invalid coroutine", kCoInvalidCoroutine);
+    volatile uint8_t here = 0;
+    const uint8_t* sp = const_cast<const uint8_t*>(&here);
+    if (stack_magic(co) != kCoStackMagic || sp <= co->stack_base || sp > co->stack_base + co->stack_size)
+        return refuse("coroutine stack overflow, try increasing the stack size", kCoStackOverflow);
+    if (co->state != kCoRunning) return refuse("attempt to yield a coroutine that is not running", kCoNotRunning);
+    co->state = kCoSuspended;
+    s_running = co->prev;
+    co->prev = nullptr;
+    bctx::transfer_t t = bctx::jump_fcontext(co->caller_context, nullptr);
+    co->caller_context = t.fctx;
+    return kCoSuccess;
+}
+
+FiberCoroutine* fiber_co_running() { return s_running; }
+
+const char* fiber_co_result_text(FiberCoResult r) {
+    switch (r) {
+    case kCoSuccess: return "No error";
+    case kCoGenericError: return "Generic error";
+    case kCoInvalidPointer: return "Invalid pointer";
+    case kCoInvalidCoroutine: return "Invalid coroutine";
+    case kCoNotSuspended: return "Coroutine not suspended";
+    case kCoNotRunning: return "Coroutine not running";
+    case kCoStackOverflow: return "Stack overflow";
+    case kCoInvalidArguments: return "Invalid arguments";
+    case kCoInvalidOperation: return "Invalid operation";
+    }
+    return "Unknown error";
+}
