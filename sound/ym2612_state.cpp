@@ -1,0 +1,145 @@
+// The FM block of save-state files and the rollback "fm" section. Both check everything before
+// changing anything: a refused block leaves the running chip as it was.
+#include <cstring>
+#include <vector>
+
+#include "sound/ym2612.h"
+#include "sound/ym2612_internal.h"
+
+namespace {
+
+constexpr uint32_t kMaxBlob = 1048576;          // longest chip blob accepted
+constexpr size_t kTailSize = 4 + 8 + 8 + 20;    // accumulator, filter pairs, mask block
+constexpr size_t kRbFixed = 4 + kTailSize + 4;  // + blob length word and pending count
+
+void put32(uint8_t* p, uint32_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+    p[2] = static_cast<uint8_t>(v >> 16);
+    p[3] = static_cast<uint8_t>(v >> 24);
+}
+
+uint32_t get32(const uint8_t* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// Accumulator, canonical filter, mask block; the canonical filter values stand in for the masked
+// ones while the masked mix has followed the canonical mix.
+void put_tail(uint8_t* p) {
+    const int32_t* mprev = s_aud_canonical_history ? s_fm_lpf_prev : s_aud.prev;
+    const int32_t* mout = s_aud_canonical_history ? s_fm_lpf_out : s_aud.out;
+    const uint32_t v[10] = {
+        s_master_accum,
+        static_cast<uint32_t>(s_fm_lpf_prev[0]), static_cast<uint32_t>(s_fm_lpf_prev[1]),
+        static_cast<uint32_t>(s_fm_lpf_out[0]), static_cast<uint32_t>(s_fm_lpf_out[1]),
+        s_aud.mask,
+        static_cast<uint32_t>(mprev[0]), static_cast<uint32_t>(mprev[1]),
+        static_cast<uint32_t>(mout[0]), static_cast<uint32_t>(mout[1]),
+    };
+    for (int i = 0; i < 10; ++i) put32(p + 4 * i, v[i]);
+}
+
+bool tail_valid(const uint8_t* p) {
+    return get32(p) < kYmMasterClocksPerSample && get32(p + 20) <= kYmMaskAll;
+}
+
+// Takes over a validated tail and clears the scratch state.
+void apply_tail(const uint8_t* p) {
+    s_master_accum = get32(p);
+    s_fm_lpf_prev[0] = static_cast<int32_t>(get32(p + 4));
+    s_fm_lpf_prev[1] = static_cast<int32_t>(get32(p + 8));
+    s_fm_lpf_out[0] = static_cast<int32_t>(get32(p + 12));
+    s_fm_lpf_out[1] = static_cast<int32_t>(get32(p + 16));
+    s_aud.mask = get32(p + 20);
+    s_aud.prev[0] = static_cast<int32_t>(get32(p + 24));
+    s_aud.prev[1] = static_cast<int32_t>(get32(p + 28));
+    s_aud.out[0] = static_cast<int32_t>(get32(p + 32));
+    s_aud.out[1] = static_cast<int32_t>(get32(p + 36));
+    s_aud_canonical_history = false;
+    ym2612_empty_ring();
+}
+
+void put_frames(uint8_t* p, const int16_t* ring, size_t n) {
+    for (size_t i = 0; i < n * 2; ++i) {
+        const uint16_t v = static_cast<uint16_t>(ring[s_scratch_read * 2 + i]);
+        p[2 * i] = static_cast<uint8_t>(v);
+        p[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+    }
+}
+
+void get_frames(int16_t* ring, const uint8_t* p, size_t n) {
+    for (size_t i = 0; i < n * 2; ++i) ring[i] = static_cast<int16_t>(p[2 * i] | p[2 * i + 1] << 8);
+}
+
+}  // namespace
+
+bool ym2612_save_state(std::FILE* f) {
+    if (!s_inited) ym2612_init();
+    uint8_t head[4];
+    uint8_t blob[Ym2612Chip::kStateSize];
+    uint8_t tail[kTailSize];
+    put32(head, Ym2612Chip::kStateSize);
+    s_chip->save(blob);
+    put_tail(tail);
+    return std::fwrite(head, sizeof head, 1, f) == 1 && std::fwrite(blob, sizeof blob, 1, f) == 1 &&
+           std::fwrite(tail, sizeof tail, 1, f) == 1;
+}
+
+bool ym2612_load_state(std::FILE* f) {
+    if (!s_inited) ym2612_init();
+    uint8_t head[4];
+    if (std::fread(head, sizeof head, 1, f) != 1) return false;
+    const uint32_t n = get32(head);
+    if (n > kMaxBlob) return false;
+    std::vector<uint8_t> blob(n);
+    uint8_t tail[kTailSize];
+    if ((n && std::fread(blob.data(), n, 1, f) != 1) || std::fread(tail, sizeof tail, 1, f) != 1) return false;
+    if (!tail_valid(tail) || !s_chip->restore(blob.data(), n)) return false;
+    apply_tail(tail);
+    return true;
+}
+
+size_t ym2612_rb_bound() {
+    return kRbFixed + Ym2612Chip::kStateSize + 16 * kYmRingFrames;
+}
+
+size_t ym2612_rb_save(uint8_t* out, size_t cap) {
+    if (!s_inited) ym2612_init();
+    const size_t n = s_scratch_write - s_scratch_read;
+    const size_t size = kRbFixed + Ym2612Chip::kStateSize + 16 * n;
+    if (!out) return size;
+    if (cap < size) return 0;
+    uint8_t* p = out;
+    put32(p, Ym2612Chip::kStateSize);
+    s_chip->save(p + 4);
+    p += 4 + Ym2612Chip::kStateSize;
+    put_tail(p);
+    p += kTailSize;
+    put32(p, static_cast<uint32_t>(n));
+    p += 4;
+    put_frames(p, s_scratch, n);
+    put_frames(p + 4 * n, s_raw_scratch, n);
+    put_frames(p + 8 * n, s_aud_separate ? s_aud_scratch : s_scratch, n);
+    put_frames(p + 12 * n, s_aud_separate ? s_aud_raw : s_raw_scratch, n);
+    return size;
+}
+
+bool ym2612_rb_load(const uint8_t* in, size_t len) {
+    if (!s_inited) ym2612_init();
+    if (!in || len < kRbFixed) return false;
+    const uint32_t blob = get32(in);
+    if (blob > kMaxBlob || len < kRbFixed + blob) return false;
+    const uint8_t* tail = in + 4 + blob;
+    const uint32_t n = get32(tail + kTailSize);
+    if (n > kYmRingFrames || len != kRbFixed + blob + 16 * static_cast<size_t>(n)) return false;
+    if (!tail_valid(tail) || !s_chip->restore(in + 4, blob)) return false;
+    apply_tail(tail);
+    const uint8_t* frames = tail + kTailSize + 4;
+    get_frames(s_scratch, frames, n);
+    get_frames(s_raw_scratch, frames + 4 * n, n);
+    get_frames(s_aud_scratch, frames + 8 * n, n);
+    get_frames(s_aud_raw, frames + 12 * n, n);
+    s_scratch_read = 0;
+    s_scratch_write = n;
+    return true;
+}

@@ -1,0 +1,56 @@
+// A standalone chip for tests, with register helpers.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "sound/ym2612_chip.h"
+#include "sound/ymfm_iface.h"
+
+struct FmRig {
+    YmfmIface iface;
+    Ym2612Chip chip{iface};
+
+    // Register write through the address and data ports of a part.
+    void reg(int part, uint8_t addr, uint8_t value) {
+        chip.write(part * 2, addr);
+        chip.write(part * 2 + 1, value);
+    }
+    // Register of channel c (0-5) at base + channel offset.
+    void ch_reg(int c, uint8_t base, uint8_t value) { reg(c / 3, static_cast<uint8_t>(base + c % 3), value); }
+    // Register of operator o (0-3 = operators 1-4) of channel c.
+    void op_reg(int c, int o, uint8_t base, uint8_t value) {
+        static constexpr uint8_t kSlot[4] = {0x0, 0x8, 0x4, 0xC};
+        ch_reg(c, static_cast<uint8_t>(base + kSlot[o]), value);
+    }
+    // Frequency of channel c: high byte through the latch, then the low byte.
+    void freq(int c, int block, int fnum) {
+        ch_reg(c, 0xA4, static_cast<uint8_t>(block << 3 | fnum >> 8));
+        ch_reg(c, 0xA0, static_cast<uint8_t>(fnum & 0xFF));
+    }
+    // Key on ($28) the operators in mask (bit 0 = operator 1) of channel c.
+    void key(int c, int op_mask) { reg(0, 0x28, static_cast<uint8_t>(op_mask << 4 | (c / 3) << 2 | c % 3)); }
+    // One operator: multiple, total level, attack, decay, sustain rate, sustain level / release.
+    void op(int c, int o, uint8_t dt_mul, uint8_t tl, uint8_t ks_ar, uint8_t am_dr, uint8_t sr, uint8_t sl_rr,
+            uint8_t ssg = 0) {
+        op_reg(c, o, 0x30, dt_mul);
+        op_reg(c, o, 0x40, tl);
+        op_reg(c, o, 0x50, ks_ar);
+        op_reg(c, o, 0x60, am_dr);
+        op_reg(c, o, 0x70, sr);
+        op_reg(c, o, 0x80, sl_rr);
+        op_reg(c, o, 0x90, ssg);
+    }
+    // Clock n samples; returns channel c's left output per sample.
+    std::vector<int32_t> run(int c, int n) {
+        std::vector<int32_t> out;
+        out.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            chip.engine.clock();
+            int32_t l, r;
+            chip.engine.output(c, &l, &r);
+            out.push_back(l);
+        }
+        return out;
+    }
+    const FmOperator& oper(int c, int o) const { return chip.engine.ch[c].op[o]; }
+};
