@@ -19,6 +19,18 @@ std::string good_rom() {
     return path;
 }
 
+// A 66-byte image: a run that got past the command line stops at its size.
+std::string short_rom() {
+    static std::string path;
+    if (path.empty()) {
+        path = test_make_temp_dir("rom") + "/short.bin";
+        test_write_file(path, std::string(66, 's'));
+    }
+    return path;
+}
+constexpr char kShortRomRead[] =
+    "ROM identity mismatch for Gridholt: size=66, expected=1048576. Refusing to execute address-specific recompiled code.\n";
+
 bool mentions(const ChildRun& r, const std::string& text) {
     return r.err.find(text) != std::string::npos || r.out.find(text) != std::string::npos;
 }
@@ -29,7 +41,7 @@ struct UsageCase {
 };
 
 TEST(CommandLine, UsageErrorsExitTwoWithTheirText) {
-    const std::string rom = good_rom();
+    const std::string rom = short_rom();
     const char* kMeasureRange = "--measure-runtime requires 1..1000000 frames\n";
     const char* kCaptureCombo = "--capture-* cannot combine with --benchmark/--measure-runtime\n";
     const UsageCase cases[] = {
@@ -66,7 +78,7 @@ TEST(CommandLine, UsageErrorsExitTwoWithTheirText) {
 }
 
 TEST(CommandLine, AcceptedValuesGoOnToTheRom) {
-    const std::string rom = good_rom();
+    const std::string rom = short_rom();
     const std::vector<std::string> accepted[] = {
         {"--capture-size", "16384x64", "--max-frames", "1", rom},
         {"--measure-runtime", "1000000", rom},
@@ -78,9 +90,8 @@ TEST(CommandLine, AcceptedValuesGoOnToTheRom) {
     for (const auto& args : accepted) {
         SCOPED_TRACE(args[0]);
         ChildRun r = run_gridholt(args);
-        EXPECT_NE(r.exit_code, 2) << r.err;
-        EXPECT_EQ(r.err.find("requires"), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.find("identity mismatch"), std::string::npos) << r.err;
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.err, kShortRomRead);
     }
     struct stat st{};
     EXPECT_EQ(stat((test_user_dir() + "/caps/a/b").c_str(), &st), 0) << "capture folder and its parents are made";

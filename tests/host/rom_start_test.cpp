@@ -44,6 +44,16 @@ std::string write_image(const std::string& dir, const std::string& name, const s
 
 std::string good_image(const std::string& dir) { return write_image(dir, "good.bin", make_image_with_crc(kGameImageCrc32)); }
 
+// An image of a size no other file in the test has: the size message names the file that was read.
+std::string marked_image(const std::string& dir, const std::string& name, size_t size) {
+    return write_image(dir, name, std::string(size, 'm'));
+}
+
+bool loaded(const ChildRun& r, size_t size) {
+    return r.exit_code == 1 && r.err == "ROM identity mismatch for Gridholt: size=" + std::to_string(size) +
+                                           ", expected=1048576. Refusing to execute address-specific recompiled code.\n";
+}
+
 bool accepted(const ChildRun& r) {
     return r.err.find("identity mismatch") == std::string::npos && r.err.find("ROM size") == std::string::npos &&
            r.err.find("fopen") == std::string::npos && r.err.find("[rom]") == std::string::npos &&
@@ -137,10 +147,10 @@ TEST(Launch, AutomationRunsNeedAReadableRomAndNeverAskThePicker) {
 
 TEST(Launch, AutomationTakesTheCachedPath) {
     Sandbox s;
-    std::string rom = good_image(s.data);
+    std::string rom = marked_image(s.data, "cached.bin", 11);
     s.cache("  " + rom + " \t\r\n");
-    ChildRun r = run_gridholt({"--max-frames", "1"}, s.env);
-    EXPECT_TRUE(accepted(r)) << r.err;
+    ChildRun r = run_gridholt({"--turbo"}, s.env);
+    EXPECT_TRUE(loaded(r, 11)) << r.err;
 
     // With --launcher the launcher is shown; closing it without a ROM ends the run.
     r = run_gridholt({"--no-launcher", "--launcher"}, s.env);
@@ -163,10 +173,10 @@ TEST(Launch, InteractivePickersAreTriedInOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Sandbox s;
-        std::string rom = good_image(s.data);
+        std::string rom = marked_image(s.data, "picked.bin", 22);
         for (const auto& [prog, status] : c.fakes) s.fake(prog, rom, status);
         ChildRun r = run_gridholt({}, s.env);
-        EXPECT_TRUE(accepted(r)) << r.err;
+        EXPECT_TRUE(loaded(r, 22)) << r.err;
         EXPECT_EQ(s.calls(), c.calls);
     }
 }
@@ -184,26 +194,26 @@ TEST(Launch, NoPickerAnswerPrintsUsage) {
 
 TEST(Launch, SkipLauncherUsesTheCacheOnlyWhenItOpens) {
     Sandbox s;
-    std::string rom = good_image(s.data);
+    std::string rom = marked_image(s.data, "cached.bin", 33);
     test_write_file(s.data + "/settings.ini", "[launcher]\nskip_launcher = 1\n");
     s.cache(rom + "\n");
     ChildRun r = run_gridholt({}, s.env);
-    EXPECT_TRUE(accepted(r)) << r.err;
+    EXPECT_TRUE(loaded(r, 33)) << r.err;
     EXPECT_EQ(s.calls(), "");
 
     s.cache(s.data + "/gone.bin\n");
-    s.fake("zenity", rom, 0);
+    s.fake("zenity", marked_image(s.data, "picked.bin", 44), 0);
     r = run_gridholt({}, s.env);
-    EXPECT_TRUE(accepted(r)) << r.err;
+    EXPECT_TRUE(loaded(r, 44)) << r.err;
     EXPECT_EQ(s.calls(), "zenity\n") << "launcher without a choice, then the picker";
 }
 
 TEST(Launch, CommandLineRomSkipsLauncherAndPicker) {
     Sandbox s;
     s.fake("zenity", "/elsewhere.bin", 0);
-    std::string rom = good_image(s.data);
-    ChildRun r = run_gridholt({s.data + "/ignored.bin", rom}, s.env);
-    EXPECT_TRUE(accepted(r)) << r.err;
+    std::string rom = marked_image(s.data, "second.bin", 55);
+    ChildRun r = run_gridholt({marked_image(s.data, "first.bin", 56), rom}, s.env);
+    EXPECT_TRUE(loaded(r, 55)) << r.err;
     EXPECT_EQ(s.calls(), "");
 }
 
