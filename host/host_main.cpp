@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "diagnostics/crash_report.h"
 #include "generated/game_identity.h"
 #include "host/app_config.h"
 #include "host/host_paths.h"
@@ -45,5 +46,6 @@ int host_main(int argc, char** argv) {
     }
     input_script_reset();
     if (!opts.input_script.empty()) input_script_load(opts.input_script.c_str());
+    crash_report_load_symbols(rom_path.c_str());
     return host_run_session(image, rom_path);
 }

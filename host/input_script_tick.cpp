@@ -133,8 +133,12 @@ void input_script_tick(uint64_t t) {
             std::printf("[input_script] WRITE_RAM16 at frame %llu ($%06X=$%04X)\n", tf, d.arg1, d.arg2);
             break;
         case ScriptOp::WriteRam32:
-            script_write16(d.arg1, static_cast<uint16_t>(d.arg2 >> 16));
-            script_write16((d.arg1 + 2) & 0xFFFFFF, static_cast<uint16_t>(d.arg2));
+            if (d.arg1 >= kWorkRamBase) {
+                ram_store(d.arg1, d.arg2, 4);
+            } else {
+                script_write16(d.arg1, static_cast<uint16_t>(d.arg2 >> 16));
+                script_write16(d.arg1 + 2, static_cast<uint16_t>(d.arg2));
+            }
             std::printf("[input_script] WRITE_RAM32 at frame %llu ($%06X=$%08X)\n", tf, d.arg1, d.arg2);
             break;
         case ScriptOp::WriteCpuA7:

@@ -217,4 +217,22 @@ TEST(Launch, CommandLineRomSkipsLauncherAndPicker) {
     EXPECT_EQ(s.calls(), "");
 }
 
+TEST(RomIdentity, AcceptedRunLoadsScriptAndSymbolsFromTheRomFolder) {
+    std::string dir = test_make_temp_dir("romdir");
+    std::string rom = good_image(dir);
+    test_write_file(dir + "/annotations_from_disasm.csv", "address,name\n# note\n000200,start\n00FF1234, loop ,x\n");
+    test_write_file(dir + "/script.txt", "5 START\nEXIT 0\n");
+    ChildRun r = run_gridholt({"--input-script", dir + "/script.txt", rom});
+    EXPECT_NE(r.out.find("input_script: loaded 3 directives from " + dir + "/script.txt\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("[crash_report] loaded 2 symbols from " + dir + "/annotations_from_disasm.csv\n"),
+              std::string::npos)
+        << r.err;
+
+    test_write_file(dir + "/bad.txt", "5 START\nPRESS A\n");
+    r = run_gridholt({"--input-script", dir + "/bad.txt", rom});
+    EXPECT_NE(r.err.find("input_script: parse error at line 2: PRESS A\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("input_script: loaded"), std::string::npos);
+    EXPECT_EQ(r.err.find("identity mismatch"), std::string::npos);
+}
+
 }  // namespace
