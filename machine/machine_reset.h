@@ -1,0 +1,6 @@
+// The one reset of the machine block at start-up, and the cartridge's battery-RAM window.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+int machine_battery_from_header(const uint8_t* image, size_t len);    // battery window from the header; 1 when present
