@@ -4,6 +4,7 @@
 #include "machine/fiber.h"
 #include "machine/machine.h"
 #include "persist/runner_state.h"
+#include "video/png_writer.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ int input_script_frame_pass(uint32_t frame) {
     if (r.restart_pc) glue_restart_game_fiber(r.restart_pc);
     if (r.dump_ram[0]) dump_ram(r.dump_ram);
     if (r.dump_vram[0]) dump_vram(r.dump_vram);
-    r.save_state[0] = r.load_state[0] = r.dump_ram[0] = r.dump_vram[0] = '\0';
+    if (r.screenshot[0]) runner_write_screenshot_file(r.screenshot);
+    r.save_state[0] = r.load_state[0] = r.dump_ram[0] = r.dump_vram[0] = r.screenshot[0] = '\0';
     r.restart_pc = 0;
     return r.exit_pending;
 }

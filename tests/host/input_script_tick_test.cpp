@@ -175,7 +175,7 @@ TEST_F(InputScriptTick, FramePassServesDumps) {
     g_machine.vdp.reg[5] = 0x78;
     g_machine.vdp.reg[13] = 0x3F;
     std::string dir = test_make_temp_dir("dumps");
-    std::string cmd = "DUMP_RAM " + dir + "/ram.bin\nDUMP_VRAM " + dir + "/vram.bin\nDUMP_RAM " + dir + "/none/x.bin";
+    std::string cmd = "DUMP_RAM " + dir + "/ram.bin\nDUMP_VRAM " + dir + "/vram.bin\nSCREENSHOT " + dir + "/shot.png";
     input_script_reset();
     int n = 0;
     size_t start = 0;
@@ -185,8 +185,6 @@ TEST_F(InputScriptTick, FramePassServesDumps) {
         ASSERT_EQ(parse_line(cmd.substr(start, end - start).c_str(), ++n), 1);
         start = end + 1;
     }
-    // Two directives first, the failing one in a later pass.
-    g_input_script.directives.resize(2);
     g_input_script.active = 1;
     testing::internal::CaptureStdout();
     EXPECT_EQ(input_script_frame_pass(0), 0);
@@ -202,7 +200,9 @@ TEST_F(InputScriptTick, FramePassServesDumps) {
                        "/vram.bin (planeA=$C000 planeB=$E000 window=$B000 sprites=$F000 hscroll=$FC00)\n"),
               std::string::npos)
         << out;
+    EXPECT_EQ(test_read_file(dir + "/shot.png").substr(1, 3), "PNG");
     EXPECT_EQ(g_input_script.req.dump_ram[0], '\0') << "served requests are cleared";
+    EXPECT_EQ(g_input_script.req.screenshot[0], '\0');
 
     ASSERT_EQ(parse_line(("DUMP_RAM " + dir + "/none/x.bin").c_str(), 9), 1);
     testing::internal::CaptureStderr();
