@@ -58,7 +58,7 @@ StateMix:                           | $016A16
     add.l   d1,d2
     move.l  d2,(MixResult).l
     move.b  (PadHeld+1).l,(PlayerStatus).l
-    move.w  (PlayerX).l,(PlayerRoutine-2).l
+    move.w  (PlayerX).l,(PlayerRoutine).l
     rts
 
     .section .r_01CAF8,"ax"
