@@ -39,6 +39,8 @@ int usage_error(const char* text) {
 
 int run_options_parse(int argc, char** argv, RunOptions* out) {
     RunOptions o;
+    const char* yield_env = std::getenv("GENESIS_YIELD_LOG");
+    o.yield_log = yield_env && *yield_env && *yield_env != '0';
     bool max_frames_given = false;
     bool yes = false;  // an option of the automation table is in force
     for (int i = 1; i < argc; ++i) {

@@ -39,7 +39,7 @@ struct RunOptions {
     bool hash_on_mode = false;      // --hash-on-mode
     std::string input_script;       // --input-script
     std::string exec_coverage_out;  // --exec-coverage-out
-    bool yield_log = false;         // --yield-log
+    bool yield_log = false;         // --yield-log, or GENESIS_YIELD_LOG set and not starting with '0'
     bool fresh_evidence = false;    // --fresh-evidence
     std::string rom_path;           // last argument that does not begin with '-'
     bool rom_path_given = false;

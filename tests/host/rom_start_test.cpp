@@ -217,6 +217,14 @@ TEST(Launch, CommandLineRomSkipsLauncherAndPicker) {
     EXPECT_EQ(s.calls(), "");
 }
 
+TEST(RomIdentity, BundledCartridgeIsTheExpectedImage) {
+    std::string cart = test_binary_path("cartridge/gridholt.bin");
+    if (test_read_file(cart).empty()) GTEST_SKIP() << "bundled cartridge not built";
+    ChildRun r = run_gridholt({"--max-frames", "1", cart});
+    EXPECT_TRUE(accepted(r)) << r.err;
+    EXPECT_NE(r.err.find("[crash_report] loaded "), std::string::npos) << r.err;
+}
+
 TEST(RomIdentity, AcceptedRunLoadsScriptAndSymbolsFromTheRomFolder) {
     std::string dir = test_make_temp_dir("romdir");
     std::string rom = good_image(dir);
