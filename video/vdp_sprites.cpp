@@ -23,6 +23,53 @@ constexpr int kSpriteXOrigin = 128;
 // Row whose sprites ran out of dots: on the next row an X = 0 sprite masks even as the first.
 int s_dot_overflow_row = -2;
 
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+
+// Pattern byte -> its two 4-bit colours as bytes, left pixel first.
+struct NibbleTable {
+    uint16_t t[256];
+};
+constexpr NibbleTable make_nibbles() {
+    NibbleTable n{};
+    for (int b = 0; b < 256; ++b) n.t[b] = uint16_t((b >> 4) | (b & 15) << 8);
+    return n;
+}
+constexpr NibbleTable kNibbles = make_nibbles();
+
+inline uint64_t load8(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+inline void store8(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
+// 0xFF in every byte that is not zero (bytes at most 15).
+inline uint64_t nonzero_bytes(uint64_t v) { return (((v + 0x7F7F7F7F7F7F7F7Full) >> 7) & kOnes) * 0xFF; }
+
+// One whole 8-pixel cell inside the canvas: the same rules as the per-pixel path, on byte masks.
+void draw_cell8(VdpState* vdp, int k, uint32_t pattern, bool hflip, uint8_t pal, uint8_t hi, bool operators) {
+    uint64_t pix = uint64_t(kNibbles.t[pattern >> 24]) | uint64_t(kNibbles.t[(pattern >> 16) & 0xFF]) << 16 |
+                   uint64_t(kNibbles.t[(pattern >> 8) & 0xFF]) << 32 | uint64_t(kNibbles.t[pattern & 0xFF]) << 48;
+    if (hflip) pix = __builtin_bswap64(pix);
+    const uint64_t opaque = nonzero_bytes(pix);
+    const uint64_t drawn = load8(s_spr_drawn + k) * 0xFF;
+    if (opaque & drawn) vdp->sprite_collision = 1;
+    const uint64_t fresh = opaque & ~drawn;
+    if (!fresh) return;
+    uint64_t ordinary = fresh;
+    if (operators) {
+        const uint64_t hl = fresh & ~nonzero_bytes(pix ^ (14 * kOnes));
+        const uint64_t sd = fresh & ~nonzero_bytes(pix ^ (15 * kOnes));
+        store8(s_spr_hilite_op + k, load8(s_spr_hilite_op + k) | (hl & kOnes));
+        store8(s_spr_shadow_op + k, load8(s_spr_shadow_op + k) | (sd & kOnes));
+        ordinary &= ~(hl | sd);
+    }
+    const uint64_t idx = pix | pal * kOnes;
+    store8(s_spr_idx + k, (load8(s_spr_idx + k) & ~ordinary) | (idx & ordinary));
+    store8(s_spr_op + k, load8(s_spr_op + k) | (ordinary & kOnes));
+    store8(s_spr_drawn + k, load8(s_spr_drawn + k) | (fresh & kOnes));
+    store8(s_spr_hi + k, (load8(s_spr_hi + k) & ~fresh) | (hi * kOnes & fresh));
+}
+
 inline uint16_t vram16(const VdpState* vdp, uint32_t addr) {
     return uint16_t(vdp->vram[addr & 0xFFFF] << 8 | vdp->vram[(addr + 1) & 0xFFFF]);
 }
@@ -108,6 +155,10 @@ void sprite_render_slice(VdpState* vdp, int row, int canvas_w, int left_offset, 
                     uint32_t pattern = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
                     if (!pattern) continue;
                     const int m_end = draw_w - j * 8 < 8 ? draw_w - j * 8 : 8;
+                    if (m_end == 8 && x0 >= 0 && x0 + 8 <= canvas_w) {
+                        draw_cell8(vdp, x0, pattern, hflip, pal, hi, operators);
+                        continue;
+                    }
                     for (int m = 0; m < m_end; ++m) {
                         const int k = x0 + m;
                         const int c = hflip ? (pattern >> (4 * m)) & 15 : (pattern >> (28 - 4 * m)) & 15;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -167,11 +168,12 @@ TEST(PngWriter, RefusalsTouchNoFile) {
     EXPECT_EQ(vp_png_write_argb(nullptr, px, 2, 2, 2), -1);
     EXPECT_EQ(vp_png_write_argb("", px, 2, 2, 2), -1);
     EXPECT_EQ(vp_png_write_argb((dir + "/missing/x.png").c_str(), px, 2, 2, 2), -1);
-    // Only the kept file: no temporary left behind.
-    const std::string listing = test_read_file(dir + "/keep.png");
-    EXPECT_EQ(listing, "old");
     ASSERT_EQ(vp_png_write_argb(path.c_str(), px, 2, 2, 2), 0);
     EXPECT_EQ(test_read_file(path).substr(1, 3), "PNG");
+    // The new file replaced the old one; no temporary is left beside it.
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"keep.png"});
 }
 
 bool memory_sink(void* user, const void* data, size_t n) {

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <random>
 
 #include "tests/video/vdp_fixture.h"
+#include "video/vdp_layers.h"
 #include "video/vdp_render.h"
 
 namespace {
@@ -193,6 +196,107 @@ TEST(VdpSprites, TableBaseIgnoresBitZeroInFortyCellMode) {
         const auto row = vdp_render_row(&vdp, 10);
         EXPECT_EQ(row[size_t(expect_x)], 9) << mode;
         EXPECT_EQ(count(row, 9), 8) << mode;
+    }
+}
+
+// Pixel-by-pixel sprite pass written straight from the rules, for random comparisons.
+struct RefSprites {
+    uint8_t idx[kRowMaxWidth], op[kRowMaxWidth], hi[kRowMaxWidth], sd[kRowMaxWidth], hl[kRowMaxWidth];
+    uint8_t drawn[kRowMaxWidth];
+    bool overflow = false, collision = false;
+};
+
+void ref_sprites(const VdpState& v, int row, int canvas_w, RefSprites* r) {
+    *r = RefSprites{};
+    auto rd16 = [&](uint32_t a) { return v.vram[a & 0xFFFF] << 8 | v.vram[(a + 1) & 0xFFFF]; };
+    const bool h40 = v.reg[12] & 1, im2 = (v.reg[12] & 6) == 6, sh = v.reg[12] & 8;
+    const int th = im2 ? 16 : 8, max = h40 ? 80 : 64, per_line = h40 ? 20 : 16;
+    const uint32_t base = uint32_t(v.reg[5] << 9) & (h40 ? 0xFC00 : 0xFE00);
+    int dots = canvas_w, n = 0, index = 0;
+    bool armed = false;
+    for (int walked = 0; walked < max; ++walked) {
+        const uint32_t e = base + uint32_t(index) * 8;
+        const int top = (rd16(e) & (im2 ? 0x3FF : 0x1FF)) - (im2 ? 256 : 128);
+        const int size = v.vram[(e + 2) & 0xFFFF], link = v.vram[(e + 3) & 0xFFFF] & 0x7F;
+        const int hc = (size & 3) + 1, wc = (size >> 2 & 3) + 1, height = hc * th;
+        if (row >= top && row < top + height) {
+            if (++n > per_line || dots <= 0) {
+                r->overflow = true;
+                break;
+            }
+            const int attr = rd16(e + 4), xf = rd16(e + 6) & 0x1FF;
+            if (xf == 0 && armed) break;
+            if (xf) armed = true;
+            int d = row - top;
+            if (attr & 0x1000) d = height - 1 - d;
+            for (int px = 0; px < wc * 8 && px < dots; ++px) {
+                const int j = px / 8, m = px % 8, k = xf - 128 + px;
+                const int col = (attr & 0x0800) ? wc - 1 - j : j;
+                const int tile = ((attr & 0x7FF) + col * hc + d / th) & 0x7FF;
+                const uint32_t a = (uint32_t(tile * th * 4) + uint32_t(d % th) * 4) & 0xFFFC;
+                const int mm = (attr & 0x0800) ? 7 - m : m;
+                const int c = (v.vram[a + uint32_t(mm / 2)] >> (mm % 2 ? 0 : 4)) & 15;
+                if (!c || k < 0 || k >= canvas_w) continue;
+                if (r->drawn[k]) {
+                    r->collision = true;
+                    continue;
+                }
+                const int pal = (attr >> 13) & 3;
+                if (sh && pal == 3 && c == 14) r->hl[k] = 1;
+                else if (sh && pal == 3 && c == 15) r->sd[k] = 1;
+                else r->idx[k] = uint8_t(pal * 16 + c), r->op[k] = 1;
+                r->drawn[k] = 1;
+                r->hi[k] = attr >> 15;
+            }
+            dots -= wc * 8;
+            if (dots < 0) {
+                r->overflow = true;
+                break;
+            }
+        }
+        if (link == 0 || link >= max) break;
+        index = link;
+    }
+}
+
+TEST(VdpSprites, MatchesAPixelByPixelPassOnRandomTables) {
+    std::mt19937 rng(5);
+    static VdpState vdp;
+    static RefSprites ref;
+    for (int round = 0; round < 200; ++round) {
+        std::memset(&vdp, 0, sizeof vdp);
+        for (auto& b : vdp.vram) b = uint8_t(rng() % 3 ? rng() : 0);
+        vdp.reg[1] = 0x44;
+        vdp.reg[5] = 0x78;
+        vdp.reg[12] = uint8_t((rng() & 0x09) | (round % 4 == 3 ? 6 : 0));
+        const bool h40 = vdp.reg[12] & 1;
+        // Sprites gathered around the visible area so that rows meet many of them.
+        for (int i = 0; i < 80; ++i) {
+            uint8_t* e = vdp.vram + 0xF000 + i * 8;
+            const int y = 128 + int(rng() % 64) - 16, x = (rng() % 8 == 0) ? 0 : int(rng() % 480);
+            e[0] = uint8_t(y >> 8), e[1] = uint8_t(y), e[2] = uint8_t(rng() & 15), e[3] = uint8_t(rng() % 6 ? i + 1 : rng());
+            e[6] = uint8_t(x >> 8), e[7] = uint8_t(x);
+        }
+        const int canvas = h40 ? 320 : 256;
+        for (int row = 0; row < 40; row += 3) {
+            vdp.sprite_overflow = vdp.sprite_collision = 0;
+            sprite_render_slice(&vdp, row, canvas, 0, 0);
+            ref_sprites(vdp, row, canvas, &ref);
+            // Rows 3 apart: no row follows a dot overflow of the row before (the reference keeps no memory).
+            ASSERT_EQ(vdp.sprite_overflow, ref.overflow) << "round " << round << " row " << row;
+            ASSERT_EQ(vdp.sprite_collision, ref.collision) << "round " << round << " row " << row;
+            for (int x = 0; x < canvas; ++x) {
+                ASSERT_EQ(s_spr_op[x], ref.op[x]) << "round " << round << " row " << row << " x " << x;
+                ASSERT_EQ(s_spr_shadow_op[x], ref.sd[x]) << x;
+                ASSERT_EQ(s_spr_hilite_op[x], ref.hl[x]) << x;
+                if (ref.op[x]) {
+                    ASSERT_EQ(s_spr_idx[x], ref.idx[x]) << x;
+                }
+                if (ref.drawn[x]) {
+                    ASSERT_EQ(s_spr_hi[x], ref.hi[x]) << x;
+                }
+            }
+        }
     }
 }
 
