@@ -49,9 +49,13 @@ uint16_t ram_word(uint32_t a) { return static_cast<uint16_t>((g_ram[a & 0xFFFFu]
 
 bool strict_jsr_stack() { return std::getenv("GENESIS_STRICT_JSR_STACK") != nullptr; }
 
+void charge(uint32_t cycles) {
+    if (cycles != kNoCharge) m68k_charge(cycles);
+}
+
 bool unwind_one(uint32_t cycles) {
     *g_rte_pending_ptr -= 1;
-    m68k_charge(cycles);
+    charge(cycles);
     return true;
 }
 
@@ -187,7 +191,7 @@ bool vantor_jsr_settle(uint32_t site_pc, uint32_t target_pc, uint32_t pre, uint3
                          target_pc, pre, slot);
         g_cpu.a[7] += 4;
     }
-    m68k_charge(cycles);
+    charge(cycles);
     return false;
 }
 

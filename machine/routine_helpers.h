@@ -172,8 +172,10 @@ template <uint16_t kSr> inline void m68k_wait_vint() {
 
 // ---------------------------------------------------------------------------------------------
 // Calls. A JSR/BSR to a translated routine pushes its return address, calls the routine natively
-// under a fresh frame record, drains the tail calls it left, reconciles A7 and charges the JSR.
-// True when the calling routine must return at once (native levels are being unwound).
+// under a fresh frame record, drains the tail calls it left, reconciles A7 and charges the JSR
+// (unless a flat-capable site charged it already). True when the calling routine must return at
+// once (native levels are being unwound).
+template <bool kCharge = true>
 inline bool m68k_jsr(uint32_t site_pc, uint32_t return_pc, uint32_t target_pc, GuestRoutine callee, uint32_t cycles) {
     const uint32_t pre = g_cpu.a[7];
     vantor_push_return(return_pc);
@@ -189,10 +191,10 @@ inline bool m68k_jsr(uint32_t site_pc, uint32_t return_pc, uint32_t target_pc, G
     g_split_sp_popped = saved_split;
     if (*g_rte_pending_ptr == 0 && g_cpu.a[7] == slot) [[likely]] {
         g_cpu.a[7] = slot + 4;
-        m68k_charge(cycles);
+        if constexpr (kCharge) m68k_charge(cycles);
         return false;
     }
-    return vantor_jsr_settle(site_pc, target_pc, pre, slot, cycles);
+    return vantor_jsr_settle(site_pc, target_pc, pre, slot, kCharge ? cycles : kNoCharge);
 }
 
 // JSR through a register or table: the target runs in the frame's drain loop.
@@ -259,7 +261,7 @@ inline void m68k_flat_jsr(uint32_t site_pc, uint32_t return_pc, uint32_t target_
         vantor_flat_jsr(site_pc, return_pc, target_pc, callee);
         return;
     }
-    if (m68k_jsr(site_pc, return_pc, target_pc, callee, 0)) return;
+    if (m68k_jsr<false>(site_pc, return_pc, target_pc, callee, cycles)) return;
     m68k_tail(return_pc, continuation);
 }
 
