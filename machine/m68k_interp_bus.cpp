@@ -1,0 +1,55 @@
+// Code fetches of the interpreter floor through a side-effect-free view of the guest bus, and the
+// executed-instruction bitmap.
+#include <cstdlib>
+
+#include "machine/m68k_interp_internal.h"
+
+M68kBusView s_busview;
+
+namespace {
+constexpr uint32_t kViewBytes = 1u << 24;       // the 68000's 24-bit address space
+constexpr uint32_t kRamBase = 0xFF0000;
+constexpr uint32_t kCoverageLimit = 0x400000;   // cartridge area
+constexpr size_t kCoverageBytes = kCoverageLimit / 16; // one bit per word
+
+uint8_t* s_exec_cov;
+
+inline uint32_t fetch_byte(uint32_t a) {
+    a &= 0xFFFFFF;
+    if (s_busview.fetch8) {
+        int b = s_busview.fetch8(s_busview.user, a);
+        return b < 0 ? 0xFFu : static_cast<uint32_t>(b) & 0xFFu;
+    }
+    return a < s_busview.count ? s_busview.bytes[a] : 0xFFu;
+}
+}  // namespace
+
+int busview_fetch8(void*, uint32_t address) {
+    const uint32_t a = address & 0xFFFFFF;
+    if (a >= kRamBase) return g_ram[a - kRamBase];
+    if (a & 0xC00000) return -1;                // devices are never touched by a code fetch
+    return g_rom[a];
+}
+
+void s_busview_init() {
+    s_busview = M68kBusView{g_rom, kViewBytes, busview_fetch8, nullptr};
+}
+
+uint32_t rom_read16(uint32_t address) {
+    return (fetch_byte(address) << 8) | fetch_byte(address + 1);
+}
+
+uint32_t rom_read32(uint32_t address) {
+    return (rom_read16(address) << 16) | rom_read16(address + 2);
+}
+
+const uint8_t* m68k_exec_coverage() { return s_exec_cov; }
+
+void m68k_exec_coverage_mark(uint32_t address) {
+    if (address >= kCoverageLimit) return;
+    if (!s_exec_cov) {
+        s_exec_cov = static_cast<uint8_t*>(std::calloc(kCoverageBytes, 1));
+        if (!s_exec_cov) return;
+    }
+    s_exec_cov[address >> 4] |= static_cast<uint8_t>(1u << ((address >> 1) & 7));
+}
