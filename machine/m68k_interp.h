@@ -117,7 +117,7 @@ int m68k_interp_table_conflicts();                          // opcodes bound by 
 int exec_one(const M68kDecoded* rec, uint32_t* next_pc);    // 0 ran, 1 refused (bad pc/op set)
 
 // m68k_interp_control.cpp
-void m68k_trap_vector();                                    // zero divide of translated code: fatal stop
+[[noreturn]] void m68k_trap_vector();                                  // zero divide of translated code: fatal stop
 
 // m68k_interp_ea.cpp
 uint32_t read_ea_ex(const M68kDecoded* rec, uint32_t ea, int size, M68kCursor* cur, int rmw); // operand read
