@@ -1,7 +1,7 @@
 // Neutral stand-ins for services of modules that are not part of this build yet: interrupt
-// delivery's interleaved handlers, the interpreter floor (RAM code, dispatch misses, the zero
-// divide entry) and the Z80 runtime. Each is weak, so the real one replaces it once linked in;
-// each goes away as soon as its module exists.
+// delivery's interleaved handlers, the interpreter floor's dispatch misses and the Z80 runtime.
+// Each is weak, so the real one replaces it once linked in; each goes away as soon as its module
+// exists.
 #include <cstdint>
 
 #include "machine/calls.h"
@@ -15,16 +15,7 @@ void z80_apply_pending_reset();
 
 __attribute__((weak)) void glue_run_pending_irqs() {}
 
-__attribute__((weak)) int vantor_run_ram_code(uint32_t address, uint64_t* insns, uint32_t* bad_pc, uint32_t* bad_op) {
-    *insns = 0;
-    *bad_pc = address;
-    *bad_op = static_cast<uint32_t>((g_ram[address & 0xFFFFu] << 8) | g_ram[(address + 1) & 0xFFFFu]);
-    return 1;
-}
-
 __attribute__((weak)) int log_dispatch_miss_body(uint32_t) { return 0; }
-
-__attribute__((weak)) void m68k_trap_vector() { s_m68k_trap_die(5, g_cpu.pc, 0); }
 
 // The Z80's time advances without running it, as for a held Z80.
 __attribute__((weak)) int32_t z80_run_span(int32_t, int32_t end) { return end; }

@@ -99,6 +99,9 @@ extern uint32_t g_m68ki_discover_count;     // listed targets; the callers clear
 extern uint32_t g_m68ki_bad_pc;             // address of the refused instruction
 extern uint32_t g_m68ki_bad_op;             // its opcode word
 extern int s_illegal_ea;                    // a data result was aimed at an address register
+extern uint64_t g_m68ki_insn_count;         // instructions of the current run
+extern uint64_t g_m68ki_retired_accounted_insns; // interpreted instructions whose cycles were charged
+extern uint64_t g_m68ki_retired_capsule_returns; // runs ended by their returning RTS or RTR
 
 // ---------------------------------------------------------------------------------------------
 // m68k_interp_bus.cpp
@@ -129,6 +132,11 @@ void flags_cmp(uint32_t a, uint32_t b, uint32_t result, int size);  // N Z V C o
 int eval_cond(int condition);                                       // 0/1 for T F HI LS ... LE
 void do_addx_subx(const M68kDecoded* rec, int size, int is_add);    // ADDX/SUBX both forms
 void do_bcd(const M68kDecoded* rec, int op);                        // 0 ABCD, 1 SBCD, 2 NBCD
+
+// m68k_interp_run.cpp
+int m68k_floor_step(const M68kDecoded* rec);                // execute and charge one instruction: 0 ran, 1 refused
+void m68k_floor_charge(const M68kDecoded* rec);             // charge an instruction's estimate (epilogue)
+int m68k_floor_run_limit_reached();                         // 1 once the run passed 50,000,000 instructions
 
 // m68k_interp_cycles.cpp
 int interp_estimate_cycles(const M68kDecoded* rec);         // estimated 68000 cycles (<0: count 4)

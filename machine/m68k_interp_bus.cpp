@@ -2,8 +2,21 @@
 // executed-instruction bitmap.
 #include <cstdlib>
 
+#include "machine/gbus.h"
 #include "machine/m68k_interp_internal.h"
+#include "machine/m68k_memory.h"
 
+// Operands go through the memory front end (watchdog, budget, spin and poll yields); returns are
+// peeked without side effects.
+M68kBusOps g_m68ki_bus = {
+    [](uint32_t a) { return m68k_read8(a); },
+    [](uint32_t a) -> uint32_t { return m68k_read16(a); },
+    [](uint32_t a) { return m68k_read32(a); },
+    [](uint32_t a, uint32_t v) { m68k_write8(a, v); },
+    [](uint32_t a, uint32_t v) { m68k_write16(a, v); },
+    [](uint32_t a, uint32_t v) { m68k_write32(a, v); },
+    [](uint32_t a) { return glue_peek32(a); },
+};
 M68kBusView s_busview;
 
 namespace {

@@ -1,4 +1,5 @@
 // Control-flow and status-register executors, and the instructions the floor refuses.
+#include "machine/calls.h"
 #include "machine/m68k_interp_internal.h"
 
 namespace {
@@ -168,5 +169,8 @@ constexpr Rule kRules[] = {
     {"0000 11-0 11-- ----", kOpNone, kShapeBadLong, kSzNone, kEaNone, kEaNone, nullptr, M68KI_X1(ex_refuse)},
 };
 }  // namespace
+
+// Translated code sets PC to the dividing instruction before calling; no guest handler ever runs.
+void m68k_trap_vector() { s_m68k_trap_die(5, g_cpu.pc, 0); }
 
 m68ki::RuleList m68ki::rules_control() { return {kRules, static_cast<int>(sizeof(kRules) / sizeof(kRules[0]))}; }

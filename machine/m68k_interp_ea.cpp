@@ -1,7 +1,7 @@
 // Operand access, condition codes and the extended and BCD arithmetic of the interpreter floor.
+#include "machine/glue.h"
 #include "machine/m68k_interp_internal.h"
 
-M68kBusOps g_m68ki_bus;
 uint32_t g_m68ki_discover[512];
 uint32_t g_m68ki_discover_count;
 uint32_t g_m68ki_bad_pc;
@@ -19,8 +19,9 @@ void discover(uint32_t target) {
     if (g_m68ki_discover_count < kDiscoverMax) g_m68ki_discover[g_m68ki_discover_count++] = t;
 }
 
-void sr_store(uint32_t value, bool) {
+void sr_store(uint32_t value, bool may_yield) {
     g_cpu.sr = static_cast<uint16_t>(value & kSrMask);
+    if (may_yield && s_own_vint_latched) glue_sr_written();
 }
 
 // Result = dst + src + X or dst - src - X; Z is only ever cleared.
