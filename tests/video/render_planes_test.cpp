@@ -238,6 +238,21 @@ TEST(VdpPlanes, InterlaceModeTwoRowsShareTheLine) {
     EXPECT_NE(vdp_render_row(&vdp, 16)[0], 0);
 }
 
+TEST(VdpPlanes, ExtensionColumnsShowThePlanesButNeverTheWindow) {
+    VdpState vdp;
+    load(&vdp, "reg 11 80\n");  // window over the whole content width
+    solid_tiles(&vdp);
+    for (int i = 0; i < 64 * 32; ++i) {
+        put16(&vdp, 0xC000 + uint32_t(i * 2), 1);
+        put16(&vdp, 0xB000 + uint32_t(i * 2), 2);
+    }
+    s_ws_extra = 16;
+    const auto row = vdp_render_row(&vdp, 0);
+    s_ws_extra = 0;
+    ASSERT_EQ(row.size(), 352u);
+    for (int x = 0; x < 352; ++x) ASSERT_EQ(row[size_t(x)], (x < 16 || x >= 336) ? 1 : 2) << x;
+}
+
 TEST(VdpFixture, RejectsBadStatements) {
     VdpState vdp;
     std::string err;
