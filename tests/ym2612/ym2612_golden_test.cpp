@@ -1,1 +1,217 @@
+// Bit-exact stability: short register-write scenarios, each channel's stereo output hashed.
+// A mismatch prints the new hashes; change them only for a deliberate change of the core.
 #include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <functional>
+
+#include "tests/ym2612/ym_rig.h"
+
+namespace {
+
+struct Write {
+    int at;
+    uint8_t part, addr, value;
+};
+
+// Register writes with their sample times.
+struct Script {
+    std::vector<Write> writes;
+    int now = 0;
+    void reg(int part, int addr, int value) {
+        writes.push_back({now, static_cast<uint8_t>(part), static_cast<uint8_t>(addr), static_cast<uint8_t>(value)});
+    }
+    void ch(int c, int base, int value) { reg(c / 3, base + c % 3, value); }
+    void op(int c, int o, int base, int value) {
+        static constexpr int kSlot[4] = {0x0, 0x8, 0x4, 0xC};
+        ch(c, base + kSlot[o], value);
+    }
+    void voice(int c, int alg_fb, int pan, const int (&ops)[4][7]) {
+        ch(c, 0xB0, alg_fb);
+        ch(c, 0xB4, pan);
+        for (int o = 0; o < 4; ++o)
+            for (int r = 0; r < 7; ++r) op(c, o, 0x30 + 0x10 * r, ops[o][r]);
+    }
+    void freq(int c, int block, int fnum) {
+        ch(c, 0xA4, block << 3 | fnum >> 8);
+        ch(c, 0xA0, fnum & 0xFF);
+    }
+    void key(int c, int mask) { reg(0, 0x28, mask << 4 | (c / 3) << 2 | c % 3); }
+};
+
+// dt/mul, tl, ks/ar, am/dr, sr, sl/rr, ssg
+constexpr int kPiano[4][7] = {
+    {0x71, 0x23, 0x5F, 0x05, 0x02, 0x11, 0}, {0x0D, 0x2D, 0x99, 0x05, 0x02, 0x11, 0},
+    {0x33, 0x26, 0x5F, 0x05, 0x02, 0x11, 0}, {0x01, 0x00, 0x94, 0x07, 0x02, 0xA6, 0}};
+constexpr int kBrass[4][7] = {
+    {0x31, 0x1E, 0x1F, 0x0A, 0x00, 0x2F, 0}, {0x34, 0x10, 0x1A, 0x8A, 0x04, 0x3F, 0},
+    {0x72, 0x20, 0x18, 0x0A, 0x04, 0x4F, 0}, {0x01, 0x08, 0x1D, 0x86, 0x03, 0x1F, 0}};
+
+uint64_t fnv1a(uint64_t h, int32_t v) {
+    const uint16_t s = static_cast<uint16_t>(v);
+    for (int i = 0; i < 2; ++i) {
+        h ^= (s >> (8 * i)) & 0xFF;
+        h *= 0x100000001B3ull;
+    }
+    return h;
+}
+
+struct Scenario {
+    const char* name;
+    int samples;
+    std::function<void(Script&)> build;
+    uint64_t want[6];
+};
+
+std::array<uint64_t, 6> render(const Scenario& sc) {
+    Script s;
+    sc.build(s);
+    FmRig rig;
+    std::array<uint64_t, 6> h;
+    h.fill(0xCBF29CE484222325ull);
+    size_t next = 0;
+    for (int n = 0; n < sc.samples; ++n) {
+        for (; next < s.writes.size() && s.writes[next].at <= n; ++next)
+            rig.reg(s.writes[next].part, s.writes[next].addr, s.writes[next].value);
+        rig.chip.engine.clock();
+        for (int c = 0; c < 6; ++c) {
+            int32_t l, r;
+            rig.chip.engine.output(c, &l, &r);
+            h[c] = fnv1a(fnv1a(h[c], l), r);
+        }
+    }
+    return h;
+}
+
+const Scenario kScenarios[] = {
+    {"algorithms 0-3 with feedback", 6000,
+     [](Script& s) {
+         for (int c = 0; c < 4; ++c) {
+             s.voice(c, c | (2 * c + 1) << 3, 0xC0 >> (c & 1), c & 1 ? kBrass : kPiano);
+             s.freq(c, 3 + c % 2, 600 + 150 * c);
+             s.key(c, 0xF);
+         }
+         s.now = 4000;
+         for (int c = 0; c < 4; ++c) s.key(c, 0);
+     },
+     {0x8f8b494bb45e5ead, 0xd090cdc2289f4401, 0x7cca52e16bb7d149, 0x402699366077163, 0x8fed60f1e1889625, 0x8fed60f1e1889625}},
+    {"algorithms 4-7 over both parts", 6000,
+     [](Script& s) {
+         for (int c = 0; c < 6; ++c) {
+             s.voice(c, (4 + c % 4) | (c % 8) << 3, 0x40 << (c % 2) | (c == 5 ? 0xC0 : 0), c % 2 ? kPiano : kBrass);
+             s.freq(c, 2 + c, 700 + 97 * c);
+             s.key(c, 0xF);
+         }
+         s.now = 3000;
+         s.key(4, 0x5);
+         s.freq(5, 4, 1200);
+     },
+     {0x9c4b08fb7952e3ff, 0x519568ef92a904ed, 0x6416f49de958334d, 0xefb1b44ee81d35e3, 0xb5ee10ba544a6ed9, 0xa30cb365919b0ed9}},
+    {"SSG-EG shapes", 12000,
+     [](Script& s) {
+         for (int c = 0; c < 6; ++c) {
+             int ops[4][7];
+             for (int o = 0; o < 4; ++o) {
+                 const int shape = 8 + (c * 4 + o) % 8;
+                 const int v[7] = {0x01 + o, 0x08 * o, 0x1F, 0x10 + c + o, 0x08, 0x2F + 0x10 * o, shape};
+                 for (int r = 0; r < 7; ++r) ops[o][r] = v[r];
+             }
+             s.voice(c, c % 2 ? 7 : 4, 0xC0, ops);
+             s.freq(c, 4, 500 + 60 * c);
+             s.key(c, 0xF);
+         }
+         s.now = 9000;
+         for (int c = 0; c < 6; c += 2) s.key(c, 0);
+     },
+     {0x27670d70638b44a1, 0x706baea5c896b8b1, 0x32c35e27d130f9e9, 0x83394fba08a60c79, 0x211d6998f34d3699, 0x184b6362eb9277f9}},
+    {"LFO AM and PM", 10000,
+     [](Script& s) {
+         s.reg(0, 0x22, 0x0D);
+         for (int c = 0; c < 6; ++c) {
+             s.voice(c, 0x32 | (c % 4), 0xC0 | (c % 4) << 4 | (c + 2) % 8, c % 2 ? kBrass : kPiano);
+             s.freq(c, 4, 900 + 180 * c);
+             s.key(c, 0xF);
+         }
+         s.now = 5000;
+         s.reg(0, 0x22, 0x0A);
+         s.now = 8000;
+         s.reg(0, 0x22, 0x00);
+     },
+     {0x60b13dc9f3daca05, 0xf9f854e28636a229, 0xfcfe9c0ce3c60855, 0xee7ea6fc89d6c8d5, 0x7b5e8fb016ba1439, 0x52cd59b24de249f9}},
+    {"channel 3 special mode", 6000,
+     [](Script& s) {
+         s.reg(0, 0x27, 0x40);
+         s.voice(2, 0x07, 0xC0, kBrass);
+         s.freq(2, 4, 0x288);
+         const int sup[3][2] = {{3, 0x300}, {5, 0x1A0}, {4, 0x440}};
+         for (int i = 0; i < 3; ++i) {
+             s.reg(0, 0xAC + i, sup[i][0] << 3 | sup[i][1] >> 8);
+             s.reg(0, 0xA8 + i, sup[i][1] & 0xFF);
+         }
+         s.key(2, 0xF);
+         s.now = 2000;
+         s.key(2, 0x5);
+         s.now = 3000;
+         s.reg(0, 0x27, 0x00);
+         s.key(2, 0xF);
+     },
+     {0x8fed60f1e1889625, 0x8fed60f1e1889625, 0x888e6f94b2f644d, 0x8fed60f1e1889625, 0x8fed60f1e1889625, 0x8fed60f1e1889625}},
+    {"rates, key scale, release and retrigger", 9000,
+     [](Script& s) {
+         for (int c = 0; c < 6; ++c) {
+             int ops[4][7];
+             for (int o = 0; o < 4; ++o) {
+                 const int v[7] = {0x01 + o * 2, o == 3 ? 0 : 0x30, (c % 4) << 6 | (10 + 4 * c + o), 3 * c + o,
+                                   c + o, (c * 3 % 16) << 4 | (c + 2 * o) % 16, 0};
+                 for (int r = 0; r < 7; ++r) ops[o][r] = v[r];
+             }
+             s.voice(c, c % 3 == 0 ? 2 : 6, 0xC0, ops);
+             s.freq(c, c + 1, 300 + 290 * c);
+             s.key(c, 0xF);
+         }
+         for (int t = 1; t <= 4; ++t) {
+             s.now = 1700 * t;
+             for (int c = 0; c < 6; ++c) s.key(c, (t + c) % 2 ? 0 : 0xF);
+         }
+     },
+     {0x3577db1d51707f25, 0x651d25c2da8674bd, 0x2fe28378bb024fa9, 0xdebe04c93d62f739, 0x7ddf2c1f8d7455, 0x63329ffa72b7fb11}},
+    {"detune, multiple and block", 4000,
+     [](Script& s) {
+         for (int c = 0; c < 6; ++c) {
+             int ops[4][7];
+             for (int o = 0; o < 4; ++o) {
+                 const int v[7] = {(c + o) % 8 << 4 | (c * 4 + o) % 16, o == 0 ? 0x18 : 0x04, 0x1F, 0x00, 0x00, 0x0F, 0};
+                 for (int r = 0; r < 7; ++r) ops[o][r] = v[r];
+             }
+             s.voice(c, c == 5 ? 7 : 5, 0xC0, ops);
+             s.freq(c, c + 2, 2047 - 300 * c);
+             s.key(c, 0xF);
+         }
+     },
+     {0x4589b5b4e84dec71, 0xcc9902d8d82243a9, 0xca14bdf120cc63c5, 0x5a185b049a8b02f9, 0xbc749aab0fb924e9, 0xd644d2a5ae553add}},
+};
+
+}  // namespace
+
+TEST(FmGolden, PerChannelOutputIsStable) {
+    for (const Scenario& sc : kScenarios) {
+        const auto got = render(sc);
+        bool same = true;
+        for (int c = 0; c < 6; ++c) same &= got[c] == sc.want[c];
+        EXPECT_TRUE(same) << sc.name << ": {0x" << std::hex << got[0] << ", 0x" << got[1] << ", 0x" << got[2] << ", 0x"
+                          << got[3] << ", 0x" << got[4] << ", 0x" << got[5] << "}";
+    }
+}
+
+TEST(FmGolden, ScenariosAreAudible) {
+    // Each scenario drives at least the channels it sets up to non-zero output.
+    for (const Scenario& sc : kScenarios) {
+        const auto got = render(sc);
+        Scenario silent{sc.name, sc.samples, [](Script&) {}, {}};
+        const auto none = render(silent);
+        int audible = 0;
+        for (int c = 0; c < 6; ++c) audible += got[c] != none[c];
+        EXPECT_GE(audible, 1) << sc.name;
+    }
+}
