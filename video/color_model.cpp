@@ -162,6 +162,7 @@ void present_color_row(const ColorLut* lut, const uint32_t* src, uint32_t* dst, 
 }
 
 void color_lut_map_frame(const uint32_t* src, uint32_t* dst, int width, int height, int stride) {
+    if (!src || !dst || width <= 0 || height <= 0 || stride < width) return;
     for (int y = 0; y < height; ++y)
         present_color_row(&s_color_lut, src + size_t(y) * size_t(stride), dst + size_t(y) * size_t(stride), width);
 }
