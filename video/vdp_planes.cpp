@@ -29,7 +29,7 @@ constexpr int plane_cells(int code) { return code == 1 ? 64 : code == 3 ? 128 : 
 
 }  // namespace
 
-void fetch_plane_span(const VdpState* vdp, uint8_t* dst, int width, uint16_t name_base, int plane_w_cells,
+void fetch_plane_span(const VdpState* vdp, uint8_t* dst_out, int width, uint16_t name_base, int plane_w_cells,
                       int plane_h_cells, int plane_x, int plane_y, bool interlace2) {
     const int tile_shift = interlace2 ? 4 : 3;  // tile height 16 or 8
     const int tile_h = 1 << tile_shift;
@@ -38,29 +38,40 @@ void fetch_plane_span(const VdpState* vdp, uint8_t* dst, int width, uint16_t nam
     const uint32_t row_base = name_base + uint32_t(plane_w_cells * (y >> tile_shift) * 2);
     const int fine = y & (tile_h - 1);
     const int x_mask = plane_w_cells * 8 - 1;
-    const uint8_t* vram = vdp->vram;
-    while (width > 0) {
-        const int px = plane_x & x_mask;
-        const uint16_t entry = vram16(vdp, row_base + uint32_t((px >> 3) * 2));
+    // The destination never overlaps VRAM.
+    const uint8_t* __restrict vram = vdp->vram;
+    uint8_t* __restrict dst = dst_out;
+    auto tile_row = [&](int px) {
+        const uint32_t at = (row_base + uint32_t((px >> 3) * 2)) & 0xFFFF;
+        const uint16_t entry = uint16_t(vram[at] << 8 | vram[(at + 1) & 0xFFFF]);
         const int fine_row = (entry & 0x1000) ? tile_h - 1 - fine : fine;
         const uint32_t addr = ((uint32_t(entry & 0x7FF) << tile_bytes_shift) + uint32_t(fine_row * 4)) & 0xFFFC;
         const uint8_t attr = uint8_t(((entry >> 13) & 3) << 4 | ((entry & 0x8000) ? kPixPriority : 0));
         uint64_t pix = uint64_t(kNibbleExpand[vram[addr]]) | uint64_t(kNibbleExpand[vram[addr + 1]]) << 16 |
                        uint64_t(kNibbleExpand[vram[addr + 2]]) << 32 | uint64_t(kNibbleExpand[vram[addr + 3]]) << 48;
         pix |= attr * 0x0101010101010101ull;
-        if (entry & 0x0800) pix = __builtin_bswap64(pix);
-        const int skip = px & 7;
+        return (entry & 0x0800) ? __builtin_bswap64(pix) : pix;
+    };
+    // A first piece inside a tile, then whole tiles, then the last piece.
+    if (const int skip = plane_x & 7; skip && width > 0) {
+        uint8_t tmp[8];
+        const uint64_t pix = tile_row(plane_x & x_mask);
+        std::memcpy(tmp, &pix, 8);
         const int n = std::min(8 - skip, width);
-        if (n == 8) {
-            std::memcpy(dst, &pix, 8);
-        } else {
-            uint8_t tmp[8];
-            std::memcpy(tmp, &pix, 8);
-            std::memcpy(dst, tmp + skip, size_t(n));
-        }
+        std::memcpy(dst, tmp + skip, size_t(n));
         dst += n;
         plane_x += n;
         width -= n;
+    }
+    for (; width >= 8; width -= 8, plane_x += 8, dst += 8) {
+        const uint64_t pix = tile_row(plane_x & x_mask);
+        std::memcpy(dst, &pix, 8);
+    }
+    if (width > 0) {
+        uint8_t tmp[8];
+        const uint64_t pix = tile_row(plane_x & x_mask);
+        std::memcpy(tmp, &pix, 8);
+        std::memcpy(dst, tmp, size_t(width));
     }
 }
 
