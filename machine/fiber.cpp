@@ -168,6 +168,11 @@ int glue_fiber_setup() {
         s_current = t;
     }
     s_main_fiber = s_thread;
+    // A second machine reset replaces the game fiber instead of leaking its region.
+    if (s_game_fiber) {
+        fiber_destroy(s_game_fiber);
+        s_game_fiber = nullptr;
+    }
     if (!create_game_fiber(0)) cannot_run();
     std::printf("[fiber] game stack %zu bytes (engine-owned, committed, guard page)\n",
                 static_cast<size_t>(s_game_fiber->stack_high - s_game_fiber->stack_low));

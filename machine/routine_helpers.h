@@ -15,7 +15,14 @@
 //     m68k_move_to_sr_const<0x2300>();
 //     m68k_charge(16);
 //
-//     // $000E18  BRA $000E44
+//     // $000E1C  BNE.S $000E0A  (condition read before the branch is charged)
+//     {
+//         const bool taken = m68k_cc_ne();
+//         m68k_charge(10);
+//         if (taken) goto L_000E0A;
+//     }
+//
+//     // $000E1E  BRA $000E44
 //     m68k_charge(10);
 //     m68k_tail(0x000E44, func_000E44);
 //     return;
@@ -100,6 +107,94 @@ template <typename T> inline T m68k_add(T d, T s) {
     g_cpu.sr = sr;
     return r;
 }
+
+// Shifts and rotates by 0-63 (immediate counts 1-8, register counts mod 64); N and Z from the
+// result. LSL, LSR, ASL, ASR: X and C get the last bit shifted out (count 0: C clear, X kept);
+// ASL sets V when the sign bit changed at any step. ROL, ROR: C gets the last bit rotated, X kept.
+template <typename T> inline void m68k_flags_shift(T r, bool carry, bool extend_too, bool overflow) {
+    uint16_t sr = g_cpu.sr & static_cast<uint16_t>(~(kSrNZVC | (extend_too ? kSrX : 0)));
+    if (r == 0) sr |= kSrZ;
+    if (m68k_sign(r)) sr |= kSrN;
+    if (carry) sr |= kSrC | (extend_too ? kSrX : 0);
+    if (overflow) sr |= kSrV;
+    g_cpu.sr = sr;
+}
+
+template <typename T> inline T m68k_lsl(T v, uint32_t count) {
+    constexpr uint32_t kBits = sizeof(T) * 8;
+    if (count == 0) {
+        m68k_flags_shift<T>(v, false, false, false);
+        return v;
+    }
+    const T r = count >= kBits ? T{0} : static_cast<T>(v << count);
+    const bool c = count <= kBits && ((v >> (kBits - count)) & 1u);
+    m68k_flags_shift<T>(r, c, true, false);
+    return r;
+}
+
+template <typename T> inline T m68k_lsr(T v, uint32_t count) {
+    constexpr uint32_t kBits = sizeof(T) * 8;
+    if (count == 0) {
+        m68k_flags_shift<T>(v, false, false, false);
+        return v;
+    }
+    const T r = count >= kBits ? T{0} : static_cast<T>(v >> count);
+    const bool c = count <= kBits && ((v >> (count - 1)) & 1u);
+    m68k_flags_shift<T>(r, c, true, false);
+    return r;
+}
+
+template <typename T> inline T m68k_asl(T v, uint32_t count) {
+    constexpr uint32_t kBits = sizeof(T) * 8;
+    if (count == 0) {
+        m68k_flags_shift<T>(v, false, false, false);
+        return v;
+    }
+    // The sign changes at some step unless the top count + 1 bits are all equal.
+    bool overflow;
+    if (count >= kBits) {
+        overflow = v != 0;
+    } else {
+        const T top = static_cast<T>(~T{0} << (kBits - count - 1));
+        overflow = (v & top) != 0 && (v & top) != top;
+    }
+    const T r = count >= kBits ? T{0} : static_cast<T>(v << count);
+    const bool c = count <= kBits && ((v >> (kBits - count)) & 1u);
+    m68k_flags_shift<T>(r, c, true, overflow);
+    return r;
+}
+
+template <typename T> inline T m68k_asr(T v, uint32_t count) {
+    constexpr uint32_t kBits = sizeof(T) * 8;
+    using S = std::make_signed_t<T>;
+    if (count == 0) {
+        m68k_flags_shift<T>(v, false, false, false);
+        return v;
+    }
+    const T r = static_cast<T>(static_cast<S>(v) >> (count >= kBits ? kBits - 1 : count));
+    const bool c = count >= kBits ? m68k_sign(v) : ((v >> (count - 1)) & 1u) != 0;
+    m68k_flags_shift<T>(r, c, true, false);
+    return r;
+}
+
+template <typename T> inline T m68k_rol(T v, uint32_t count) {
+    constexpr uint32_t kBits = sizeof(T) * 8;
+    const uint32_t n = count % kBits;
+    const T r = n ? static_cast<T>((v << n) | (v >> (kBits - n))) : v;
+    m68k_flags_shift<T>(r, count != 0 && (r & 1u), false, false);
+    return r;
+}
+
+template <typename T> inline T m68k_ror(T v, uint32_t count) {
+    constexpr uint32_t kBits = sizeof(T) * 8;
+    const uint32_t n = count % kBits;
+    const T r = n ? static_cast<T>((v >> n) | (v << (kBits - n))) : v;
+    m68k_flags_shift<T>(r, count != 0 && m68k_sign(r), false, false);
+    return r;
+}
+
+inline uint32_t m68k_sext8(uint32_t v) { return static_cast<uint32_t>(static_cast<int8_t>(v)); }
+inline uint32_t m68k_sext16(uint32_t v) { return static_cast<uint32_t>(static_cast<int16_t>(v)); }
 
 // Branch conditions, read from SR after the predecessor's epilogue.
 inline bool m68k_cc_eq() { return (g_cpu.sr & kSrZ) != 0; }

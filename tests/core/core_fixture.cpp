@@ -3,7 +3,7 @@
 void core_reset_state() {
     std::memset(&g_cpu, 0, sizeof g_cpu);
     std::memset(g_ram, 0, sizeof g_ram);
-    std::memset(&g_machine.bus.z80_ram, 0, sizeof g_machine.bus.z80_ram);
+    std::memset(&g_machine, 0, sizeof g_machine);
     g_machine.bus.vdp = &g_machine.vdp;
     g_native_insn_count = 0;
     g_audio_cycle_counter = 0;
@@ -19,6 +19,8 @@ void core_reset_state() {
     s_game_yielded_vblank = s_vblank_fired_this_frame = s_vblank_executed_this_frame = 0;
     g_frame_count = 0;
     g_pacing_mode = 0;
+    s_game_stack_top = nullptr;
+    s_game_stack_last_report = 0;
     g_vantor_native_frame = nullptr;
     s_rte_real = s_rte_dummy = 0;
     g_rte_pending_ptr = &s_rte_real;
