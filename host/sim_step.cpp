@@ -1,0 +1,197 @@
+#include "host/sim_step.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "machine/glue.h"
+#include "machine/m68k_memory.h"
+#include "machine/machine.h"
+#include "machine/scheduler.h"
+#include "sound/audio_events.h"
+#include "sound/mixer.h"
+
+SimInput g_sim_input;
+uint64_t g_sim_process_frames;
+uint64_t g_sim_tick_count;
+uint64_t g_sim_frame_insn_base;
+uint64_t g_sim_frame_bus_base;
+
+namespace {
+
+constexpr uint64_t kScratchFmFrames = 4096;
+constexpr uint64_t kScratchPsgSamples = 16384;
+constexpr uint64_t kFrameLogFrames = 9999;
+constexpr uint8_t kTh = 0x40;
+
+struct StepSwitches {
+    bool read;
+    bool no_pairguard, no_spread, no_leftover, no_clamp;
+    FILE* applied_dump;
+    FILE* frame_log;
+};
+
+StepSwitches s_sw;
+MixerEvent s_events[kSimEventCapacity];
+MixerEvent s_sort_scratch[kSimEventCapacity];
+int16_t s_fm_scratch[kScratchFmFrames * 2];
+int16_t s_fm_raw[kScratchFmFrames * 2];
+int16_t s_psg_scratch[kScratchPsgSamples];
+int16_t s_psg_raw[kScratchPsgSamples];
+
+bool env_on(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v && *v != '0';
+}
+
+FILE* env_file(const char* name) {
+    const char* path = std::getenv(name);
+    return path && *path ? std::fopen(path, "w") : nullptr;
+}
+
+void read_switches_once() {
+    if (s_sw.read) return;
+    s_sw.read = true;
+    s_sw.no_pairguard = env_on("GENESIS_MIXER_NO_PAIRGUARD");
+    s_sw.no_spread = env_on("GENESIS_MIXER_NO_SPREAD");
+    s_sw.no_leftover = env_on("GENESIS_MIXER_NO_LEFTOVER");
+    s_sw.no_clamp = env_on("GENESIS_MIXER_NO_CLAMP");
+    s_sw.applied_dump = env_file("GENESIS_AUDIO_APPLIEDDUMP");
+    s_sw.frame_log = env_file("GENESIS_FRAME_LOG");
+    if (s_sw.no_pairguard || s_sw.no_spread || s_sw.no_leftover || s_sw.no_clamp)
+        std::fprintf(stderr, "[MIXER-TOGGLE] no_spread=%d no_pairguard=%d no_leftover=%d no_clamp=%d\n", s_sw.no_spread,
+                     s_sw.no_pairguard, s_sw.no_leftover, s_sw.no_clamp);
+}
+
+void install_pads(const SimInput& in) {
+    GenesisBus* bus = &g_machine.bus;
+    for (int p = 0; p < 2; ++p) {
+        bus->pad_buttons[p] = in.pads[p];
+        bus->pad_kind[p] = in.six_button[p] == 1 ? 1 : 0;
+        bus->th_pulses[p] = 0;
+        bus->last_th[p] = bus->pad_data[p] & kTh;
+    }
+}
+
+void clear_poll_detectors() {
+    s_spin_addr = 0;
+    s_spin_count = 0;
+    s_z80poll_last_addr = 0;
+    s_z80poll_streak = 0;
+    s_z80np_addr = 0;
+    s_z80np_streak = 0;
+}
+
+// Same blend as the FM cross-fade, per mono sample; once faded back to filtered nothing is touched.
+void psg_crossfade(int16_t* out, const int16_t* raw, uint64_t n) {
+    const uint32_t span = s_psg_filter_span ? s_psg_filter_span : 1;
+    const uint32_t target = s_filter_bypass ? span : 0;
+    for (uint64_t i = 0; i < n; ++i) {
+        if (s_psg_filter_mix == 0 && target == 0) break;
+        const int64_t pos = s_psg_filter_mix;
+        out[i] = static_cast<int16_t>((out[i] * (span - pos) + pos * raw[i]) / span);
+        if (s_psg_filter_mix < target)
+            ++s_psg_filter_mix;
+        else if (s_psg_filter_mix > target)
+            --s_psg_filter_mix;
+    }
+    s_filter_started = true;
+}
+
+struct MixResult {
+    uint64_t fm_frames;
+    uint64_t psg_samples;
+};
+
+MixResult mix(const MixerEvent* list, uint32_t n, const SimAudioOut* out) {
+    const bool own = !out || !out->fm || !out->psg;
+    int16_t* fm = own ? s_fm_scratch : out->fm;
+    int16_t* psg = own ? s_psg_scratch : out->psg;
+    const uint64_t fm_cap = own ? kScratchFmFrames : (out->fm_capacity < kScratchFmFrames ? out->fm_capacity : kScratchFmFrames);
+    const uint64_t psg_cap =
+        own ? kScratchPsgSamples : (out->psg_capacity < kScratchPsgSamples ? out->psg_capacity : kScratchPsgSamples);
+    MixerJob fm_job{list, n, kSimFrameSpan, fm, fm_cap, 0, 0, s_fm_raw};
+    MixerJob psg_job{list, n, kSimFrameSpan, psg, psg_cap, 0, s_sw.no_leftover ? 1u : 0u, s_psg_raw};
+    mixer_shadow_job(&fm_job);
+    mixer_main_job(&fm_job, &psg_job);
+    fm_shadow_verify_and_substitute(fm, fm_job.produced);
+    filter_present(fm, s_fm_raw, fm_job.produced, s_fm_filter_span, 1);
+    psg_crossfade(psg, s_psg_raw, psg_job.produced);
+    return {fm_job.produced, psg_job.produced};
+}
+
+void dump_applied(const MixerEvent* list, uint32_t n) {
+    const unsigned long frame = static_cast<unsigned long>(g_snd_frame);
+    for (uint32_t i = 0; i < n; ++i) {
+        const MixerEvent& e = list[i];
+        if (e.port == kAudioPortPsg)
+            std::fprintf(s_sw.applied_dump, "f=%lu APP PSG $%02X cyc=%u pi=%u\n", frame, e.value, e.stamp, e.seq);
+        else
+            std::fprintf(s_sw.applied_dump, "f=%lu APP FM  p%u $%02X cyc=%u pi=%u\n", frame, unsigned{e.port}, e.value,
+                         e.stamp, e.seq);
+    }
+}
+
+uint16_t ram_word(uint32_t off) {
+    return static_cast<uint16_t>(g_ram[off & 0xFFFF] << 8 | g_ram[(off + 1) & 0xFFFF]);
+}
+
+void frame_log_line() {
+    if (!s_sw.frame_log || g_frame_count > kFrameLogFrames) return;
+    const uint32_t fcnt = static_cast<uint32_t>(ram_word(0x859C)) << 16 | ram_word(0x859E);
+    std::fprintf(s_sw.frame_log, "F%03llu mode=%02X vbl=%02X cnt=%04X scrl=%04X plc=%04X fcnt=%08X obj0=%02X/%02X\n",
+                 static_cast<unsigned long long>(g_frame_count), g_ram[0], g_ram[0], ram_word(0xF628), ram_word(0xF700),
+                 ram_word(0xF680), fcnt, g_ram[0], g_ram[1]);
+    std::fflush(s_sw.frame_log);
+}
+
+} // namespace
+
+int genesis_sim_step(const SimInput* input, const SimAudioOut* out, const SimHooks* hooks) {
+    read_switches_once();
+    SimInput in = input ? *input : SimInput{};
+    if (!genesis_replay_begin(&in)) return 0;
+
+    g_hybrid_cycle_counter = 0;
+    in.reserved[0] = in.reserved[1] = 0;
+    g_sim_input = in;
+    install_pads(in);
+    if (hooks && hooks->pre_raster)
+        hooks->pre_raster(hooks->user, hooks, static_cast<uint32_t>(in.pads[0]) | static_cast<uint32_t>(in.pads[1]) << 16);
+    clear_poll_detectors();
+
+    // Whatever waits in the ring now was carried over from the previous frame.
+    const uint32_t carried = static_cast<uint32_t>(audio_events_pending());
+    machine_run_frame_ex(hooks ? hooks->row_sink : nullptr, hooks ? hooks->sink_ctx : nullptr,
+                         hooks ? hooks->producer : nullptr);
+
+    uint32_t n = sim_drain_events(s_events, kSimEventCapacity);
+    if (!s_sw.no_pairguard) sim_pair_guard(s_events, n);
+    sim_keep_carried_first(s_events, n, carried);
+    sim_sort_events(s_events, s_sort_scratch, n);
+    if (!s_sw.no_spread) n = sim_carry_over(s_events, n);
+    const MixResult made = mix(s_events, n, out);
+    if (s_sw.applied_dump) dump_applied(s_events, n);
+    if (out && out->fm && out->psg) {
+        if (out->fm_count) *out->fm_count = made.fm_frames;
+        if (out->psg_count) *out->psg_count = made.psg_samples;
+    }
+    if (hooks && hooks->post_drain && !hooks->post_drain(hooks->user, hooks)) return 0;
+
+    g_hybrid_cycle_counter = 0;
+    frame_log_line();
+    ++g_frame_count;
+    ++g_sim_process_frames;
+    // A game that never reached its wait for VINT still gets the frame's VBlank check.
+    if (!s_vblank_fired_this_frame) {
+        if (g_cycle_accumulator < g_vblank_threshold) g_cycle_accumulator = g_vblank_threshold;
+        glue_check_vblank();
+    }
+    ++g_sim_tick_count;
+    s_vblank_fired_this_frame = 0;
+    s_vblank_executed_this_frame = 0;
+    g_sim_frame_insn_base = g_native_insn_count;
+    g_sim_frame_bus_base = s_bus_access_total;
+    g_audio_cycle_counter = 0;
+    genesis_replay_checkpoint();
+    return 1;
+}

@@ -1,0 +1,59 @@
+// One host tick of the machine: pads in, one guest frame, the frame's sound-chip writes applied
+// and mixed, and the frame's closing work.
+#pragma once
+#include <cstdint>
+
+#include "video/vdp_render.h"
+
+// Per-frame input. Pad words: bit 0 Up, 1 Down, 2 Left, 3 Right, 4 B, 5 C, 6 A, 7 Start,
+// 8 X, 9 Y, 10 Z, 11 Mode; set = pressed.
+struct SimInput {
+    uint16_t pads[6];       // players 1-6
+    uint8_t six_button[2];  // players 1 and 2: 1 = six-button pad
+    uint8_t reserved[2];    // zero
+    uint32_t present;       // bit k: player k+1 has an active input source
+};
+static_assert(sizeof(SimInput) == 20);
+
+// The caller's sample buffers; any pointer may be null.
+struct SimAudioOut {
+    int16_t* fm;            // interleaved stereo
+    uint64_t fm_capacity;   // stereo frames
+    uint64_t* fm_count;     // receives the FM frames produced
+    int16_t* psg;           // mono
+    uint64_t psg_capacity;  // samples
+    uint64_t* psg_count;    // receives the PSG samples produced
+};
+
+struct SimHooks {
+    void (*pre_raster)(void* user, const SimHooks* hooks, uint32_t pads); // before the frame; pads = p1 | p2 << 16
+    GenesisArgbRowFn row_sink;              // null: the frame is not drawn
+    void* sink_ctx;
+    int (*post_drain)(void* user, const SimHooks* hooks);                 // after mixing; 0 stops the tick
+    void* user;
+    const GenesisRowProducer* producer;     // high-resolution row producer, or null
+};
+
+constexpr uint32_t kSimFrameSpan = 895780;   // master clocks of sound applied per frame
+constexpr uint32_t kSimEventCapacity = 262144;
+
+extern SimInput g_sim_input;                // the input the current frame runs with (rollback "input")
+extern uint64_t g_sim_process_frames;       // frames stepped by this process
+extern uint64_t g_sim_tick_count;           // ticks that ran to the end
+extern uint64_t g_sim_frame_insn_base;      // g_native_insn_count at the end of the last frame
+extern uint64_t g_sim_frame_bus_base;       // s_bus_access_total at the end of the last frame
+
+// sim_step.cpp
+int genesis_sim_step(const SimInput* input, const SimAudioOut* out, const SimHooks* hooks); // 1 continue, 0 stop
+
+// sim_step_events.cpp: the frame's event list between drain and mixing
+struct MixerEvent;
+uint32_t sim_drain_events(MixerEvent* list, uint32_t max);            // ring to list in ring order, with drain indexes
+void sim_pair_guard(MixerEvent* list, uint32_t n);                     // address writes take their data write's stamp
+void sim_keep_carried_first(MixerEvent* list, uint32_t n, uint32_t carried); // carried events stay ahead of the frame's own
+void sim_sort_events(MixerEvent* list, MixerEvent* scratch, uint32_t n); // stable natural merge sort by stamp
+uint32_t sim_carry_over(const MixerEvent* list, uint32_t n);           // push the tail past the span back; returns the kept count
+
+// Feedback replay (persistence)
+int genesis_replay_begin(SimInput* input);  // 1 run the frame, 0 stop the tick; may replace the input
+void genesis_replay_checkpoint();           // after the frame: checkpoint hashes of a recording or playback
