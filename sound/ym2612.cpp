@@ -21,7 +21,6 @@ constexpr int32_t kLevelDen = 256;
 constexpr int64_t kLpfFeedback = 46568;     // y = (46568 y' + 9484 (x + x')) / 65536: DC gain 1
 constexpr int64_t kLpfInput = 9484;
 constexpr int64_t kLpfOne = 65536;
-constexpr uint16_t kCh6PanReg = 0x1B6;      // part II $B6: bit 7 left, bit 6 right
 constexpr uint32_t kMaskDacBit = 6;
 
 int32_t ladder(int32_t v) {
@@ -42,6 +41,48 @@ void filter_sample(int32_t w, int32_t* prev, int32_t* out, int16_t* raw_dst, int
     *out = y;
 }
 
+// Sums of one sample: every source with its ladder offset, and the masked mix where a masked-out
+// source contributes 4 on each side.
+template <bool kMasked>
+void sum_sample(FmEngine& engine, uint32_t mask, int32_t* full, int32_t* masked) {
+    engine.clock();
+    const bool dac = s_chip->dac_enable != 0;
+    const int channels = dac ? 5 : 6;
+    int32_t sl = 0, sr = 0, ml = 0, mr = 0;
+    for (int k = 0; k < channels; ++k) {
+        int32_t l, r;
+        engine.output(k, &l, &r);
+        l = ladder(l);
+        r = ladder(r);
+        sl += l;
+        sr += r;
+        if (kMasked) {
+            const bool keep = (mask >> k) & 1;
+            ml += keep ? l : kLadderPos;
+            mr += keep ? r : kLadderPos;
+        }
+    }
+    if (dac) {
+        const int32_t d = ladder(static_cast<int16_t>(s_chip->dac_data << 7) >> 7);
+        const FmChannel& ch6 = engine.ch[5];   // channel 6's pan bits ($B6 of part II) steer the DAC
+        const int32_t l = ch6.pan_l ? d : kLadderPos;
+        const int32_t r = ch6.pan_r ? d : kLadderPos;
+        sl += l;
+        sr += r;
+        if (kMasked) {
+            const bool keep = (mask >> kMaskDacBit) & 1;
+            ml += keep ? l : kLadderPos;
+            mr += keep ? r : kLadderPos;
+        }
+    }
+    full[0] = sl * kScaleNum / kScaleDen;
+    full[1] = sr * kScaleNum / kScaleDen;
+    if (kMasked) {
+        masked[0] = ml * kScaleNum / kScaleDen;
+        masked[1] = mr * kScaleNum / kScaleDen;
+    }
+}
+
 void emit_samples(size_t count) {
     const size_t space = kYmRingFrames - s_scratch_write;
     if (count > space) count = space;
@@ -52,36 +93,10 @@ void emit_samples(size_t count) {
         int32_t full[kBatch][2];
         int32_t masked[kBatch][2];
         for (size_t i = 0; i < batch; ++i) {
-            engine.clock();
-            const bool dac = s_chip->dac_enable != 0;
-            const int channels = dac ? 5 : 6;
-            int32_t sl = 0, sr = 0, ml = 0, mr = 0;
-            for (int k = 0; k < channels; ++k) {
-                int32_t l, r;
-                engine.output(k, &l, &r);
-                l = ladder(l);
-                r = ladder(r);
-                sl += l;
-                sr += r;
-                const bool keep = (mask >> k) & 1;
-                ml += keep ? l : kLadderPos;
-                mr += keep ? r : kLadderPos;
-            }
-            if (dac) {
-                const int32_t d = ladder(static_cast<int16_t>(s_chip->dac_data << 7) >> 7);
-                const uint8_t pan = engine.regs[kCh6PanReg];
-                const int32_t l = (pan & 0x80) ? d : kLadderPos;
-                const int32_t r = (pan & 0x40) ? d : kLadderPos;
-                sl += l;
-                sr += r;
-                const bool keep = (mask >> kMaskDacBit) & 1;
-                ml += keep ? l : kLadderPos;
-                mr += keep ? r : kLadderPos;
-            }
-            full[i][0] = sl * kScaleNum / kScaleDen;
-            full[i][1] = sr * kScaleNum / kScaleDen;
-            masked[i][0] = ml * kScaleNum / kScaleDen;
-            masked[i][1] = mr * kScaleNum / kScaleDen;
+            if (mask == kYmMaskAll)
+                sum_sample<false>(engine, mask, full[i], masked[i]);
+            else
+                sum_sample<true>(engine, mask, full[i], masked[i]);
         }
         const size_t base = s_scratch_write * 2;
         for (size_t i = 0; i < batch; ++i)

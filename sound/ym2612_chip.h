@@ -43,6 +43,9 @@ struct FmOperator {
     uint16_t sl;          // $80 bits 4-7 as an attenuation (15 = 93 dB)
     uint16_t am_mask;     // $60 bit 7: 0xFFFF when LFO AM applies, else 0
     uint8_t ssg;          // $90 bits 0-3: bit 3 enable, 2 attack (invert), 1 alternate, 0 hold
+    // kept in step with the running state, rebuilt after a restore
+    uint16_t heard;       // fm_envelope_output() of the current state
+    uint32_t pm_inc;      // phase increment with the channel's current LFO PM step
 };
 
 // One channel: operators in algorithm order 1-4.
@@ -55,7 +58,10 @@ struct FmChannel {
     uint8_t pan_r;        // $B4 bit 6
     uint8_t ams_shift;    // $B4 bits 4-5 as a shift of the AM triangle {8, 3, 1, 0}
     uint8_t pms;          // $B4 bits 0-2
+    uint8_t pm_cached;    // LFO PM step that the operators' pm_inc hold, kPmNone if none
 };
+
+constexpr uint8_t kPmNone = 0xFF;
 
 // The FM engine: registers, operators, envelopes, LFO and timers' registers.
 class FmEngine {

@@ -8,7 +8,7 @@
 namespace {
 
 constexpr uint32_t kLfoMask = 0x7F;             // 128 LFO steps per cycle
-constexpr uint16_t kLevelMax = 0x1FFF;          // log-domain level clamp
+constexpr uint32_t kLevelMax = 0x1FFF;          // log-domain level clamp of the chip
 constexpr uint16_t kSilentAtten = 0x340;        // from here every phase gives an output of 0
 constexpr int32_t kChannelMin = -256;           // channel accumulator: 9 bits
 constexpr int32_t kChannelMax = 255;
@@ -35,16 +35,37 @@ constexpr auto kExp = make_exp();
 
 static_assert(kLogSin[0] == 0x859 && kLogSin[255] == 0);
 static_assert(kExp[0] == 0 && kExp[255] == 0x3FA);
+// The largest level, logsin[0] + (0x3FF << 2), stays below the clamp: no clamp needed.
+static_assert(kLogSin[0] + (kFmMaxAtten << 2) <= kLevelMax);
+
+// Log-sine over a half wave. Index: phase bits 0-8 (bit 8 mirrors the quarter).
+constexpr std::array<uint16_t, 512> make_logsin_half() {
+    std::array<uint16_t, 512> t{};
+    for (int i = 0; i < 512; ++i) t[i] = kLogSin[(i & 0x100) ? (~i & 0xFF) : (i & 0xFF)];
+    return t;
+}
+constexpr auto kLogSinHalf = make_logsin_half();
+
+// Output magnitude of a level's fraction before the shift by level >> 8. Index: level bits 0-7.
+constexpr std::array<uint16_t, 256> make_exp_out() {
+    std::array<uint16_t, 256> t{};
+    for (int i = 0; i < 256; ++i) t[i] = static_cast<uint16_t>((kExp[i ^ 0xFF] | 0x400) << 2);
+    return t;
+}
+constexpr auto kExpOut = make_exp_out();
+
+// 14-bit output at phase bits 0-9 (bit 9 negates) and a 10-bit attenuation.
+inline int32_t op_output(uint32_t phase10, uint32_t atten) {
+    const uint32_t level = kLogSinHalf[phase10 & 0x1FF] + (atten << 2);
+    const int32_t out = kExpOut[level & 0xFF] >> (level >> 8);
+    const int32_t neg = -static_cast<int32_t>((phase10 >> 9) & 1);
+    return (out ^ neg) - neg;
+}
 
 }  // namespace
 
 int32_t fm_operator_output(uint32_t phase10, uint32_t atten) {
-    const uint32_t p = phase10 & 0x3FF;
-    const uint32_t q = (p & 0x100) ? (~p & 0xFF) : (p & 0xFF);
-    uint32_t level = kLogSin[q] + (atten << 2);
-    if (level > kLevelMax) level = kLevelMax;
-    const int32_t out = static_cast<int32_t>((kExp[(level & 0xFF) ^ 0xFF] | 0x400) << 2) >> (level >> 8);
-    return (p & 0x200) ? -out : out;
+    return op_output(phase10 & 0x3FF, atten);
 }
 
 void FmEngine::clock() {
@@ -68,7 +89,7 @@ void FmEngine::output(int c, int32_t* left, int32_t* right) {
     bool audible = false;
     for (int o = 0; o < 4; ++o) {
         const FmOperator& op = chan.op[o];
-        const uint32_t env = fm_envelope_output(op);
+        const uint32_t env = op.heard;
         audible |= env < kSilentAtten;
         const uint32_t a = env + op.tl + (op.am_mask & (am_value >> chan.ams_shift));
         att[o] = a < kFmMaxAtten ? a : kFmMaxAtten;
@@ -80,7 +101,7 @@ void FmEngine::output(int c, int32_t* left, int32_t* right) {
         return;
     }
     auto op_out = [&](int o, int32_t mod) {
-        return fm_operator_output(static_cast<uint32_t>(static_cast<int32_t>(chan.op[o].phase >> 10) + mod), att[o]);
+        return op_output(static_cast<uint32_t>(static_cast<int32_t>(chan.op[o].phase >> 10) + mod), att[o]);
     };
     const int32_t fb_mod = chan.fb ? (chan.fb_hist[0] + chan.fb_hist[1]) >> (10 - chan.fb) : 0;
     const int32_t o1 = op_out(0, fb_mod);

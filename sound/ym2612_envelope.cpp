@@ -69,7 +69,7 @@ void ssg_update(FmOperator& op) {
     start_attack(op);
 }
 
-void tick_operator(FmOperator& op, uint32_t counter) {
+void step_operator(FmOperator& op, uint32_t counter) {
     const bool ssg = (op.ssg & 0x08) != 0;
     if (ssg && op.att >= kSsgThreshold && (op.eg_state == kEgDecay || op.eg_state == kEgSustain)) ssg_update(op);
     if (op.eg_state == kEgAttack && op.att == 0) op.eg_state = kEgDecay;
@@ -101,6 +101,11 @@ void tick_operator(FmOperator& op, uint32_t counter) {
     op.att = static_cast<uint16_t>(a < kFmMaxAtten ? a : kFmMaxAtten);
 }
 
+void tick_operator(FmOperator& op, uint32_t counter) {
+    step_operator(op, counter);
+    op.heard = static_cast<uint16_t>(fm_envelope_output(op));
+}
+
 }  // namespace
 
 uint32_t fm_envelope_output(const FmOperator& op) {
@@ -124,6 +129,7 @@ void FmEngine::apply_keys() {
                 op.key_on = 0;
                 op.eg_state = kEgRelease;
             }
+            op.heard = static_cast<uint16_t>(fm_envelope_output(op));
         }
 }
 

@@ -71,10 +71,14 @@ int32_t fm_pm_offset(uint32_t fnum, uint32_t pms, uint32_t pm_step) {
 void FmEngine::advance_phases() {
     for (FmChannel& c : ch) {
         if (lfo_enable && c.pms) {
-            for (FmOperator& op : c.op) {
-                const uint32_t fnum2 = static_cast<uint32_t>((op.fnum << 1) + fm_pm_offset(op.fnum, c.pms, pm_step)) & 0xFFF;
-                op.phase = (op.phase + fm_phase_increment(fnum2, op.block, op.kcode, op.dt, op.mul)) & kPhaseMask;
+            if (c.pm_cached != pm_step) {   // the PM step changes every fourth LFO step
+                c.pm_cached = pm_step;
+                for (FmOperator& op : c.op) {
+                    const uint32_t fnum2 = static_cast<uint32_t>((op.fnum << 1) + fm_pm_offset(op.fnum, c.pms, pm_step)) & 0xFFF;
+                    op.pm_inc = fm_phase_increment(fnum2, op.block, op.kcode, op.dt, op.mul);
+                }
             }
+            for (FmOperator& op : c.op) op.phase = (op.phase + op.pm_inc) & kPhaseMask;
         } else {
             for (FmOperator& op : c.op) op.phase = (op.phase + op.inc) & kPhaseMask;
         }

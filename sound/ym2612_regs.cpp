@@ -140,7 +140,9 @@ void FmEngine::decode_operator(int c, int o) {
     op.sl = static_cast<uint16_t>((sl == 15 ? 31 : sl) << 5);
     op.rr = static_cast<uint8_t>((r[0x80] & 0x0F) << 1 | 1);
     op.ssg = r[0x90] & 0x0F;                                      // $90: SSG-EG enable bit 3, shape 0-2
+    op.heard = static_cast<uint16_t>(fm_envelope_output(op));
     update_op_frequency(op);
+    ch[c].pm_cached = kPmNone;
 }
 
 void FmEngine::decode_frequency(int c) {
@@ -160,6 +162,7 @@ void FmEngine::decode_frequency(int c) {
         }
         update_op_frequency(op);
     }
+    chan.pm_cached = kPmNone;
 }
 
 void FmEngine::decode_channel(int c) {
@@ -171,6 +174,7 @@ void FmEngine::decode_channel(int c) {
     chan.pan_r = (r[0xB4] >> 6) & 1;
     chan.ams_shift = kAmsShift[(r[0xB4] >> 4) & 3];
     chan.pms = r[0xB4] & 7;
+    chan.pm_cached = kPmNone;
 }
 
 void FmEngine::rebuild_derived() {

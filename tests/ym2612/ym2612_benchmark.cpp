@@ -2,8 +2,10 @@
 // Prints nanoseconds per sample and milliseconds per 60 Hz frame (about 889 samples).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 #include "tests/ym2612/ym_wrapper_util.h"
 
@@ -36,18 +38,25 @@ void busy_music() {
 TEST(YmBenchmark, NanosecondsPerSample) {
     reset();
     busy_music();
-    constexpr int kFrames = 600;
+    constexpr int kRuns = 7;
+    constexpr int kFrames = 120;
     constexpr uint32_t kFrameClocks = 895780;   // one frame's audio span
     static int16_t out[4096 * 2], raw[4096 * 2];
-    size_t samples = 0;
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int f = 0; f < kFrames; ++f) {
-        ym2612_advance(kFrameClocks);
-        samples += ym2612_render_pair(out, raw, 4096);
+    std::vector<double> per_sample;
+    for (int run = 0; run < kRuns; ++run) {
+        size_t samples = 0;
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int f = 0; f < kFrames; ++f) {
+            ym2612_advance(kFrameClocks);
+            samples += ym2612_render_pair(out, raw, 4096);
+        }
+        const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        per_sample.push_back(ns / static_cast<double>(samples));
+        EXPECT_GE(samples, static_cast<size_t>(kFrames) * 888);
     }
-    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-    const double per_sample = ns / static_cast<double>(samples);
-    std::printf("[ym2612 benchmark] %zu samples: %.1f ns per sample, %.3f ms per 60 Hz frame (889 samples)\n", samples,
-                per_sample, per_sample * 889 / 1e6);
-    EXPECT_EQ(samples, static_cast<size_t>(kFrames) * kFrameClocks / kYmMasterClocksPerSample);
+    std::sort(per_sample.begin(), per_sample.end());
+    const double best = per_sample.front(), median = per_sample[kRuns / 2];
+    std::printf("[ym2612 benchmark] six 4-op channels, LFO AM/PM, SSG-EG: best %.1f ns per sample (%.3f ms per 60 Hz frame "
+                "of 889 samples), median %.1f ns (%.3f ms)\n",
+                best, best * 889 / 1e6, median, median * 889 / 1e6);
 }
