@@ -394,6 +394,24 @@ TEST_F(RestartTest, RestartAtAGuestAddressParksInItsWait) {
     EXPECT_EQ(s_seen.runs, 20);
 }
 
+TEST_F(RestartTest, CoroutineInAnotherStateIsNotReset) {
+    const int32_t state = s_game_fiber->coroutine->state;
+    s_game_fiber->coroutine->state = kCoNormal;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(glue_restart_game_fiber(0x1000), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[fiber] minicoro: attempt to uninitialize a coroutine that is not dead or suspended\n"
+              "glue: game fiber reset failed\n");
+    EXPECT_EQ(s_game_running, 0);
+    s_game_fiber->coroutine->state = state;
+    const uint32_t tag = s_game_fiber->tag;
+    s_game_fiber->tag = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(glue_restart_game_fiber(0x1000), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "glue: game fiber reset failed\n");
+    s_game_fiber->tag = tag;
+}
+
 TEST_F(RestartTest, NoMainFiberMeansNoRestart) {
     Fiber* saved = s_main_fiber;
     s_main_fiber = nullptr;
