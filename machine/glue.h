@@ -85,6 +85,5 @@ void check_cycle_budget();                  // charge the chunk budget; may yiel
 int genesis_native_register_span_ready(uint32_t insns, uint32_t cycles); // 1 when a span may be charged as one block
 void glue_sr_written();                     // after an SR store: the site-5 yield when a latched VINT is now unmasked
 
-// Interleaved handlers the game fiber runs on leaving its wait for VINT (interrupt delivery);
-// a do-nothing stand-in is linked until interrupt delivery provides it.
+// Interleaved handlers the game fiber runs on leaving its wait for VINT (interrupt delivery).
 void glue_run_pending_irqs();               // runs the handlers of s_pending_irq on the game fiber

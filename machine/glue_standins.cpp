@@ -1,19 +1,11 @@
-// Neutral stand-ins for services of modules that are not part of this build yet: interrupt
-// delivery's interleaved handlers, the interpreter floor's dispatch misses and the Z80 runtime.
-// Each is weak, so the real one replaces it once linked in; each goes away as soon as its module
-// exists.
+// Neutral stand-ins for services of modules that are not part of this build yet: the interpreter
+// floor's dispatch misses and the Z80 runtime. Each is weak, so the real one replaces it once
+// linked in; each goes away as soon as its module exists.
 #include <cstdint>
-
-#include "machine/calls.h"
-#include "machine/glue.h"
-#include "machine/machine.h"
-#include "machine/routine_helpers.h"
 
 int log_dispatch_miss_body(uint32_t address);
 int32_t z80_run_span(int32_t start, int32_t end);
 void z80_apply_pending_reset();
-
-__attribute__((weak)) void glue_run_pending_irqs() {}
 
 __attribute__((weak)) int log_dispatch_miss_body(uint32_t) { return 0; }
 
