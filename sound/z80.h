@@ -54,7 +54,10 @@ uint8_t z80_port_in(Z80Core* z, uint8_t port);               // I/O read: $FF, n
 void z80_port_out(Z80Core* z, uint8_t port, uint8_t value);  // I/O write: dropped
 uint8_t gbus_z80_read(uint16_t addr);                        // same decode, for interrupt vectors
 void gbus_z80_write(uint16_t addr, uint8_t value);           // same decode, for interrupt pushes
-uint8_t sms_read8(uint16_t addr);                            // page glue: memory read
+uint8_t z80_read_outside_ram(uint16_t addr);                 // the decode above $3FFF
+inline uint8_t sms_read8(uint16_t addr) {                    // page glue: memory read
+    return addr < 0x4000 ? g_machine.bus.z80_ram[addr & 0x1FFF] : z80_read_outside_ram(addr);
+}
 void sms_write8(uint16_t addr, uint8_t value);               // page glue: memory write
 uint16_t sms_read16(uint16_t addr);                          // low byte first
 void sms_write16(uint16_t addr, uint16_t value);             // low byte first
@@ -66,6 +69,7 @@ void sms_io_out(uint8_t port, uint8_t value);                // page glue: OUT, 
 using Z80PageFn = void (*)();
 extern const Z80PageFn k_z80_pages[16];                      // genesis_z80_page00 ... page15
 extern uint64_t s_z80_progress;                              // Z80 cycles advanced by all runs
+extern uint32_t s_z80_off;                                   // the Z80's position in the line, master clocks
 extern uint32_t s_fallback_unique_pcs;                       // distinct PCs that needed the interpreter
 extern uint64_t s_fallback_steps;                            // interpreted steps
 extern uint64_t s_native_steps;                              // compiled-page steps

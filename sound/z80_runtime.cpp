@@ -1,0 +1,254 @@
+// The Z80 run loop over the compiled pages: steps, interrupts, the reset line, the hand-over to
+// the interpreter and its bookkeeping.
+#include <cstdio>
+#include <cstring>
+
+#include "machine/glue.h"
+#include "sound/audio_events.h"
+#include "sound/z80.h"
+
+Z80State g_z80;
+uint32_t s_z80_off;
+uint64_t s_z80_progress;
+uint32_t s_fallback_unique_pcs;
+uint64_t s_fallback_steps;
+uint64_t s_native_steps;
+
+const Z80PageFn k_z80_pages[16] = {
+    genesis_z80_page00, genesis_z80_page01, genesis_z80_page02, genesis_z80_page03,
+    genesis_z80_page04, genesis_z80_page05, genesis_z80_page06, genesis_z80_page07,
+    genesis_z80_page08, genesis_z80_page09, genesis_z80_page10, genesis_z80_page11,
+    genesis_z80_page12, genesis_z80_page13, genesis_z80_page14, genesis_z80_page15,
+};
+
+namespace {
+
+constexpr uint16_t kPagedEnd = 0x3FFF;      // RAM and its mirror; above it only the interpreter runs
+constexpr uint16_t kZ80RamMask = 0x1FFF;
+constexpr uint16_t kIm1Vector = 0x0038;
+constexpr uint8_t kCyclesHaltStep = 4;
+constexpr uint8_t kCyclesIntIm1 = 13;
+constexpr uint8_t kCyclesIntIm2 = 19;
+// The VDP holds the Z80's INT line for about one line after the VINT line.
+constexpr uint64_t kIntHoldClocks = kMasterClocksPerLine;
+
+uint64_t s_fallback_seen[65536 / 64];
+bool s_pages_disabled;
+uint64_t s_int_deadline;  // absolute master clock at which the held INT request drops; 0 = not placed
+
+inline void step_r() { g_z80.r = uint8_t((g_z80.r & 0x80) | ((g_z80.r + 1) & 0x7F)); }
+
+inline uint64_t z80_now() { return g_snd_frame * kMasterClocksPerFrame + s_line_base + s_z80_off; }
+
+void push_pc() {
+    g_z80.sp = uint16_t(g_z80.sp - 1);
+    gbus_z80_write(g_z80.sp, uint8_t(g_z80.pc >> 8));
+    g_z80.sp = uint16_t(g_z80.sp - 1);
+    gbus_z80_write(g_z80.sp, uint8_t(g_z80.pc));
+}
+
+// An accepted maskable interrupt.
+void take_interrupt() {
+    g_machine.z80.state &= uint8_t(~kZ80StateIntPending);
+    s_int_deadline = 0;
+    g_z80.halted = 0;
+    g_z80.iff1 = g_z80.iff2 = 0;
+    step_r();
+    switch (g_z80.im) {
+    case 0:  // the bus floats $FF: RST $38
+    case 1:
+        g_z80.cycles += kCyclesIntIm1;
+        push_pc();
+        g_z80.pc = g_z80.wz = kIm1Vector;
+        break;
+    case 2: {
+        const uint16_t v = uint16_t(g_z80.i << 8 | 0xFF);
+        const uint16_t target = uint16_t(gbus_z80_read(v) | gbus_z80_read(uint16_t(v + 1)) << 8);
+        g_z80.cycles += kCyclesIntIm2;
+        push_pc();
+        g_z80.pc = g_z80.wz = target;
+        break;
+    }
+    default: break;
+    }
+}
+
+// The INT request is level-held by the VDP only for a while; an unaccepted one is dropped.
+bool int_requested() {
+    if (!(g_machine.z80.state & kZ80StateIntPending)) return false;
+    const uint64_t now = z80_now();
+    if (s_int_deadline == 0) s_int_deadline = now + kIntHoldClocks;
+    if (now < s_int_deadline) return true;
+    g_machine.z80.state &= uint8_t(~kZ80StateIntPending);
+    s_int_deadline = 0;
+    return false;
+}
+
+// The YM2612 shares the Z80's reset line: its timers stop and its channels fall silent.
+void reset_ym2612() {
+    GenesisBus& bus = g_machine.bus;
+    bus.ym_addr[0] = bus.ym_addr[1] = 0;
+    bus.timer_a_hi = bus.timer_a_lo = bus.timer_b = 0;
+    bus.timer_ctrl = 0;
+    bus.ym_status = 0;
+    bus.timer_a_running = bus.timer_b_running = 0;
+    bus.timer_a_next = bus.timer_b_next = bus.timer_b_period = 0;
+
+    const uint32_t stamp = s_line_base + s_z80_off;
+    auto reg = [stamp](uint32_t part, uint8_t r, uint8_t v) {
+        audio_event_push(stamp, part * 2, r);
+        audio_event_push(stamp, part * 2 + 1, v);
+    };
+    constexpr uint8_t kKeyOnReg = 0x28, kDacEnableReg = 0x2B, kTimerCtrlReg = 0x27, kLfoReg = 0x22;
+    constexpr uint8_t kChannelCodes[6] = {0, 1, 2, 4, 5, 6};
+    g_snd_pcz = 0xFFFF;
+    for (uint8_t ch : kChannelCodes) reg(0, kKeyOnReg, ch);
+    reg(0, kLfoReg, 0);
+    reg(0, kTimerCtrlReg, 0);
+    reg(0, kDacEnableReg, 0);
+    // Operator and channel registers: total level at full attenuation, fastest release, rest 0.
+    for (uint32_t part = 0; part < 2; ++part) {
+        for (int r = 0x30; r <= 0xB6; ++r) {
+            if ((r & 3) == 3) continue;
+            uint8_t v = 0;
+            if (r >= 0x40 && r < 0x50) v = 0x7F;
+            if (r >= 0x80 && r < 0x90) v = 0x0F;
+            if (r >= 0xB4) v = 0xC0;  // both pans on, as after power-on
+            reg(part, uint8_t(r), v);
+        }
+    }
+}
+
+}  // namespace
+
+void z80_state_to_core() {
+    Z80Core& z = g_machine.z80;
+    const Z80State& g = g_z80;
+    z.cycles = g.cycles;
+    z.pc = g.pc; z.sp = g.sp; z.ix = g.ix; z.iy = g.iy; z.wz = g.wz;
+    z.a = g.a; z.b = g.b; z.c = g.c; z.d = g.d; z.e = g.e; z.h = g.h; z.l = g.l;
+    z.a2 = g.a2; z.b2 = g.b2; z.c2 = g.c2; z.d2 = g.d2; z.e2 = g.e2; z.h2 = g.h2; z.l2 = g.l2; z.f2 = g.f2;
+    z.i = g.i; z.r = g.r;
+    z.flags = z80_flags_from_std(g.f);
+    z.ei_delay = g.ei_delay;
+    z.im = g.im;
+    z.state = uint8_t((z.state & ~(kZ80StateIff1 | kZ80StateIff2 | kZ80StateHalted)) | (g.iff1 ? kZ80StateIff1 : 0) |
+                      (g.iff2 ? kZ80StateIff2 : 0) | (g.halted ? kZ80StateHalted : 0));
+}
+
+void z80_state_from_core() {
+    const Z80Core& z = g_machine.z80;
+    Z80State& g = g_z80;
+    g.cycles = z.cycles;
+    g.pc = z.pc; g.sp = z.sp; g.ix = z.ix; g.iy = z.iy; g.wz = z.wz;
+    g.a = z.a; g.b = z.b; g.c = z.c; g.d = z.d; g.e = z.e; g.h = z.h; g.l = z.l;
+    g.a2 = z.a2; g.b2 = z.b2; g.c2 = z.c2; g.d2 = z.d2; g.e2 = z.e2; g.h2 = z.h2; g.l2 = z.l2; g.f2 = z.f2;
+    g.i = z.i; g.r = z.r;
+    g.f = z80_flags_to_std(z.flags);
+    g.ei_delay = z.ei_delay;
+    g.im = z.im;
+    g.iff1 = (z.state & kZ80StateIff1) ? 1 : 0;
+    g.iff2 = (z.state & kZ80StateIff2) ? 1 : 0;
+    g.halted = (z.state & kZ80StateHalted) ? 1 : 0;
+}
+
+void sms_dispatch_miss(uint16_t pc) {
+    uint64_t& word = s_fallback_seen[pc >> 6];
+    const uint64_t bit = uint64_t(1) << (pc & 63);
+    if (!(word & bit)) {
+        word |= bit;
+        ++s_fallback_unique_pcs;
+        if (pc > kPagedEnd) {
+            std::fprintf(stderr, "[Z80-AOT] first_fallback_pc=%04X outside_ram\n", pc);
+        } else {
+            const uint8_t* ram = g_machine.bus.z80_ram;
+            std::fprintf(stderr, "[Z80-AOT] first_fallback_pc=%04X ram_bytes=%02X %02X %02X %02X\n", pc,
+                         ram[pc & kZ80RamMask], ram[(pc + 1) & kZ80RamMask], ram[(pc + 2) & kZ80RamMask],
+                         ram[(pc + 3) & kZ80RamMask]);
+        }
+    }
+    z80_state_to_core();
+    Z80Core& z = g_machine.z80;
+    if (g_z80.halted) {
+        exec_opcode(0x00);
+    } else {
+        z.pc = uint16_t(pc + 1);
+        exec_opcode(z.read8(z.context, pc));
+    }
+    const bool ei_was_set = z.ei_delay != 0;
+    if (ei_was_set && --z.ei_delay == 0) z.state |= kZ80StateIff1 | kZ80StateIff2;
+    z80_state_from_core();
+    g_z80.ei_delay = ei_was_set ? 1 : 0;
+    ++s_fallback_steps;
+}
+
+int32_t z80_run_span(int32_t start, int32_t end) {
+    if (start >= end) return start;
+    z80_apply_pending_reset();
+    int32_t pos = start;
+    while (pos < end) {
+        s_z80_off = uint32_t(pos) * kZ80MasterPerCycle;
+        const uint64_t before = g_z80.cycles;
+        if (g_z80.halted) {
+            g_z80.cycles += kCyclesHaltStep;
+            step_r();
+        } else if (g_z80.pc > kPagedEnd || s_pages_disabled) {
+            sms_dispatch_miss(g_z80.pc);
+        } else {
+            const uint64_t fallbacks = s_fallback_steps;
+            k_z80_pages[g_z80.pc >> 10]();
+            if (s_fallback_steps == fallbacks) ++s_native_steps;
+        }
+        if (g_z80.ei_delay) {
+            g_z80.ei_delay = 0;
+        } else if (g_z80.iff1 && int_requested()) {
+            take_interrupt();
+        }
+        pos += int32_t(g_z80.cycles - before);
+    }
+    z80_state_to_core();
+    s_z80_progress += uint64_t(pos - start);
+    return pos;
+}
+
+void z80_apply_pending_reset() {
+    GenesisBus& bus = g_machine.bus;
+    if (!bus.reset_pending) return;
+    g_z80.pc = 0;
+    g_z80.iff1 = g_z80.iff2 = 0;
+    g_z80.im = 0;
+    g_z80.halted = 0;
+    g_z80.ei_delay = 0;
+    z80_state_to_core();
+    g_machine.z80.state &= uint8_t(~(kZ80StateIff1 | kZ80StateIff2 | kZ80StateHalted | kZ80StateIntPending |
+                                     kZ80StateNmiPending));
+    g_machine.z80.ei_delay = 0;
+    g_machine.z80.im = 0;
+    bus.reset_pending = 0;
+    s_int_deadline = 0;
+    reset_ym2612();
+}
+
+void z80_request_vint() {
+    g_machine.z80.state |= kZ80StateIntPending;
+    // Raised at the end of the VINT line's span: held through the following line.
+    s_int_deadline = g_snd_frame * kMasterClocksPerFrame + s_line_base + 2 * kMasterClocksPerLine;
+}
+
+void z80_runtime_reset() {
+    std::memset(s_fallback_seen, 0, sizeof s_fallback_seen);
+    s_fallback_unique_pcs = 0;
+    s_fallback_steps = 0;
+    s_native_steps = 0;
+    s_z80_progress = 0;
+    s_int_deadline = 0;
+    z80_interp_reset_reports();
+}
+
+void z80_set_pages_enabled(bool on) { s_pages_disabled = !on; }
+
+void z80_print_report() {
+    std::printf("[Z80-AOT] cycles=%llu native_steps=%llu fallback_steps=%llu fallback_unique_pcs=%u\n",
+                static_cast<unsigned long long>(g_z80.cycles), static_cast<unsigned long long>(s_native_steps),
+                static_cast<unsigned long long>(s_fallback_steps), s_fallback_unique_pcs);
+}

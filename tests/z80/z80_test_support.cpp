@@ -1,0 +1,42 @@
+#include "tests/z80/z80_test_support.h"
+
+#include <cstring>
+
+#include "machine/glue.h"
+#include "sound/z80.h"
+
+void z80t_reset_machine() {
+    std::memset(&g_machine, 0, sizeof g_machine);
+    g_machine.bus.vdp = &g_machine.vdp;
+    g_machine.bus.version = 0x80;
+    Z80Core& z = g_machine.z80;
+    z.read8 = z80_read;
+    z.write8 = z80_write;
+    z.port_in = z80_port_in;
+    z.port_out = z80_port_out;
+    z.context = &g_machine.bus;
+    z.sp = 0xFFFF;
+    z.a = 0xFF;
+    z.flags = 0xFF;
+    z.int_data = 0xFF;
+    std::memset(&g_z80, 0, sizeof g_z80);
+    g_z80.a = g_z80.f = 0xFF;
+    g_z80.sp = 0xFFFF;
+    z80_runtime_reset();
+    z80_set_pages_enabled(true);
+    g_machine.bus.reset_released = 1;
+    s_line_base = 0;
+    s_z80_off = 0;
+    g_snd_frame = 0;
+    audio_events_clear();
+}
+
+void z80t_load(uint16_t addr, const std::vector<uint8_t>& bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i) g_machine.bus.z80_ram[(addr + i) & 0x1FFF] = bytes[i];
+}
+
+std::vector<AudioEvent> z80t_drain_events() {
+    std::vector<AudioEvent> out(audio_events_pending());
+    out.resize(audio_events_drain(out.data(), out.size()));
+    return out;
+}
