@@ -189,10 +189,10 @@ void page_00() {
     }
     case M + 0x0047: {
         const uint8_t op = sms_read8(M + 0x0047);
-        if (op == 0xCC && sms_read8(M + 0x0048) == 0x70 && sms_read8(M + 0x0049) == 0x01) {
+        if (op == 0xCC && sms_read8(M + 0x0048) == 0x76 && sms_read8(M + 0x0049) == 0x01) {
             zp::r1();
-            Z.wz = 0x0170;
-            if (zp::cond(1)) { zp::push(uint16_t(M + 0x004A)); Z.pc = 0x0170; Z.cycles += 17; }
+            Z.wz = 0x0176;
+            if (zp::cond(1)) { zp::push(uint16_t(M + 0x004A)); Z.pc = 0x0176; Z.cycles += 17; }
             else { Z.pc = uint16_t(M + 0x004A); Z.cycles += 10; }
             return;
         }
@@ -779,9 +779,9 @@ void page_00() {
     }
     case M + 0x00B5: {
         const uint8_t op = sms_read8(M + 0x00B5);
-        if (op == 0x20 && sms_read8(M + 0x00B6) == 0x03) {
+        if (op == 0x20 && sms_read8(M + 0x00B6) == 0x09) {
             zp::r1();
-            if (zp::cond(0)) { Z.pc = Z.wz = uint16_t(M + 0x00BA); Z.cycles += 12; }
+            if (zp::cond(0)) { Z.pc = Z.wz = uint16_t(M + 0x00C0); Z.cycles += 12; }
             else { Z.pc = uint16_t(M + 0x00B7); Z.cycles += 7; }
             return;
         }
@@ -790,32 +790,22 @@ void page_00() {
     }
     case M + 0x00B7: {
         const uint8_t op = sms_read8(M + 0x00B7);
-        if (op == 0x76) {
-            Z.halted = 1;
-            Z.cycles += 4;
+        if (op == 0x2A && sms_read8(M + 0x00B8) == 0x00 && sms_read8(M + 0x00B9) == 0x1F) {
+            zp::set_hl(sms_read16(0x1F00));
+            Z.wz = 0x1F01;
+            Z.cycles += 16;
             zp::r1();
-            Z.pc = uint16_t(M + 0x00B8);
+            Z.pc = uint16_t(M + 0x00BA);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00B8); return; }
         break;
     }
-    case M + 0x00B8: {
-        const uint8_t op = sms_read8(M + 0x00B8);
-        if (op == 0x18 && sms_read8(M + 0x00B9) == 0xF7) {
-            Z.cycles += 12;
-            zp::r1();
-            Z.pc = Z.wz = uint16_t(M + 0x00B1);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00B9); return; }
-        break;
-    }
     case M + 0x00BA: {
         const uint8_t op = sms_read8(M + 0x00BA);
-        if (op == 0x47) {
-            Z.b = Z.a;
-            Z.cycles += 4;
+        if (op == 0x23) {
+            zp::set_hl(zp::hl() + (1));
+            Z.cycles += 6;
             zp::r1();
             Z.pc = uint16_t(M + 0x00BB);
             return;
@@ -825,82 +815,84 @@ void page_00() {
     }
     case M + 0x00BB: {
         const uint8_t op = sms_read8(M + 0x00BB);
-        if (op == 0xAF) {
-            Z.a = z80_xor8(Z.a, Z.a);
-            Z.cycles += 4;
+        if (op == 0x22 && sms_read8(M + 0x00BC) == 0x14 && sms_read8(M + 0x00BD) == 0x1F) {
+            sms_write16(0x1F14, zp::hl());
+            Z.wz = 0x1F15;
+            Z.cycles += 16;
             zp::r1();
-            Z.pc = uint16_t(M + 0x00BC);
+            Z.pc = uint16_t(M + 0x00BE);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00BC); return; }
         break;
     }
-    case M + 0x00BC: {
-        const uint8_t op = sms_read8(M + 0x00BC);
-        if (op == 0x32 && sms_read8(M + 0x00BD) == 0xFD && sms_read8(M + 0x00BE) == 0x1F) {
-            sms_write8(0x1FFD, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0xFE);
-            Z.cycles += 13;
+    case M + 0x00BE: {
+        const uint8_t op = sms_read8(M + 0x00BE);
+        if (op == 0x18 && sms_read8(M + 0x00BF) == 0xF1) {
+            Z.cycles += 12;
             zp::r1();
-            Z.pc = uint16_t(M + 0x00BF);
+            Z.pc = Z.wz = uint16_t(M + 0x00B1);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00BD); return; }
-        break;
-    }
-    case M + 0x00BF: {
-        const uint8_t op = sms_read8(M + 0x00BF);
-        if (op == 0x78) {
-            Z.a = Z.b;
-            Z.cycles += 4;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x00C0);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00C0); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00BF); return; }
         break;
     }
     case M + 0x00C0: {
         const uint8_t op = sms_read8(M + 0x00C0);
-        if (op == 0xFE && sms_read8(M + 0x00C1) == 0x01) {
-            z80_cp8(Z.a, 0x01);
-            Z.cycles += 7;
+        if (op == 0x47) {
+            Z.b = Z.a;
+            Z.cycles += 4;
             zp::r1();
-            Z.pc = uint16_t(M + 0x00C2);
+            Z.pc = uint16_t(M + 0x00C1);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00C1); return; }
         break;
     }
+    case M + 0x00C1: {
+        const uint8_t op = sms_read8(M + 0x00C1);
+        if (op == 0xAF) {
+            Z.a = z80_xor8(Z.a, Z.a);
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x00C2);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00C2); return; }
+        break;
+    }
     case M + 0x00C2: {
         const uint8_t op = sms_read8(M + 0x00C2);
-        if (op == 0x28 && sms_read8(M + 0x00C3) == 0x0B) {
+        if (op == 0x32 && sms_read8(M + 0x00C3) == 0xFD && sms_read8(M + 0x00C4) == 0x1F) {
+            sms_write8(0x1FFD, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0xFE);
+            Z.cycles += 13;
             zp::r1();
-            if (zp::cond(1)) { Z.pc = Z.wz = uint16_t(M + 0x00CF); Z.cycles += 12; }
-            else { Z.pc = uint16_t(M + 0x00C4); Z.cycles += 7; }
+            Z.pc = uint16_t(M + 0x00C5);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00C3); return; }
         break;
     }
-    case M + 0x00C4: {
-        const uint8_t op = sms_read8(M + 0x00C4);
-        if (op == 0xFE && sms_read8(M + 0x00C5) == 0x02) {
-            z80_cp8(Z.a, 0x02);
-            Z.cycles += 7;
+    case M + 0x00C5: {
+        const uint8_t op = sms_read8(M + 0x00C5);
+        if (op == 0x78) {
+            Z.a = Z.b;
+            Z.cycles += 4;
             zp::r1();
             Z.pc = uint16_t(M + 0x00C6);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00C5); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00C6); return; }
         break;
     }
     case M + 0x00C6: {
         const uint8_t op = sms_read8(M + 0x00C6);
-        if (op == 0x28 && sms_read8(M + 0x00C7) == 0x43) {
+        if (op == 0xFE && sms_read8(M + 0x00C7) == 0x01) {
+            z80_cp8(Z.a, 0x01);
+            Z.cycles += 7;
             zp::r1();
-            if (zp::cond(1)) { Z.pc = Z.wz = uint16_t(M + 0x010B); Z.cycles += 12; }
-            else { Z.pc = uint16_t(M + 0x00C8); Z.cycles += 7; }
+            Z.pc = uint16_t(M + 0x00C8);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00C7); return; }
@@ -908,11 +900,10 @@ void page_00() {
     }
     case M + 0x00C8: {
         const uint8_t op = sms_read8(M + 0x00C8);
-        if (op == 0xFE && sms_read8(M + 0x00C9) == 0x03) {
-            z80_cp8(Z.a, 0x03);
-            Z.cycles += 7;
+        if (op == 0x28 && sms_read8(M + 0x00C9) == 0x0B) {
             zp::r1();
-            Z.pc = uint16_t(M + 0x00CA);
+            if (zp::cond(1)) { Z.pc = Z.wz = uint16_t(M + 0x00D5); Z.cycles += 12; }
+            else { Z.pc = uint16_t(M + 0x00CA); Z.cycles += 7; }
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00C9); return; }
@@ -920,71 +911,68 @@ void page_00() {
     }
     case M + 0x00CA: {
         const uint8_t op = sms_read8(M + 0x00CA);
-        if (op == 0xCA && sms_read8(M + 0x00CB) == 0x4C && sms_read8(M + 0x00CC) == 0x01) {
-            Z.cycles += 10;
+        if (op == 0xFE && sms_read8(M + 0x00CB) == 0x02) {
+            z80_cp8(Z.a, 0x02);
+            Z.cycles += 7;
             zp::r1();
-            Z.wz = 0x014C;
-            Z.pc = zp::cond(1) ? uint16_t(0x014C) : uint16_t(M + 0x00CD);
+            Z.pc = uint16_t(M + 0x00CC);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00CB); return; }
         break;
     }
-    case M + 0x00CD: {
-        const uint8_t op = sms_read8(M + 0x00CD);
-        if (op == 0x18 && sms_read8(M + 0x00CE) == 0xE2) {
+    case M + 0x00CC: {
+        const uint8_t op = sms_read8(M + 0x00CC);
+        if (op == 0x28 && sms_read8(M + 0x00CD) == 0x43) {
+            zp::r1();
+            if (zp::cond(1)) { Z.pc = Z.wz = uint16_t(M + 0x0111); Z.cycles += 12; }
+            else { Z.pc = uint16_t(M + 0x00CE); Z.cycles += 7; }
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00CD); return; }
+        break;
+    }
+    case M + 0x00CE: {
+        const uint8_t op = sms_read8(M + 0x00CE);
+        if (op == 0xFE && sms_read8(M + 0x00CF) == 0x03) {
+            z80_cp8(Z.a, 0x03);
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x00D0);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00CF); return; }
+        break;
+    }
+    case M + 0x00D0: {
+        const uint8_t op = sms_read8(M + 0x00D0);
+        if (op == 0xCA && sms_read8(M + 0x00D1) == 0x52 && sms_read8(M + 0x00D2) == 0x01) {
+            Z.cycles += 10;
+            zp::r1();
+            Z.wz = 0x0152;
+            Z.pc = zp::cond(1) ? uint16_t(0x0152) : uint16_t(M + 0x00D3);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00D1); return; }
+        break;
+    }
+    case M + 0x00D3: {
+        const uint8_t op = sms_read8(M + 0x00D3);
+        if (op == 0x18 && sms_read8(M + 0x00D4) == 0xDC) {
             Z.cycles += 12;
             zp::r1();
             Z.pc = Z.wz = uint16_t(M + 0x00B1);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00CE); return; }
-        break;
-    }
-    case M + 0x00CF: {
-        const uint8_t op = sms_read8(M + 0x00CF);
-        if (op == 0xDD && sms_read8(M + 0x00D0) == 0x7E && sms_read8(M + 0x00D1) == 0x00) {
-            { const uint16_t ea = uint16_t(Z.ix + (0));
-            Z.wz = ea;
-            Z.a = sms_read8(ea); }
-            Z.cycles += 19;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x00D2);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00D0); return; }
-        break;
-    }
-    case M + 0x00D2: {
-        const uint8_t op = sms_read8(M + 0x00D2);
-        if (op == 0xC6 && sms_read8(M + 0x00D3) == 0x7F) {
-            Z.a = z80_add8(Z.a, 0x7F, 0);
-            Z.cycles += 7;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x00D4);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00D3); return; }
-        break;
-    }
-    case M + 0x00D4: {
-        const uint8_t op = sms_read8(M + 0x00D4);
-        if (op == 0x27) {
-            z80_daa();
-            Z.cycles += 4;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x00D5);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00D5); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00D4); return; }
         break;
     }
     case M + 0x00D5: {
         const uint8_t op = sms_read8(M + 0x00D5);
-        if (op == 0xDD && sms_read8(M + 0x00D6) == 0x77 && sms_read8(M + 0x00D7) == 0x01) {
-            { const uint16_t ea = uint16_t(Z.ix + (1));
+        if (op == 0xDD && sms_read8(M + 0x00D6) == 0x7E && sms_read8(M + 0x00D7) == 0x00) {
+            { const uint16_t ea = uint16_t(Z.ix + (0));
             Z.wz = ea;
-            sms_write8(ea, Z.a); }
+            Z.a = sms_read8(ea); }
             Z.cycles += 19;
             zp::r2();
             Z.pc = uint16_t(M + 0x00D8);
@@ -995,96 +983,74 @@ void page_00() {
     }
     case M + 0x00D8: {
         const uint8_t op = sms_read8(M + 0x00D8);
-        if (op == 0xDD && sms_read8(M + 0x00D9) == 0x8E && sms_read8(M + 0x00DA) == 0x02) {
-            { const uint16_t ea = uint16_t(Z.ix + (2));
-            Z.wz = ea;
-            Z.a = z80_add8(Z.a, sms_read8(ea), Z.f & 1); }
-            Z.cycles += 19;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x00DB);
+        if (op == 0xC6 && sms_read8(M + 0x00D9) == 0x7F) {
+            Z.a = z80_add8(Z.a, 0x7F, 0);
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x00DA);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00D9); return; }
         break;
     }
+    case M + 0x00DA: {
+        const uint8_t op = sms_read8(M + 0x00DA);
+        if (op == 0x27) {
+            z80_daa();
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x00DB);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00DB); return; }
+        break;
+    }
     case M + 0x00DB: {
         const uint8_t op = sms_read8(M + 0x00DB);
-        if (op == 0xDE && sms_read8(M + 0x00DC) == 0x03) {
-            Z.a = z80_sub8(Z.a, 0x03, Z.f & 1);
-            Z.cycles += 7;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x00DD);
+        if (op == 0xDD && sms_read8(M + 0x00DC) == 0x77 && sms_read8(M + 0x00DD) == 0x01) {
+            { const uint16_t ea = uint16_t(Z.ix + (1));
+            Z.wz = ea;
+            sms_write8(ea, Z.a); }
+            Z.cycles += 19;
+            zp::r2();
+            Z.pc = uint16_t(M + 0x00DE);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00DC); return; }
         break;
     }
-    case M + 0x00DD: {
-        const uint8_t op = sms_read8(M + 0x00DD);
-        if (op == 0xED && sms_read8(M + 0x00DE) == 0x44) {
-            z80_neg();
-            Z.cycles += 8;
+    case M + 0x00DE: {
+        const uint8_t op = sms_read8(M + 0x00DE);
+        if (op == 0xDD && sms_read8(M + 0x00DF) == 0x8E && sms_read8(M + 0x00E0) == 0x02) {
+            { const uint16_t ea = uint16_t(Z.ix + (2));
+            Z.wz = ea;
+            Z.a = z80_add8(Z.a, sms_read8(ea), Z.f & 1); }
+            Z.cycles += 19;
             zp::r2();
-            Z.pc = uint16_t(M + 0x00DF);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00DE); return; }
-        break;
-    }
-    case M + 0x00DF: {
-        const uint8_t op = sms_read8(M + 0x00DF);
-        if (op == 0x2F) {
-            z80_cpl();
-            Z.cycles += 4;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x00E0);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00E0); return; }
-        break;
-    }
-    case M + 0x00E0: {
-        const uint8_t op = sms_read8(M + 0x00E0);
-        if (op == 0x37) {
-            z80_scf();
-            Z.cycles += 4;
-            zp::r1();
             Z.pc = uint16_t(M + 0x00E1);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00E1); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00DF); return; }
         break;
     }
     case M + 0x00E1: {
         const uint8_t op = sms_read8(M + 0x00E1);
-        if (op == 0x3F) {
-            z80_ccf();
-            Z.cycles += 4;
+        if (op == 0xDE && sms_read8(M + 0x00E2) == 0x03) {
+            Z.a = z80_sub8(Z.a, 0x03, Z.f & 1);
+            Z.cycles += 7;
             zp::r1();
-            Z.pc = uint16_t(M + 0x00E2);
+            Z.pc = uint16_t(M + 0x00E3);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00E2); return; }
         break;
     }
-    case M + 0x00E2: {
-        const uint8_t op = sms_read8(M + 0x00E2);
-        if (op == 0x4F) {
-            Z.c = Z.a;
-            Z.cycles += 4;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x00E3);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00E3); return; }
-        break;
-    }
     case M + 0x00E3: {
         const uint8_t op = sms_read8(M + 0x00E3);
-        if (op == 0x3E && sms_read8(M + 0x00E4) == 0x99) {
-            Z.a = 0x99;
-            Z.cycles += 7;
-            zp::r1();
+        if (op == 0xED && sms_read8(M + 0x00E4) == 0x44) {
+            z80_neg();
+            Z.cycles += 8;
+            zp::r2();
             Z.pc = uint16_t(M + 0x00E5);
             return;
         }
@@ -1093,8 +1059,8 @@ void page_00() {
     }
     case M + 0x00E5: {
         const uint8_t op = sms_read8(M + 0x00E5);
-        if (op == 0x91) {
-            Z.a = z80_sub8(Z.a, Z.c, 0);
+        if (op == 0x2F) {
+            z80_cpl();
             Z.cycles += 4;
             zp::r1();
             Z.pc = uint16_t(M + 0x00E6);
@@ -1105,8 +1071,8 @@ void page_00() {
     }
     case M + 0x00E6: {
         const uint8_t op = sms_read8(M + 0x00E6);
-        if (op == 0x27) {
-            z80_daa();
+        if (op == 0x37) {
+            z80_scf();
             Z.cycles += 4;
             zp::r1();
             Z.pc = uint16_t(M + 0x00E7);
@@ -1117,36 +1083,72 @@ void page_00() {
     }
     case M + 0x00E7: {
         const uint8_t op = sms_read8(M + 0x00E7);
-        if (op == 0xDD && sms_read8(M + 0x00E8) == 0x77 && sms_read8(M + 0x00E9) == 0x03) {
-            { const uint16_t ea = uint16_t(Z.ix + (3));
-            Z.wz = ea;
-            sms_write8(ea, Z.a); }
-            Z.cycles += 19;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x00EA);
+        if (op == 0x3F) {
+            z80_ccf();
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x00E8);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00E8); return; }
         break;
     }
-    case M + 0x00EA: {
-        const uint8_t op = sms_read8(M + 0x00EA);
-        if (op == 0x21 && sms_read8(M + 0x00EB) == 0x34 && sms_read8(M + 0x00EC) == 0x12) {
-            zp::set_hl(0x1234);
-            Z.cycles += 10;
+    case M + 0x00E8: {
+        const uint8_t op = sms_read8(M + 0x00E8);
+        if (op == 0x4F) {
+            Z.c = Z.a;
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x00E9);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00E9); return; }
+        break;
+    }
+    case M + 0x00E9: {
+        const uint8_t op = sms_read8(M + 0x00E9);
+        if (op == 0x3E && sms_read8(M + 0x00EA) == 0x99) {
+            Z.a = 0x99;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x00EB);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00EA); return; }
+        break;
+    }
+    case M + 0x00EB: {
+        const uint8_t op = sms_read8(M + 0x00EB);
+        if (op == 0x91) {
+            Z.a = z80_sub8(Z.a, Z.c, 0);
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x00EC);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00EC); return; }
+        break;
+    }
+    case M + 0x00EC: {
+        const uint8_t op = sms_read8(M + 0x00EC);
+        if (op == 0x27) {
+            z80_daa();
+            Z.cycles += 4;
             zp::r1();
             Z.pc = uint16_t(M + 0x00ED);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00EB); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00ED); return; }
         break;
     }
     case M + 0x00ED: {
         const uint8_t op = sms_read8(M + 0x00ED);
-        if (op == 0x11 && sms_read8(M + 0x00EE) == 0xDC && sms_read8(M + 0x00EF) == 0xFE) {
-            zp::set_de(0xFEDC);
-            Z.cycles += 10;
-            zp::r1();
+        if (op == 0xDD && sms_read8(M + 0x00EE) == 0x77 && sms_read8(M + 0x00EF) == 0x03) {
+            { const uint16_t ea = uint16_t(Z.ix + (3));
+            Z.wz = ea;
+            sms_write8(ea, Z.a); }
+            Z.cycles += 19;
+            zp::r2();
             Z.pc = uint16_t(M + 0x00F0);
             return;
         }
@@ -1155,139 +1157,138 @@ void page_00() {
     }
     case M + 0x00F0: {
         const uint8_t op = sms_read8(M + 0x00F0);
-        if (op == 0x19) {
-            zp::set_hl(z80_add16(zp::hl(), zp::de()));
-            Z.cycles += 11;
+        if (op == 0x21 && sms_read8(M + 0x00F1) == 0x34 && sms_read8(M + 0x00F2) == 0x12) {
+            zp::set_hl(0x1234);
+            Z.cycles += 10;
             zp::r1();
-            Z.pc = uint16_t(M + 0x00F1);
+            Z.pc = uint16_t(M + 0x00F3);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00F1); return; }
         break;
     }
-    case M + 0x00F1: {
-        const uint8_t op = sms_read8(M + 0x00F1);
-        if (op == 0xED && sms_read8(M + 0x00F2) == 0x5A) {
-            zp::adc16(zp::de());
-            Z.cycles += 15;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x00F3);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00F2); return; }
-        break;
-    }
     case M + 0x00F3: {
         const uint8_t op = sms_read8(M + 0x00F3);
-        if (op == 0xED && sms_read8(M + 0x00F4) == 0x42) {
-            zp::sbc16(zp::bc());
-            Z.cycles += 15;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x00F5);
+        if (op == 0x11 && sms_read8(M + 0x00F4) == 0xDC && sms_read8(M + 0x00F5) == 0xFE) {
+            zp::set_de(0xFEDC);
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x00F6);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00F4); return; }
         break;
     }
-    case M + 0x00F5: {
-        const uint8_t op = sms_read8(M + 0x00F5);
-        if (op == 0x22 && sms_read8(M + 0x00F6) == 0x18 && sms_read8(M + 0x00F7) == 0x1F) {
-            sms_write16(0x1F18, zp::hl());
-            Z.wz = 0x1F19;
-            Z.cycles += 16;
+    case M + 0x00F6: {
+        const uint8_t op = sms_read8(M + 0x00F6);
+        if (op == 0x19) {
+            zp::set_hl(z80_add16(zp::hl(), zp::de()));
+            Z.cycles += 11;
             zp::r1();
-            Z.pc = uint16_t(M + 0x00F8);
+            Z.pc = uint16_t(M + 0x00F7);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00F6); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00F7); return; }
         break;
     }
-    case M + 0x00F8: {
-        const uint8_t op = sms_read8(M + 0x00F8);
-        if (op == 0xDD && sms_read8(M + 0x00F9) == 0x34 && sms_read8(M + 0x00FA) == 0x04) {
-            { const uint16_t ea = uint16_t(Z.ix + (4));
-            Z.wz = ea;
-            sms_write8(ea, z80_inc8(sms_read8(ea))); }
-            Z.cycles += 23;
+    case M + 0x00F7: {
+        const uint8_t op = sms_read8(M + 0x00F7);
+        if (op == 0xED && sms_read8(M + 0x00F8) == 0x5A) {
+            zp::adc16(zp::de());
+            Z.cycles += 15;
+            zp::r2();
+            Z.pc = uint16_t(M + 0x00F9);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00F8); return; }
+        break;
+    }
+    case M + 0x00F9: {
+        const uint8_t op = sms_read8(M + 0x00F9);
+        if (op == 0xED && sms_read8(M + 0x00FA) == 0x42) {
+            zp::sbc16(zp::bc());
+            Z.cycles += 15;
             zp::r2();
             Z.pc = uint16_t(M + 0x00FB);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00F9); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00FA); return; }
         break;
     }
     case M + 0x00FB: {
         const uint8_t op = sms_read8(M + 0x00FB);
-        if (op == 0xDD && sms_read8(M + 0x00FC) == 0x35 && sms_read8(M + 0x00FD) == 0x05) {
-            { const uint16_t ea = uint16_t(Z.ix + (5));
-            Z.wz = ea;
-            sms_write8(ea, z80_dec8(sms_read8(ea))); }
-            Z.cycles += 23;
-            zp::r2();
+        if (op == 0x22 && sms_read8(M + 0x00FC) == 0x18 && sms_read8(M + 0x00FD) == 0x1F) {
+            sms_write16(0x1F18, zp::hl());
+            Z.wz = 0x1F19;
+            Z.cycles += 16;
+            zp::r1();
             Z.pc = uint16_t(M + 0x00FE);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00FC); return; }
         break;
     }
-    case M + 0x0100: {
-        const uint8_t op = sms_read8(M + 0x0100);
-        if (op == 0xDD && sms_read8(M + 0x0101) == 0x77 && sms_read8(M + 0x0102) == 0x06) {
+    case M + 0x00FE: {
+        const uint8_t op = sms_read8(M + 0x00FE);
+        if (op == 0xDD && sms_read8(M + 0x00FF) == 0x34 && sms_read8(M + 0x0100) == 0x04) {
+            { const uint16_t ea = uint16_t(Z.ix + (4));
+            Z.wz = ea;
+            sms_write8(ea, z80_inc8(sms_read8(ea))); }
+            Z.cycles += 23;
+            zp::r2();
+            Z.pc = uint16_t(M + 0x0101);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00FF); return; }
+        break;
+    }
+    case M + 0x0101: {
+        const uint8_t op = sms_read8(M + 0x0101);
+        if (op == 0xDD && sms_read8(M + 0x0102) == 0x35 && sms_read8(M + 0x0103) == 0x05) {
+            { const uint16_t ea = uint16_t(Z.ix + (5));
+            Z.wz = ea;
+            sms_write8(ea, z80_dec8(sms_read8(ea))); }
+            Z.cycles += 23;
+            zp::r2();
+            Z.pc = uint16_t(M + 0x0104);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0102); return; }
+        break;
+    }
+    case M + 0x0106: {
+        const uint8_t op = sms_read8(M + 0x0106);
+        if (op == 0xDD && sms_read8(M + 0x0107) == 0x77 && sms_read8(M + 0x0108) == 0x06) {
             { const uint16_t ea = uint16_t(Z.ix + (6));
             Z.wz = ea;
             sms_write8(ea, Z.a); }
             Z.cycles += 19;
             zp::r2();
-            Z.pc = uint16_t(M + 0x0103);
+            Z.pc = uint16_t(M + 0x0109);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0101); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0107); return; }
         break;
     }
-    case M + 0x0103: {
-        const uint8_t op = sms_read8(M + 0x0103);
-        if (op == 0xDB && sms_read8(M + 0x0104) == 0x12) {
+    case M + 0x0109: {
+        const uint8_t op = sms_read8(M + 0x0109);
+        if (op == 0xDB && sms_read8(M + 0x010A) == 0x12) {
             Z.wz = uint16_t((Z.a << 8 | 0x12) + 1);
             Z.a = sms_io_in(0x12);
             Z.cycles += 11;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0105);
+            Z.pc = uint16_t(M + 0x010B);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0104); return; }
-        break;
-    }
-    case M + 0x0105: {
-        const uint8_t op = sms_read8(M + 0x0105);
-        if (op == 0xDD && sms_read8(M + 0x0106) == 0x77 && sms_read8(M + 0x0107) == 0x07) {
-            { const uint16_t ea = uint16_t(Z.ix + (7));
-            Z.wz = ea;
-            sms_write8(ea, Z.a); }
-            Z.cycles += 19;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x0108);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0106); return; }
-        break;
-    }
-    case M + 0x0108: {
-        const uint8_t op = sms_read8(M + 0x0108);
-        if (op == 0xC3 && sms_read8(M + 0x0109) == 0xB1 && sms_read8(M + 0x010A) == 0x00) {
-            Z.cycles += 10;
-            zp::r1();
-            Z.pc = Z.wz = 0x00B1;
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0109); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x010A); return; }
         break;
     }
     case M + 0x010B: {
         const uint8_t op = sms_read8(M + 0x010B);
-        if (op == 0xDD && sms_read8(M + 0x010C) == 0x7E && sms_read8(M + 0x010D) == 0x00) {
-            { const uint16_t ea = uint16_t(Z.ix + (0));
+        if (op == 0xDD && sms_read8(M + 0x010C) == 0x77 && sms_read8(M + 0x010D) == 0x07) {
+            { const uint16_t ea = uint16_t(Z.ix + (7));
             Z.wz = ea;
-            Z.a = sms_read8(ea); }
+            sms_write8(ea, Z.a); }
             Z.cycles += 19;
             zp::r2();
             Z.pc = uint16_t(M + 0x010E);
@@ -1298,104 +1299,93 @@ void page_00() {
     }
     case M + 0x010E: {
         const uint8_t op = sms_read8(M + 0x010E);
-        if (op == 0x07) {
-            zp::rlca();
-            Z.cycles += 4;
+        if (op == 0xC3 && sms_read8(M + 0x010F) == 0xB1 && sms_read8(M + 0x0110) == 0x00) {
+            Z.cycles += 10;
             zp::r1();
-            Z.pc = uint16_t(M + 0x010F);
+            Z.pc = Z.wz = 0x00B1;
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x010F); return; }
         break;
     }
-    case M + 0x010F: {
-        const uint8_t op = sms_read8(M + 0x010F);
-        if (op == 0x17) {
-            zp::rla();
-            Z.cycles += 4;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0110);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0110); return; }
-        break;
-    }
-    case M + 0x0110: {
-        const uint8_t op = sms_read8(M + 0x0110);
-        if (op == 0x0F) {
-            zp::rrca();
-            Z.cycles += 4;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0111);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0111); return; }
-        break;
-    }
     case M + 0x0111: {
         const uint8_t op = sms_read8(M + 0x0111);
-        if (op == 0x1F) {
-            zp::rra();
-            Z.cycles += 4;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0112);
+        if (op == 0xDD && sms_read8(M + 0x0112) == 0x7E && sms_read8(M + 0x0113) == 0x00) {
+            { const uint16_t ea = uint16_t(Z.ix + (0));
+            Z.wz = ea;
+            Z.a = sms_read8(ea); }
+            Z.cycles += 19;
+            zp::r2();
+            Z.pc = uint16_t(M + 0x0114);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0112); return; }
         break;
     }
-    case M + 0x0112: {
-        const uint8_t op = sms_read8(M + 0x0112);
-        if (op == 0x47) {
-            Z.b = Z.a;
+    case M + 0x0114: {
+        const uint8_t op = sms_read8(M + 0x0114);
+        if (op == 0x07) {
+            zp::rlca();
             Z.cycles += 4;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0113);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0113); return; }
-        break;
-    }
-    case M + 0x0113: {
-        const uint8_t op = sms_read8(M + 0x0113);
-        if (op == 0xCB && sms_read8(M + 0x0114) == 0x00) {
-            Z.b = zp::shift<0>(Z.b);
-            Z.cycles += 8;
-            zp::r2();
             Z.pc = uint16_t(M + 0x0115);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0114); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0115); return; }
         break;
     }
     case M + 0x0115: {
         const uint8_t op = sms_read8(M + 0x0115);
-        if (op == 0xCB && sms_read8(M + 0x0116) == 0x18) {
-            Z.b = zp::shift<3>(Z.b);
-            Z.cycles += 8;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x0117);
+        if (op == 0x17) {
+            zp::rla();
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0116);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0116); return; }
         break;
     }
+    case M + 0x0116: {
+        const uint8_t op = sms_read8(M + 0x0116);
+        if (op == 0x0F) {
+            zp::rrca();
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0117);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0117); return; }
+        break;
+    }
     case M + 0x0117: {
         const uint8_t op = sms_read8(M + 0x0117);
-        if (op == 0xCB && sms_read8(M + 0x0118) == 0x20) {
-            Z.b = zp::shift<4>(Z.b);
-            Z.cycles += 8;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x0119);
+        if (op == 0x1F) {
+            zp::rra();
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0118);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0118); return; }
         break;
     }
+    case M + 0x0118: {
+        const uint8_t op = sms_read8(M + 0x0118);
+        if (op == 0x47) {
+            Z.b = Z.a;
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0119);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0119); return; }
+        break;
+    }
     case M + 0x0119: {
         const uint8_t op = sms_read8(M + 0x0119);
-        if (op == 0xCB && sms_read8(M + 0x011A) == 0x28) {
-            Z.b = zp::shift<5>(Z.b);
+        if (op == 0xCB && sms_read8(M + 0x011A) == 0x00) {
+            Z.b = zp::shift<0>(Z.b);
             Z.cycles += 8;
             zp::r2();
             Z.pc = uint16_t(M + 0x011B);
@@ -1406,8 +1396,8 @@ void page_00() {
     }
     case M + 0x011B: {
         const uint8_t op = sms_read8(M + 0x011B);
-        if (op == 0xCB && sms_read8(M + 0x011C) == 0x38) {
-            Z.b = zp::shift<7>(Z.b);
+        if (op == 0xCB && sms_read8(M + 0x011C) == 0x18) {
+            Z.b = zp::shift<3>(Z.b);
             Z.cycles += 8;
             zp::r2();
             Z.pc = uint16_t(M + 0x011D);
@@ -1418,8 +1408,8 @@ void page_00() {
     }
     case M + 0x011D: {
         const uint8_t op = sms_read8(M + 0x011D);
-        if (op == 0xCB && sms_read8(M + 0x011E) == 0x30) {
-            Z.b = zp::shift<6>(Z.b);
+        if (op == 0xCB && sms_read8(M + 0x011E) == 0x20) {
+            Z.b = zp::shift<4>(Z.b);
             Z.cycles += 8;
             zp::r2();
             Z.pc = uint16_t(M + 0x011F);
@@ -1430,8 +1420,8 @@ void page_00() {
     }
     case M + 0x011F: {
         const uint8_t op = sms_read8(M + 0x011F);
-        if (op == 0xCB && sms_read8(M + 0x0120) == 0x58) {
-            zp::bit(3, Z.b, Z.b);
+        if (op == 0xCB && sms_read8(M + 0x0120) == 0x28) {
+            Z.b = zp::shift<5>(Z.b);
             Z.cycles += 8;
             zp::r2();
             Z.pc = uint16_t(M + 0x0121);
@@ -1442,10 +1432,11 @@ void page_00() {
     }
     case M + 0x0121: {
         const uint8_t op = sms_read8(M + 0x0121);
-        if (op == 0x28 && sms_read8(M + 0x0122) == 0x04) {
-            zp::r1();
-            if (zp::cond(1)) { Z.pc = Z.wz = uint16_t(M + 0x0127); Z.cycles += 12; }
-            else { Z.pc = uint16_t(M + 0x0123); Z.cycles += 7; }
+        if (op == 0xCB && sms_read8(M + 0x0122) == 0x38) {
+            Z.b = zp::shift<7>(Z.b);
+            Z.cycles += 8;
+            zp::r2();
+            Z.pc = uint16_t(M + 0x0123);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0122); return; }
@@ -1453,142 +1444,140 @@ void page_00() {
     }
     case M + 0x0123: {
         const uint8_t op = sms_read8(M + 0x0123);
-        if (op == 0xDD && sms_read8(M + 0x0124) == 0xCB && sms_read8(M + 0x0125) == 0x08 && sms_read8(M + 0x0126) == 0xFE) {
+        if (op == 0xCB && sms_read8(M + 0x0124) == 0x30) {
+            Z.b = zp::shift<6>(Z.b);
+            Z.cycles += 8;
+            zp::r2();
+            Z.pc = uint16_t(M + 0x0125);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0124); return; }
+        break;
+    }
+    case M + 0x0125: {
+        const uint8_t op = sms_read8(M + 0x0125);
+        if (op == 0xCB && sms_read8(M + 0x0126) == 0x58) {
+            zp::bit(3, Z.b, Z.b);
+            Z.cycles += 8;
+            zp::r2();
+            Z.pc = uint16_t(M + 0x0127);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0126); return; }
+        break;
+    }
+    case M + 0x0127: {
+        const uint8_t op = sms_read8(M + 0x0127);
+        if (op == 0x28 && sms_read8(M + 0x0128) == 0x04) {
+            zp::r1();
+            if (zp::cond(1)) { Z.pc = Z.wz = uint16_t(M + 0x012D); Z.cycles += 12; }
+            else { Z.pc = uint16_t(M + 0x0129); Z.cycles += 7; }
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0128); return; }
+        break;
+    }
+    case M + 0x0129: {
+        const uint8_t op = sms_read8(M + 0x0129);
+        if (op == 0xDD && sms_read8(M + 0x012A) == 0xCB && sms_read8(M + 0x012B) == 0x08 && sms_read8(M + 0x012C) == 0xFE) {
             { const uint16_t ea = uint16_t(Z.ix + (8));
             Z.wz = ea;
             const uint8_t v = uint8_t(sms_read8(ea) | 0x80);
             sms_write8(ea, v); }
             Z.cycles += 23;
             zp::r2();
-            Z.pc = uint16_t(M + 0x0127);
+            Z.pc = uint16_t(M + 0x012D);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0124); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x012A); return; }
         break;
     }
-    case M + 0x0127: {
-        const uint8_t op = sms_read8(M + 0x0127);
-        if (op == 0xDD && sms_read8(M + 0x0128) == 0xCB && sms_read8(M + 0x0129) == 0x08 && sms_read8(M + 0x012A) == 0x86) {
+    case M + 0x012D: {
+        const uint8_t op = sms_read8(M + 0x012D);
+        if (op == 0xDD && sms_read8(M + 0x012E) == 0xCB && sms_read8(M + 0x012F) == 0x08 && sms_read8(M + 0x0130) == 0x86) {
             { const uint16_t ea = uint16_t(Z.ix + (8));
             Z.wz = ea;
             const uint8_t v = uint8_t(sms_read8(ea) & 0xFE);
             sms_write8(ea, v); }
             Z.cycles += 23;
             zp::r2();
-            Z.pc = uint16_t(M + 0x012B);
+            Z.pc = uint16_t(M + 0x0131);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0128); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x012E); return; }
         break;
     }
-    case M + 0x012B: {
-        const uint8_t op = sms_read8(M + 0x012B);
-        if (op == 0xDD && sms_read8(M + 0x012C) == 0xCB && sms_read8(M + 0x012D) == 0x08 && sms_read8(M + 0x012E) == 0x16) {
+    case M + 0x0131: {
+        const uint8_t op = sms_read8(M + 0x0131);
+        if (op == 0xDD && sms_read8(M + 0x0132) == 0xCB && sms_read8(M + 0x0133) == 0x08 && sms_read8(M + 0x0134) == 0x16) {
             { const uint16_t ea = uint16_t(Z.ix + (8));
             Z.wz = ea;
             const uint8_t v = zp::shift<2>(sms_read8(ea));
             sms_write8(ea, v); }
             Z.cycles += 23;
             zp::r2();
-            Z.pc = uint16_t(M + 0x012F);
+            Z.pc = uint16_t(M + 0x0135);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x012C); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0132); return; }
         break;
     }
-    case M + 0x012F: {
-        const uint8_t op = sms_read8(M + 0x012F);
-        if (op == 0xDD && sms_read8(M + 0x0130) == 0xCB && sms_read8(M + 0x0131) == 0x08 && sms_read8(M + 0x0132) == 0x76) {
+    case M + 0x0135: {
+        const uint8_t op = sms_read8(M + 0x0135);
+        if (op == 0xDD && sms_read8(M + 0x0136) == 0xCB && sms_read8(M + 0x0137) == 0x08 && sms_read8(M + 0x0138) == 0x76) {
             { const uint16_t ea = uint16_t(Z.ix + (8));
             Z.wz = ea;
             zp::bit(6, sms_read8(ea), uint8_t(ea >> 8)); }
             Z.cycles += 20;
             zp::r2();
-            Z.pc = uint16_t(M + 0x0133);
+            Z.pc = uint16_t(M + 0x0139);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0130); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0136); return; }
         break;
     }
-    case M + 0x0133: {
-        const uint8_t op = sms_read8(M + 0x0133);
-        if (op == 0x21 && sms_read8(M + 0x0134) == 0x19 && sms_read8(M + 0x0135) == 0x1F) {
+    case M + 0x0139: {
+        const uint8_t op = sms_read8(M + 0x0139);
+        if (op == 0x21 && sms_read8(M + 0x013A) == 0x19 && sms_read8(M + 0x013B) == 0x1F) {
             zp::set_hl(0x1F19);
             Z.cycles += 10;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0136);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0134); return; }
-        break;
-    }
-    case M + 0x0136: {
-        const uint8_t op = sms_read8(M + 0x0136);
-        if (op == 0xCB && sms_read8(M + 0x0137) == 0xD6) {
-            { const uint16_t ea = zp::hl();
-            sms_write8(ea, uint8_t(sms_read8(ea) | 0x04)); }
-            Z.cycles += 15;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x0138);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0137); return; }
-        break;
-    }
-    case M + 0x0138: {
-        const uint8_t op = sms_read8(M + 0x0138);
-        if (op == 0xCB && sms_read8(M + 0x0139) == 0x56) {
-            zp::bit(2, sms_read8(zp::hl()), uint8_t(Z.wz >> 8));
-            Z.cycles += 12;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x013A);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0139); return; }
-        break;
-    }
-    case M + 0x013A: {
-        const uint8_t op = sms_read8(M + 0x013A);
-        if (op == 0xCB && sms_read8(M + 0x013B) == 0x0E) {
-            { const uint16_t ea = zp::hl();
-            sms_write8(ea, zp::shift<1>(sms_read8(ea))); }
-            Z.cycles += 15;
-            zp::r2();
             Z.pc = uint16_t(M + 0x013C);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x013B); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x013A); return; }
         break;
     }
     case M + 0x013C: {
         const uint8_t op = sms_read8(M + 0x013C);
-        if (op == 0x78) {
-            Z.a = Z.b;
-            Z.cycles += 4;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x013D);
+        if (op == 0xCB && sms_read8(M + 0x013D) == 0xD6) {
+            { const uint16_t ea = zp::hl();
+            sms_write8(ea, uint8_t(sms_read8(ea) | 0x04)); }
+            Z.cycles += 15;
+            zp::r2();
+            Z.pc = uint16_t(M + 0x013E);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x013D); return; }
         break;
     }
-    case M + 0x013D: {
-        const uint8_t op = sms_read8(M + 0x013D);
-        if (op == 0x32 && sms_read8(M + 0x013E) == 0x1A && sms_read8(M + 0x013F) == 0x1F) {
-            sms_write8(0x1F1A, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x1B);
-            Z.cycles += 13;
-            zp::r1();
+    case M + 0x013E: {
+        const uint8_t op = sms_read8(M + 0x013E);
+        if (op == 0xCB && sms_read8(M + 0x013F) == 0x56) {
+            zp::bit(2, sms_read8(zp::hl()), uint8_t(Z.wz >> 8));
+            Z.cycles += 12;
+            zp::r2();
             Z.pc = uint16_t(M + 0x0140);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x013E); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x013F); return; }
         break;
     }
     case M + 0x0140: {
         const uint8_t op = sms_read8(M + 0x0140);
-        if (op == 0xFD && sms_read8(M + 0x0141) == 0xE5) {
-            zp::push(Z.iy);
+        if (op == 0xCB && sms_read8(M + 0x0141) == 0x0E) {
+            { const uint16_t ea = zp::hl();
+            sms_write8(ea, zp::shift<1>(sms_read8(ea))); }
             Z.cycles += 15;
             zp::r2();
             Z.pc = uint16_t(M + 0x0142);
@@ -1599,9 +1588,9 @@ void page_00() {
     }
     case M + 0x0142: {
         const uint8_t op = sms_read8(M + 0x0142);
-        if (op == 0xE1) {
-            zp::set_hl(zp::pop());
-            Z.cycles += 10;
+        if (op == 0x78) {
+            Z.a = Z.b;
+            Z.cycles += 4;
             zp::r1();
             Z.pc = uint16_t(M + 0x0143);
             return;
@@ -1611,140 +1600,153 @@ void page_00() {
     }
     case M + 0x0143: {
         const uint8_t op = sms_read8(M + 0x0143);
-        if (op == 0xE3) {
-            { const uint16_t v = sms_read16(Z.sp); sms_write16(Z.sp, zp::hl()); zp::set_hl(v); Z.wz = v; }
-            Z.cycles += 19;
+        if (op == 0x32 && sms_read8(M + 0x0144) == 0x1A && sms_read8(M + 0x0145) == 0x1F) {
+            sms_write8(0x1F1A, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0x1B);
+            Z.cycles += 13;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0144);
+            Z.pc = uint16_t(M + 0x0146);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0144); return; }
         break;
     }
-    case M + 0x0144: {
-        const uint8_t op = sms_read8(M + 0x0144);
-        if (op == 0xEB) {
-            zp::ex_de_hl();
-            Z.cycles += 4;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0145);
+    case M + 0x0146: {
+        const uint8_t op = sms_read8(M + 0x0146);
+        if (op == 0xFD && sms_read8(M + 0x0147) == 0xE5) {
+            zp::push(Z.iy);
+            Z.cycles += 15;
+            zp::r2();
+            Z.pc = uint16_t(M + 0x0148);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0145); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0147); return; }
         break;
     }
-    case M + 0x0145: {
-        const uint8_t op = sms_read8(M + 0x0145);
-        if (op == 0xED && sms_read8(M + 0x0146) == 0x53 && sms_read8(M + 0x0147) == 0x1C && sms_read8(M + 0x0148) == 0x1F) {
-            sms_write16(0x1F1C, zp::de());
-            Z.wz = 0x1F1D;
-            Z.cycles += 20;
-            zp::r2();
+    case M + 0x0148: {
+        const uint8_t op = sms_read8(M + 0x0148);
+        if (op == 0xE1) {
+            zp::set_hl(zp::pop());
+            Z.cycles += 10;
+            zp::r1();
             Z.pc = uint16_t(M + 0x0149);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0146); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0149); return; }
         break;
     }
     case M + 0x0149: {
         const uint8_t op = sms_read8(M + 0x0149);
-        if (op == 0xC3 && sms_read8(M + 0x014A) == 0xB1 && sms_read8(M + 0x014B) == 0x00) {
-            Z.cycles += 10;
+        if (op == 0xE3) {
+            { const uint16_t v = sms_read16(Z.sp); sms_write16(Z.sp, zp::hl()); zp::set_hl(v); Z.wz = v; }
+            Z.cycles += 19;
             zp::r1();
-            Z.pc = Z.wz = 0x00B1;
+            Z.pc = uint16_t(M + 0x014A);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x014A); return; }
         break;
     }
-    case M + 0x014C: {
-        const uint8_t op = sms_read8(M + 0x014C);
-        if (op == 0x21 && sms_read8(M + 0x014D) == 0x00 && sms_read8(M + 0x014E) == 0x1E) {
-            zp::set_hl(0x1E00);
-            Z.cycles += 10;
+    case M + 0x014A: {
+        const uint8_t op = sms_read8(M + 0x014A);
+        if (op == 0xEB) {
+            zp::ex_de_hl();
+            Z.cycles += 4;
             zp::r1();
+            Z.pc = uint16_t(M + 0x014B);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x014B); return; }
+        break;
+    }
+    case M + 0x014B: {
+        const uint8_t op = sms_read8(M + 0x014B);
+        if (op == 0xED && sms_read8(M + 0x014C) == 0x53 && sms_read8(M + 0x014D) == 0x1C && sms_read8(M + 0x014E) == 0x1F) {
+            sms_write16(0x1F1C, zp::de());
+            Z.wz = 0x1F1D;
+            Z.cycles += 20;
+            zp::r2();
             Z.pc = uint16_t(M + 0x014F);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x014D); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x014C); return; }
         break;
     }
     case M + 0x014F: {
         const uint8_t op = sms_read8(M + 0x014F);
-        if (op == 0x06 && sms_read8(M + 0x0150) == 0x10) {
-            Z.b = 0x10;
-            Z.cycles += 7;
+        if (op == 0xC3 && sms_read8(M + 0x0150) == 0xB1 && sms_read8(M + 0x0151) == 0x00) {
+            Z.cycles += 10;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0151);
+            Z.pc = Z.wz = 0x00B1;
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0150); return; }
         break;
     }
-    case M + 0x0151: {
-        const uint8_t op = sms_read8(M + 0x0151);
-        if (op == 0x70) {
-            sms_write8(zp::hl(), Z.b);
-            Z.cycles += 7;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0152);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0152); return; }
-        break;
-    }
     case M + 0x0152: {
         const uint8_t op = sms_read8(M + 0x0152);
-        if (op == 0x23) {
-            zp::set_hl(zp::hl() + (1));
-            Z.cycles += 6;
+        if (op == 0x21 && sms_read8(M + 0x0153) == 0x00 && sms_read8(M + 0x0154) == 0x1E) {
+            zp::set_hl(0x1E00);
+            Z.cycles += 10;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0153);
+            Z.pc = uint16_t(M + 0x0155);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0153); return; }
         break;
     }
-    case M + 0x0153: {
-        const uint8_t op = sms_read8(M + 0x0153);
-        if (op == 0x10 && sms_read8(M + 0x0154) == 0xFC) {
-            Z.b = uint8_t(Z.b - 1);
-            zp::r1();
-            if (Z.b) { Z.pc = Z.wz = uint16_t(M + 0x0151); Z.cycles += 13; }
-            else { Z.pc = uint16_t(M + 0x0155); Z.cycles += 8; }
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0154); return; }
-        break;
-    }
     case M + 0x0155: {
         const uint8_t op = sms_read8(M + 0x0155);
-        if (op == 0x21 && sms_read8(M + 0x0156) == 0x00 && sms_read8(M + 0x0157) == 0x1E) {
-            zp::set_hl(0x1E00);
-            Z.cycles += 10;
+        if (op == 0x06 && sms_read8(M + 0x0156) == 0x10) {
+            Z.b = 0x10;
+            Z.cycles += 7;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0158);
+            Z.pc = uint16_t(M + 0x0157);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0156); return; }
         break;
     }
+    case M + 0x0157: {
+        const uint8_t op = sms_read8(M + 0x0157);
+        if (op == 0x70) {
+            sms_write8(zp::hl(), Z.b);
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0158);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0158); return; }
+        break;
+    }
     case M + 0x0158: {
         const uint8_t op = sms_read8(M + 0x0158);
-        if (op == 0x11 && sms_read8(M + 0x0159) == 0x20 && sms_read8(M + 0x015A) == 0x1E) {
-            zp::set_de(0x1E20);
-            Z.cycles += 10;
+        if (op == 0x23) {
+            zp::set_hl(zp::hl() + (1));
+            Z.cycles += 6;
             zp::r1();
-            Z.pc = uint16_t(M + 0x015B);
+            Z.pc = uint16_t(M + 0x0159);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0159); return; }
         break;
     }
+    case M + 0x0159: {
+        const uint8_t op = sms_read8(M + 0x0159);
+        if (op == 0x10 && sms_read8(M + 0x015A) == 0xFC) {
+            Z.b = uint8_t(Z.b - 1);
+            zp::r1();
+            if (Z.b) { Z.pc = Z.wz = uint16_t(M + 0x0157); Z.cycles += 13; }
+            else { Z.pc = uint16_t(M + 0x015B); Z.cycles += 8; }
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x015A); return; }
+        break;
+    }
     case M + 0x015B: {
         const uint8_t op = sms_read8(M + 0x015B);
-        if (op == 0x01 && sms_read8(M + 0x015C) == 0x10 && sms_read8(M + 0x015D) == 0x00) {
-            zp::set_bc(0x0010);
+        if (op == 0x21 && sms_read8(M + 0x015C) == 0x00 && sms_read8(M + 0x015D) == 0x1E) {
+            zp::set_hl(0x1E00);
             Z.cycles += 10;
             zp::r1();
             Z.pc = uint16_t(M + 0x015E);
@@ -1755,268 +1757,266 @@ void page_00() {
     }
     case M + 0x015E: {
         const uint8_t op = sms_read8(M + 0x015E);
-        if (op == 0xED && sms_read8(M + 0x015F) == 0xB0) {
-            zp::r2();
-            if (zp::ldx(1)) { Z.pc = uint16_t(M + 0x015E); Z.wz = uint16_t(M + 0x015F); Z.cycles += 21; }
-            else { Z.pc = uint16_t(M + 0x0160); Z.cycles += 16; }
+        if (op == 0x11 && sms_read8(M + 0x015F) == 0x20 && sms_read8(M + 0x0160) == 0x1E) {
+            zp::set_de(0x1E20);
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0161);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x015F); return; }
         break;
     }
-    case M + 0x0160: {
-        const uint8_t op = sms_read8(M + 0x0160);
-        if (op == 0x21 && sms_read8(M + 0x0161) == 0x0F && sms_read8(M + 0x0162) == 0x1E) {
-            zp::set_hl(0x1E0F);
-            Z.cycles += 10;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0163);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0161); return; }
-        break;
-    }
-    case M + 0x0163: {
-        const uint8_t op = sms_read8(M + 0x0163);
-        if (op == 0x3E && sms_read8(M + 0x0164) == 0x03) {
-            Z.a = 0x03;
-            Z.cycles += 7;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0165);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0164); return; }
-        break;
-    }
-    case M + 0x0165: {
-        const uint8_t op = sms_read8(M + 0x0165);
-        if (op == 0x01 && sms_read8(M + 0x0166) == 0x10 && sms_read8(M + 0x0167) == 0x00) {
+    case M + 0x0161: {
+        const uint8_t op = sms_read8(M + 0x0161);
+        if (op == 0x01 && sms_read8(M + 0x0162) == 0x10 && sms_read8(M + 0x0163) == 0x00) {
             zp::set_bc(0x0010);
             Z.cycles += 10;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0168);
+            Z.pc = uint16_t(M + 0x0164);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0166); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0162); return; }
         break;
     }
-    case M + 0x016A: {
-        const uint8_t op = sms_read8(M + 0x016A);
-        if (op == 0x32 && sms_read8(M + 0x016B) == 0x1E && sms_read8(M + 0x016C) == 0x1F) {
-            sms_write8(0x1F1E, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x1F);
-            Z.cycles += 13;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x016D);
+    case M + 0x0164: {
+        const uint8_t op = sms_read8(M + 0x0164);
+        if (op == 0xED && sms_read8(M + 0x0165) == 0xB0) {
+            zp::r2();
+            if (zp::ldx(1)) { Z.pc = uint16_t(M + 0x0164); Z.wz = uint16_t(M + 0x0165); Z.cycles += 21; }
+            else { Z.pc = uint16_t(M + 0x0166); Z.cycles += 16; }
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x016B); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0165); return; }
         break;
     }
-    case M + 0x016D: {
-        const uint8_t op = sms_read8(M + 0x016D);
-        if (op == 0xC3 && sms_read8(M + 0x016E) == 0xB1 && sms_read8(M + 0x016F) == 0x00) {
+    case M + 0x0166: {
+        const uint8_t op = sms_read8(M + 0x0166);
+        if (op == 0x21 && sms_read8(M + 0x0167) == 0x0F && sms_read8(M + 0x0168) == 0x1E) {
+            zp::set_hl(0x1E0F);
             Z.cycles += 10;
             zp::r1();
-            Z.pc = Z.wz = 0x00B1;
+            Z.pc = uint16_t(M + 0x0169);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x016E); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0167); return; }
+        break;
+    }
+    case M + 0x0169: {
+        const uint8_t op = sms_read8(M + 0x0169);
+        if (op == 0x3E && sms_read8(M + 0x016A) == 0x03) {
+            Z.a = 0x03;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x016B);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x016A); return; }
+        break;
+    }
+    case M + 0x016B: {
+        const uint8_t op = sms_read8(M + 0x016B);
+        if (op == 0x01 && sms_read8(M + 0x016C) == 0x10 && sms_read8(M + 0x016D) == 0x00) {
+            zp::set_bc(0x0010);
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x016E);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x016C); return; }
         break;
     }
     case M + 0x0170: {
         const uint8_t op = sms_read8(M + 0x0170);
-        if (op == 0x3E && sms_read8(M + 0x0171) == 0x28) {
-            Z.a = 0x28;
-            Z.cycles += 7;
+        if (op == 0x32 && sms_read8(M + 0x0171) == 0x1E && sms_read8(M + 0x0172) == 0x1F) {
+            sms_write8(0x1F1E, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0x1F);
+            Z.cycles += 13;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0172);
+            Z.pc = uint16_t(M + 0x0173);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0171); return; }
         break;
     }
-    case M + 0x0172: {
-        const uint8_t op = sms_read8(M + 0x0172);
-        if (op == 0x32 && sms_read8(M + 0x0173) == 0x00 && sms_read8(M + 0x0174) == 0x40) {
-            sms_write8(0x4000, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x01);
-            Z.cycles += 13;
+    case M + 0x0173: {
+        const uint8_t op = sms_read8(M + 0x0173);
+        if (op == 0xC3 && sms_read8(M + 0x0174) == 0xB1 && sms_read8(M + 0x0175) == 0x00) {
+            Z.cycles += 10;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0175);
+            Z.pc = Z.wz = 0x00B1;
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0173); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0174); return; }
         break;
     }
-    case M + 0x0175: {
-        const uint8_t op = sms_read8(M + 0x0175);
-        if (op == 0x3A && sms_read8(M + 0x0176) == 0x00 && sms_read8(M + 0x0177) == 0x1F) {
-            Z.a = sms_read8(0x1F00);
-            Z.wz = 0x1F01;
-            Z.cycles += 13;
+    case M + 0x0176: {
+        const uint8_t op = sms_read8(M + 0x0176);
+        if (op == 0x3E && sms_read8(M + 0x0177) == 0x28) {
+            Z.a = 0x28;
+            Z.cycles += 7;
             zp::r1();
             Z.pc = uint16_t(M + 0x0178);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0176); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0177); return; }
         break;
     }
     case M + 0x0178: {
         const uint8_t op = sms_read8(M + 0x0178);
-        if (op == 0xE6 && sms_read8(M + 0x0179) == 0xF0) {
-            Z.a = z80_and8(Z.a, 0xF0);
-            Z.cycles += 7;
+        if (op == 0x32 && sms_read8(M + 0x0179) == 0x00 && sms_read8(M + 0x017A) == 0x40) {
+            sms_write8(0x4000, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0x01);
+            Z.cycles += 13;
             zp::r1();
-            Z.pc = uint16_t(M + 0x017A);
+            Z.pc = uint16_t(M + 0x017B);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0179); return; }
         break;
     }
-    case M + 0x017A: {
-        const uint8_t op = sms_read8(M + 0x017A);
-        if (op == 0xF6 && sms_read8(M + 0x017B) == 0x01) {
+    case M + 0x017B: {
+        const uint8_t op = sms_read8(M + 0x017B);
+        if (op == 0x3A && sms_read8(M + 0x017C) == 0x00 && sms_read8(M + 0x017D) == 0x1F) {
+            Z.a = sms_read8(0x1F00);
+            Z.wz = 0x1F01;
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x017E);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x017C); return; }
+        break;
+    }
+    case M + 0x017E: {
+        const uint8_t op = sms_read8(M + 0x017E);
+        if (op == 0xE6 && sms_read8(M + 0x017F) == 0xF0) {
+            Z.a = z80_and8(Z.a, 0xF0);
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0180);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x017F); return; }
+        break;
+    }
+    case M + 0x0180: {
+        const uint8_t op = sms_read8(M + 0x0180);
+        if (op == 0xF6 && sms_read8(M + 0x0181) == 0x01) {
             Z.a = z80_or8(Z.a, 0x01);
             Z.cycles += 7;
             zp::r1();
-            Z.pc = uint16_t(M + 0x017C);
+            Z.pc = uint16_t(M + 0x0182);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x017B); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0181); return; }
         break;
     }
-    case M + 0x017C: {
-        const uint8_t op = sms_read8(M + 0x017C);
-        if (op == 0x32 && sms_read8(M + 0x017D) == 0x01 && sms_read8(M + 0x017E) == 0x40) {
+    case M + 0x0182: {
+        const uint8_t op = sms_read8(M + 0x0182);
+        if (op == 0x32 && sms_read8(M + 0x0183) == 0x01 && sms_read8(M + 0x0184) == 0x40) {
             sms_write8(0x4001, Z.a);
             Z.wz = uint16_t(Z.a << 8 | 0x02);
             Z.cycles += 13;
             zp::r1();
-            Z.pc = uint16_t(M + 0x017F);
+            Z.pc = uint16_t(M + 0x0185);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x017D); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0183); return; }
         break;
     }
-    case M + 0x017F: {
-        const uint8_t op = sms_read8(M + 0x017F);
-        if (op == 0x3E && sms_read8(M + 0x0180) == 0xA4) {
+    case M + 0x0185: {
+        const uint8_t op = sms_read8(M + 0x0185);
+        if (op == 0x3E && sms_read8(M + 0x0186) == 0xA4) {
             Z.a = 0xA4;
             Z.cycles += 7;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0181);
+            Z.pc = uint16_t(M + 0x0187);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0180); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0186); return; }
         break;
     }
-    case M + 0x0181: {
-        const uint8_t op = sms_read8(M + 0x0181);
-        if (op == 0x32 && sms_read8(M + 0x0182) == 0x00 && sms_read8(M + 0x0183) == 0x40) {
+    case M + 0x0187: {
+        const uint8_t op = sms_read8(M + 0x0187);
+        if (op == 0x32 && sms_read8(M + 0x0188) == 0x00 && sms_read8(M + 0x0189) == 0x40) {
             sms_write8(0x4000, Z.a);
             Z.wz = uint16_t(Z.a << 8 | 0x01);
             Z.cycles += 13;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0184);
+            Z.pc = uint16_t(M + 0x018A);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0182); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0188); return; }
         break;
     }
-    case M + 0x0184: {
-        const uint8_t op = sms_read8(M + 0x0184);
-        if (op == 0x3E && sms_read8(M + 0x0185) == 0x22) {
+    case M + 0x018A: {
+        const uint8_t op = sms_read8(M + 0x018A);
+        if (op == 0x3E && sms_read8(M + 0x018B) == 0x22) {
             Z.a = 0x22;
             Z.cycles += 7;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0186);
+            Z.pc = uint16_t(M + 0x018C);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0185); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x018B); return; }
         break;
     }
-    case M + 0x0186: {
-        const uint8_t op = sms_read8(M + 0x0186);
-        if (op == 0x32 && sms_read8(M + 0x0187) == 0x01 && sms_read8(M + 0x0188) == 0x40) {
+    case M + 0x018C: {
+        const uint8_t op = sms_read8(M + 0x018C);
+        if (op == 0x32 && sms_read8(M + 0x018D) == 0x01 && sms_read8(M + 0x018E) == 0x40) {
             sms_write8(0x4001, Z.a);
             Z.wz = uint16_t(Z.a << 8 | 0x02);
             Z.cycles += 13;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0189);
+            Z.pc = uint16_t(M + 0x018F);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0187); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x018D); return; }
         break;
     }
-    case M + 0x0189: {
-        const uint8_t op = sms_read8(M + 0x0189);
-        if (op == 0x3E && sms_read8(M + 0x018A) == 0xA0) {
+    case M + 0x018F: {
+        const uint8_t op = sms_read8(M + 0x018F);
+        if (op == 0x3E && sms_read8(M + 0x0190) == 0xA0) {
             Z.a = 0xA0;
             Z.cycles += 7;
             zp::r1();
-            Z.pc = uint16_t(M + 0x018B);
+            Z.pc = uint16_t(M + 0x0191);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x018A); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0190); return; }
         break;
     }
-    case M + 0x018B: {
-        const uint8_t op = sms_read8(M + 0x018B);
-        if (op == 0x32 && sms_read8(M + 0x018C) == 0x00 && sms_read8(M + 0x018D) == 0x40) {
+    case M + 0x0191: {
+        const uint8_t op = sms_read8(M + 0x0191);
+        if (op == 0x32 && sms_read8(M + 0x0192) == 0x00 && sms_read8(M + 0x0193) == 0x40) {
             sms_write8(0x4000, Z.a);
             Z.wz = uint16_t(Z.a << 8 | 0x01);
             Z.cycles += 13;
             zp::r1();
-            Z.pc = uint16_t(M + 0x018E);
+            Z.pc = uint16_t(M + 0x0194);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x018C); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0192); return; }
         break;
     }
-    case M + 0x018E: {
-        const uint8_t op = sms_read8(M + 0x018E);
-        if (op == 0x3E && sms_read8(M + 0x018F) == 0x69) {
+    case M + 0x0194: {
+        const uint8_t op = sms_read8(M + 0x0194);
+        if (op == 0x3E && sms_read8(M + 0x0195) == 0x69) {
             Z.a = 0x69;
             Z.cycles += 7;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0190);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x018F); return; }
-        break;
-    }
-    case M + 0x0190: {
-        const uint8_t op = sms_read8(M + 0x0190);
-        if (op == 0x32 && sms_read8(M + 0x0191) == 0x01 && sms_read8(M + 0x0192) == 0x40) {
-            sms_write8(0x4001, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x02);
-            Z.cycles += 13;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0193);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0191); return; }
-        break;
-    }
-    case M + 0x0193: {
-        const uint8_t op = sms_read8(M + 0x0193);
-        if (op == 0x3A && sms_read8(M + 0x0194) == 0x00 && sms_read8(M + 0x0195) == 0x40) {
-            Z.a = sms_read8(0x4000);
-            Z.wz = 0x4001;
-            Z.cycles += 13;
             zp::r1();
             Z.pc = uint16_t(M + 0x0196);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0194); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0195); return; }
         break;
     }
     case M + 0x0196: {
         const uint8_t op = sms_read8(M + 0x0196);
-        if (op == 0x32 && sms_read8(M + 0x0197) == 0x1F && sms_read8(M + 0x0198) == 0x1F) {
-            sms_write8(0x1F1F, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x20);
+        if (op == 0x32 && sms_read8(M + 0x0197) == 0x01 && sms_read8(M + 0x0198) == 0x40) {
+            sms_write8(0x4001, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0x02);
             Z.cycles += 13;
             zp::r1();
             Z.pc = uint16_t(M + 0x0199);
@@ -2027,13 +2027,39 @@ void page_00() {
     }
     case M + 0x0199: {
         const uint8_t op = sms_read8(M + 0x0199);
+        if (op == 0x3A && sms_read8(M + 0x019A) == 0x00 && sms_read8(M + 0x019B) == 0x40) {
+            Z.a = sms_read8(0x4000);
+            Z.wz = 0x4001;
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x019C);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x019A); return; }
+        break;
+    }
+    case M + 0x019C: {
+        const uint8_t op = sms_read8(M + 0x019C);
+        if (op == 0x32 && sms_read8(M + 0x019D) == 0x1F && sms_read8(M + 0x019E) == 0x1F) {
+            sms_write8(0x1F1F, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0x20);
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x019F);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x019D); return; }
+        break;
+    }
+    case M + 0x019F: {
+        const uint8_t op = sms_read8(M + 0x019F);
         if (op == 0xC9) {
             Z.cycles += 10;
             zp::r1();
             Z.pc = Z.wz = zp::pop();
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x019A); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01A0); return; }
         break;
     }
     default: break;
