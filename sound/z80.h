@@ -69,7 +69,6 @@ void sms_io_out(uint8_t port, uint8_t value);                // page glue: OUT, 
 using Z80PageFn = void (*)();
 extern const Z80PageFn k_z80_pages[16];                      // genesis_z80_page00 ... page15
 extern uint64_t s_z80_progress;                              // Z80 cycles advanced by all runs
-extern uint32_t s_z80_off;                                   // the Z80's position in the line, master clocks
 extern uint32_t s_fallback_unique_pcs;                       // distinct PCs that needed the interpreter
 extern uint64_t s_fallback_steps;                            // interpreted steps
 extern uint64_t s_native_steps;                              // compiled-page steps

@@ -2,6 +2,7 @@
 // bank window onto the 68000 bus. I/O instructions reach nothing on this console.
 #include "machine/gbus.h"
 #include "machine/glue.h"
+#include "machine/scheduler.h"
 #include "sound/audio_events.h"
 #include "sound/z80.h"
 

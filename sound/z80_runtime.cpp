@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "machine/glue.h"
+#include "machine/scheduler.h"
 #include "sound/audio_events.h"
 #include "sound/z80.h"
 
 Z80State g_z80;
-uint32_t s_z80_off;
 uint64_t s_z80_progress;
 uint32_t s_fallback_unique_pcs;
 uint64_t s_fallback_steps;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "machine/glue.h"
+#include "machine/scheduler.h"
 #include "sound/z80.h"
 #include "tests/z80/z80_test_support.h"
 

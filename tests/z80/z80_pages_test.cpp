@@ -7,6 +7,7 @@
 
 #include "generated/z80_pages.h"
 #include "machine/glue.h"
+#include "machine/scheduler.h"
 #include "sound/z80.h"
 #include "tests/z80/z80_test_support.h"
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "machine/glue.h"
+#include "machine/scheduler.h"
 #include "sound/z80.h"
 #include "tests/z80/z80_test_support.h"
 

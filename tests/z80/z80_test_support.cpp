@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "machine/glue.h"
+#include "machine/scheduler.h"
 #include "sound/z80.h"
 
 void z80t_reset_machine() {
