@@ -56,3 +56,14 @@ GuestRoutine dispatch_lookup(uint32_t address) {
     }
     return lo < s_row_count && s_rows[lo].address == address ? s_rows[lo].routine : nullptr;
 }
+
+const DispatchRow* dispatch_row_at_or_below(uint32_t address) {
+    if (!s_rows) use_built_in_table();
+    uint32_t lo = 0, hi = s_row_count;
+    while (lo < hi) {
+        const uint32_t mid = lo + (hi - lo) / 2;
+        if (s_rows[mid].address <= address) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo > 0 ? &s_rows[lo - 1] : nullptr;
+}

@@ -19,3 +19,4 @@ extern const uint32_t s_dispatch_table_rows;
 int dispatch_table_install(const DispatchRow* rows, uint32_t total_rows); // check and use a table; 0 when malformed
 uint32_t dispatch_table_count();            // routine rows of the table in use (end row excluded)
 GuestRoutine dispatch_lookup(uint32_t address); // routine starting at the 24-bit address, or null
+const DispatchRow* dispatch_row_at_or_below(uint32_t address); // last row whose address is <= address, or null

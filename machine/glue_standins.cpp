@@ -1,13 +1,10 @@
-// Neutral stand-ins for services of modules that are not part of this build yet: the interpreter
-// floor's dispatch misses and the Z80 runtime. Each is weak, so the real one replaces it once
-// linked in; each goes away as soon as its module exists.
+// Neutral stand-ins for services of modules that are not part of this build yet: the Z80 runtime.
+// Each is weak, so the real one replaces it once linked in; each goes away as soon as its module
+// exists.
 #include <cstdint>
 
-int log_dispatch_miss_body(uint32_t address);
 int32_t z80_run_span(int32_t start, int32_t end);
 void z80_apply_pending_reset();
-
-__attribute__((weak)) int log_dispatch_miss_body(uint32_t) { return 0; }
 
 // The Z80's time advances without running it, as for a held Z80.
 __attribute__((weak)) int32_t z80_run_span(int32_t, int32_t end) { return end; }
