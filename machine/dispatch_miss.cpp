@@ -9,6 +9,7 @@
 #include "machine/calls.h"
 #include "machine/dispatch.h"
 #include "machine/glue.h"
+#include "machine/interrupts.h"
 #include "machine/m68k_interp.h"
 #include "machine/m68k_memory.h"
 #include "machine/machine.h"
@@ -24,10 +25,6 @@ uint32_t s_interp_seen_count;
 uint64_t s_floor_unsafe_count;
 uint64_t g_floor_runs;
 uint64_t g_floor_insns;
-
-// A7 at the entry of the running interrupt handler; interrupt delivery's definition replaces this
-// one once it is linked in.
-__attribute__((weak)) uint32_t s_irq_entry_sp;
 
 namespace {
 

@@ -14,11 +14,10 @@
 #include "machine/dispatch.h"
 #include "machine/dispatch_miss.h"
 #include "machine/glue.h"
+#include "machine/interrupts.h"
 #include "machine/m68k_interp.h"
 #include "machine/machine.h"
 #include "tests/support/test_support.h"
-
-extern uint32_t s_irq_entry_sp;
 
 namespace {
 
