@@ -9,6 +9,7 @@
 
 int32_t z80_run_span(int32_t start, int32_t end);  // Z80 runtime: runs [start, end) of the line
 void z80_apply_pending_reset();                     // Z80 runtime: takes a pending reset
+void z80_request_vint();                            // Z80 runtime: raises the Z80's INT for about a line
 
 uint32_t s_z80_off;
 int32_t s_state_parked;
@@ -19,7 +20,6 @@ constexpr uint8_t kReg0HintEnable = 0x10;
 constexpr uint8_t kReg1VintEnable = 0x20;
 constexpr uint8_t kReg1V30 = 0x08;
 constexpr uint8_t kReg12Interlace2 = 0x06;
-constexpr uint8_t kZ80StateIntPending = 0x08;
 constexpr int kMaskVintDeliverable = 5;
 
 int active_lines(const VdpState* vdp) {
@@ -37,11 +37,12 @@ bool deferred_by_scope() {
 struct LineEvents {
     bool hint;
     bool vint;
+    bool z80_int;   // the VDP interrupts the Z80 at the VINT line whatever register 1 says
 };
 
 // HINT counter, vblank and F for line i.
 LineEvents line_counters(VdpState* vdp, int i) {
-    LineEvents ev{false, false};
+    LineEvents ev{false, false, false};
     vdp->v_counter = static_cast<int16_t>(i);
     const int n = active_lines(vdp);
     if (i < n) {
@@ -58,6 +59,7 @@ LineEvents line_counters(VdpState* vdp, int i) {
             vdp->vblank = 1;
             vdp->vint_pending = 1;
             ev.vint = vdp->reg[1] & kReg1VintEnable;
+            ev.z80_int = true;
         }
     }
     return ev;
@@ -116,7 +118,6 @@ void run_z80_line() {
 }
 
 void vint_line() {
-    g_machine.z80.state |= kZ80StateIntPending;
     if (s_game_running) own_raise_vint();
 }
 
@@ -153,6 +154,7 @@ void machine_run_frame_ex(GenesisArgbRowFn sink, void* ctx, const GenesisRowProd
         deliver_latched();
         run_z80_line();
         s_z80_line_target = kZ80LineCycles;
+        if (ev.z80_int) z80_request_vint();
         if (ev.vint) vint_line();
         if (i < render_limit) emit_rows(sink, ctx, producer, i);
         if (ev.hint) line_hint();

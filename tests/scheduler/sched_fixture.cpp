@@ -1,6 +1,7 @@
 #include "tests/scheduler/sched_fixture.h"
 
 #include "machine/routine_helpers.h"
+#include "sound/z80.h"
 
 void SchedTest::SetUp() {
     CoreTest::SetUp();
@@ -16,6 +17,11 @@ void SchedTest::SetUp() {
     g_machine.bus.reset_released = 0;
     g_machine.bus.bus_request = 0;
     g_machine.z80.state = 0;
+    g_machine.z80.read8 = z80_read;
+    g_machine.z80.write8 = z80_write;
+    g_machine.z80.port_in = z80_port_in;
+    g_machine.z80.port_out = z80_port_out;
+    g_machine.z80.context = &g_machine.bus;
     g_machine.z80_line_pos = 0;
     g_machine.master_clock = 0;
     g_snd_frame = 0;

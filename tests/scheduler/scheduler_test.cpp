@@ -98,7 +98,7 @@ TEST_F(Scheduler, VintLineByV30AndEnable) {
         const std::vector<int> got = handler_lines(kIrqLevelVint);
         if (c.vint_line < 0) {
             EXPECT_TRUE(got.empty()) << c.what;
-            EXPECT_EQ(g_machine.z80.state & 0x08, 0) << c.what;
+            EXPECT_EQ(g_machine.z80.state & 0x08, 0x08) << "the Z80 is interrupted all the same: " << c.what;
             // F and vblank are set all the same.
             EXPECT_EQ(g_machine.vdp.vint_pending, 1) << c.what;
             EXPECT_EQ(g_machine.vdp.vblank, 1) << c.what;
