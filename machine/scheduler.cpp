@@ -98,8 +98,7 @@ void run_chunk() {
 
 void deliver_latched() {
     if (!s_game_running || deferred_by_scope()) return;
-    // A parked game is released whatever mask its wait stored (as at the VINT line).
-    if (s_own_vint_latched && (sr_mask() <= kMaskVintDeliverable || s_game_yielded_vblank)) {
+    if (s_own_vint_latched && sr_mask() <= kMaskVintDeliverable) {
         s_own_vint_latched = 0;
         own_deliver_vint();
     }

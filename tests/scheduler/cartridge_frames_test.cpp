@@ -37,9 +37,10 @@ TEST_F(CartridgeFrames, VintCounterAdvancesOncePerFrame) {
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(s_game_running, 1);
 
+    // Start-up runs masked; the VINT it held back is taken when the main loop first lowers the mask.
     SimInput in{};
-    genesis_sim_step(&in, nullptr, nullptr);  // start-up
-    genesis_sim_step(&in, nullptr, nullptr);
+    for (int f = 0; f < 10 && vint_counter() < 2; ++f) genesis_sim_step(&in, nullptr, nullptr);
+    ASSERT_GE(vint_counter(), 2u) << "the game never reached its main loop";
     uint32_t last = vint_counter();
     for (int f = 0; f < 60; ++f) {
         ASSERT_EQ(genesis_sim_step(&in, nullptr, nullptr), 1);
