@@ -20,33 +20,12 @@ struct ProgramRun {
     uint64_t native_steps, fallback_steps;
 };
 
-constexpr uint16_t kMailbox = 0x1FFD;
-constexpr int kVintLine = 224;
-
-// The scheduler's Z80 part of a frame: 228 cycles a line, INT after the VINT line.
-void run_frames(int frames, int first_frame, std::vector<AudioEvent>* events) {
-    for (int f = 0; f < frames; ++f) {
-        for (int line = 0; line < 262; ++line) {
-            s_line_base = uint32_t(line) * 3420;
-            s_z80_off = 0;
-            if (line == 100) g_machine.bus.z80_ram[kMailbox] = uint8_t((first_frame + f) % 4);
-            g_machine.z80_line_pos = z80_run_span(g_machine.z80_line_pos, kZ80CyclesPerLine) - kZ80CyclesPerLine;
-            if (line == kVintLine) z80_request_vint();
-        }
-        ++g_snd_frame;
-        if (events) {
-            std::vector<AudioEvent> ev = z80t_drain_events();
-            events->insert(events->end(), ev.begin(), ev.end());
-        }
-    }
-}
-
 ProgramRun run_program(bool pages, int frames) {
     z80t_reset_machine();
     z80_set_pages_enabled(pages);
-    z80t_load(0, std::vector<uint8_t>(k_z80_pages_image, k_z80_pages_image + k_z80_pages_image_size));
+    z80t_load_paged_program();
     ProgramRun run;
-    run_frames(frames, 0, &run.events);
+    z80t_run_frames(frames, 0, &run.events);
     std::memcpy(&run.regs, &g_z80, sizeof g_z80);
     std::memcpy(run.ram, g_machine.bus.z80_ram, sizeof run.ram);
     run.native_steps = s_native_steps;
@@ -79,13 +58,13 @@ TEST(Z80Pages, PagesAndInterpreterGiveTheSameMachine) {
 
 TEST(Z80Pages, MirrorPagesRunTheSameCode) {
     z80t_reset_machine();
-    z80t_load(0, std::vector<uint8_t>(k_z80_pages_image, k_z80_pages_image + k_z80_pages_image_size));
+    z80t_load_paged_program();
     g_z80.pc = 0;
     z80_run_span(0, 1);
     const uint16_t low_next = g_z80.pc;
     const uint64_t low_cycles = g_z80.cycles;
     z80t_reset_machine();
-    z80t_load(0, std::vector<uint8_t>(k_z80_pages_image, k_z80_pages_image + k_z80_pages_image_size));
+    z80t_load_paged_program();
     g_z80.pc = 0x2000;
     z80_run_span(0, 1);
     EXPECT_EQ(g_z80.pc, low_next + 0x2000) << "the next instruction stays in the mirror";
@@ -96,7 +75,7 @@ TEST(Z80Pages, MirrorPagesRunTheSameCode) {
 
 TEST(Z80Pages, RewrittenCodeFallsBackAndIsReportedOnce) {
     z80t_reset_machine();
-    z80t_load(0, std::vector<uint8_t>(k_z80_pages_image, k_z80_pages_image + k_z80_pages_image_size));
+    z80t_load_paged_program();
     const uint8_t first = g_machine.bus.z80_ram[0];
     ASSERT_NE(first, 0x3E);
     g_machine.bus.z80_ram[0] = 0x3E;  // LD A,n over the program's first instruction

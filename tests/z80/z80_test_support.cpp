@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "generated/z80_pages.h"
 #include "machine/glue.h"
 #include "machine/scheduler.h"
 #include "sound/z80.h"
@@ -40,4 +41,25 @@ std::vector<AudioEvent> z80t_drain_events() {
     std::vector<AudioEvent> out(audio_events_pending());
     out.resize(audio_events_drain(out.data(), out.size()));
     return out;
+}
+
+void z80t_run_frames(int frames, int first_frame, std::vector<AudioEvent>* events) {
+    constexpr uint16_t kMailbox = 0x1FFD;
+    constexpr int kVintLine = 224;
+    for (int f = 0; f < frames; ++f) {
+        for (int line = 0; line < 262; ++line) {
+            s_line_base = uint32_t(line) * kMasterClocksPerLine;
+            s_z80_off = 0;
+            if (line == 100) g_machine.bus.z80_ram[kMailbox] = uint8_t((first_frame + f) % 4);
+            g_machine.z80_line_pos = z80_run_span(g_machine.z80_line_pos, kZ80CyclesPerLine) - kZ80CyclesPerLine;
+            if (line == kVintLine) z80_request_vint();
+        }
+        ++g_snd_frame;
+        std::vector<AudioEvent> ev = z80t_drain_events();
+        if (events) events->insert(events->end(), ev.begin(), ev.end());
+    }
+}
+
+void z80t_load_paged_program() {
+    z80t_load(0, std::vector<uint8_t>(k_z80_pages_image, k_z80_pages_image + k_z80_pages_image_size));
 }
