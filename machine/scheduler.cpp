@@ -109,8 +109,9 @@ void deliver_latched() {
 
 void run_z80_line() {
     GenesisBus* bus = &g_machine.bus;
-    if (!bus->reset_released || bus->bus_request) return;
+    // The reset line also holds the YM2612: a reset is taken on the line it is asserted.
     if (bus->reset_pending) z80_apply_pending_reset();
+    if (!bus->reset_released || bus->bus_request) return;
     const int32_t reached = z80_run_span(g_machine.z80_line_pos, kZ80LineCycles);
     // Overshoot of the last instruction, or time run ahead by a catch-up, starts the next line.
     g_machine.z80_line_pos = reached - kZ80LineCycles;
