@@ -78,7 +78,8 @@ void z80_request_vint();                                     // raises the Z80 I
 void sms_dispatch_miss(uint16_t pc);                         // one instruction on the interpreter
 void z80_state_to_core();                                    // g_z80 -> g_machine.z80
 void z80_state_from_core();                                  // g_machine.z80 -> g_z80
-void z80_runtime_reset();                                    // clears the fallback bookkeeping
+void z80_runtime_reset();                                    // machine reset: Z80Core, g_z80, fallback bookkeeping
+void z80_install_hooks();                                    // Z80Core's four hooks and context (after a state load)
 void z80_set_pages_enabled(bool on);                         // false: every step on the interpreter
 void z80_print_report();                                     // the "[Z80-AOT] cycles=..." line
 

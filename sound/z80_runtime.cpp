@@ -235,7 +235,26 @@ void z80_request_vint() {
     s_int_deadline = g_snd_frame * kMasterClocksPerFrame + s_line_base + 2 * kMasterClocksPerLine;
 }
 
+void z80_install_hooks() {
+    Z80Core& z = g_machine.z80;
+    z.read8 = z80_read;
+    z.write8 = z80_write;
+    z.port_in = z80_port_in;
+    z.port_out = z80_port_out;
+    z.context = &g_machine.bus;
+}
+
 void z80_runtime_reset() {
+    Z80Core& z = g_machine.z80;
+    std::memset(&z, 0, sizeof z);
+    z80_install_hooks();
+    z.sp = 0xFFFF;
+    z.a = 0xFF;
+    z.flags = 0xFF;
+    z.int_data = 0xFF;
+    std::memset(&g_z80, 0, sizeof g_z80);
+    g_z80.a = g_z80.f = 0xFF;
+    g_z80.sp = 0xFFFF;
     std::memset(s_fallback_seen, 0, sizeof s_fallback_seen);
     s_fallback_unique_pcs = 0;
     s_fallback_steps = 0;

@@ -2,6 +2,8 @@
 // the interpreter fallback with its report.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "machine/glue.h"
 #include "machine/scheduler.h"
 #include "sound/z80.h"
@@ -207,4 +209,25 @@ TEST_F(Z80Runtime, RegisterFilesConvertFlagsAndKeepFPrime) {
     EXPECT_EQ(g_z80.f, 0xC0);
     EXPECT_EQ(g_z80.iff1, 0);
     EXPECT_EQ(g_z80.halted, 1);
+}
+
+TEST_F(Z80Runtime, MachineResetValues) {
+    std::memset(&g_machine.z80, 0xAA, sizeof g_machine.z80);
+    std::memset(&g_z80, 0xAA, sizeof g_z80);
+    z80_runtime_reset();
+    const Z80Core& z = g_machine.z80;
+    EXPECT_EQ(z.read8, &z80_read);
+    EXPECT_EQ(z.port_out, &z80_port_out);
+    EXPECT_EQ(z.context, &g_machine.bus);
+    EXPECT_EQ(z.sp, 0xFFFF);
+    EXPECT_EQ(z.a, 0xFF);
+    EXPECT_EQ(z.flags, 0xFF);
+    EXPECT_EQ(z.int_data, 0xFF);
+    EXPECT_EQ(z.pc | z.state | z.im | z.ei_delay | z.r, 0);
+    Z80State want{};
+    want.a = want.f = 0xFF;
+    want.sp = 0xFFFF;
+    EXPECT_EQ(std::memcmp(&g_z80, &want, sizeof want), 0);
+    EXPECT_EQ(s_fallback_unique_pcs, 0u);
+    EXPECT_EQ(s_z80_progress, 0u);
 }
