@@ -12,6 +12,7 @@
 #include "diagnostics/crash_report.h"
 #include "generated/game_identity.h"
 #include "machine/calls.h"
+#include "machine/dispatch.h"
 #include "machine/glue.h"
 #include "machine/machine.h"
 
@@ -168,6 +169,7 @@ int glue_fiber_setup() {
         s_current = t;
     }
     s_main_fiber = s_thread;
+    dispatch_table_count();  // checks the routine table before any guest code runs
     // A second machine reset replaces the game fiber instead of leaking its region.
     if (s_game_fiber) {
         fiber_destroy(s_game_fiber);

@@ -379,6 +379,19 @@ TEST_F(CallsTest, TailCallIntoARamStubRunsTheRomRoutine) {
     EXPECT_EQ(g_vantor_ram_calls, 0u);
 }
 
+TEST_F(CallsTest, RamCodeEndingInRtsReturnsToTheJsrSite) {
+    core_ram_put16(0xFF0100, 0x7001);  // MOVEQ #1,D0
+    core_ram_put16(0xFF0102, 0x4E75);  // RTS
+    NativeFrame outer{0, 0, nullptr, nullptr};
+    g_vantor_native_frame = &outer;
+    EXPECT_FALSE(m68k_jsr_dynamic(0x01B09E, 0x01B0A4, 0xFFFF0100, 18));
+    g_vantor_native_frame = nullptr;
+    EXPECT_EQ(g_cpu.d[0], 1u);
+    EXPECT_EQ(g_cpu.a[7], 0xFFFE00u);  // the JSR site popped the return address
+    EXPECT_EQ(g_vantor_ram_calls, 1u);
+    EXPECT_EQ(g_vantor_ram_failures, 0u);
+}
+
 TEST_F(CallsTest, UnrunnableRamCodeIsReportedOnceAndNotRetried) {
     core_ram_put16(0xFF0200, 0x4AFC);  // ILLEGAL
     core_ram_put16(0xFF0202, 0x1234);
