@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "machine/dispatch.h"
+#include "machine/dispatch_miss.h"
 #include "machine/fiber.h"
 #include "machine/glue.h"
 #include "machine/m68k_memory.h"
@@ -24,9 +25,6 @@ uint64_t g_vantor_ram_insns = 0;
 uint64_t g_vantor_ram_failures = 0;
 uint64_t g_vantor_misses = 0;
 uint64_t g_vantor_misses_skipped = 0;
-
-// The dispatch-miss path of the interpreter floor: 1 when the missing code ran.
-int log_dispatch_miss_body(uint32_t address);
 
 namespace {
 

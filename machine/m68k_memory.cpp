@@ -8,11 +8,7 @@
 #include "machine/gbus.h"
 #include "machine/glue.h"
 #include "machine/machine.h"
-
-// Z80 runtime
-extern uint64_t s_z80_progress;             // advances as the Z80 makes progress
-int32_t z80_run_span(int32_t start, int32_t end); // runs the line from start to end; returns the position reached
-void z80_apply_pending_reset();             // takes a pending reset before the Z80 runs
+#include "sound/z80.h"
 
 uint64_t s_bus_access_total = 0;
 uint64_t g_hybrid_cycle_counter = 0;
