@@ -18,8 +18,6 @@ uint64_t g_sim_frame_bus_base;
 
 namespace {
 
-constexpr uint64_t kScratchFmFrames = 4096;
-constexpr uint64_t kScratchPsgSamples = 16384;
 constexpr uint64_t kFrameLogFrames = 9999;
 constexpr uint8_t kTh = 0x40;
 
@@ -33,10 +31,6 @@ struct StepSwitches {
 StepSwitches s_sw;
 MixerEvent s_events[kSimEventCapacity];
 MixerEvent s_sort_scratch[kSimEventCapacity];
-int16_t s_fm_scratch[kScratchFmFrames * 2];
-int16_t s_fm_raw[kScratchFmFrames * 2];
-int16_t s_psg_scratch[kScratchPsgSamples];
-int16_t s_psg_raw[kScratchPsgSamples];
 
 bool env_on(const char* name) {
     const char* v = std::getenv(name);
@@ -79,44 +73,6 @@ void clear_poll_detectors() {
     s_z80poll_streak = 0;
     s_z80np_addr = 0;
     s_z80np_streak = 0;
-}
-
-// Same blend as the FM cross-fade, per mono sample; once faded back to filtered nothing is touched.
-void psg_crossfade(int16_t* out, const int16_t* raw, uint64_t n) {
-    const uint32_t span = s_psg_filter_span ? s_psg_filter_span : 1;
-    const uint32_t target = s_filter_bypass ? span : 0;
-    for (uint64_t i = 0; i < n; ++i) {
-        if (s_psg_filter_mix == 0 && target == 0) break;
-        const int64_t pos = s_psg_filter_mix;
-        out[i] = static_cast<int16_t>((out[i] * (span - pos) + pos * raw[i]) / span);
-        if (s_psg_filter_mix < target)
-            ++s_psg_filter_mix;
-        else if (s_psg_filter_mix > target)
-            --s_psg_filter_mix;
-    }
-    s_filter_started = true;
-}
-
-struct MixResult {
-    uint64_t fm_frames;
-    uint64_t psg_samples;
-};
-
-MixResult mix(const MixerEvent* list, uint32_t n, const SimAudioOut* out) {
-    const bool own = !out || !out->fm || !out->psg;
-    int16_t* fm = own ? s_fm_scratch : out->fm;
-    int16_t* psg = own ? s_psg_scratch : out->psg;
-    const uint64_t fm_cap = own ? kScratchFmFrames : (out->fm_capacity < kScratchFmFrames ? out->fm_capacity : kScratchFmFrames);
-    const uint64_t psg_cap =
-        own ? kScratchPsgSamples : (out->psg_capacity < kScratchPsgSamples ? out->psg_capacity : kScratchPsgSamples);
-    MixerJob fm_job{list, n, kSimFrameSpan, fm, fm_cap, 0, 0, s_fm_raw};
-    MixerJob psg_job{list, n, kSimFrameSpan, psg, psg_cap, 0, s_sw.no_leftover ? 1u : 0u, s_psg_raw};
-    mixer_shadow_job(&fm_job);
-    mixer_main_job(&fm_job, &psg_job);
-    fm_shadow_verify_and_substitute(fm, fm_job.produced);
-    filter_present(fm, s_fm_raw, fm_job.produced, s_fm_filter_span, 1);
-    psg_crossfade(psg, s_psg_raw, psg_job.produced);
-    return {fm_job.produced, psg_job.produced};
 }
 
 void dump_applied(const MixerEvent* list, uint32_t n) {
@@ -169,7 +125,7 @@ int genesis_sim_step(const SimInput* input, const SimAudioOut* out, const SimHoo
     sim_keep_carried_first(s_events, n, carried);
     sim_sort_events(s_events, s_sort_scratch, n);
     if (!s_sw.no_spread) n = sim_carry_over(s_events, n);
-    const MixResult made = mix(s_events, n, out);
+    const SimMixResult made = sim_mix_frame(s_events, n, out, s_sw.no_leftover);
     if (s_sw.applied_dump) dump_applied(s_events, n);
     if (out && out->fm && out->psg) {
         if (out->fm_count) *out->fm_count = made.fm_frames;

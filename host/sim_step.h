@@ -54,6 +54,13 @@ void sim_keep_carried_first(MixerEvent* list, uint32_t n, uint32_t carried); // 
 void sim_sort_events(MixerEvent* list, MixerEvent* scratch, uint32_t n); // stable natural merge sort by stamp
 uint32_t sim_carry_over(const MixerEvent* list, uint32_t n);           // push the tail past the span back; returns the kept count
 
+// sim_step_mix.cpp: the frame's events into the chips, their samples into the buffers
+struct SimMixResult {
+    uint64_t fm_frames;
+    uint64_t psg_samples;
+};
+SimMixResult sim_mix_frame(const MixerEvent* list, uint32_t n, const SimAudioOut* out, bool keep_leftover); // apply and render
+
 // Feedback replay (persistence)
 int genesis_replay_begin(SimInput* input);  // 1 run the frame, 0 stop the tick; may replace the input
 void genesis_replay_checkpoint();           // after the frame: checkpoint hashes of a recording or playback

@@ -1,24 +1,32 @@
-// Neutral stand-ins for the services the frame step calls whose modules are not part of this build
-// yet: the feedback replay and the mixer jobs. Each is weak, so the real one replaces it once linked.
+// Neutral stand-ins for services of modules that are not part of this build yet: the feedback
+// replay, the PSG, the FM shadow and the filter cross-fade. Each is weak so that the program links;
+// an archive member never replaces a weak definition on its own, so each one must be deleted here
+// when its module lands.
 #include "host/sim_step.h"
 #include "sound/mixer.h"
+#include "sound/sega_psg.h"
 
 __attribute__((weak)) int genesis_replay_begin(SimInput*) { return 1; }
 __attribute__((weak)) void genesis_replay_checkpoint() {}
 
+// No PSG: a null handle, on which every operation does nothing.
+__attribute__((weak)) SegaPsg* get_psg() { return nullptr; }
+__attribute__((weak)) int sega_psg_write(SegaPsg*, uint8_t) { return 0; }
+__attribute__((weak)) int sega_psg_advance(SegaPsg*, uint32_t) { return 0; }
+__attribute__((weak)) size_t sega_psg_available(SegaPsg*) { return 0; }
+__attribute__((weak)) size_t sega_psg_render_pair(SegaPsg*, int16_t*, int16_t*, size_t) { return 0; }
+__attribute__((weak)) int sega_psg_reset_leftover(SegaPsg*) { return 0; }
+
+// The FM shadow is not armed.
+__attribute__((weak)) void fm_shadow_advance(uint32_t) {}
+__attribute__((weak)) void fm_shadow_write(int, uint8_t) {}
+__attribute__((weak)) void fm_shadow_verify_and_substitute(int16_t*, uint64_t) {}
+
+// Filters always on: the cross-fade stays at its filtered end.
 __attribute__((weak)) bool s_filter_bypass = false;
 __attribute__((weak)) bool s_filter_started = false;
 __attribute__((weak)) uint32_t s_fm_filter_span = 266;
 __attribute__((weak)) uint32_t s_psg_filter_span = 1118;
 __attribute__((weak)) uint32_t s_fm_filter_mix = 0;
 __attribute__((weak)) uint32_t s_psg_filter_mix = 0;
-
-// Without chips a block produces no samples.
-__attribute__((weak)) uint64_t mixer_main_job(MixerJob* fm, MixerJob* psg) {
-    fm->produced = 0;
-    psg->produced = 0;
-    return 0;
-}
-__attribute__((weak)) void mixer_shadow_job(MixerJob*) {}
-__attribute__((weak)) void fm_shadow_verify_and_substitute(int16_t*, uint64_t) {}
 __attribute__((weak)) void filter_present(int16_t*, const int16_t*, uint64_t, uint32_t, int) {}

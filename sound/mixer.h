@@ -33,4 +33,6 @@ extern uint32_t s_psg_filter_mix;           // PSG fade position
 uint64_t mixer_main_job(MixerJob* fm, MixerJob* psg);   // canonical chips over one block
 void mixer_shadow_job(MixerJob* fm);                     // the FM shadow over the same block
 void fm_shadow_verify_and_substitute(int16_t* fm, uint64_t frames); // compare with the shadow; may replace the block
+void fm_shadow_advance(uint32_t master_clocks);                // the shadow beside the canonical chip (inline mixing)
+void fm_shadow_write(int port, uint8_t value);                  // the same write on the shadow
 void filter_present(int16_t* fm, const int16_t* raw, uint64_t frames, uint32_t span, int blend); // FM cross-fade

@@ -180,16 +180,26 @@ TEST_F(SimStep, PadsHooksAndCounters) {
     EXPECT_EQ(g_sim_tick_count, ticks);
 }
 
-TEST_F(SimStep, CallerBuffersReceiveTheCounts) {
-    int16_t fm[64], psg[64];
+TEST_F(SimStep, SilentFrameStillRunsTheFmForTheWholeSpan) {
+    std::vector<int16_t> fm(2 * 4096), psg(16384);
     uint64_t fm_n = 77, psg_n = 77;
-    const SimAudioOut out{fm, 32, &fm_n, psg, 64, &psg_n};
+    const SimAudioOut out{fm.data(), 4096, &fm_n, psg.data(), 16384, &psg_n};
     SimInput in{};
-    ASSERT_EQ(genesis_sim_step(&in, &out, nullptr), 1);
-    // With no chips linked the block is empty; the counts are still reported.
-    EXPECT_LE(fm_n, 32u);
-    EXPECT_LE(psg_n, 64u);
-    EXPECT_NE(fm_n, 77u);
+    uint64_t total = 0;
+    for (int f = 0; f < 8; ++f) {
+        ASSERT_EQ(genesis_sim_step(&in, &out, nullptr), 1);
+        // 895,780 master clocks at 1,008 per FM sample, the remainder carried.
+        EXPECT_TRUE(fm_n == 888 || fm_n == 889) << fm_n;
+        EXPECT_LE(psg_n, 16384u);
+        total += fm_n;
+    }
+    EXPECT_NEAR(static_cast<double>(total), 8.0 * 895780 / 1008, 1.0);
+
+    // A small caller buffer takes what fits; the rest waits in the chip.
+    const SimAudioOut small{fm.data(), 32, &fm_n, psg.data(), 16, &psg_n};
+    ASSERT_EQ(genesis_sim_step(&in, &small, nullptr), 1);
+    EXPECT_EQ(fm_n, 32u);
+    EXPECT_LE(psg_n, 16u);
 }
 
 TEST_F(SimStep, FrameEventsAreOrderedCarriedAndDumped) {
