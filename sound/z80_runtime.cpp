@@ -77,7 +77,8 @@ void take_interrupt() {
 bool int_requested() {
     if (!(g_machine.z80.state & kZ80StateIntPending)) return false;
     const uint64_t now = z80_now();
-    if (s_int_deadline == 0) s_int_deadline = now + kIntHoldClocks;
+    // Not placed yet (the bit was set directly, or a state was loaded): held from now.
+    if (s_int_deadline == 0 || s_int_deadline > now + 2 * kIntHoldClocks) s_int_deadline = now + kIntHoldClocks;
     if (now < s_int_deadline) return true;
     g_machine.z80.state &= uint8_t(~kZ80StateIntPending);
     s_int_deadline = 0;
