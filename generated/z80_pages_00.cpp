@@ -2,6 +2,9 @@
 // Page 00: Z80 addresses $0000-$03FF, and page 08 for the mirror at $2000.
 #include "generated/z80_pages.h"
 
+void genesis_z80_page00();
+void genesis_z80_page08();
+
 namespace {
 
 template <uint16_t M>
@@ -33,8 +36,8 @@ void page_00() {
     }
     case M + 0x0003: {
         const uint8_t op = sms_read8(M + 0x0003);
-        if (op == 0x31 && sms_read8(M + 0x0004) == 0x00 && sms_read8(M + 0x0005) == 0x1D) {
-            Z.sp = uint16_t(0x1D00);
+        if (op == 0x31 && sms_read8(M + 0x0004) == 0x00 && sms_read8(M + 0x0005) == 0x1F) {
+            Z.sp = uint16_t(0x1F00);
             Z.cycles += 10;
             zp::r1();
             Z.pc = uint16_t(M + 0x0006);
@@ -45,10 +48,10 @@ void page_00() {
     }
     case M + 0x0006: {
         const uint8_t op = sms_read8(M + 0x0006);
-        if (op == 0xC3 && sms_read8(M + 0x0007) == 0x68 && sms_read8(M + 0x0008) == 0x00) {
+        if (op == 0xC3 && sms_read8(M + 0x0007) == 0x44 && sms_read8(M + 0x0008) == 0x00) {
             Z.cycles += 10;
             zp::r1();
-            Z.pc = Z.wz = 0x0068;
+            Z.pc = Z.wz = 0x0044;
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0007); return; }
@@ -68,178 +71,142 @@ void page_00() {
     }
     case M + 0x0039: {
         const uint8_t op = sms_read8(M + 0x0039);
-        if (op == 0xC5) {
-            zp::push(zp::bc());
-            Z.cycles += 11;
+        if (op == 0x3A && sms_read8(M + 0x003A) == 0xF0 && sms_read8(M + 0x003B) == 0x1F) {
+            Z.a = sms_read8(0x1FF0);
+            Z.wz = 0x1FF1;
+            Z.cycles += 13;
             zp::r1();
-            Z.pc = uint16_t(M + 0x003A);
+            Z.pc = uint16_t(M + 0x003C);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x003A); return; }
         break;
     }
-    case M + 0x003A: {
-        const uint8_t op = sms_read8(M + 0x003A);
-        if (op == 0xD5) {
-            zp::push(zp::de());
-            Z.cycles += 11;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x003B);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x003B); return; }
-        break;
-    }
-    case M + 0x003B: {
-        const uint8_t op = sms_read8(M + 0x003B);
-        if (op == 0xE5) {
-            zp::push(zp::hl());
-            Z.cycles += 11;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x003C);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x003C); return; }
-        break;
-    }
     case M + 0x003C: {
         const uint8_t op = sms_read8(M + 0x003C);
-        if (op == 0xDD && sms_read8(M + 0x003D) == 0xE5) {
-            zp::push(Z.ix);
-            Z.cycles += 15;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x003E);
+        if (op == 0x3C) {
+            Z.a = z80_inc8(Z.a);
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x003D);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x003D); return; }
         break;
     }
-    case M + 0x003E: {
-        const uint8_t op = sms_read8(M + 0x003E);
-        if (op == 0x08) {
-            zp::ex_af();
-            Z.cycles += 4;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x003F);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x003F); return; }
-        break;
-    }
-    case M + 0x003F: {
-        const uint8_t op = sms_read8(M + 0x003F);
-        if (op == 0xD9) {
-            zp::exx();
-            Z.cycles += 4;
+    case M + 0x003D: {
+        const uint8_t op = sms_read8(M + 0x003D);
+        if (op == 0x32 && sms_read8(M + 0x003E) == 0xF0 && sms_read8(M + 0x003F) == 0x1F) {
+            sms_write8(0x1FF0, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0xF1);
+            Z.cycles += 13;
             zp::r1();
             Z.pc = uint16_t(M + 0x0040);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0040); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x003E); return; }
         break;
     }
     case M + 0x0040: {
         const uint8_t op = sms_read8(M + 0x0040);
-        if (op == 0x21 && sms_read8(M + 0x0041) == 0x00 && sms_read8(M + 0x0042) == 0x1F) {
-            zp::set_hl(0x1F00);
+        if (op == 0xF1) {
+            { const uint16_t v = zp::pop(); Z.a = uint8_t(v >> 8); Z.f = uint8_t(v); }
             Z.cycles += 10;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0043);
+            Z.pc = uint16_t(M + 0x0041);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0041); return; }
         break;
     }
-    case M + 0x0043: {
-        const uint8_t op = sms_read8(M + 0x0043);
-        if (op == 0x34) {
-            { const uint16_t ea = zp::hl();
-            sms_write8(ea, z80_inc8(sms_read8(ea))); }
-            Z.cycles += 11;
+    case M + 0x0041: {
+        const uint8_t op = sms_read8(M + 0x0041);
+        if (op == 0xFB) {
+            Z.iff1 = Z.iff2 = 1;
+            Z.ei_delay = 1;
+            Z.cycles += 4;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0044);
+            Z.pc = uint16_t(M + 0x0042);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0044); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0042); return; }
+        break;
+    }
+    case M + 0x0042: {
+        const uint8_t op = sms_read8(M + 0x0042);
+        if (op == 0xED && sms_read8(M + 0x0043) == 0x4D) {
+            Z.cycles += 14;
+            zp::r2();
+            Z.pc = Z.wz = zp::pop();
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0043); return; }
         break;
     }
     case M + 0x0044: {
         const uint8_t op = sms_read8(M + 0x0044);
-        if (op == 0x7E) {
-            Z.a = sms_read8(zp::hl());
-            Z.cycles += 7;
+        if (op == 0x21 && sms_read8(M + 0x0045) == 0x11 && sms_read8(M + 0x0046) == 0x7F) {
+            zp::set_hl(0x7F11);
+            Z.cycles += 10;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0045);
+            Z.pc = uint16_t(M + 0x0047);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0045); return; }
         break;
     }
-    case M + 0x0045: {
-        const uint8_t op = sms_read8(M + 0x0045);
-        if (op == 0xE6 && sms_read8(M + 0x0046) == 0x03) {
-            Z.a = z80_and8(Z.a, 0x03);
-            Z.cycles += 7;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0047);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0046); return; }
-        break;
-    }
     case M + 0x0047: {
         const uint8_t op = sms_read8(M + 0x0047);
-        if (op == 0xCC && sms_read8(M + 0x0048) == 0x76 && sms_read8(M + 0x0049) == 0x01) {
+        if (op == 0x36 && sms_read8(M + 0x0048) == 0x9F) {
+            sms_write8(zp::hl(), 0x9F);
+            Z.cycles += 10;
             zp::r1();
-            Z.wz = 0x0176;
-            if (zp::cond(1)) { zp::push(uint16_t(M + 0x004A)); Z.pc = 0x0176; Z.cycles += 17; }
-            else { Z.pc = uint16_t(M + 0x004A); Z.cycles += 10; }
+            Z.pc = uint16_t(M + 0x0049);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0048); return; }
         break;
     }
-    case M + 0x004A: {
-        const uint8_t op = sms_read8(M + 0x004A);
-        if (op == 0x3A && sms_read8(M + 0x004B) == 0x00 && sms_read8(M + 0x004C) == 0x1F) {
-            Z.a = sms_read8(0x1F00);
-            Z.wz = 0x1F01;
-            Z.cycles += 13;
+    case M + 0x0049: {
+        const uint8_t op = sms_read8(M + 0x0049);
+        if (op == 0x36 && sms_read8(M + 0x004A) == 0xBF) {
+            sms_write8(zp::hl(), 0xBF);
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x004B);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x004A); return; }
+        break;
+    }
+    case M + 0x004B: {
+        const uint8_t op = sms_read8(M + 0x004B);
+        if (op == 0x36 && sms_read8(M + 0x004C) == 0xDF) {
+            sms_write8(zp::hl(), 0xDF);
+            Z.cycles += 10;
             zp::r1();
             Z.pc = uint16_t(M + 0x004D);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x004B); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x004C); return; }
         break;
     }
     case M + 0x004D: {
         const uint8_t op = sms_read8(M + 0x004D);
-        if (op == 0x0F) {
-            zp::rrca();
-            Z.cycles += 4;
+        if (op == 0x36 && sms_read8(M + 0x004E) == 0xFF) {
+            sms_write8(zp::hl(), 0xFF);
+            Z.cycles += 10;
             zp::r1();
-            Z.pc = uint16_t(M + 0x004E);
+            Z.pc = uint16_t(M + 0x004F);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x004E); return; }
         break;
     }
-    case M + 0x004E: {
-        const uint8_t op = sms_read8(M + 0x004E);
-        if (op == 0x0F) {
-            zp::rrca();
-            Z.cycles += 4;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x004F);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x004F); return; }
-        break;
-    }
     case M + 0x004F: {
         const uint8_t op = sms_read8(M + 0x004F);
-        if (op == 0xE6 && sms_read8(M + 0x0050) == 0x0F) {
-            Z.a = z80_and8(Z.a, 0x0F);
+        if (op == 0x06 && sms_read8(M + 0x0050) == 0x03) {
+            Z.b = 0x03;
             Z.cycles += 7;
             zp::r1();
             Z.pc = uint16_t(M + 0x0051);
@@ -250,8 +217,8 @@ void page_00() {
     }
     case M + 0x0051: {
         const uint8_t op = sms_read8(M + 0x0051);
-        if (op == 0xF6 && sms_read8(M + 0x0052) == 0x90) {
-            Z.a = z80_or8(Z.a, 0x90);
+        if (op == 0x0E && sms_read8(M + 0x0052) == 0x00) {
+            Z.c = 0x00;
             Z.cycles += 7;
             zp::r1();
             Z.pc = uint16_t(M + 0x0053);
@@ -262,82 +229,70 @@ void page_00() {
     }
     case M + 0x0053: {
         const uint8_t op = sms_read8(M + 0x0053);
-        if (op == 0x32 && sms_read8(M + 0x0054) == 0x11 && sms_read8(M + 0x0055) == 0x7F) {
-            sms_write8(0x7F11, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x12);
-            Z.cycles += 13;
+        if (op == 0x3E && sms_read8(M + 0x0054) == 0x28) {
+            Z.a = 0x28;
+            Z.cycles += 7;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0056);
+            Z.pc = uint16_t(M + 0x0055);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0054); return; }
         break;
     }
-    case M + 0x0056: {
-        const uint8_t op = sms_read8(M + 0x0056);
-        if (op == 0xD9) {
-            zp::exx();
+    case M + 0x0055: {
+        const uint8_t op = sms_read8(M + 0x0055);
+        if (op == 0x59) {
+            Z.e = Z.c;
             Z.cycles += 4;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0057);
+            Z.pc = uint16_t(M + 0x0056);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0056); return; }
+        break;
+    }
+    case M + 0x0056: {
+        const uint8_t op = sms_read8(M + 0x0056);
+        if (op == 0xCD && sms_read8(M + 0x0057) == 0xB6 && sms_read8(M + 0x0058) == 0x00) {
+            Z.cycles += 17;
+            zp::r1();
+            Z.wz = 0x00B6;
+            zp::push(uint16_t(M + 0x0059));
+            Z.pc = 0x00B6;
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0057); return; }
         break;
     }
-    case M + 0x0057: {
-        const uint8_t op = sms_read8(M + 0x0057);
-        if (op == 0x08) {
-            zp::ex_af();
+    case M + 0x0059: {
+        const uint8_t op = sms_read8(M + 0x0059);
+        if (op == 0x0C) {
+            Z.c = z80_inc8(Z.c);
             Z.cycles += 4;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0058);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0058); return; }
-        break;
-    }
-    case M + 0x0058: {
-        const uint8_t op = sms_read8(M + 0x0058);
-        if (op == 0xDD && sms_read8(M + 0x0059) == 0xE1) {
-            Z.ix = zp::pop();
-            Z.cycles += 14;
-            zp::r2();
             Z.pc = uint16_t(M + 0x005A);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0059); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x005A); return; }
         break;
     }
     case M + 0x005A: {
         const uint8_t op = sms_read8(M + 0x005A);
-        if (op == 0xE1) {
-            zp::set_hl(zp::pop());
-            Z.cycles += 10;
+        if (op == 0x10 && sms_read8(M + 0x005B) == 0xF7) {
+            Z.b = uint8_t(Z.b - 1);
             zp::r1();
-            Z.pc = uint16_t(M + 0x005B);
+            if (Z.b) { Z.pc = Z.wz = uint16_t(M + 0x0053); Z.cycles += 13; }
+            else { Z.pc = uint16_t(M + 0x005C); Z.cycles += 8; }
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x005B); return; }
         break;
     }
-    case M + 0x005B: {
-        const uint8_t op = sms_read8(M + 0x005B);
-        if (op == 0xD1) {
-            zp::set_de(zp::pop());
-            Z.cycles += 10;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x005C);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x005C); return; }
-        break;
-    }
     case M + 0x005C: {
         const uint8_t op = sms_read8(M + 0x005C);
-        if (op == 0xC1) {
-            zp::set_bc(zp::pop());
-            Z.cycles += 10;
+        if (op == 0xAF) {
+            Z.a = z80_xor8(Z.a, Z.a);
+            Z.cycles += 4;
             zp::r1();
             Z.pc = uint16_t(M + 0x005D);
             return;
@@ -347,93 +302,132 @@ void page_00() {
     }
     case M + 0x005D: {
         const uint8_t op = sms_read8(M + 0x005D);
-        if (op == 0xF1) {
-            { const uint16_t v = zp::pop(); Z.a = uint8_t(v >> 8); Z.f = uint8_t(v); }
-            Z.cycles += 10;
+        if (op == 0x32 && sms_read8(M + 0x005E) == 0xFF && sms_read8(M + 0x005F) == 0x1F) {
+            sms_write8(0x1FFF, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0x00);
+            Z.cycles += 13;
             zp::r1();
-            Z.pc = uint16_t(M + 0x005E);
+            Z.pc = uint16_t(M + 0x0060);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x005E); return; }
         break;
     }
-    case M + 0x005E: {
-        const uint8_t op = sms_read8(M + 0x005E);
+    case M + 0x0060: {
+        const uint8_t op = sms_read8(M + 0x0060);
+        if (op == 0x32 && sms_read8(M + 0x0061) == 0xF0 && sms_read8(M + 0x0062) == 0x1F) {
+            sms_write8(0x1FF0, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0xF1);
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0063);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0061); return; }
+        break;
+    }
+    case M + 0x0063: {
+        const uint8_t op = sms_read8(M + 0x0063);
         if (op == 0xFB) {
             Z.iff1 = Z.iff2 = 1;
             Z.ei_delay = 1;
             Z.cycles += 4;
             zp::r1();
-            Z.pc = uint16_t(M + 0x005F);
+            Z.pc = uint16_t(M + 0x0064);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x005F); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0064); return; }
         break;
     }
-    case M + 0x005F: {
-        const uint8_t op = sms_read8(M + 0x005F);
-        if (op == 0xED && sms_read8(M + 0x0060) == 0x4D) {
-            Z.cycles += 14;
-            zp::r2();
-            Z.pc = Z.wz = zp::pop();
+    case M + 0x0064: {
+        const uint8_t op = sms_read8(M + 0x0064);
+        if (op == 0x3A && sms_read8(M + 0x0065) == 0xFF && sms_read8(M + 0x0066) == 0x1F) {
+            Z.a = sms_read8(0x1FFF);
+            Z.wz = 0x2000;
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0067);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0060); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0065); return; }
         break;
     }
     case M + 0x0066: {
         const uint8_t op = sms_read8(M + 0x0066);
-        if (op == 0xED && sms_read8(M + 0x0067) == 0x45) {
-            Z.cycles += 14;
-            zp::r2();
-            Z.iff1 = Z.iff2;
-            Z.pc = Z.wz = zp::pop();
+        if (op == 0x1F) {
+            zp::rra();
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0067);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0067); return; }
         break;
     }
+    case M + 0x0067: {
+        const uint8_t op = sms_read8(M + 0x0067);
+        if (op == 0xB7) {
+            Z.a = z80_or8(Z.a, Z.a);
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0068);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0068); return; }
+        break;
+    }
     case M + 0x0068: {
         const uint8_t op = sms_read8(M + 0x0068);
-        if (op == 0x21 && sms_read8(M + 0x0069) == 0x10 && sms_read8(M + 0x006A) == 0x1F) {
-            zp::set_hl(0x1F10);
-            Z.cycles += 10;
+        if (op == 0x28 && sms_read8(M + 0x0069) == 0xFA) {
             zp::r1();
-            Z.pc = uint16_t(M + 0x006B);
+            if (zp::cond(1)) { Z.pc = Z.wz = uint16_t(M + 0x0064); Z.cycles += 12; }
+            else { Z.pc = uint16_t(M + 0x006A); Z.cycles += 7; }
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0069); return; }
         break;
     }
-    case M + 0x006B: {
-        const uint8_t op = sms_read8(M + 0x006B);
-        if (op == 0x11 && sms_read8(M + 0x006C) == 0x11 && sms_read8(M + 0x006D) == 0x1F) {
-            zp::set_de(0x1F11);
-            Z.cycles += 10;
+    case M + 0x006A: {
+        const uint8_t op = sms_read8(M + 0x006A);
+        if (op == 0x32 && sms_read8(M + 0x006B) == 0xF1 && sms_read8(M + 0x006C) == 0x1F) {
+            sms_write8(0x1FF1, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0xF2);
+            Z.cycles += 13;
             zp::r1();
-            Z.pc = uint16_t(M + 0x006E);
+            Z.pc = uint16_t(M + 0x006D);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x006C); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x006B); return; }
         break;
     }
-    case M + 0x006E: {
-        const uint8_t op = sms_read8(M + 0x006E);
-        if (op == 0x01 && sms_read8(M + 0x006F) == 0x0F && sms_read8(M + 0x0070) == 0x00) {
-            zp::set_bc(0x000F);
-            Z.cycles += 10;
+    case M + 0x006D: {
+        const uint8_t op = sms_read8(M + 0x006D);
+        if (op == 0xFE && sms_read8(M + 0x006E) == 0x01) {
+            z80_cp8(Z.a, 0x01);
+            Z.cycles += 7;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0071);
+            Z.pc = uint16_t(M + 0x006F);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x006F); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x006E); return; }
+        break;
+    }
+    case M + 0x006F: {
+        const uint8_t op = sms_read8(M + 0x006F);
+        if (op == 0x28 && sms_read8(M + 0x0070) == 0x15) {
+            zp::r1();
+            if (zp::cond(1)) { Z.pc = Z.wz = uint16_t(M + 0x0086); Z.cycles += 12; }
+            else { Z.pc = uint16_t(M + 0x0071); Z.cycles += 7; }
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0070); return; }
         break;
     }
     case M + 0x0071: {
         const uint8_t op = sms_read8(M + 0x0071);
-        if (op == 0x36 && sms_read8(M + 0x0072) == 0x00) {
-            sms_write8(zp::hl(), 0x00);
-            Z.cycles += 10;
+        if (op == 0xFE && sms_read8(M + 0x0072) == 0x02) {
+            z80_cp8(Z.a, 0x02);
+            Z.cycles += 7;
             zp::r1();
             Z.pc = uint16_t(M + 0x0073);
             return;
@@ -443,10 +437,10 @@ void page_00() {
     }
     case M + 0x0073: {
         const uint8_t op = sms_read8(M + 0x0073);
-        if (op == 0xED && sms_read8(M + 0x0074) == 0xB0) {
-            zp::r2();
-            if (zp::ldx(1)) { Z.pc = uint16_t(M + 0x0073); Z.wz = uint16_t(M + 0x0074); Z.cycles += 21; }
-            else { Z.pc = uint16_t(M + 0x0075); Z.cycles += 16; }
+        if (op == 0x28 && sms_read8(M + 0x0074) == 0x1C) {
+            zp::r1();
+            if (zp::cond(1)) { Z.pc = Z.wz = uint16_t(M + 0x0091); Z.cycles += 12; }
+            else { Z.pc = uint16_t(M + 0x0075); Z.cycles += 7; }
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0074); return; }
@@ -454,94 +448,113 @@ void page_00() {
     }
     case M + 0x0075: {
         const uint8_t op = sms_read8(M + 0x0075);
-        if (op == 0xAF) {
-            Z.a = z80_xor8(Z.a, Z.a);
-            Z.cycles += 4;
+        if (op == 0xFE && sms_read8(M + 0x0076) == 0x04) {
+            z80_cp8(Z.a, 0x04);
+            Z.cycles += 7;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0076);
+            Z.pc = uint16_t(M + 0x0077);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0076); return; }
         break;
     }
-    case M + 0x0076: {
-        const uint8_t op = sms_read8(M + 0x0076);
-        if (op == 0x32 && sms_read8(M + 0x0077) == 0xFD && sms_read8(M + 0x0078) == 0x1F) {
-            sms_write8(0x1FFD, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0xFE);
-            Z.cycles += 13;
+    case M + 0x0077: {
+        const uint8_t op = sms_read8(M + 0x0077);
+        if (op == 0x28 && sms_read8(M + 0x0078) == 0x21) {
             zp::r1();
-            Z.pc = uint16_t(M + 0x0079);
+            if (zp::cond(1)) { Z.pc = Z.wz = uint16_t(M + 0x009A); Z.cycles += 12; }
+            else { Z.pc = uint16_t(M + 0x0079); Z.cycles += 7; }
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0077); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0078); return; }
         break;
     }
     case M + 0x0079: {
         const uint8_t op = sms_read8(M + 0x0079);
-        if (op == 0x32 && sms_read8(M + 0x007A) == 0x00 && sms_read8(M + 0x007B) == 0x1F) {
-            sms_write8(0x1F00, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x01);
-            Z.cycles += 13;
+        if (op == 0xFE && sms_read8(M + 0x007A) == 0x08) {
+            z80_cp8(Z.a, 0x08);
+            Z.cycles += 7;
             zp::r1();
-            Z.pc = uint16_t(M + 0x007C);
+            Z.pc = uint16_t(M + 0x007B);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x007A); return; }
         break;
     }
-    case M + 0x007C: {
-        const uint8_t op = sms_read8(M + 0x007C);
-        if (op == 0xDD && sms_read8(M + 0x007D) == 0x21 && sms_read8(M + 0x007E) == 0x10 && sms_read8(M + 0x007F) == 0x1F) {
-            Z.ix = 0x1F10;
-            Z.cycles += 14;
-            zp::r2();
+    case M + 0x007B: {
+        const uint8_t op = sms_read8(M + 0x007B);
+        if (op == 0x28 && sms_read8(M + 0x007C) == 0x1D) {
+            zp::r1();
+            if (zp::cond(1)) { Z.pc = Z.wz = uint16_t(M + 0x009A); Z.cycles += 12; }
+            else { Z.pc = uint16_t(M + 0x007D); Z.cycles += 7; }
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x007C); return; }
+        break;
+    }
+    case M + 0x007D: {
+        const uint8_t op = sms_read8(M + 0x007D);
+        if (op == 0x21 && sms_read8(M + 0x007E) == 0x11 && sms_read8(M + 0x007F) == 0x7F) {
+            zp::set_hl(0x7F11);
+            Z.cycles += 10;
+            zp::r1();
             Z.pc = uint16_t(M + 0x0080);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x007D); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x007E); return; }
         break;
     }
     case M + 0x0080: {
         const uint8_t op = sms_read8(M + 0x0080);
-        if (op == 0xFD && sms_read8(M + 0x0081) == 0x21 && sms_read8(M + 0x0082) == 0x00 && sms_read8(M + 0x0083) == 0x1E) {
-            Z.iy = 0x1E00;
-            Z.cycles += 14;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x0084);
+        if (op == 0x36 && sms_read8(M + 0x0081) == 0x9F) {
+            sms_write8(zp::hl(), 0x9F);
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0082);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0081); return; }
         break;
     }
-    case M + 0x0084: {
-        const uint8_t op = sms_read8(M + 0x0084);
-        if (op == 0x21 && sms_read8(M + 0x0085) == 0x00 && sms_read8(M + 0x0086) == 0x60) {
-            zp::set_hl(0x6000);
+    case M + 0x0082: {
+        const uint8_t op = sms_read8(M + 0x0082);
+        if (op == 0x36 && sms_read8(M + 0x0083) == 0xFF) {
+            sms_write8(zp::hl(), 0xFF);
             Z.cycles += 10;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0087);
+            Z.pc = uint16_t(M + 0x0084);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0083); return; }
+        break;
+    }
+    case M + 0x0084: {
+        const uint8_t op = sms_read8(M + 0x0084);
+        if (op == 0x18 && sms_read8(M + 0x0085) == 0x2A) {
+            Z.cycles += 12;
+            zp::r1();
+            Z.pc = Z.wz = uint16_t(M + 0x00B0);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0085); return; }
         break;
     }
-    case M + 0x0087: {
-        const uint8_t op = sms_read8(M + 0x0087);
-        if (op == 0x06 && sms_read8(M + 0x0088) == 0x09) {
-            Z.b = 0x09;
-            Z.cycles += 7;
+    case M + 0x0086: {
+        const uint8_t op = sms_read8(M + 0x0086);
+        if (op == 0x21 && sms_read8(M + 0x0087) == 0x11 && sms_read8(M + 0x0088) == 0x7F) {
+            zp::set_hl(0x7F11);
+            Z.cycles += 10;
             zp::r1();
             Z.pc = uint16_t(M + 0x0089);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0088); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0087); return; }
         break;
     }
     case M + 0x0089: {
         const uint8_t op = sms_read8(M + 0x0089);
-        if (op == 0x36 && sms_read8(M + 0x008A) == 0x01) {
-            sms_write8(zp::hl(), 0x01);
+        if (op == 0x36 && sms_read8(M + 0x008A) == 0x8E) {
+            sms_write8(zp::hl(), 0x8E);
             Z.cycles += 10;
             zp::r1();
             Z.pc = uint16_t(M + 0x008B);
@@ -552,11 +565,11 @@ void page_00() {
     }
     case M + 0x008B: {
         const uint8_t op = sms_read8(M + 0x008B);
-        if (op == 0x10 && sms_read8(M + 0x008C) == 0xFC) {
-            Z.b = uint8_t(Z.b - 1);
+        if (op == 0x36 && sms_read8(M + 0x008C) == 0x0F) {
+            sms_write8(zp::hl(), 0x0F);
+            Z.cycles += 10;
             zp::r1();
-            if (Z.b) { Z.pc = Z.wz = uint16_t(M + 0x0089); Z.cycles += 13; }
-            else { Z.pc = uint16_t(M + 0x008D); Z.cycles += 8; }
+            Z.pc = uint16_t(M + 0x008D);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x008C); return; }
@@ -564,63 +577,69 @@ void page_00() {
     }
     case M + 0x008D: {
         const uint8_t op = sms_read8(M + 0x008D);
-        if (op == 0x3A && sms_read8(M + 0x008E) == 0x00 && sms_read8(M + 0x008F) == 0x80) {
-            Z.a = sms_read8(0x8000);
-            Z.wz = 0x8001;
-            Z.cycles += 13;
+        if (op == 0x36 && sms_read8(M + 0x008E) == 0x90) {
+            sms_write8(zp::hl(), 0x90);
+            Z.cycles += 10;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0090);
+            Z.pc = uint16_t(M + 0x008F);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x008E); return; }
         break;
     }
-    case M + 0x0090: {
-        const uint8_t op = sms_read8(M + 0x0090);
-        if (op == 0xDD && sms_read8(M + 0x0091) == 0x77 && sms_read8(M + 0x0092) == 0x02) {
-            { const uint16_t ea = uint16_t(Z.ix + (2));
-            Z.wz = ea;
-            sms_write8(ea, Z.a); }
-            Z.cycles += 19;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x0093);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0091); return; }
-        break;
-    }
-    case M + 0x0093: {
-        const uint8_t op = sms_read8(M + 0x0093);
-        if (op == 0x3E && sms_read8(M + 0x0094) == 0x27) {
-            Z.a = 0x27;
-            Z.cycles += 7;
+    case M + 0x008F: {
+        const uint8_t op = sms_read8(M + 0x008F);
+        if (op == 0x18 && sms_read8(M + 0x0090) == 0x1F) {
+            Z.cycles += 12;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0095);
+            Z.pc = Z.wz = uint16_t(M + 0x00B0);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0094); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0090); return; }
         break;
     }
-    case M + 0x0095: {
-        const uint8_t op = sms_read8(M + 0x0095);
-        if (op == 0x32 && sms_read8(M + 0x0096) == 0x00 && sms_read8(M + 0x0097) == 0x40) {
-            sms_write8(0x4000, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x01);
-            Z.cycles += 13;
+    case M + 0x0091: {
+        const uint8_t op = sms_read8(M + 0x0091);
+        if (op == 0x21 && sms_read8(M + 0x0092) == 0x11 && sms_read8(M + 0x0093) == 0x7F) {
+            zp::set_hl(0x7F11);
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0094);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0092); return; }
+        break;
+    }
+    case M + 0x0094: {
+        const uint8_t op = sms_read8(M + 0x0094);
+        if (op == 0x36 && sms_read8(M + 0x0095) == 0xE6) {
+            sms_write8(zp::hl(), 0xE6);
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0096);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0095); return; }
+        break;
+    }
+    case M + 0x0096: {
+        const uint8_t op = sms_read8(M + 0x0096);
+        if (op == 0x36 && sms_read8(M + 0x0097) == 0xF2) {
+            sms_write8(zp::hl(), 0xF2);
+            Z.cycles += 10;
             zp::r1();
             Z.pc = uint16_t(M + 0x0098);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0096); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0097); return; }
         break;
     }
     case M + 0x0098: {
         const uint8_t op = sms_read8(M + 0x0098);
-        if (op == 0x3E && sms_read8(M + 0x0099) == 0x00) {
-            Z.a = 0x00;
-            Z.cycles += 7;
+        if (op == 0x18 && sms_read8(M + 0x0099) == 0x16) {
+            Z.cycles += 12;
             zp::r1();
-            Z.pc = uint16_t(M + 0x009A);
+            Z.pc = Z.wz = uint16_t(M + 0x00B0);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0099); return; }
@@ -628,10 +647,9 @@ void page_00() {
     }
     case M + 0x009A: {
         const uint8_t op = sms_read8(M + 0x009A);
-        if (op == 0x32 && sms_read8(M + 0x009B) == 0x01 && sms_read8(M + 0x009C) == 0x40) {
-            sms_write8(0x4001, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x02);
-            Z.cycles += 13;
+        if (op == 0x21 && sms_read8(M + 0x009B) == 0xCC && sms_read8(M + 0x009C) == 0x00) {
+            zp::set_hl(0x00CC);
+            Z.cycles += 10;
             zp::r1();
             Z.pc = uint16_t(M + 0x009D);
             return;
@@ -641,34 +659,56 @@ void page_00() {
     }
     case M + 0x009D: {
         const uint8_t op = sms_read8(M + 0x009D);
-        if (op == 0x3E && sms_read8(M + 0x009E) == 0x2B) {
-            Z.a = 0x2B;
+        if (op == 0x7E) {
+            Z.a = sms_read8(zp::hl());
             Z.cycles += 7;
             zp::r1();
-            Z.pc = uint16_t(M + 0x009F);
+            Z.pc = uint16_t(M + 0x009E);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x009E); return; }
         break;
     }
+    case M + 0x009E: {
+        const uint8_t op = sms_read8(M + 0x009E);
+        if (op == 0xB7) {
+            Z.a = z80_or8(Z.a, Z.a);
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x009F);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x009F); return; }
+        break;
+    }
     case M + 0x009F: {
         const uint8_t op = sms_read8(M + 0x009F);
-        if (op == 0x32 && sms_read8(M + 0x00A0) == 0x00 && sms_read8(M + 0x00A1) == 0x40) {
-            sms_write8(0x4000, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x01);
-            Z.cycles += 13;
+        if (op == 0x28 && sms_read8(M + 0x00A0) == 0x08) {
             zp::r1();
-            Z.pc = uint16_t(M + 0x00A2);
+            if (zp::cond(1)) { Z.pc = Z.wz = uint16_t(M + 0x00A9); Z.cycles += 12; }
+            else { Z.pc = uint16_t(M + 0x00A1); Z.cycles += 7; }
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00A0); return; }
         break;
     }
+    case M + 0x00A1: {
+        const uint8_t op = sms_read8(M + 0x00A1);
+        if (op == 0x23) {
+            zp::set_hl(zp::hl() + (1));
+            Z.cycles += 6;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x00A2);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00A2); return; }
+        break;
+    }
     case M + 0x00A2: {
         const uint8_t op = sms_read8(M + 0x00A2);
-        if (op == 0xAF) {
-            Z.a = z80_xor8(Z.a, Z.a);
-            Z.cycles += 4;
+        if (op == 0x5E) {
+            Z.e = sms_read8(zp::hl());
+            Z.cycles += 7;
             zp::r1();
             Z.pc = uint16_t(M + 0x00A3);
             return;
@@ -678,46 +718,56 @@ void page_00() {
     }
     case M + 0x00A3: {
         const uint8_t op = sms_read8(M + 0x00A3);
-        if (op == 0x32 && sms_read8(M + 0x00A4) == 0x01 && sms_read8(M + 0x00A5) == 0x40) {
-            sms_write8(0x4001, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x02);
-            Z.cycles += 13;
+        if (op == 0x23) {
+            zp::set_hl(zp::hl() + (1));
+            Z.cycles += 6;
             zp::r1();
-            Z.pc = uint16_t(M + 0x00A6);
+            Z.pc = uint16_t(M + 0x00A4);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00A4); return; }
         break;
     }
-    case M + 0x00A6: {
-        const uint8_t op = sms_read8(M + 0x00A6);
-        if (op == 0x3E && sms_read8(M + 0x00A7) == 0xB4) {
-            Z.a = 0xB4;
-            Z.cycles += 7;
+    case M + 0x00A4: {
+        const uint8_t op = sms_read8(M + 0x00A4);
+        if (op == 0xCD && sms_read8(M + 0x00A5) == 0xB6 && sms_read8(M + 0x00A6) == 0x00) {
+            Z.cycles += 17;
             zp::r1();
-            Z.pc = uint16_t(M + 0x00A8);
+            Z.wz = 0x00B6;
+            zp::push(uint16_t(M + 0x00A7));
+            Z.pc = 0x00B6;
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00A7); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00A5); return; }
         break;
     }
-    case M + 0x00A8: {
-        const uint8_t op = sms_read8(M + 0x00A8);
-        if (op == 0x32 && sms_read8(M + 0x00A9) == 0x02 && sms_read8(M + 0x00AA) == 0x40) {
-            sms_write8(0x4002, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x03);
-            Z.cycles += 13;
+    case M + 0x00A7: {
+        const uint8_t op = sms_read8(M + 0x00A7);
+        if (op == 0x18 && sms_read8(M + 0x00A8) == 0xF4) {
+            Z.cycles += 12;
+            zp::r1();
+            Z.pc = Z.wz = uint16_t(M + 0x009D);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00A8); return; }
+        break;
+    }
+    case M + 0x00A9: {
+        const uint8_t op = sms_read8(M + 0x00A9);
+        if (op == 0x3E && sms_read8(M + 0x00AA) == 0x28) {
+            Z.a = 0x28;
+            Z.cycles += 7;
             zp::r1();
             Z.pc = uint16_t(M + 0x00AB);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00A9); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00AA); return; }
         break;
     }
     case M + 0x00AB: {
         const uint8_t op = sms_read8(M + 0x00AB);
-        if (op == 0x3E && sms_read8(M + 0x00AC) == 0xC0) {
-            Z.a = 0xC0;
+        if (op == 0x1E && sms_read8(M + 0x00AC) == 0xF0) {
+            Z.e = 0xF0;
             Z.cycles += 7;
             zp::r1();
             Z.pc = uint16_t(M + 0x00AD);
@@ -728,12 +778,12 @@ void page_00() {
     }
     case M + 0x00AD: {
         const uint8_t op = sms_read8(M + 0x00AD);
-        if (op == 0x32 && sms_read8(M + 0x00AE) == 0x03 && sms_read8(M + 0x00AF) == 0x40) {
-            sms_write8(0x4003, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x04);
-            Z.cycles += 13;
+        if (op == 0xCD && sms_read8(M + 0x00AE) == 0xB6 && sms_read8(M + 0x00AF) == 0x00) {
+            Z.cycles += 17;
             zp::r1();
-            Z.pc = uint16_t(M + 0x00B0);
+            Z.wz = 0x00B6;
+            zp::push(uint16_t(M + 0x00B0));
+            Z.pc = 0x00B6;
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00AE); return; }
@@ -741,9 +791,8 @@ void page_00() {
     }
     case M + 0x00B0: {
         const uint8_t op = sms_read8(M + 0x00B0);
-        if (op == 0xFB) {
-            Z.iff1 = Z.iff2 = 1;
-            Z.ei_delay = 1;
+        if (op == 0xAF) {
+            Z.a = z80_xor8(Z.a, Z.a);
             Z.cycles += 4;
             zp::r1();
             Z.pc = uint16_t(M + 0x00B1);
@@ -754,9 +803,9 @@ void page_00() {
     }
     case M + 0x00B1: {
         const uint8_t op = sms_read8(M + 0x00B1);
-        if (op == 0x3A && sms_read8(M + 0x00B2) == 0xFD && sms_read8(M + 0x00B3) == 0x1F) {
-            Z.a = sms_read8(0x1FFD);
-            Z.wz = 0x1FFE;
+        if (op == 0x32 && sms_read8(M + 0x00B2) == 0xFF && sms_read8(M + 0x00B3) == 0x1F) {
+            sms_write8(0x1FFF, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0x00);
             Z.cycles += 13;
             zp::r1();
             Z.pc = uint16_t(M + 0x00B4);
@@ -767,33 +816,33 @@ void page_00() {
     }
     case M + 0x00B4: {
         const uint8_t op = sms_read8(M + 0x00B4);
-        if (op == 0xB7) {
-            Z.a = z80_or8(Z.a, Z.a);
-            Z.cycles += 4;
+        if (op == 0x18 && sms_read8(M + 0x00B5) == 0xAE) {
+            Z.cycles += 12;
             zp::r1();
-            Z.pc = uint16_t(M + 0x00B5);
+            Z.pc = Z.wz = uint16_t(M + 0x0064);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00B5); return; }
         break;
     }
-    case M + 0x00B5: {
-        const uint8_t op = sms_read8(M + 0x00B5);
-        if (op == 0x20 && sms_read8(M + 0x00B6) == 0x09) {
+    case M + 0x00B6: {
+        const uint8_t op = sms_read8(M + 0x00B6);
+        if (op == 0xF5) {
+            zp::push(uint16_t(Z.a << 8 | Z.f));
+            Z.cycles += 11;
             zp::r1();
-            if (zp::cond(0)) { Z.pc = Z.wz = uint16_t(M + 0x00C0); Z.cycles += 12; }
-            else { Z.pc = uint16_t(M + 0x00B7); Z.cycles += 7; }
+            Z.pc = uint16_t(M + 0x00B7);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00B6); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00B7); return; }
         break;
     }
     case M + 0x00B7: {
         const uint8_t op = sms_read8(M + 0x00B7);
-        if (op == 0x2A && sms_read8(M + 0x00B8) == 0x00 && sms_read8(M + 0x00B9) == 0x1F) {
-            zp::set_hl(sms_read16(0x1F00));
-            Z.wz = 0x1F01;
-            Z.cycles += 16;
+        if (op == 0x3A && sms_read8(M + 0x00B8) == 0x00 && sms_read8(M + 0x00B9) == 0x40) {
+            Z.a = sms_read8(0x4000);
+            Z.wz = 0x4001;
+            Z.cycles += 13;
             zp::r1();
             Z.pc = uint16_t(M + 0x00BA);
             return;
@@ -803,9 +852,9 @@ void page_00() {
     }
     case M + 0x00BA: {
         const uint8_t op = sms_read8(M + 0x00BA);
-        if (op == 0x23) {
-            zp::set_hl(zp::hl() + (1));
-            Z.cycles += 6;
+        if (op == 0x07) {
+            zp::rlca();
+            Z.cycles += 4;
             zp::r1();
             Z.pc = uint16_t(M + 0x00BB);
             return;
@@ -815,1251 +864,110 @@ void page_00() {
     }
     case M + 0x00BB: {
         const uint8_t op = sms_read8(M + 0x00BB);
-        if (op == 0x22 && sms_read8(M + 0x00BC) == 0x14 && sms_read8(M + 0x00BD) == 0x1F) {
-            sms_write16(0x1F14, zp::hl());
-            Z.wz = 0x1F15;
-            Z.cycles += 16;
+        if (op == 0x38 && sms_read8(M + 0x00BC) == 0xFA) {
             zp::r1();
-            Z.pc = uint16_t(M + 0x00BE);
+            if (zp::cond(3)) { Z.pc = Z.wz = uint16_t(M + 0x00B7); Z.cycles += 12; }
+            else { Z.pc = uint16_t(M + 0x00BD); Z.cycles += 7; }
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00BC); return; }
         break;
     }
+    case M + 0x00BD: {
+        const uint8_t op = sms_read8(M + 0x00BD);
+        if (op == 0xF1) {
+            { const uint16_t v = zp::pop(); Z.a = uint8_t(v >> 8); Z.f = uint8_t(v); }
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x00BE);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00BE); return; }
+        break;
+    }
     case M + 0x00BE: {
         const uint8_t op = sms_read8(M + 0x00BE);
-        if (op == 0x18 && sms_read8(M + 0x00BF) == 0xF1) {
-            Z.cycles += 12;
+        if (op == 0x32 && sms_read8(M + 0x00BF) == 0x00 && sms_read8(M + 0x00C0) == 0x40) {
+            sms_write8(0x4000, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0x01);
+            Z.cycles += 13;
             zp::r1();
-            Z.pc = Z.wz = uint16_t(M + 0x00B1);
+            Z.pc = uint16_t(M + 0x00C1);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00BF); return; }
         break;
     }
-    case M + 0x00C0: {
-        const uint8_t op = sms_read8(M + 0x00C0);
-        if (op == 0x47) {
-            Z.b = Z.a;
-            Z.cycles += 4;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x00C1);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00C1); return; }
-        break;
-    }
     case M + 0x00C1: {
         const uint8_t op = sms_read8(M + 0x00C1);
-        if (op == 0xAF) {
-            Z.a = z80_xor8(Z.a, Z.a);
-            Z.cycles += 4;
+        if (op == 0x3A && sms_read8(M + 0x00C2) == 0x00 && sms_read8(M + 0x00C3) == 0x40) {
+            Z.a = sms_read8(0x4000);
+            Z.wz = 0x4001;
+            Z.cycles += 13;
             zp::r1();
-            Z.pc = uint16_t(M + 0x00C2);
+            Z.pc = uint16_t(M + 0x00C4);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00C2); return; }
         break;
     }
-    case M + 0x00C2: {
-        const uint8_t op = sms_read8(M + 0x00C2);
-        if (op == 0x32 && sms_read8(M + 0x00C3) == 0xFD && sms_read8(M + 0x00C4) == 0x1F) {
-            sms_write8(0x1FFD, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0xFE);
-            Z.cycles += 13;
+    case M + 0x00C4: {
+        const uint8_t op = sms_read8(M + 0x00C4);
+        if (op == 0x07) {
+            zp::rlca();
+            Z.cycles += 4;
             zp::r1();
             Z.pc = uint16_t(M + 0x00C5);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00C3); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00C5); return; }
         break;
     }
     case M + 0x00C5: {
         const uint8_t op = sms_read8(M + 0x00C5);
-        if (op == 0x78) {
-            Z.a = Z.b;
-            Z.cycles += 4;
+        if (op == 0x38 && sms_read8(M + 0x00C6) == 0xFA) {
             zp::r1();
-            Z.pc = uint16_t(M + 0x00C6);
+            if (zp::cond(3)) { Z.pc = Z.wz = uint16_t(M + 0x00C1); Z.cycles += 12; }
+            else { Z.pc = uint16_t(M + 0x00C7); Z.cycles += 7; }
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00C6); return; }
         break;
     }
-    case M + 0x00C6: {
-        const uint8_t op = sms_read8(M + 0x00C6);
-        if (op == 0xFE && sms_read8(M + 0x00C7) == 0x01) {
-            z80_cp8(Z.a, 0x01);
-            Z.cycles += 7;
+    case M + 0x00C7: {
+        const uint8_t op = sms_read8(M + 0x00C7);
+        if (op == 0x7B) {
+            Z.a = Z.e;
+            Z.cycles += 4;
             zp::r1();
             Z.pc = uint16_t(M + 0x00C8);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00C7); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00C8); return; }
         break;
     }
     case M + 0x00C8: {
         const uint8_t op = sms_read8(M + 0x00C8);
-        if (op == 0x28 && sms_read8(M + 0x00C9) == 0x0B) {
+        if (op == 0x32 && sms_read8(M + 0x00C9) == 0x01 && sms_read8(M + 0x00CA) == 0x40) {
+            sms_write8(0x4001, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0x02);
+            Z.cycles += 13;
             zp::r1();
-            if (zp::cond(1)) { Z.pc = Z.wz = uint16_t(M + 0x00D5); Z.cycles += 12; }
-            else { Z.pc = uint16_t(M + 0x00CA); Z.cycles += 7; }
+            Z.pc = uint16_t(M + 0x00CB);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00C9); return; }
         break;
     }
-    case M + 0x00CA: {
-        const uint8_t op = sms_read8(M + 0x00CA);
-        if (op == 0xFE && sms_read8(M + 0x00CB) == 0x02) {
-            z80_cp8(Z.a, 0x02);
-            Z.cycles += 7;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x00CC);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00CB); return; }
-        break;
-    }
-    case M + 0x00CC: {
-        const uint8_t op = sms_read8(M + 0x00CC);
-        if (op == 0x28 && sms_read8(M + 0x00CD) == 0x43) {
-            zp::r1();
-            if (zp::cond(1)) { Z.pc = Z.wz = uint16_t(M + 0x0111); Z.cycles += 12; }
-            else { Z.pc = uint16_t(M + 0x00CE); Z.cycles += 7; }
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00CD); return; }
-        break;
-    }
-    case M + 0x00CE: {
-        const uint8_t op = sms_read8(M + 0x00CE);
-        if (op == 0xFE && sms_read8(M + 0x00CF) == 0x03) {
-            z80_cp8(Z.a, 0x03);
-            Z.cycles += 7;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x00D0);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00CF); return; }
-        break;
-    }
-    case M + 0x00D0: {
-        const uint8_t op = sms_read8(M + 0x00D0);
-        if (op == 0xCA && sms_read8(M + 0x00D1) == 0x52 && sms_read8(M + 0x00D2) == 0x01) {
-            Z.cycles += 10;
-            zp::r1();
-            Z.wz = 0x0152;
-            Z.pc = zp::cond(1) ? uint16_t(0x0152) : uint16_t(M + 0x00D3);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00D1); return; }
-        break;
-    }
-    case M + 0x00D3: {
-        const uint8_t op = sms_read8(M + 0x00D3);
-        if (op == 0x18 && sms_read8(M + 0x00D4) == 0xDC) {
-            Z.cycles += 12;
-            zp::r1();
-            Z.pc = Z.wz = uint16_t(M + 0x00B1);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00D4); return; }
-        break;
-    }
-    case M + 0x00D5: {
-        const uint8_t op = sms_read8(M + 0x00D5);
-        if (op == 0xDD && sms_read8(M + 0x00D6) == 0x7E && sms_read8(M + 0x00D7) == 0x00) {
-            { const uint16_t ea = uint16_t(Z.ix + (0));
-            Z.wz = ea;
-            Z.a = sms_read8(ea); }
-            Z.cycles += 19;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x00D8);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00D6); return; }
-        break;
-    }
-    case M + 0x00D8: {
-        const uint8_t op = sms_read8(M + 0x00D8);
-        if (op == 0xC6 && sms_read8(M + 0x00D9) == 0x7F) {
-            Z.a = z80_add8(Z.a, 0x7F, 0);
-            Z.cycles += 7;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x00DA);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00D9); return; }
-        break;
-    }
-    case M + 0x00DA: {
-        const uint8_t op = sms_read8(M + 0x00DA);
-        if (op == 0x27) {
-            z80_daa();
-            Z.cycles += 4;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x00DB);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00DB); return; }
-        break;
-    }
-    case M + 0x00DB: {
-        const uint8_t op = sms_read8(M + 0x00DB);
-        if (op == 0xDD && sms_read8(M + 0x00DC) == 0x77 && sms_read8(M + 0x00DD) == 0x01) {
-            { const uint16_t ea = uint16_t(Z.ix + (1));
-            Z.wz = ea;
-            sms_write8(ea, Z.a); }
-            Z.cycles += 19;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x00DE);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00DC); return; }
-        break;
-    }
-    case M + 0x00DE: {
-        const uint8_t op = sms_read8(M + 0x00DE);
-        if (op == 0xDD && sms_read8(M + 0x00DF) == 0x8E && sms_read8(M + 0x00E0) == 0x02) {
-            { const uint16_t ea = uint16_t(Z.ix + (2));
-            Z.wz = ea;
-            Z.a = z80_add8(Z.a, sms_read8(ea), Z.f & 1); }
-            Z.cycles += 19;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x00E1);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00DF); return; }
-        break;
-    }
-    case M + 0x00E1: {
-        const uint8_t op = sms_read8(M + 0x00E1);
-        if (op == 0xDE && sms_read8(M + 0x00E2) == 0x03) {
-            Z.a = z80_sub8(Z.a, 0x03, Z.f & 1);
-            Z.cycles += 7;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x00E3);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00E2); return; }
-        break;
-    }
-    case M + 0x00E3: {
-        const uint8_t op = sms_read8(M + 0x00E3);
-        if (op == 0xED && sms_read8(M + 0x00E4) == 0x44) {
-            z80_neg();
-            Z.cycles += 8;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x00E5);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00E4); return; }
-        break;
-    }
-    case M + 0x00E5: {
-        const uint8_t op = sms_read8(M + 0x00E5);
-        if (op == 0x2F) {
-            z80_cpl();
-            Z.cycles += 4;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x00E6);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00E6); return; }
-        break;
-    }
-    case M + 0x00E6: {
-        const uint8_t op = sms_read8(M + 0x00E6);
-        if (op == 0x37) {
-            z80_scf();
-            Z.cycles += 4;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x00E7);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00E7); return; }
-        break;
-    }
-    case M + 0x00E7: {
-        const uint8_t op = sms_read8(M + 0x00E7);
-        if (op == 0x3F) {
-            z80_ccf();
-            Z.cycles += 4;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x00E8);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00E8); return; }
-        break;
-    }
-    case M + 0x00E8: {
-        const uint8_t op = sms_read8(M + 0x00E8);
-        if (op == 0x4F) {
-            Z.c = Z.a;
-            Z.cycles += 4;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x00E9);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00E9); return; }
-        break;
-    }
-    case M + 0x00E9: {
-        const uint8_t op = sms_read8(M + 0x00E9);
-        if (op == 0x3E && sms_read8(M + 0x00EA) == 0x99) {
-            Z.a = 0x99;
-            Z.cycles += 7;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x00EB);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00EA); return; }
-        break;
-    }
-    case M + 0x00EB: {
-        const uint8_t op = sms_read8(M + 0x00EB);
-        if (op == 0x91) {
-            Z.a = z80_sub8(Z.a, Z.c, 0);
-            Z.cycles += 4;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x00EC);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00EC); return; }
-        break;
-    }
-    case M + 0x00EC: {
-        const uint8_t op = sms_read8(M + 0x00EC);
-        if (op == 0x27) {
-            z80_daa();
-            Z.cycles += 4;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x00ED);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00ED); return; }
-        break;
-    }
-    case M + 0x00ED: {
-        const uint8_t op = sms_read8(M + 0x00ED);
-        if (op == 0xDD && sms_read8(M + 0x00EE) == 0x77 && sms_read8(M + 0x00EF) == 0x03) {
-            { const uint16_t ea = uint16_t(Z.ix + (3));
-            Z.wz = ea;
-            sms_write8(ea, Z.a); }
-            Z.cycles += 19;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x00F0);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00EE); return; }
-        break;
-    }
-    case M + 0x00F0: {
-        const uint8_t op = sms_read8(M + 0x00F0);
-        if (op == 0x21 && sms_read8(M + 0x00F1) == 0x34 && sms_read8(M + 0x00F2) == 0x12) {
-            zp::set_hl(0x1234);
-            Z.cycles += 10;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x00F3);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00F1); return; }
-        break;
-    }
-    case M + 0x00F3: {
-        const uint8_t op = sms_read8(M + 0x00F3);
-        if (op == 0x11 && sms_read8(M + 0x00F4) == 0xDC && sms_read8(M + 0x00F5) == 0xFE) {
-            zp::set_de(0xFEDC);
-            Z.cycles += 10;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x00F6);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00F4); return; }
-        break;
-    }
-    case M + 0x00F6: {
-        const uint8_t op = sms_read8(M + 0x00F6);
-        if (op == 0x19) {
-            zp::set_hl(z80_add16(zp::hl(), zp::de()));
-            Z.cycles += 11;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x00F7);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00F7); return; }
-        break;
-    }
-    case M + 0x00F7: {
-        const uint8_t op = sms_read8(M + 0x00F7);
-        if (op == 0xED && sms_read8(M + 0x00F8) == 0x5A) {
-            zp::adc16(zp::de());
-            Z.cycles += 15;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x00F9);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00F8); return; }
-        break;
-    }
-    case M + 0x00F9: {
-        const uint8_t op = sms_read8(M + 0x00F9);
-        if (op == 0xED && sms_read8(M + 0x00FA) == 0x42) {
-            zp::sbc16(zp::bc());
-            Z.cycles += 15;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x00FB);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00FA); return; }
-        break;
-    }
-    case M + 0x00FB: {
-        const uint8_t op = sms_read8(M + 0x00FB);
-        if (op == 0x22 && sms_read8(M + 0x00FC) == 0x18 && sms_read8(M + 0x00FD) == 0x1F) {
-            sms_write16(0x1F18, zp::hl());
-            Z.wz = 0x1F19;
-            Z.cycles += 16;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x00FE);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00FC); return; }
-        break;
-    }
-    case M + 0x00FE: {
-        const uint8_t op = sms_read8(M + 0x00FE);
-        if (op == 0xDD && sms_read8(M + 0x00FF) == 0x34 && sms_read8(M + 0x0100) == 0x04) {
-            { const uint16_t ea = uint16_t(Z.ix + (4));
-            Z.wz = ea;
-            sms_write8(ea, z80_inc8(sms_read8(ea))); }
-            Z.cycles += 23;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x0101);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00FF); return; }
-        break;
-    }
-    case M + 0x0101: {
-        const uint8_t op = sms_read8(M + 0x0101);
-        if (op == 0xDD && sms_read8(M + 0x0102) == 0x35 && sms_read8(M + 0x0103) == 0x05) {
-            { const uint16_t ea = uint16_t(Z.ix + (5));
-            Z.wz = ea;
-            sms_write8(ea, z80_dec8(sms_read8(ea))); }
-            Z.cycles += 23;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x0104);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0102); return; }
-        break;
-    }
-    case M + 0x0106: {
-        const uint8_t op = sms_read8(M + 0x0106);
-        if (op == 0xDD && sms_read8(M + 0x0107) == 0x77 && sms_read8(M + 0x0108) == 0x06) {
-            { const uint16_t ea = uint16_t(Z.ix + (6));
-            Z.wz = ea;
-            sms_write8(ea, Z.a); }
-            Z.cycles += 19;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x0109);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0107); return; }
-        break;
-    }
-    case M + 0x0109: {
-        const uint8_t op = sms_read8(M + 0x0109);
-        if (op == 0xDB && sms_read8(M + 0x010A) == 0x12) {
-            Z.wz = uint16_t((Z.a << 8 | 0x12) + 1);
-            Z.a = sms_io_in(0x12);
-            Z.cycles += 11;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x010B);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x010A); return; }
-        break;
-    }
-    case M + 0x010B: {
-        const uint8_t op = sms_read8(M + 0x010B);
-        if (op == 0xDD && sms_read8(M + 0x010C) == 0x77 && sms_read8(M + 0x010D) == 0x07) {
-            { const uint16_t ea = uint16_t(Z.ix + (7));
-            Z.wz = ea;
-            sms_write8(ea, Z.a); }
-            Z.cycles += 19;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x010E);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x010C); return; }
-        break;
-    }
-    case M + 0x010E: {
-        const uint8_t op = sms_read8(M + 0x010E);
-        if (op == 0xC3 && sms_read8(M + 0x010F) == 0xB1 && sms_read8(M + 0x0110) == 0x00) {
-            Z.cycles += 10;
-            zp::r1();
-            Z.pc = Z.wz = 0x00B1;
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x010F); return; }
-        break;
-    }
-    case M + 0x0111: {
-        const uint8_t op = sms_read8(M + 0x0111);
-        if (op == 0xDD && sms_read8(M + 0x0112) == 0x7E && sms_read8(M + 0x0113) == 0x00) {
-            { const uint16_t ea = uint16_t(Z.ix + (0));
-            Z.wz = ea;
-            Z.a = sms_read8(ea); }
-            Z.cycles += 19;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x0114);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0112); return; }
-        break;
-    }
-    case M + 0x0114: {
-        const uint8_t op = sms_read8(M + 0x0114);
-        if (op == 0x07) {
-            zp::rlca();
-            Z.cycles += 4;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0115);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0115); return; }
-        break;
-    }
-    case M + 0x0115: {
-        const uint8_t op = sms_read8(M + 0x0115);
-        if (op == 0x17) {
-            zp::rla();
-            Z.cycles += 4;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0116);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0116); return; }
-        break;
-    }
-    case M + 0x0116: {
-        const uint8_t op = sms_read8(M + 0x0116);
-        if (op == 0x0F) {
-            zp::rrca();
-            Z.cycles += 4;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0117);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0117); return; }
-        break;
-    }
-    case M + 0x0117: {
-        const uint8_t op = sms_read8(M + 0x0117);
-        if (op == 0x1F) {
-            zp::rra();
-            Z.cycles += 4;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0118);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0118); return; }
-        break;
-    }
-    case M + 0x0118: {
-        const uint8_t op = sms_read8(M + 0x0118);
-        if (op == 0x47) {
-            Z.b = Z.a;
-            Z.cycles += 4;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0119);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0119); return; }
-        break;
-    }
-    case M + 0x0119: {
-        const uint8_t op = sms_read8(M + 0x0119);
-        if (op == 0xCB && sms_read8(M + 0x011A) == 0x00) {
-            Z.b = zp::shift<0>(Z.b);
-            Z.cycles += 8;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x011B);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x011A); return; }
-        break;
-    }
-    case M + 0x011B: {
-        const uint8_t op = sms_read8(M + 0x011B);
-        if (op == 0xCB && sms_read8(M + 0x011C) == 0x18) {
-            Z.b = zp::shift<3>(Z.b);
-            Z.cycles += 8;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x011D);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x011C); return; }
-        break;
-    }
-    case M + 0x011D: {
-        const uint8_t op = sms_read8(M + 0x011D);
-        if (op == 0xCB && sms_read8(M + 0x011E) == 0x20) {
-            Z.b = zp::shift<4>(Z.b);
-            Z.cycles += 8;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x011F);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x011E); return; }
-        break;
-    }
-    case M + 0x011F: {
-        const uint8_t op = sms_read8(M + 0x011F);
-        if (op == 0xCB && sms_read8(M + 0x0120) == 0x28) {
-            Z.b = zp::shift<5>(Z.b);
-            Z.cycles += 8;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x0121);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0120); return; }
-        break;
-    }
-    case M + 0x0121: {
-        const uint8_t op = sms_read8(M + 0x0121);
-        if (op == 0xCB && sms_read8(M + 0x0122) == 0x38) {
-            Z.b = zp::shift<7>(Z.b);
-            Z.cycles += 8;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x0123);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0122); return; }
-        break;
-    }
-    case M + 0x0123: {
-        const uint8_t op = sms_read8(M + 0x0123);
-        if (op == 0xCB && sms_read8(M + 0x0124) == 0x30) {
-            Z.b = zp::shift<6>(Z.b);
-            Z.cycles += 8;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x0125);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0124); return; }
-        break;
-    }
-    case M + 0x0125: {
-        const uint8_t op = sms_read8(M + 0x0125);
-        if (op == 0xCB && sms_read8(M + 0x0126) == 0x58) {
-            zp::bit(3, Z.b, Z.b);
-            Z.cycles += 8;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x0127);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0126); return; }
-        break;
-    }
-    case M + 0x0127: {
-        const uint8_t op = sms_read8(M + 0x0127);
-        if (op == 0x28 && sms_read8(M + 0x0128) == 0x04) {
-            zp::r1();
-            if (zp::cond(1)) { Z.pc = Z.wz = uint16_t(M + 0x012D); Z.cycles += 12; }
-            else { Z.pc = uint16_t(M + 0x0129); Z.cycles += 7; }
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0128); return; }
-        break;
-    }
-    case M + 0x0129: {
-        const uint8_t op = sms_read8(M + 0x0129);
-        if (op == 0xDD && sms_read8(M + 0x012A) == 0xCB && sms_read8(M + 0x012B) == 0x08 && sms_read8(M + 0x012C) == 0xFE) {
-            { const uint16_t ea = uint16_t(Z.ix + (8));
-            Z.wz = ea;
-            const uint8_t v = uint8_t(sms_read8(ea) | 0x80);
-            sms_write8(ea, v); }
-            Z.cycles += 23;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x012D);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x012A); return; }
-        break;
-    }
-    case M + 0x012D: {
-        const uint8_t op = sms_read8(M + 0x012D);
-        if (op == 0xDD && sms_read8(M + 0x012E) == 0xCB && sms_read8(M + 0x012F) == 0x08 && sms_read8(M + 0x0130) == 0x86) {
-            { const uint16_t ea = uint16_t(Z.ix + (8));
-            Z.wz = ea;
-            const uint8_t v = uint8_t(sms_read8(ea) & 0xFE);
-            sms_write8(ea, v); }
-            Z.cycles += 23;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x0131);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x012E); return; }
-        break;
-    }
-    case M + 0x0131: {
-        const uint8_t op = sms_read8(M + 0x0131);
-        if (op == 0xDD && sms_read8(M + 0x0132) == 0xCB && sms_read8(M + 0x0133) == 0x08 && sms_read8(M + 0x0134) == 0x16) {
-            { const uint16_t ea = uint16_t(Z.ix + (8));
-            Z.wz = ea;
-            const uint8_t v = zp::shift<2>(sms_read8(ea));
-            sms_write8(ea, v); }
-            Z.cycles += 23;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x0135);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0132); return; }
-        break;
-    }
-    case M + 0x0135: {
-        const uint8_t op = sms_read8(M + 0x0135);
-        if (op == 0xDD && sms_read8(M + 0x0136) == 0xCB && sms_read8(M + 0x0137) == 0x08 && sms_read8(M + 0x0138) == 0x76) {
-            { const uint16_t ea = uint16_t(Z.ix + (8));
-            Z.wz = ea;
-            zp::bit(6, sms_read8(ea), uint8_t(ea >> 8)); }
-            Z.cycles += 20;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x0139);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0136); return; }
-        break;
-    }
-    case M + 0x0139: {
-        const uint8_t op = sms_read8(M + 0x0139);
-        if (op == 0x21 && sms_read8(M + 0x013A) == 0x19 && sms_read8(M + 0x013B) == 0x1F) {
-            zp::set_hl(0x1F19);
-            Z.cycles += 10;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x013C);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x013A); return; }
-        break;
-    }
-    case M + 0x013C: {
-        const uint8_t op = sms_read8(M + 0x013C);
-        if (op == 0xCB && sms_read8(M + 0x013D) == 0xD6) {
-            { const uint16_t ea = zp::hl();
-            sms_write8(ea, uint8_t(sms_read8(ea) | 0x04)); }
-            Z.cycles += 15;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x013E);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x013D); return; }
-        break;
-    }
-    case M + 0x013E: {
-        const uint8_t op = sms_read8(M + 0x013E);
-        if (op == 0xCB && sms_read8(M + 0x013F) == 0x56) {
-            zp::bit(2, sms_read8(zp::hl()), uint8_t(Z.wz >> 8));
-            Z.cycles += 12;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x0140);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x013F); return; }
-        break;
-    }
-    case M + 0x0140: {
-        const uint8_t op = sms_read8(M + 0x0140);
-        if (op == 0xCB && sms_read8(M + 0x0141) == 0x0E) {
-            { const uint16_t ea = zp::hl();
-            sms_write8(ea, zp::shift<1>(sms_read8(ea))); }
-            Z.cycles += 15;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x0142);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0141); return; }
-        break;
-    }
-    case M + 0x0142: {
-        const uint8_t op = sms_read8(M + 0x0142);
-        if (op == 0x78) {
-            Z.a = Z.b;
-            Z.cycles += 4;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0143);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0143); return; }
-        break;
-    }
-    case M + 0x0143: {
-        const uint8_t op = sms_read8(M + 0x0143);
-        if (op == 0x32 && sms_read8(M + 0x0144) == 0x1A && sms_read8(M + 0x0145) == 0x1F) {
-            sms_write8(0x1F1A, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x1B);
-            Z.cycles += 13;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0146);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0144); return; }
-        break;
-    }
-    case M + 0x0146: {
-        const uint8_t op = sms_read8(M + 0x0146);
-        if (op == 0xFD && sms_read8(M + 0x0147) == 0xE5) {
-            zp::push(Z.iy);
-            Z.cycles += 15;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x0148);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0147); return; }
-        break;
-    }
-    case M + 0x0148: {
-        const uint8_t op = sms_read8(M + 0x0148);
-        if (op == 0xE1) {
-            zp::set_hl(zp::pop());
-            Z.cycles += 10;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0149);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0149); return; }
-        break;
-    }
-    case M + 0x0149: {
-        const uint8_t op = sms_read8(M + 0x0149);
-        if (op == 0xE3) {
-            { const uint16_t v = sms_read16(Z.sp); sms_write16(Z.sp, zp::hl()); zp::set_hl(v); Z.wz = v; }
-            Z.cycles += 19;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x014A);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x014A); return; }
-        break;
-    }
-    case M + 0x014A: {
-        const uint8_t op = sms_read8(M + 0x014A);
-        if (op == 0xEB) {
-            zp::ex_de_hl();
-            Z.cycles += 4;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x014B);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x014B); return; }
-        break;
-    }
-    case M + 0x014B: {
-        const uint8_t op = sms_read8(M + 0x014B);
-        if (op == 0xED && sms_read8(M + 0x014C) == 0x53 && sms_read8(M + 0x014D) == 0x1C && sms_read8(M + 0x014E) == 0x1F) {
-            sms_write16(0x1F1C, zp::de());
-            Z.wz = 0x1F1D;
-            Z.cycles += 20;
-            zp::r2();
-            Z.pc = uint16_t(M + 0x014F);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x014C); return; }
-        break;
-    }
-    case M + 0x014F: {
-        const uint8_t op = sms_read8(M + 0x014F);
-        if (op == 0xC3 && sms_read8(M + 0x0150) == 0xB1 && sms_read8(M + 0x0151) == 0x00) {
-            Z.cycles += 10;
-            zp::r1();
-            Z.pc = Z.wz = 0x00B1;
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0150); return; }
-        break;
-    }
-    case M + 0x0152: {
-        const uint8_t op = sms_read8(M + 0x0152);
-        if (op == 0x21 && sms_read8(M + 0x0153) == 0x00 && sms_read8(M + 0x0154) == 0x1E) {
-            zp::set_hl(0x1E00);
-            Z.cycles += 10;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0155);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0153); return; }
-        break;
-    }
-    case M + 0x0155: {
-        const uint8_t op = sms_read8(M + 0x0155);
-        if (op == 0x06 && sms_read8(M + 0x0156) == 0x10) {
-            Z.b = 0x10;
-            Z.cycles += 7;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0157);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0156); return; }
-        break;
-    }
-    case M + 0x0157: {
-        const uint8_t op = sms_read8(M + 0x0157);
-        if (op == 0x70) {
-            sms_write8(zp::hl(), Z.b);
-            Z.cycles += 7;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0158);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0158); return; }
-        break;
-    }
-    case M + 0x0158: {
-        const uint8_t op = sms_read8(M + 0x0158);
-        if (op == 0x23) {
-            zp::set_hl(zp::hl() + (1));
-            Z.cycles += 6;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0159);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0159); return; }
-        break;
-    }
-    case M + 0x0159: {
-        const uint8_t op = sms_read8(M + 0x0159);
-        if (op == 0x10 && sms_read8(M + 0x015A) == 0xFC) {
-            Z.b = uint8_t(Z.b - 1);
-            zp::r1();
-            if (Z.b) { Z.pc = Z.wz = uint16_t(M + 0x0157); Z.cycles += 13; }
-            else { Z.pc = uint16_t(M + 0x015B); Z.cycles += 8; }
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x015A); return; }
-        break;
-    }
-    case M + 0x015B: {
-        const uint8_t op = sms_read8(M + 0x015B);
-        if (op == 0x21 && sms_read8(M + 0x015C) == 0x00 && sms_read8(M + 0x015D) == 0x1E) {
-            zp::set_hl(0x1E00);
-            Z.cycles += 10;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x015E);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x015C); return; }
-        break;
-    }
-    case M + 0x015E: {
-        const uint8_t op = sms_read8(M + 0x015E);
-        if (op == 0x11 && sms_read8(M + 0x015F) == 0x20 && sms_read8(M + 0x0160) == 0x1E) {
-            zp::set_de(0x1E20);
-            Z.cycles += 10;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0161);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x015F); return; }
-        break;
-    }
-    case M + 0x0161: {
-        const uint8_t op = sms_read8(M + 0x0161);
-        if (op == 0x01 && sms_read8(M + 0x0162) == 0x10 && sms_read8(M + 0x0163) == 0x00) {
-            zp::set_bc(0x0010);
-            Z.cycles += 10;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0164);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0162); return; }
-        break;
-    }
-    case M + 0x0164: {
-        const uint8_t op = sms_read8(M + 0x0164);
-        if (op == 0xED && sms_read8(M + 0x0165) == 0xB0) {
-            zp::r2();
-            if (zp::ldx(1)) { Z.pc = uint16_t(M + 0x0164); Z.wz = uint16_t(M + 0x0165); Z.cycles += 21; }
-            else { Z.pc = uint16_t(M + 0x0166); Z.cycles += 16; }
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0165); return; }
-        break;
-    }
-    case M + 0x0166: {
-        const uint8_t op = sms_read8(M + 0x0166);
-        if (op == 0x21 && sms_read8(M + 0x0167) == 0x0F && sms_read8(M + 0x0168) == 0x1E) {
-            zp::set_hl(0x1E0F);
-            Z.cycles += 10;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0169);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0167); return; }
-        break;
-    }
-    case M + 0x0169: {
-        const uint8_t op = sms_read8(M + 0x0169);
-        if (op == 0x3E && sms_read8(M + 0x016A) == 0x03) {
-            Z.a = 0x03;
-            Z.cycles += 7;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x016B);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x016A); return; }
-        break;
-    }
-    case M + 0x016B: {
-        const uint8_t op = sms_read8(M + 0x016B);
-        if (op == 0x01 && sms_read8(M + 0x016C) == 0x10 && sms_read8(M + 0x016D) == 0x00) {
-            zp::set_bc(0x0010);
-            Z.cycles += 10;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x016E);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x016C); return; }
-        break;
-    }
-    case M + 0x0170: {
-        const uint8_t op = sms_read8(M + 0x0170);
-        if (op == 0x32 && sms_read8(M + 0x0171) == 0x1E && sms_read8(M + 0x0172) == 0x1F) {
-            sms_write8(0x1F1E, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x1F);
-            Z.cycles += 13;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0173);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0171); return; }
-        break;
-    }
-    case M + 0x0173: {
-        const uint8_t op = sms_read8(M + 0x0173);
-        if (op == 0xC3 && sms_read8(M + 0x0174) == 0xB1 && sms_read8(M + 0x0175) == 0x00) {
-            Z.cycles += 10;
-            zp::r1();
-            Z.pc = Z.wz = 0x00B1;
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0174); return; }
-        break;
-    }
-    case M + 0x0176: {
-        const uint8_t op = sms_read8(M + 0x0176);
-        if (op == 0x3E && sms_read8(M + 0x0177) == 0x28) {
-            Z.a = 0x28;
-            Z.cycles += 7;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0178);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0177); return; }
-        break;
-    }
-    case M + 0x0178: {
-        const uint8_t op = sms_read8(M + 0x0178);
-        if (op == 0x32 && sms_read8(M + 0x0179) == 0x00 && sms_read8(M + 0x017A) == 0x40) {
-            sms_write8(0x4000, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x01);
-            Z.cycles += 13;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x017B);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0179); return; }
-        break;
-    }
-    case M + 0x017B: {
-        const uint8_t op = sms_read8(M + 0x017B);
-        if (op == 0x3A && sms_read8(M + 0x017C) == 0x00 && sms_read8(M + 0x017D) == 0x1F) {
-            Z.a = sms_read8(0x1F00);
-            Z.wz = 0x1F01;
-            Z.cycles += 13;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x017E);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x017C); return; }
-        break;
-    }
-    case M + 0x017E: {
-        const uint8_t op = sms_read8(M + 0x017E);
-        if (op == 0xE6 && sms_read8(M + 0x017F) == 0xF0) {
-            Z.a = z80_and8(Z.a, 0xF0);
-            Z.cycles += 7;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0180);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x017F); return; }
-        break;
-    }
-    case M + 0x0180: {
-        const uint8_t op = sms_read8(M + 0x0180);
-        if (op == 0xF6 && sms_read8(M + 0x0181) == 0x01) {
-            Z.a = z80_or8(Z.a, 0x01);
-            Z.cycles += 7;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0182);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0181); return; }
-        break;
-    }
-    case M + 0x0182: {
-        const uint8_t op = sms_read8(M + 0x0182);
-        if (op == 0x32 && sms_read8(M + 0x0183) == 0x01 && sms_read8(M + 0x0184) == 0x40) {
-            sms_write8(0x4001, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x02);
-            Z.cycles += 13;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0185);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0183); return; }
-        break;
-    }
-    case M + 0x0185: {
-        const uint8_t op = sms_read8(M + 0x0185);
-        if (op == 0x3E && sms_read8(M + 0x0186) == 0xA4) {
-            Z.a = 0xA4;
-            Z.cycles += 7;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0187);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0186); return; }
-        break;
-    }
-    case M + 0x0187: {
-        const uint8_t op = sms_read8(M + 0x0187);
-        if (op == 0x32 && sms_read8(M + 0x0188) == 0x00 && sms_read8(M + 0x0189) == 0x40) {
-            sms_write8(0x4000, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x01);
-            Z.cycles += 13;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x018A);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0188); return; }
-        break;
-    }
-    case M + 0x018A: {
-        const uint8_t op = sms_read8(M + 0x018A);
-        if (op == 0x3E && sms_read8(M + 0x018B) == 0x22) {
-            Z.a = 0x22;
-            Z.cycles += 7;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x018C);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x018B); return; }
-        break;
-    }
-    case M + 0x018C: {
-        const uint8_t op = sms_read8(M + 0x018C);
-        if (op == 0x32 && sms_read8(M + 0x018D) == 0x01 && sms_read8(M + 0x018E) == 0x40) {
-            sms_write8(0x4001, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x02);
-            Z.cycles += 13;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x018F);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x018D); return; }
-        break;
-    }
-    case M + 0x018F: {
-        const uint8_t op = sms_read8(M + 0x018F);
-        if (op == 0x3E && sms_read8(M + 0x0190) == 0xA0) {
-            Z.a = 0xA0;
-            Z.cycles += 7;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0191);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0190); return; }
-        break;
-    }
-    case M + 0x0191: {
-        const uint8_t op = sms_read8(M + 0x0191);
-        if (op == 0x32 && sms_read8(M + 0x0192) == 0x00 && sms_read8(M + 0x0193) == 0x40) {
-            sms_write8(0x4000, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x01);
-            Z.cycles += 13;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0194);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0192); return; }
-        break;
-    }
-    case M + 0x0194: {
-        const uint8_t op = sms_read8(M + 0x0194);
-        if (op == 0x3E && sms_read8(M + 0x0195) == 0x69) {
-            Z.a = 0x69;
-            Z.cycles += 7;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0196);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0195); return; }
-        break;
-    }
-    case M + 0x0196: {
-        const uint8_t op = sms_read8(M + 0x0196);
-        if (op == 0x32 && sms_read8(M + 0x0197) == 0x01 && sms_read8(M + 0x0198) == 0x40) {
-            sms_write8(0x4001, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x02);
-            Z.cycles += 13;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0199);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0197); return; }
-        break;
-    }
-    case M + 0x0199: {
-        const uint8_t op = sms_read8(M + 0x0199);
-        if (op == 0x3A && sms_read8(M + 0x019A) == 0x00 && sms_read8(M + 0x019B) == 0x40) {
-            Z.a = sms_read8(0x4000);
-            Z.wz = 0x4001;
-            Z.cycles += 13;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x019C);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x019A); return; }
-        break;
-    }
-    case M + 0x019C: {
-        const uint8_t op = sms_read8(M + 0x019C);
-        if (op == 0x32 && sms_read8(M + 0x019D) == 0x1F && sms_read8(M + 0x019E) == 0x1F) {
-            sms_write8(0x1F1F, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x20);
-            Z.cycles += 13;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x019F);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x019D); return; }
-        break;
-    }
-    case M + 0x019F: {
-        const uint8_t op = sms_read8(M + 0x019F);
+    case M + 0x00CB: {
+        const uint8_t op = sms_read8(M + 0x00CB);
         if (op == 0xC9) {
             Z.cycles += 10;
             zp::r1();
             Z.pc = Z.wz = zp::pop();
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01A0); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00CC); return; }
         break;
     }
     default: break;

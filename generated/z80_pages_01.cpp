@@ -2,6 +2,9 @@
 // Page 01: Z80 addresses $0400-$07FF, and page 09 for the mirror at $2400.
 #include "generated/z80_pages.h"
 
+void genesis_z80_page01();
+void genesis_z80_page09();
+
 namespace {
 
 template <uint16_t M>

@@ -2,6 +2,9 @@
 // Page 02: Z80 addresses $0800-$0BFF, and page 10 for the mirror at $2800.
 #include "generated/z80_pages.h"
 
+void genesis_z80_page02();
+void genesis_z80_page10();
+
 namespace {
 
 template <uint16_t M>

@@ -2,6 +2,9 @@
 // Page 03: Z80 addresses $0C00-$0FFF, and page 11 for the mirror at $2C00.
 #include "generated/z80_pages.h"
 
+void genesis_z80_page03();
+void genesis_z80_page11();
+
 namespace {
 
 template <uint16_t M>

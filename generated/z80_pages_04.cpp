@@ -2,6 +2,9 @@
 // Page 04: Z80 addresses $1000-$13FF, and page 12 for the mirror at $3000.
 #include "generated/z80_pages.h"
 
+void genesis_z80_page04();
+void genesis_z80_page12();
+
 namespace {
 
 template <uint16_t M>

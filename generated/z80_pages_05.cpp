@@ -2,6 +2,9 @@
 // Page 05: Z80 addresses $1400-$17FF, and page 13 for the mirror at $3400.
 #include "generated/z80_pages.h"
 
+void genesis_z80_page05();
+void genesis_z80_page13();
+
 namespace {
 
 template <uint16_t M>

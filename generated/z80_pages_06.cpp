@@ -2,6 +2,9 @@
 // Page 06: Z80 addresses $1800-$1BFF, and page 14 for the mirror at $3800.
 #include "generated/z80_pages.h"
 
+void genesis_z80_page06();
+void genesis_z80_page14();
+
 namespace {
 
 template <uint16_t M>

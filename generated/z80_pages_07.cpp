@@ -2,6 +2,9 @@
 // Page 07: Z80 addresses $1C00-$1FFF, and page 15 for the mirror at $3C00.
 #include "generated/z80_pages.h"
 
+void genesis_z80_page07();
+void genesis_z80_page15();
+
 namespace {
 
 template <uint16_t M>

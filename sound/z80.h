@@ -67,7 +67,7 @@ void sms_io_out(uint8_t port, uint8_t value);                // page glue: OUT, 
 // ---------------------------------------------------------------------------------------------
 // z80_runtime.cpp: run loop, interrupts, reset, fallback bookkeeping
 using Z80PageFn = void (*)();
-extern const Z80PageFn k_z80_pages[16];                      // genesis_z80_page00 ... page15
+extern const Z80PageFn k_z80_pages[16];                      // genesis_z80_page00 ... page15 (generated)
 extern uint64_t s_z80_progress;                              // Z80 cycles advanced by all runs
 extern uint32_t s_fallback_unique_pcs;                       // distinct PCs that needed the interpreter
 extern uint64_t s_fallback_steps;                            // interpreted steps
@@ -80,7 +80,7 @@ void z80_state_to_core();                                    // g_z80 -> g_machi
 void z80_state_from_core();                                  // g_machine.z80 -> g_z80
 void z80_runtime_reset();                                    // machine reset: Z80Core, g_z80, fallback bookkeeping
 void z80_install_hooks();                                    // Z80Core's four hooks and context (after a state load)
-void z80_set_pages_enabled(bool on);                         // false: every step on the interpreter
+void z80_set_pages(const Z80PageFn* pages);                  // page table to run; null: interpreter only
 void z80_print_report();                                     // the "[Z80-AOT] cycles=..." line
 
 // Pages (generated/z80_pages*.cpp).

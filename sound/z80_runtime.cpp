@@ -14,13 +14,6 @@ uint32_t s_fallback_unique_pcs;
 uint64_t s_fallback_steps;
 uint64_t s_native_steps;
 
-const Z80PageFn k_z80_pages[16] = {
-    genesis_z80_page00, genesis_z80_page01, genesis_z80_page02, genesis_z80_page03,
-    genesis_z80_page04, genesis_z80_page05, genesis_z80_page06, genesis_z80_page07,
-    genesis_z80_page08, genesis_z80_page09, genesis_z80_page10, genesis_z80_page11,
-    genesis_z80_page12, genesis_z80_page13, genesis_z80_page14, genesis_z80_page15,
-};
-
 namespace {
 
 constexpr uint16_t kPagedEnd = 0x3FFF;      // RAM and its mirror; above it only the interpreter runs
@@ -33,7 +26,7 @@ constexpr uint8_t kCyclesIntIm2 = 19;
 constexpr uint64_t kIntHoldClocks = kMasterClocksPerLine;
 
 uint64_t s_fallback_seen[65536 / 64];
-bool s_pages_disabled;
+const Z80PageFn* s_pages = k_z80_pages;  // null: every step on the interpreter
 uint64_t s_int_deadline;  // absolute master clock at which the held INT request drops; 0 = not placed
 
 inline void step_r() { g_z80.r = uint8_t((g_z80.r & 0x80) | ((g_z80.r + 1) & 0x7F)); }
@@ -193,11 +186,11 @@ int32_t z80_run_span(int32_t start, int32_t end) {
         if (g_z80.halted) {
             g_z80.cycles += kCyclesHaltStep;
             step_r();
-        } else if (g_z80.pc > kPagedEnd || s_pages_disabled) {
+        } else if (g_z80.pc > kPagedEnd || !s_pages) {
             sms_dispatch_miss(g_z80.pc);
         } else {
             const uint64_t fallbacks = s_fallback_steps;
-            k_z80_pages[g_z80.pc >> 10]();
+            s_pages[g_z80.pc >> 10]();
             if (s_fallback_steps == fallbacks) ++s_native_steps;
         }
         if (g_z80.ei_delay) {
@@ -265,7 +258,7 @@ void z80_runtime_reset() {
     z80_interp_reset_reports();
 }
 
-void z80_set_pages_enabled(bool on) { s_pages_disabled = !on; }
+void z80_set_pages(const Z80PageFn* pages) { s_pages = pages; }
 
 void z80_print_report() {
     std::printf("[Z80-AOT] cycles=%llu native_steps=%llu fallback_steps=%llu fallback_unique_pcs=%u\n",

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "generated/z80_pages.h"
 #include "sound/z80.h"
 #include "tests/support/test_support.h"
 #include "tests/z80/cpm_harness.h"
@@ -25,8 +26,8 @@ void report(const char* what, uint64_t cycles, double secs) {
 
 double run_sound_program(bool pages, const char* what) {
     z80t_reset_machine();
-    z80_set_pages_enabled(pages);
-    z80t_load_paged_program();
+    z80_set_pages(pages ? k_z80_pages : nullptr);
+    z80t_load_program(k_z80_pages_image, k_z80_pages_image_size);
     testing::internal::CaptureStderr();
     const auto t0 = std::chrono::steady_clock::now();
     z80t_run_frames(600, 0, nullptr);

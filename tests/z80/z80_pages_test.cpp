@@ -1,5 +1,6 @@
 // The compiled pages against the interpreter: the same program, frames and mailbox commands give
-// the same registers, Z80 RAM and queued sound writes.
+// the same registers, Z80 RAM and queued sound writes. Two page sets: the cartridge's sound
+// program, and a demo driver that uses most instruction groups the page compiler knows.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,9 +10,26 @@
 #include "machine/glue.h"
 #include "machine/scheduler.h"
 #include "sound/z80.h"
+#include "tests/support/test_support.h"
 #include "tests/z80/z80_test_support.h"
 
+extern const Z80PageFn k_demo_z80_pages[16];
+extern const uint8_t k_demo_z80_pages_image[];
+extern const size_t k_demo_z80_pages_image_size;
+
 namespace {
+
+struct PageSet {
+    const char* name;
+    const Z80PageFn* pages;
+    const uint8_t* image;
+    size_t size;
+};
+
+const PageSet kSets[] = {
+    {"cartridge", k_z80_pages, k_z80_pages_image, k_z80_pages_image_size},
+    {"demo", k_demo_z80_pages, k_demo_z80_pages_image, k_demo_z80_pages_image_size},
+};
 
 struct ProgramRun {
     Z80State regs;
@@ -20,10 +38,10 @@ struct ProgramRun {
     uint64_t native_steps, fallback_steps;
 };
 
-ProgramRun run_program(bool pages, int frames) {
+ProgramRun run_program(const PageSet& set, bool pages, int frames) {
     z80t_reset_machine();
-    z80_set_pages_enabled(pages);
-    z80t_load_paged_program();
+    z80_set_pages(pages ? set.pages : nullptr);
+    z80t_load_program(set.image, set.size);
     ProgramRun run;
     z80t_run_frames(frames, 0, &run.events);
     std::memcpy(&run.regs, &g_z80, sizeof g_z80);
@@ -33,51 +51,61 @@ ProgramRun run_program(bool pages, int frames) {
     return run;
 }
 
+std::string hex2(uint8_t v) {
+    char buf[3];
+    std::snprintf(buf, sizeof buf, "%02X", v);
+    return buf;
+}
+
 }  // namespace
 
 TEST(Z80Pages, PagesAndInterpreterGiveTheSameMachine) {
-    testing::internal::CaptureStderr();
-    const ProgramRun paged = run_program(true, 30);
-    const ProgramRun interpreted = run_program(false, 30);
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::memcmp(&paged.regs, &interpreted.regs, sizeof paged.regs), 0);
-    EXPECT_EQ(paged.regs.cycles, interpreted.regs.cycles);
-    EXPECT_EQ(paged.regs.r, interpreted.regs.r);
-    EXPECT_EQ(paged.regs.wz, interpreted.regs.wz);
-    EXPECT_EQ(std::memcmp(paged.ram, interpreted.ram, sizeof paged.ram), 0);
-    ASSERT_EQ(paged.events.size(), interpreted.events.size());
-    ASSERT_FALSE(paged.events.empty());
-    for (size_t i = 0; i < paged.events.size(); ++i) {
-        ASSERT_EQ(paged.events[i].stamp, interpreted.events[i].stamp) << i;
-        ASSERT_EQ(paged.events[i].port, interpreted.events[i].port) << i;
-        ASSERT_EQ(paged.events[i].value, interpreted.events[i].value) << i;
+    for (const PageSet& set : kSets) {
+        testing::internal::CaptureStderr();
+        const ProgramRun paged = run_program(set, true, 30);
+        const ProgramRun interpreted = run_program(set, false, 30);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::memcmp(&paged.regs, &interpreted.regs, sizeof paged.regs), 0) << set.name;
+        EXPECT_EQ(paged.regs.cycles, interpreted.regs.cycles) << set.name;
+        EXPECT_EQ(paged.regs.r, interpreted.regs.r) << set.name;
+        EXPECT_EQ(paged.regs.wz, interpreted.regs.wz) << set.name;
+        EXPECT_EQ(std::memcmp(paged.ram, interpreted.ram, sizeof paged.ram), 0) << set.name;
+        ASSERT_EQ(paged.events.size(), interpreted.events.size()) << set.name;
+        ASSERT_FALSE(paged.events.empty()) << set.name;
+        for (size_t i = 0; i < paged.events.size(); ++i) {
+            ASSERT_EQ(paged.events[i].stamp, interpreted.events[i].stamp) << set.name << " " << i;
+            ASSERT_EQ(paged.events[i].port, interpreted.events[i].port) << set.name << " " << i;
+            ASSERT_EQ(paged.events[i].value, interpreted.events[i].value) << set.name << " " << i;
+        }
+        EXPECT_EQ(interpreted.native_steps, 0u) << set.name;
+        EXPECT_GT(paged.native_steps, 50 * paged.fallback_steps) << set.name << ": the program runs on its pages";
     }
-    EXPECT_EQ(interpreted.native_steps, 0u);
-    EXPECT_GT(paged.native_steps, 50 * paged.fallback_steps) << "the program runs on its pages";
 }
 
 TEST(Z80Pages, MirrorPagesRunTheSameCode) {
-    z80t_reset_machine();
-    z80t_load_paged_program();
-    g_z80.pc = 0;
-    z80_run_span(0, 1);
-    const uint16_t low_next = g_z80.pc;
-    const uint64_t low_cycles = g_z80.cycles;
-    z80t_reset_machine();
-    z80t_load_paged_program();
-    g_z80.pc = 0x2000;
-    z80_run_span(0, 1);
-    EXPECT_EQ(g_z80.pc, low_next + 0x2000) << "the next instruction stays in the mirror";
-    EXPECT_EQ(g_z80.cycles, low_cycles);
-    EXPECT_EQ(s_native_steps, 1u);
-    EXPECT_EQ(s_fallback_steps, 0u);
+    for (const PageSet& set : kSets) {
+        z80t_reset_machine();
+        z80_set_pages(set.pages);
+        z80t_load_program(set.image, set.size);
+        z80_run_span(0, 1);
+        const uint16_t low_next = g_z80.pc;
+        const uint64_t low_cycles = g_z80.cycles;
+        z80t_reset_machine();
+        z80_set_pages(set.pages);
+        z80t_load_program(set.image, set.size);
+        g_z80.pc = 0x2000;
+        z80_run_span(0, 1);
+        EXPECT_EQ(g_z80.pc, low_next + 0x2000) << set.name << ": the next instruction stays in the mirror";
+        EXPECT_EQ(g_z80.cycles, low_cycles) << set.name;
+        EXPECT_EQ(s_native_steps, 1u) << set.name;
+        EXPECT_EQ(s_fallback_steps, 0u) << set.name;
+    }
 }
 
 TEST(Z80Pages, RewrittenCodeFallsBackAndIsReportedOnce) {
     z80t_reset_machine();
-    z80t_load_paged_program();
-    const uint8_t first = g_machine.bus.z80_ram[0];
-    ASSERT_NE(first, 0x3E);
+    z80t_load_program(k_z80_pages_image, k_z80_pages_image_size);
+    ASSERT_NE(g_machine.bus.z80_ram[0], 0x3E);
     g_machine.bus.z80_ram[0] = 0x3E;  // LD A,n over the program's first instruction
     g_machine.bus.z80_ram[1] = 0x55;
     testing::internal::CaptureStderr();
@@ -89,11 +117,8 @@ TEST(Z80Pages, RewrittenCodeFallsBackAndIsReportedOnce) {
         EXPECT_EQ(g_z80.pc, 2);
     }
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "[Z80-AOT] first_fallback_pc=0000 ram_bytes=3E 55 " +
-                       std::string(1, "0123456789ABCDEF"[g_machine.bus.z80_ram[2] >> 4]) +
-                       std::string(1, "0123456789ABCDEF"[g_machine.bus.z80_ram[2] & 15]) + " " +
-                       std::string(1, "0123456789ABCDEF"[g_machine.bus.z80_ram[3] >> 4]) +
-                       std::string(1, "0123456789ABCDEF"[g_machine.bus.z80_ram[3] & 15]) + "\n");
+    EXPECT_EQ(err, "[Z80-AOT] first_fallback_pc=0000 ram_bytes=3E 55 " + hex2(g_machine.bus.z80_ram[2]) + " " +
+                       hex2(g_machine.bus.z80_ram[3]) + "\n");
     EXPECT_EQ(s_fallback_steps, 3u);
     EXPECT_EQ(s_fallback_unique_pcs, 1u);
 
@@ -103,4 +128,13 @@ TEST(Z80Pages, RewrittenCodeFallsBackAndIsReportedOnce) {
     EXPECT_EQ(z80_run_span(0, 1), 4);
     EXPECT_EQ(g_z80.pc, 1);
     EXPECT_EQ(s_native_steps, native + 1);
+}
+
+// The pages are compiled from the cartridge's sound program; a changed program needs new pages.
+TEST(Z80Pages, CompiledFromTheCartridgeSoundProgram) {
+    const std::string program = test_read_file(test_binary_path("cartridge/sound.bin"));
+    if (program.empty()) GTEST_SKIP() << "the cartridge's sound program is not built";
+    const std::string compiled(reinterpret_cast<const char*>(k_z80_pages_image), k_z80_pages_image_size);
+    EXPECT_TRUE(program == compiled)
+        << "the sound program changed: run python3 tools/z80_pages.py build/cartridge/sound.bin generated/";
 }

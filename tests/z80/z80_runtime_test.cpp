@@ -61,7 +61,7 @@ TEST_F(Z80Runtime, HaltedZ80TakesTheInterruptAfterOneHaltStep) {
 TEST_F(Z80Runtime, EiDelaysAcceptanceByOneInstruction) {
     for (bool pages : {true, false}) {
         SetUp();
-        z80_set_pages_enabled(pages);
+        z80_set_pages(pages ? k_z80_pages : nullptr);
         z80t_load(kCode, {0xFB, 0x00, 0x00});  // EI; NOP; NOP
         g_z80.im = 1;
         request_int();

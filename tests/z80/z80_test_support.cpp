@@ -12,7 +12,7 @@ void z80t_reset_machine() {
     g_machine.bus.vdp = &g_machine.vdp;
     g_machine.bus.version = 0x80;
     z80_runtime_reset();
-    z80_set_pages_enabled(true);
+    z80_set_pages(k_z80_pages);
     g_machine.bus.reset_released = 1;
     s_line_base = 0;
     s_z80_off = 0;
@@ -31,13 +31,18 @@ std::vector<AudioEvent> z80t_drain_events() {
 }
 
 void z80t_run_frames(int frames, int first_frame, std::vector<AudioEvent>* events) {
-    constexpr uint16_t kMailbox = 0x1FFD;
+    constexpr uint16_t kMailbox = 0x1FFD;  // the cartridge's program reads $1FFF
+    constexpr uint8_t kCommands[] = {0, 1, 2, 3, 4, 8};
     constexpr int kVintLine = 224;
     for (int f = 0; f < frames; ++f) {
         for (int line = 0; line < 262; ++line) {
             s_line_base = uint32_t(line) * kMasterClocksPerLine;
             s_z80_off = 0;
-            if (line == 100) g_machine.bus.z80_ram[kMailbox] = uint8_t((first_frame + f) % 4);
+            if (line == 100) {
+                const uint8_t cmd = kCommands[(first_frame + f) % (sizeof kCommands)];
+                g_machine.bus.z80_ram[kMailbox] = cmd;
+                g_machine.bus.z80_ram[kMailbox + 2] = cmd;
+            }
             g_machine.z80_line_pos = z80_run_span(g_machine.z80_line_pos, kZ80CyclesPerLine) - kZ80CyclesPerLine;
             if (line == kVintLine) z80_request_vint();
         }
@@ -47,6 +52,4 @@ void z80t_run_frames(int frames, int first_frame, std::vector<AudioEvent>* event
     }
 }
 
-void z80t_load_paged_program() {
-    z80t_load(0, std::vector<uint8_t>(k_z80_pages_image, k_z80_pages_image + k_z80_pages_image_size));
-}
+void z80t_load_program(const uint8_t* image, size_t size) { z80t_load(0, std::vector<uint8_t>(image, image + size)); }

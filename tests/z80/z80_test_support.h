@@ -1,6 +1,7 @@
 // Shared set-up of the Z80 tests: a machine with the Z80 running, its hooks installed and an
 // empty event queue.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,7 +15,7 @@ void z80t_load(uint16_t addr, const std::vector<uint8_t>& bytes);
 // Every queued event, drained.
 std::vector<AudioEvent> z80t_drain_events();
 // Runs frames of the Z80 as the scheduler does: 228 cycles a line, INT after line 224, and a
-// mailbox command ((first_frame + frame) mod 4 at $1FFD) on line 100; collects the events.
+// mailbox command at $1FFD and $1FFF on line 100 of every frame; collects the events.
 void z80t_run_frames(int frames, int first_frame, std::vector<AudioEvent>* events);
-// Loads the program the compiled pages were made from at $0000.
-void z80t_load_paged_program();
+// Loads a program at $0000.
+void z80t_load_program(const uint8_t* image, size_t size);
