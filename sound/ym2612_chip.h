@@ -94,14 +94,14 @@ public:
 
 private:
     // ym2612_regs.cpp
-    void decode_operator(int c, int o);
-    void decode_channel(int c);
-    void decode_frequency(int c);
+    void decode_operator(int c, int o);           // $30-$9F fields of one operator
+    void decode_channel(int c);                   // $B0/$B4 fields of one channel
+    void decode_frequency(int c);                 // $A0-$AE: F-number, block and increments
     // ym2612_phase.cpp
-    void advance_phases();
+    void advance_phases();                        // one sample of every phase, LFO PM applied
     // ym2612_envelope.cpp
-    void apply_keys();
-    void envelope_tick();
+    void apply_keys();                            // take the $28 key states written since the last clock
+    void envelope_tick();                         // every third sample: one envelope step
 };
 
 // ym2612_phase.cpp

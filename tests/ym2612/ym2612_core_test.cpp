@@ -382,3 +382,44 @@ TEST(FmStateBlob, BadBlobsAreRefusedAndLeaveTheChipUntouched) {
     EXPECT_TRUE(dst.chip.restore(good.data(), good.size()));
     EXPECT_FALSE(dst.chip.restore(nullptr, good.size()));
 }
+
+namespace {
+
+// Records what the chip asks of its host.
+class RecordingIface : public FmInterface {
+public:
+    std::vector<std::pair<uint32_t, int32_t>> timers;
+    std::vector<uint8_t> modes;
+    void ymfm_sync_mode_write(uint8_t data) override {
+        modes.push_back(data);
+        FmInterface::ymfm_sync_mode_write(data);
+    }
+    void ymfm_set_timer(uint32_t tnum, int32_t duration) override { timers.push_back({tnum, duration}); }
+};
+
+}  // namespace
+
+TEST(FmInterfaceHooks, ModeWritesAndTimerRequests) {
+    RecordingIface iface;
+    Ym2612Chip chip(iface);
+    EXPECT_EQ(iface.timers, (std::vector<std::pair<uint32_t, int32_t>>{{0, -1}, {1, -1}}));   // reset stops both
+    iface.timers.clear();
+    auto reg = [&](uint8_t a, uint8_t v) {
+        chip.write(0, a);
+        chip.write(1, v);
+    };
+    reg(0x24, 0xFF);
+    reg(0x25, 0x02);   // timer A = 0x3FE: 2 samples
+    reg(0x26, 0xF0);   // timer B = 240: 16 x 16 samples
+    reg(0x27, 0x01);
+    reg(0x27, 0x03);   // A already running: only B starts
+    reg(0x27, 0x43);   // mode bits only
+    reg(0x27, 0x40);
+    EXPECT_EQ(iface.modes, (std::vector<uint8_t>{0x01, 0x03, 0x43, 0x40}));
+    EXPECT_EQ(iface.timers, (std::vector<std::pair<uint32_t, int32_t>>{{0, 2}, {1, 256}, {0, -1}, {1, -1}}));
+    EXPECT_EQ(chip.engine.ch3_special, 1);
+    // The default interface: never busy, no external bus.
+    YmfmIface plain;
+    EXPECT_FALSE(plain.ymfm_is_busy());
+    EXPECT_EQ(plain.ymfm_external_read(0, 0x1234), 0);
+}

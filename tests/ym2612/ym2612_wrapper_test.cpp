@@ -1,6 +1,7 @@
 // The canonical chip's wrapper: sample clock, ladder sums, scaling and filter, DAC, ring and mask.
 #include <gtest/gtest.h>
 
+#include "sound/ym2612_internal.h"
 #include "tests/ym2612/ym_rig.h"
 #include "tests/ym2612/ym_wrapper_util.h"
 
@@ -52,7 +53,7 @@ TEST(YmMix, DacSumsAndPans) {
     for (const Case& c : cases) {
         reset();
         // channel 6 playing loud: the DAC replaces it entirely
-        wreg(1, 0xB2, 0x07);
+        wreg(1, 0xB2, 0x07);   // algorithm 7: operator 1's outputs would land in its feedback history
         wreg(1, 0x42, 0x00);
         wreg(1, 0x52, 0x1F);
         wreg(1, 0x32, 0x01);
@@ -69,6 +70,10 @@ TEST(YmMix, DacSumsAndPans) {
             ASSERT_EQ(f.raw[2 * i], raw_of_sum(c.left)) << std::hex << int(c.sample) << " pan " << int(c.pan) << " frame " << i;
             ASSERT_EQ(f.raw[2 * i + 1], raw_of_sum(c.right)) << std::hex << int(c.sample) << " pan " << int(c.pan);
         }
+        // channel 6 keeps running but its output is never computed
+        EXPECT_NE(s_chip->engine.ch[5].op[0].phase, 0u);
+        EXPECT_EQ(s_chip->engine.ch[5].fb_hist[0], 0);
+        EXPECT_EQ(s_chip->engine.ch[5].fb_hist[1], 0);
     }
     EXPECT_EQ(raw_of_sum(278), 4447);
     EXPECT_EQ(raw_of_sum(-239), -3823);
