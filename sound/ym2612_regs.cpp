@@ -78,8 +78,10 @@ void FmEngine::write(uint16_t reg, uint8_t data) {
     const int part = reg >> 8;
     if (part && addr < 0x30) return;   // $20-$2F exist in part I only
     switch (addr) {
-    case 0x22:   // LFO: a disabled LFO is held at step 0
-        if (!(data & 0x08)) lfo_counter = lfo_sub = 0;
+    case 0x22:   // LFO: enable bit 3, rate bits 0-2; a disabled LFO is held at step 0
+        lfo_enable = (data >> 3) & 1;
+        lfo_rate = data & 7;
+        if (!lfo_enable) lfo_counter = lfo_sub = 0;
         break;
     case 0x27:
         mode_write(data);
@@ -119,9 +121,6 @@ void FmEngine::write(uint16_t reg, uint8_t data) {
             decode_frequency(addr >= 0xA8 ? 2 : part * 3 + c);
         else if (addr < 0xB8)
             decode_channel(part * 3 + c);
-    } else if (addr == 0x22) {
-        lfo_enable = (data >> 3) & 1;
-        lfo_rate = data & 7;
     }
 }
 
