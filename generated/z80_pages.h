@@ -116,6 +116,38 @@ inline bool ldx(int dir) {
     return more;
 }
 
+// CPI / CPD; returns the comparison result (0 on a match).
+inline uint8_t cpx(int dir) {
+    const uint8_t v = sms_read8(hl());
+    const uint8_t r = uint8_t(Z.a - v);
+    const uint8_t h = uint8_t((Z.a ^ v ^ r) & kZ80FlagH);
+    const uint8_t n = uint8_t(r - (h ? 1 : 0));
+    set_hl(uint16_t(hl() + dir));
+    set_bc(uint16_t(bc() - 1));
+    Z.wz = uint16_t(Z.wz + dir);
+    Z.f = uint8_t((Z.f & kZ80FlagC) | kZ80FlagN | (r & kZ80FlagS) | (r ? 0 : kZ80FlagZ) | h | (n & kZ80FlagX) |
+                  ((n << 4) & kZ80FlagY) | (bc() ? kZ80FlagP : 0));
+    return r;
+}
+
+// RLD / RRD: the nibbles of A and (HL) rotate left / right.
+inline void rld() {
+    const uint16_t a = hl();
+    const uint8_t t = sms_read8(a);
+    sms_write8(a, uint8_t(t << 4 | (Z.a & 0x0F)));
+    Z.a = uint8_t((Z.a & 0xF0) | t >> 4);
+    z80_cb_szp(Z.a, Z.f & kZ80FlagC);
+    Z.wz = uint16_t(a + 1);
+}
+inline void rrd() {
+    const uint16_t a = hl();
+    const uint8_t t = sms_read8(a);
+    sms_write8(a, uint8_t(Z.a << 4 | t >> 4));
+    Z.a = uint8_t((Z.a & 0xF0) | (t & 0x0F));
+    z80_cb_szp(Z.a, Z.f & kZ80FlagC);
+    Z.wz = uint16_t(a + 1);
+}
+
 inline void ex_af() {
     uint8_t t = Z.a; Z.a = Z.a2; Z.a2 = t;
     t = Z.f; Z.f = Z.f2; Z.f2 = t;

@@ -261,6 +261,14 @@ def decode_prefixed(mem, a, b):
             return Insn(2, body, falls=False)
         if op in (0xA0, 0xA8):
             return Insn(2, done(2, [f'zp::ldx({1 if op == 0xA0 else -1});'], 16))
+        if op in (0x67, 0x6F):
+            return Insn(2, done(2, ['zp::rrd();' if op == 0x67 else 'zp::rld();'], 18))
+        if op in (0xA1, 0xA9):
+            return Insn(2, done(2, [f'zp::cpx({1 if op == 0xA1 else -1});'], 16))
+        if op in (0xB1, 0xB9):
+            code = ['zp::r2();', f'if (zp::cpx({1 if op == 0xB1 else -1}) != 0 && zp::bc()) {{ Z.pc = {pc_expr(a)}; Z.wz = {pc_expr(a + 1)}; Z.cycles += 21; }}',
+                    f'else {{ Z.pc = {pc_expr(a + 2)}; Z.cycles += 16; }}']
+            return Insn(2, code)
         if op in (0xB0, 0xB8):
             code = ['zp::r2();', f'if (zp::ldx({1 if op == 0xB0 else -1})) {{ Z.pc = {pc_expr(a)}; Z.wz = {pc_expr(a + 1)}; Z.cycles += 21; }}',
                     f'else {{ Z.pc = {pc_expr(a + 2)}; Z.cycles += 16; }}']
@@ -309,6 +317,28 @@ def decode_prefixed(mem, a, b):
         return Insn(3, done(3, [f'{{ const uint16_t ea = {ea};', 'Z.wz = ea;', f'sms_write8(ea, {fn}(sms_read8(ea))); }}'], 23))
     if op == 0x36:
         return Insn(4, done(4, [f'{{ const uint16_t ea = {ea};', 'Z.wz = ea;', f'sms_write8(ea, 0x{b[3]:02X}); }}'], 19))
+    half = {4: f'uint8_t({X} >> 8)', 5: f'uint8_t({X})'}
+
+    def xr(i):
+        return half.get(i, REG[i])
+
+    def set_xr(i, v):
+        if i == 4:
+            return f'{X} = uint16_t(({X} & 0x00FF) | ({v}) << 8);'
+        if i == 5:
+            return f'{X} = uint16_t(({X} & 0xFF00) | ({v}));'
+        return f'{REG[i]} = {v};'
+
+    if op in (0x24, 0x25, 0x2C, 0x2D):
+        i = 4 if op < 0x28 else 5
+        fn = 'z80_inc8' if op & 1 == 0 else 'z80_dec8'
+        return Insn(2, done(2, [set_xr(i, f'{fn}({xr(i)})')], 8))
+    if op in (0x26, 0x2E):
+        return Insn(3, done(3, [set_xr(4 if op == 0x26 else 5, f'0x{b[2]:02X}')], 11))
+    if x == 1 and op != 0x76 and z != 6 and y != 6 and (y in (4, 5) or z in (4, 5)):
+        return Insn(2, done(2, [set_xr(y, xr(z))], 8))
+    if x == 2 and z in (4, 5):
+        return Insn(2, done(2, [alu(y, xr(z))], 8))
     if x == 1 and op != 0x76 and (z == 6) != (y == 6):
         if z == 6:
             return Insn(3, done(3, [f'{{ const uint16_t ea = {ea};', 'Z.wz = ea;', f'{REG[y]} = sms_read8(ea); }}'], 19))

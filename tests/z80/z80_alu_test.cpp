@@ -145,3 +145,51 @@ TEST(Z80Alu, SixteenBitArithmeticMatchesTheInterpreterOnASample) {
         }
     }
 }
+
+TEST(Z80Alu, BlockAndNibbleOperationsMatchTheInterpreter) {
+    // ED A0 LDI, A8 LDD, A1 CPI, A9 CPD, 6F RLD, 67 RRD on Z80 RAM, from both register files.
+    const uint8_t ops[] = {0xA0, 0xA8, 0xA1, 0xA9, 0x6F, 0x67};
+    uint32_t seed = 777;
+    auto next = [&seed] { seed = seed * 1103515245u + 12345u; return uint8_t(seed >> 16); };
+    for (int i = 0; i < 100000; ++i) {
+        const uint8_t a = next(), f = next(), v = next(), w = next(), c = uint8_t(next() & 3);
+        for (uint8_t op : ops) {
+            std::memset(&g_machine.bus, 0, sizeof g_machine.bus);
+            Z80Core& z = g_machine.z80;
+            std::memset(&z, 0, sizeof z);
+            z.read8 = z80_read;
+            z.write8 = z80_write;
+            z.context = &g_machine.bus;
+            g_machine.bus.z80_ram[0] = 0xED;
+            g_machine.bus.z80_ram[1] = op;
+            g_machine.bus.z80_ram[0x1000] = v;
+            g_machine.bus.z80_ram[0x1800] = w;
+            z.a = a; z.h = 0x10; z.l = 0x00; z.d = 0x18; z.e = 0x00; z.b = 0; z.c = c; z.wz = 0x1234;
+            z.flags = z80_flags_from_std(f);
+            z80_interp_step();
+            const Z80Core want = z;
+            const uint8_t want_v = g_machine.bus.z80_ram[0x1000], want_w = g_machine.bus.z80_ram[0x1800];
+
+            g_machine.bus.z80_ram[0x1000] = v;
+            g_machine.bus.z80_ram[0x1800] = w;
+            std::memset(&g_z80, 0, sizeof g_z80);
+            g_z80.a = a; g_z80.f = f; g_z80.h = 0x10; g_z80.d = 0x18; g_z80.c = c; g_z80.wz = 0x1234;
+            switch (op) {
+            case 0xA0: zp::ldx(1); break;
+            case 0xA8: zp::ldx(-1); break;
+            case 0xA1: zp::cpx(1); break;
+            case 0xA9: zp::cpx(-1); break;
+            case 0x6F: zp::rld(); break;
+            default: zp::rrd(); break;
+            }
+            ASSERT_EQ(g_z80.f, z80_flags_to_std(want.flags)) << std::hex << int(op) << " a=" << int(a) << " v=" << int(v);
+            ASSERT_EQ(g_z80.a, want.a) << std::hex << int(op);
+            ASSERT_EQ(g_z80.wz, want.wz) << std::hex << int(op);
+            ASSERT_EQ(zp::hl(), uint16_t(want.h << 8 | want.l)) << std::hex << int(op);
+            ASSERT_EQ(zp::de(), uint16_t(want.d << 8 | want.e)) << std::hex << int(op);
+            ASSERT_EQ(zp::bc(), uint16_t(want.b << 8 | want.c)) << std::hex << int(op);
+            ASSERT_EQ(g_machine.bus.z80_ram[0x1000], want_v) << std::hex << int(op);
+            ASSERT_EQ(g_machine.bus.z80_ram[0x1800], want_w) << std::hex << int(op);
+        }
+    }
+}

@@ -192,10 +192,10 @@ void page_00() {
     }
     case M + 0x0047: {
         const uint8_t op = sms_read8(M + 0x0047);
-        if (op == 0xCC && sms_read8(M + 0x0048) == 0x76 && sms_read8(M + 0x0049) == 0x01) {
+        if (op == 0xCC && sms_read8(M + 0x0048) == 0xA2 && sms_read8(M + 0x0049) == 0x01) {
             zp::r1();
-            Z.wz = 0x0176;
-            if (zp::cond(1)) { zp::push(uint16_t(M + 0x004A)); Z.pc = 0x0176; Z.cycles += 17; }
+            Z.wz = 0x01A2;
+            if (zp::cond(1)) { zp::push(uint16_t(M + 0x004A)); Z.pc = 0x01A2; Z.cycles += 17; }
             else { Z.pc = uint16_t(M + 0x004A); Z.cycles += 10; }
             return;
         }
@@ -949,11 +949,11 @@ void page_00() {
     }
     case M + 0x00D0: {
         const uint8_t op = sms_read8(M + 0x00D0);
-        if (op == 0xCA && sms_read8(M + 0x00D1) == 0x52 && sms_read8(M + 0x00D2) == 0x01) {
+        if (op == 0xCA && sms_read8(M + 0x00D1) == 0x7E && sms_read8(M + 0x00D2) == 0x01) {
             Z.cycles += 10;
             zp::r1();
-            Z.wz = 0x0152;
-            Z.pc = zp::cond(1) ? uint16_t(0x0152) : uint16_t(M + 0x00D3);
+            Z.wz = 0x017E;
+            Z.pc = zp::cond(1) ? uint16_t(0x017E) : uint16_t(M + 0x00D3);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00D1); return; }
@@ -1257,6 +1257,18 @@ void page_00() {
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0102); return; }
+        break;
+    }
+    case M + 0x0104: {
+        const uint8_t op = sms_read8(M + 0x0104);
+        if (op == 0xED && sms_read8(M + 0x0105) == 0x6F) {
+            zp::rld();
+            Z.cycles += 18;
+            zp::r2();
+            Z.pc = uint16_t(M + 0x0106);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0105); return; }
         break;
     }
     case M + 0x0106: {
@@ -1616,134 +1628,111 @@ void page_00() {
     }
     case M + 0x0146: {
         const uint8_t op = sms_read8(M + 0x0146);
-        if (op == 0xFD && sms_read8(M + 0x0147) == 0xE5) {
-            zp::push(Z.iy);
-            Z.cycles += 15;
+        if (op == 0xDD && sms_read8(M + 0x0147) == 0x2E && sms_read8(M + 0x0148) == 0x05) {
+            Z.ix = uint16_t((Z.ix & 0xFF00) | (0x05));
+            Z.cycles += 11;
             zp::r2();
-            Z.pc = uint16_t(M + 0x0148);
+            Z.pc = uint16_t(M + 0x0149);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0147); return; }
         break;
     }
-    case M + 0x0148: {
-        const uint8_t op = sms_read8(M + 0x0148);
-        if (op == 0xE1) {
-            zp::set_hl(zp::pop());
-            Z.cycles += 10;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0149);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0149); return; }
-        break;
-    }
     case M + 0x0149: {
         const uint8_t op = sms_read8(M + 0x0149);
-        if (op == 0xE3) {
-            { const uint16_t v = sms_read16(Z.sp); sms_write16(Z.sp, zp::hl()); zp::set_hl(v); Z.wz = v; }
-            Z.cycles += 19;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x014A);
+        if (op == 0xDD && sms_read8(M + 0x014A) == 0x24) {
+            Z.ix = uint16_t((Z.ix & 0x00FF) | (z80_inc8(uint8_t(Z.ix >> 8))) << 8);
+            Z.cycles += 8;
+            zp::r2();
+            Z.pc = uint16_t(M + 0x014B);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x014A); return; }
         break;
     }
-    case M + 0x014A: {
-        const uint8_t op = sms_read8(M + 0x014A);
-        if (op == 0xEB) {
-            zp::ex_de_hl();
-            Z.cycles += 4;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x014B);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x014B); return; }
-        break;
-    }
     case M + 0x014B: {
         const uint8_t op = sms_read8(M + 0x014B);
-        if (op == 0xED && sms_read8(M + 0x014C) == 0x53 && sms_read8(M + 0x014D) == 0x1C && sms_read8(M + 0x014E) == 0x1F) {
-            sms_write16(0x1F1C, zp::de());
-            Z.wz = 0x1F1D;
-            Z.cycles += 20;
+        if (op == 0xDD && sms_read8(M + 0x014C) == 0x25) {
+            Z.ix = uint16_t((Z.ix & 0x00FF) | (z80_dec8(uint8_t(Z.ix >> 8))) << 8);
+            Z.cycles += 8;
             zp::r2();
-            Z.pc = uint16_t(M + 0x014F);
+            Z.pc = uint16_t(M + 0x014D);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x014C); return; }
         break;
     }
+    case M + 0x014D: {
+        const uint8_t op = sms_read8(M + 0x014D);
+        if (op == 0xDD && sms_read8(M + 0x014E) == 0x84) {
+            Z.a = z80_add8(Z.a, uint8_t(Z.ix >> 8), 0);
+            Z.cycles += 8;
+            zp::r2();
+            Z.pc = uint16_t(M + 0x014F);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x014E); return; }
+        break;
+    }
     case M + 0x014F: {
         const uint8_t op = sms_read8(M + 0x014F);
-        if (op == 0xC3 && sms_read8(M + 0x0150) == 0xB1 && sms_read8(M + 0x0151) == 0x00) {
-            Z.cycles += 10;
-            zp::r1();
-            Z.pc = Z.wz = 0x00B1;
+        if (op == 0xFD && sms_read8(M + 0x0150) == 0x44) {
+            Z.b = uint8_t(Z.iy >> 8);
+            Z.cycles += 8;
+            zp::r2();
+            Z.pc = uint16_t(M + 0x0151);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0150); return; }
         break;
     }
-    case M + 0x0152: {
-        const uint8_t op = sms_read8(M + 0x0152);
-        if (op == 0x21 && sms_read8(M + 0x0153) == 0x00 && sms_read8(M + 0x0154) == 0x1E) {
-            zp::set_hl(0x1E00);
-            Z.cycles += 10;
-            zp::r1();
+    case M + 0x0151: {
+        const uint8_t op = sms_read8(M + 0x0151);
+        if (op == 0xFD && sms_read8(M + 0x0152) == 0x68) {
+            Z.iy = uint16_t((Z.iy & 0xFF00) | (Z.b));
+            Z.cycles += 8;
+            zp::r2();
+            Z.pc = uint16_t(M + 0x0153);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0152); return; }
+        break;
+    }
+    case M + 0x0153: {
+        const uint8_t op = sms_read8(M + 0x0153);
+        if (op == 0xFD && sms_read8(M + 0x0154) == 0x94) {
+            Z.a = z80_sub8(Z.a, uint8_t(Z.iy >> 8), 0);
+            Z.cycles += 8;
+            zp::r2();
             Z.pc = uint16_t(M + 0x0155);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0153); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0154); return; }
         break;
     }
     case M + 0x0155: {
         const uint8_t op = sms_read8(M + 0x0155);
-        if (op == 0x06 && sms_read8(M + 0x0156) == 0x10) {
-            Z.b = 0x10;
-            Z.cycles += 7;
+        if (op == 0x32 && sms_read8(M + 0x0156) == 0x1B && sms_read8(M + 0x0157) == 0x1F) {
+            sms_write8(0x1F1B, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0x1C);
+            Z.cycles += 13;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0157);
+            Z.pc = uint16_t(M + 0x0158);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0156); return; }
         break;
     }
-    case M + 0x0157: {
-        const uint8_t op = sms_read8(M + 0x0157);
-        if (op == 0x70) {
-            sms_write8(zp::hl(), Z.b);
-            Z.cycles += 7;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0158);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0158); return; }
-        break;
-    }
     case M + 0x0158: {
         const uint8_t op = sms_read8(M + 0x0158);
-        if (op == 0x23) {
-            zp::set_hl(zp::hl() + (1));
-            Z.cycles += 6;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0159);
+        if (op == 0xDD && sms_read8(M + 0x0159) == 0x2E && sms_read8(M + 0x015A) == 0x10) {
+            Z.ix = uint16_t((Z.ix & 0xFF00) | (0x10));
+            Z.cycles += 11;
+            zp::r2();
+            Z.pc = uint16_t(M + 0x015B);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0159); return; }
-        break;
-    }
-    case M + 0x0159: {
-        const uint8_t op = sms_read8(M + 0x0159);
-        if (op == 0x10 && sms_read8(M + 0x015A) == 0xFC) {
-            Z.b = uint8_t(Z.b - 1);
-            zp::r1();
-            if (Z.b) { Z.pc = Z.wz = uint16_t(M + 0x0157); Z.cycles += 13; }
-            else { Z.pc = uint16_t(M + 0x015B); Z.cycles += 8; }
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x015A); return; }
         break;
     }
     case M + 0x015B: {
@@ -1760,8 +1749,8 @@ void page_00() {
     }
     case M + 0x015E: {
         const uint8_t op = sms_read8(M + 0x015E);
-        if (op == 0x11 && sms_read8(M + 0x015F) == 0x20 && sms_read8(M + 0x0160) == 0x1E) {
-            zp::set_de(0x1E20);
+        if (op == 0x01 && sms_read8(M + 0x015F) == 0x08 && sms_read8(M + 0x0160) == 0x00) {
+            zp::set_bc(0x0008);
             Z.cycles += 10;
             zp::r1();
             Z.pc = uint16_t(M + 0x0161);
@@ -1772,120 +1761,157 @@ void page_00() {
     }
     case M + 0x0161: {
         const uint8_t op = sms_read8(M + 0x0161);
-        if (op == 0x01 && sms_read8(M + 0x0162) == 0x10 && sms_read8(M + 0x0163) == 0x00) {
-            zp::set_bc(0x0010);
-            Z.cycles += 10;
+        if (op == 0x3E && sms_read8(M + 0x0162) == 0x04) {
+            Z.a = 0x04;
+            Z.cycles += 7;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0164);
+            Z.pc = uint16_t(M + 0x0163);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0162); return; }
         break;
     }
-    case M + 0x0164: {
-        const uint8_t op = sms_read8(M + 0x0164);
-        if (op == 0xED && sms_read8(M + 0x0165) == 0xB0) {
+    case M + 0x0163: {
+        const uint8_t op = sms_read8(M + 0x0163);
+        if (op == 0xED && sms_read8(M + 0x0164) == 0xB1) {
             zp::r2();
-            if (zp::ldx(1)) { Z.pc = uint16_t(M + 0x0164); Z.wz = uint16_t(M + 0x0165); Z.cycles += 21; }
-            else { Z.pc = uint16_t(M + 0x0166); Z.cycles += 16; }
+            if (zp::cpx(1) != 0 && zp::bc()) { Z.pc = uint16_t(M + 0x0163); Z.wz = uint16_t(M + 0x0164); Z.cycles += 21; }
+            else { Z.pc = uint16_t(M + 0x0165); Z.cycles += 16; }
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0165); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0164); return; }
         break;
     }
-    case M + 0x0166: {
-        const uint8_t op = sms_read8(M + 0x0166);
-        if (op == 0x21 && sms_read8(M + 0x0167) == 0x0F && sms_read8(M + 0x0168) == 0x1E) {
-            zp::set_hl(0x1E0F);
+    case M + 0x0165: {
+        const uint8_t op = sms_read8(M + 0x0165);
+        if (op == 0xCD && sms_read8(M + 0x0166) == 0xCC && sms_read8(M + 0x0167) == 0x01) {
+            Z.cycles += 17;
+            zp::r1();
+            Z.wz = 0x01CC;
+            zp::push(uint16_t(M + 0x0168));
+            Z.pc = 0x01CC;
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0166); return; }
+        break;
+    }
+    case M + 0x0168: {
+        const uint8_t op = sms_read8(M + 0x0168);
+        if (op == 0xED && sms_read8(M + 0x0169) == 0xA1) {
+            zp::cpx(1);
+            Z.cycles += 16;
+            zp::r2();
+            Z.pc = uint16_t(M + 0x016A);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0169); return; }
+        break;
+    }
+    case M + 0x016A: {
+        const uint8_t op = sms_read8(M + 0x016A);
+        if (op == 0xCD && sms_read8(M + 0x016B) == 0xCC && sms_read8(M + 0x016C) == 0x01) {
+            Z.cycles += 17;
+            zp::r1();
+            Z.wz = 0x01CC;
+            zp::push(uint16_t(M + 0x016D));
+            Z.pc = 0x01CC;
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x016B); return; }
+        break;
+    }
+    case M + 0x016D: {
+        const uint8_t op = sms_read8(M + 0x016D);
+        if (op == 0xED && sms_read8(M + 0x016E) == 0x67) {
+            zp::rrd();
+            Z.cycles += 18;
+            zp::r2();
+            Z.pc = uint16_t(M + 0x016F);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x016E); return; }
+        break;
+    }
+    case M + 0x016F: {
+        const uint8_t op = sms_read8(M + 0x016F);
+        if (op == 0xCD && sms_read8(M + 0x0170) == 0xCC && sms_read8(M + 0x0171) == 0x01) {
+            Z.cycles += 17;
+            zp::r1();
+            Z.wz = 0x01CC;
+            zp::push(uint16_t(M + 0x0172));
+            Z.pc = 0x01CC;
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0170); return; }
+        break;
+    }
+    case M + 0x0172: {
+        const uint8_t op = sms_read8(M + 0x0172);
+        if (op == 0xFD && sms_read8(M + 0x0173) == 0xE5) {
+            zp::push(Z.iy);
+            Z.cycles += 15;
+            zp::r2();
+            Z.pc = uint16_t(M + 0x0174);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0173); return; }
+        break;
+    }
+    case M + 0x0174: {
+        const uint8_t op = sms_read8(M + 0x0174);
+        if (op == 0xE1) {
+            zp::set_hl(zp::pop());
             Z.cycles += 10;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0169);
+            Z.pc = uint16_t(M + 0x0175);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0167); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0175); return; }
         break;
     }
-    case M + 0x0169: {
-        const uint8_t op = sms_read8(M + 0x0169);
-        if (op == 0x3E && sms_read8(M + 0x016A) == 0x03) {
-            Z.a = 0x03;
-            Z.cycles += 7;
+    case M + 0x0175: {
+        const uint8_t op = sms_read8(M + 0x0175);
+        if (op == 0xE3) {
+            { const uint16_t v = sms_read16(Z.sp); sms_write16(Z.sp, zp::hl()); zp::set_hl(v); Z.wz = v; }
+            Z.cycles += 19;
             zp::r1();
-            Z.pc = uint16_t(M + 0x016B);
+            Z.pc = uint16_t(M + 0x0176);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x016A); return; }
-        break;
-    }
-    case M + 0x016B: {
-        const uint8_t op = sms_read8(M + 0x016B);
-        if (op == 0x01 && sms_read8(M + 0x016C) == 0x10 && sms_read8(M + 0x016D) == 0x00) {
-            zp::set_bc(0x0010);
-            Z.cycles += 10;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x016E);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x016C); return; }
-        break;
-    }
-    case M + 0x0170: {
-        const uint8_t op = sms_read8(M + 0x0170);
-        if (op == 0x32 && sms_read8(M + 0x0171) == 0x1E && sms_read8(M + 0x0172) == 0x1F) {
-            sms_write8(0x1F1E, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x1F);
-            Z.cycles += 13;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0173);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0171); return; }
-        break;
-    }
-    case M + 0x0173: {
-        const uint8_t op = sms_read8(M + 0x0173);
-        if (op == 0xC3 && sms_read8(M + 0x0174) == 0xB1 && sms_read8(M + 0x0175) == 0x00) {
-            Z.cycles += 10;
-            zp::r1();
-            Z.pc = Z.wz = 0x00B1;
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0174); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0176); return; }
         break;
     }
     case M + 0x0176: {
         const uint8_t op = sms_read8(M + 0x0176);
-        if (op == 0x3E && sms_read8(M + 0x0177) == 0x28) {
-            Z.a = 0x28;
-            Z.cycles += 7;
+        if (op == 0xEB) {
+            zp::ex_de_hl();
+            Z.cycles += 4;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0178);
+            Z.pc = uint16_t(M + 0x0177);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0177); return; }
         break;
     }
-    case M + 0x0178: {
-        const uint8_t op = sms_read8(M + 0x0178);
-        if (op == 0x32 && sms_read8(M + 0x0179) == 0x00 && sms_read8(M + 0x017A) == 0x40) {
-            sms_write8(0x4000, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x01);
-            Z.cycles += 13;
-            zp::r1();
+    case M + 0x0177: {
+        const uint8_t op = sms_read8(M + 0x0177);
+        if (op == 0xED && sms_read8(M + 0x0178) == 0x53 && sms_read8(M + 0x0179) == 0x1C && sms_read8(M + 0x017A) == 0x1F) {
+            sms_write16(0x1F1C, zp::de());
+            Z.wz = 0x1F1D;
+            Z.cycles += 20;
+            zp::r2();
             Z.pc = uint16_t(M + 0x017B);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0179); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0178); return; }
         break;
     }
     case M + 0x017B: {
         const uint8_t op = sms_read8(M + 0x017B);
-        if (op == 0x3A && sms_read8(M + 0x017C) == 0x00 && sms_read8(M + 0x017D) == 0x1F) {
-            Z.a = sms_read8(0x1F00);
-            Z.wz = 0x1F01;
-            Z.cycles += 13;
+        if (op == 0xC3 && sms_read8(M + 0x017C) == 0xB1 && sms_read8(M + 0x017D) == 0x00) {
+            Z.cycles += 10;
             zp::r1();
-            Z.pc = uint16_t(M + 0x017E);
+            Z.pc = Z.wz = 0x00B1;
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x017C); return; }
@@ -1893,48 +1919,59 @@ void page_00() {
     }
     case M + 0x017E: {
         const uint8_t op = sms_read8(M + 0x017E);
-        if (op == 0xE6 && sms_read8(M + 0x017F) == 0xF0) {
-            Z.a = z80_and8(Z.a, 0xF0);
-            Z.cycles += 7;
+        if (op == 0x21 && sms_read8(M + 0x017F) == 0x00 && sms_read8(M + 0x0180) == 0x1E) {
+            zp::set_hl(0x1E00);
+            Z.cycles += 10;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0180);
+            Z.pc = uint16_t(M + 0x0181);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x017F); return; }
         break;
     }
-    case M + 0x0180: {
-        const uint8_t op = sms_read8(M + 0x0180);
-        if (op == 0xF6 && sms_read8(M + 0x0181) == 0x01) {
-            Z.a = z80_or8(Z.a, 0x01);
+    case M + 0x0181: {
+        const uint8_t op = sms_read8(M + 0x0181);
+        if (op == 0x06 && sms_read8(M + 0x0182) == 0x10) {
+            Z.b = 0x10;
             Z.cycles += 7;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0182);
+            Z.pc = uint16_t(M + 0x0183);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0181); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0182); return; }
         break;
     }
-    case M + 0x0182: {
-        const uint8_t op = sms_read8(M + 0x0182);
-        if (op == 0x32 && sms_read8(M + 0x0183) == 0x01 && sms_read8(M + 0x0184) == 0x40) {
-            sms_write8(0x4001, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x02);
-            Z.cycles += 13;
+    case M + 0x0183: {
+        const uint8_t op = sms_read8(M + 0x0183);
+        if (op == 0x70) {
+            sms_write8(zp::hl(), Z.b);
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0184);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0184); return; }
+        break;
+    }
+    case M + 0x0184: {
+        const uint8_t op = sms_read8(M + 0x0184);
+        if (op == 0x23) {
+            zp::set_hl(zp::hl() + (1));
+            Z.cycles += 6;
             zp::r1();
             Z.pc = uint16_t(M + 0x0185);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0183); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0185); return; }
         break;
     }
     case M + 0x0185: {
         const uint8_t op = sms_read8(M + 0x0185);
-        if (op == 0x3E && sms_read8(M + 0x0186) == 0xA4) {
-            Z.a = 0xA4;
-            Z.cycles += 7;
+        if (op == 0x10 && sms_read8(M + 0x0186) == 0xFC) {
+            Z.b = uint8_t(Z.b - 1);
             zp::r1();
-            Z.pc = uint16_t(M + 0x0187);
+            if (Z.b) { Z.pc = Z.wz = uint16_t(M + 0x0183); Z.cycles += 13; }
+            else { Z.pc = uint16_t(M + 0x0187); Z.cycles += 8; }
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0186); return; }
@@ -1942,10 +1979,9 @@ void page_00() {
     }
     case M + 0x0187: {
         const uint8_t op = sms_read8(M + 0x0187);
-        if (op == 0x32 && sms_read8(M + 0x0188) == 0x00 && sms_read8(M + 0x0189) == 0x40) {
-            sms_write8(0x4000, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x01);
-            Z.cycles += 13;
+        if (op == 0x21 && sms_read8(M + 0x0188) == 0x00 && sms_read8(M + 0x0189) == 0x1E) {
+            zp::set_hl(0x1E00);
+            Z.cycles += 10;
             zp::r1();
             Z.pc = uint16_t(M + 0x018A);
             return;
@@ -1955,97 +1991,91 @@ void page_00() {
     }
     case M + 0x018A: {
         const uint8_t op = sms_read8(M + 0x018A);
-        if (op == 0x3E && sms_read8(M + 0x018B) == 0x22) {
-            Z.a = 0x22;
-            Z.cycles += 7;
+        if (op == 0x11 && sms_read8(M + 0x018B) == 0x20 && sms_read8(M + 0x018C) == 0x1E) {
+            zp::set_de(0x1E20);
+            Z.cycles += 10;
             zp::r1();
-            Z.pc = uint16_t(M + 0x018C);
+            Z.pc = uint16_t(M + 0x018D);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x018B); return; }
         break;
     }
-    case M + 0x018C: {
-        const uint8_t op = sms_read8(M + 0x018C);
-        if (op == 0x32 && sms_read8(M + 0x018D) == 0x01 && sms_read8(M + 0x018E) == 0x40) {
-            sms_write8(0x4001, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x02);
-            Z.cycles += 13;
+    case M + 0x018D: {
+        const uint8_t op = sms_read8(M + 0x018D);
+        if (op == 0x01 && sms_read8(M + 0x018E) == 0x10 && sms_read8(M + 0x018F) == 0x00) {
+            zp::set_bc(0x0010);
+            Z.cycles += 10;
             zp::r1();
-            Z.pc = uint16_t(M + 0x018F);
+            Z.pc = uint16_t(M + 0x0190);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x018D); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x018E); return; }
         break;
     }
-    case M + 0x018F: {
-        const uint8_t op = sms_read8(M + 0x018F);
-        if (op == 0x3E && sms_read8(M + 0x0190) == 0xA0) {
-            Z.a = 0xA0;
+    case M + 0x0190: {
+        const uint8_t op = sms_read8(M + 0x0190);
+        if (op == 0xED && sms_read8(M + 0x0191) == 0xB0) {
+            zp::r2();
+            if (zp::ldx(1)) { Z.pc = uint16_t(M + 0x0190); Z.wz = uint16_t(M + 0x0191); Z.cycles += 21; }
+            else { Z.pc = uint16_t(M + 0x0192); Z.cycles += 16; }
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0191); return; }
+        break;
+    }
+    case M + 0x0192: {
+        const uint8_t op = sms_read8(M + 0x0192);
+        if (op == 0x21 && sms_read8(M + 0x0193) == 0x0F && sms_read8(M + 0x0194) == 0x1E) {
+            zp::set_hl(0x1E0F);
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0195);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0193); return; }
+        break;
+    }
+    case M + 0x0195: {
+        const uint8_t op = sms_read8(M + 0x0195);
+        if (op == 0x3E && sms_read8(M + 0x0196) == 0x03) {
+            Z.a = 0x03;
             Z.cycles += 7;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0191);
+            Z.pc = uint16_t(M + 0x0197);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0190); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0196); return; }
         break;
     }
-    case M + 0x0191: {
-        const uint8_t op = sms_read8(M + 0x0191);
-        if (op == 0x32 && sms_read8(M + 0x0192) == 0x00 && sms_read8(M + 0x0193) == 0x40) {
-            sms_write8(0x4000, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x01);
-            Z.cycles += 13;
+    case M + 0x0197: {
+        const uint8_t op = sms_read8(M + 0x0197);
+        if (op == 0x01 && sms_read8(M + 0x0198) == 0x10 && sms_read8(M + 0x0199) == 0x00) {
+            zp::set_bc(0x0010);
+            Z.cycles += 10;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0194);
+            Z.pc = uint16_t(M + 0x019A);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0192); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0198); return; }
         break;
     }
-    case M + 0x0194: {
-        const uint8_t op = sms_read8(M + 0x0194);
-        if (op == 0x3E && sms_read8(M + 0x0195) == 0x69) {
-            Z.a = 0x69;
-            Z.cycles += 7;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0196);
+    case M + 0x019A: {
+        const uint8_t op = sms_read8(M + 0x019A);
+        if (op == 0xED && sms_read8(M + 0x019B) == 0xB9) {
+            zp::r2();
+            if (zp::cpx(-1) != 0 && zp::bc()) { Z.pc = uint16_t(M + 0x019A); Z.wz = uint16_t(M + 0x019B); Z.cycles += 21; }
+            else { Z.pc = uint16_t(M + 0x019C); Z.cycles += 16; }
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0195); return; }
-        break;
-    }
-    case M + 0x0196: {
-        const uint8_t op = sms_read8(M + 0x0196);
-        if (op == 0x32 && sms_read8(M + 0x0197) == 0x01 && sms_read8(M + 0x0198) == 0x40) {
-            sms_write8(0x4001, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x02);
-            Z.cycles += 13;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0199);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0197); return; }
-        break;
-    }
-    case M + 0x0199: {
-        const uint8_t op = sms_read8(M + 0x0199);
-        if (op == 0x3A && sms_read8(M + 0x019A) == 0x00 && sms_read8(M + 0x019B) == 0x40) {
-            Z.a = sms_read8(0x4000);
-            Z.wz = 0x4001;
-            Z.cycles += 13;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x019C);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x019A); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x019B); return; }
         break;
     }
     case M + 0x019C: {
         const uint8_t op = sms_read8(M + 0x019C);
-        if (op == 0x32 && sms_read8(M + 0x019D) == 0x1F && sms_read8(M + 0x019E) == 0x1F) {
-            sms_write8(0x1F1F, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x20);
+        if (op == 0x32 && sms_read8(M + 0x019D) == 0x1E && sms_read8(M + 0x019E) == 0x1F) {
+            sms_write8(0x1F1E, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0x1F);
             Z.cycles += 13;
             zp::r1();
             Z.pc = uint16_t(M + 0x019F);
@@ -2056,13 +2086,466 @@ void page_00() {
     }
     case M + 0x019F: {
         const uint8_t op = sms_read8(M + 0x019F);
+        if (op == 0xC3 && sms_read8(M + 0x01A0) == 0xB1 && sms_read8(M + 0x01A1) == 0x00) {
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = Z.wz = 0x00B1;
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01A0); return; }
+        break;
+    }
+    case M + 0x01A2: {
+        const uint8_t op = sms_read8(M + 0x01A2);
+        if (op == 0x3E && sms_read8(M + 0x01A3) == 0x28) {
+            Z.a = 0x28;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01A4);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01A3); return; }
+        break;
+    }
+    case M + 0x01A4: {
+        const uint8_t op = sms_read8(M + 0x01A4);
+        if (op == 0x32 && sms_read8(M + 0x01A5) == 0x00 && sms_read8(M + 0x01A6) == 0x40) {
+            sms_write8(0x4000, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0x01);
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01A7);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01A5); return; }
+        break;
+    }
+    case M + 0x01A7: {
+        const uint8_t op = sms_read8(M + 0x01A7);
+        if (op == 0x3A && sms_read8(M + 0x01A8) == 0x00 && sms_read8(M + 0x01A9) == 0x1F) {
+            Z.a = sms_read8(0x1F00);
+            Z.wz = 0x1F01;
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01AA);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01A8); return; }
+        break;
+    }
+    case M + 0x01AA: {
+        const uint8_t op = sms_read8(M + 0x01AA);
+        if (op == 0xE6 && sms_read8(M + 0x01AB) == 0xF0) {
+            Z.a = z80_and8(Z.a, 0xF0);
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01AC);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01AB); return; }
+        break;
+    }
+    case M + 0x01AC: {
+        const uint8_t op = sms_read8(M + 0x01AC);
+        if (op == 0xF6 && sms_read8(M + 0x01AD) == 0x01) {
+            Z.a = z80_or8(Z.a, 0x01);
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01AE);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01AD); return; }
+        break;
+    }
+    case M + 0x01AE: {
+        const uint8_t op = sms_read8(M + 0x01AE);
+        if (op == 0x32 && sms_read8(M + 0x01AF) == 0x01 && sms_read8(M + 0x01B0) == 0x40) {
+            sms_write8(0x4001, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0x02);
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01B1);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01AF); return; }
+        break;
+    }
+    case M + 0x01B1: {
+        const uint8_t op = sms_read8(M + 0x01B1);
+        if (op == 0x3E && sms_read8(M + 0x01B2) == 0xA4) {
+            Z.a = 0xA4;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01B3);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01B2); return; }
+        break;
+    }
+    case M + 0x01B3: {
+        const uint8_t op = sms_read8(M + 0x01B3);
+        if (op == 0x32 && sms_read8(M + 0x01B4) == 0x00 && sms_read8(M + 0x01B5) == 0x40) {
+            sms_write8(0x4000, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0x01);
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01B6);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01B4); return; }
+        break;
+    }
+    case M + 0x01B6: {
+        const uint8_t op = sms_read8(M + 0x01B6);
+        if (op == 0x3E && sms_read8(M + 0x01B7) == 0x22) {
+            Z.a = 0x22;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01B8);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01B7); return; }
+        break;
+    }
+    case M + 0x01B8: {
+        const uint8_t op = sms_read8(M + 0x01B8);
+        if (op == 0x32 && sms_read8(M + 0x01B9) == 0x01 && sms_read8(M + 0x01BA) == 0x40) {
+            sms_write8(0x4001, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0x02);
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01BB);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01B9); return; }
+        break;
+    }
+    case M + 0x01BB: {
+        const uint8_t op = sms_read8(M + 0x01BB);
+        if (op == 0x3E && sms_read8(M + 0x01BC) == 0xA0) {
+            Z.a = 0xA0;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01BD);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01BC); return; }
+        break;
+    }
+    case M + 0x01BD: {
+        const uint8_t op = sms_read8(M + 0x01BD);
+        if (op == 0x32 && sms_read8(M + 0x01BE) == 0x00 && sms_read8(M + 0x01BF) == 0x40) {
+            sms_write8(0x4000, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0x01);
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01C0);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01BE); return; }
+        break;
+    }
+    case M + 0x01C0: {
+        const uint8_t op = sms_read8(M + 0x01C0);
+        if (op == 0x3E && sms_read8(M + 0x01C1) == 0x69) {
+            Z.a = 0x69;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01C2);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01C1); return; }
+        break;
+    }
+    case M + 0x01C2: {
+        const uint8_t op = sms_read8(M + 0x01C2);
+        if (op == 0x32 && sms_read8(M + 0x01C3) == 0x01 && sms_read8(M + 0x01C4) == 0x40) {
+            sms_write8(0x4001, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0x02);
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01C5);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01C3); return; }
+        break;
+    }
+    case M + 0x01C5: {
+        const uint8_t op = sms_read8(M + 0x01C5);
+        if (op == 0x3A && sms_read8(M + 0x01C6) == 0x00 && sms_read8(M + 0x01C7) == 0x40) {
+            Z.a = sms_read8(0x4000);
+            Z.wz = 0x4001;
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01C8);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01C6); return; }
+        break;
+    }
+    case M + 0x01C8: {
+        const uint8_t op = sms_read8(M + 0x01C8);
+        if (op == 0x32 && sms_read8(M + 0x01C9) == 0x1F && sms_read8(M + 0x01CA) == 0x1F) {
+            sms_write8(0x1F1F, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0x20);
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01CB);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01C9); return; }
+        break;
+    }
+    case M + 0x01CB: {
+        const uint8_t op = sms_read8(M + 0x01CB);
         if (op == 0xC9) {
             Z.cycles += 10;
             zp::r1();
             Z.pc = Z.wz = zp::pop();
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01A0); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01CC); return; }
+        break;
+    }
+    case M + 0x01CC: {
+        const uint8_t op = sms_read8(M + 0x01CC);
+        if (op == 0xF5) {
+            zp::push(uint16_t(Z.a << 8 | Z.f));
+            Z.cycles += 11;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01CD);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01CD); return; }
+        break;
+    }
+    case M + 0x01CD: {
+        const uint8_t op = sms_read8(M + 0x01CD);
+        if (op == 0xE5) {
+            zp::push(zp::hl());
+            Z.cycles += 11;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01CE);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01CE); return; }
+        break;
+    }
+    case M + 0x01CE: {
+        const uint8_t op = sms_read8(M + 0x01CE);
+        if (op == 0xF5) {
+            zp::push(uint16_t(Z.a << 8 | Z.f));
+            Z.cycles += 11;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01CF);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01CF); return; }
+        break;
+    }
+    case M + 0x01CF: {
+        const uint8_t op = sms_read8(M + 0x01CF);
+        if (op == 0xE1) {
+            zp::set_hl(zp::pop());
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01D0);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01D0); return; }
+        break;
+    }
+    case M + 0x01D0: {
+        const uint8_t op = sms_read8(M + 0x01D0);
+        if (op == 0x3A && sms_read8(M + 0x01D1) == 0x3F && sms_read8(M + 0x01D2) == 0x1E) {
+            Z.a = sms_read8(0x1E3F);
+            Z.wz = 0x1E40;
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01D3);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01D1); return; }
+        break;
+    }
+    case M + 0x01D3: {
+        const uint8_t op = sms_read8(M + 0x01D3);
+        if (op == 0xC6 && sms_read8(M + 0x01D4) == 0x02) {
+            Z.a = z80_add8(Z.a, 0x02, 0);
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01D5);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01D4); return; }
+        break;
+    }
+    case M + 0x01D5: {
+        const uint8_t op = sms_read8(M + 0x01D5);
+        if (op == 0xE6 && sms_read8(M + 0x01D6) == 0x0E) {
+            Z.a = z80_and8(Z.a, 0x0E);
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01D7);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01D6); return; }
+        break;
+    }
+    case M + 0x01D7: {
+        const uint8_t op = sms_read8(M + 0x01D7);
+        if (op == 0x32 && sms_read8(M + 0x01D8) == 0x3F && sms_read8(M + 0x01D9) == 0x1E) {
+            sms_write8(0x1E3F, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0x40);
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01DA);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01D8); return; }
+        break;
+    }
+    case M + 0x01DA: {
+        const uint8_t op = sms_read8(M + 0x01DA);
+        if (op == 0xD5) {
+            zp::push(zp::de());
+            Z.cycles += 11;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01DB);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01DB); return; }
+        break;
+    }
+    case M + 0x01DB: {
+        const uint8_t op = sms_read8(M + 0x01DB);
+        if (op == 0x11 && sms_read8(M + 0x01DC) == 0x40 && sms_read8(M + 0x01DD) == 0x1E) {
+            zp::set_de(0x1E40);
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01DE);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01DC); return; }
+        break;
+    }
+    case M + 0x01DE: {
+        const uint8_t op = sms_read8(M + 0x01DE);
+        if (op == 0x83) {
+            Z.a = z80_add8(Z.a, Z.e, 0);
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01DF);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01DF); return; }
+        break;
+    }
+    case M + 0x01DF: {
+        const uint8_t op = sms_read8(M + 0x01DF);
+        if (op == 0x5F) {
+            Z.e = Z.a;
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01E0);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01E0); return; }
+        break;
+    }
+    case M + 0x01E0: {
+        const uint8_t op = sms_read8(M + 0x01E0);
+        if (op == 0xEB) {
+            zp::ex_de_hl();
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01E1);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01E1); return; }
+        break;
+    }
+    case M + 0x01E1: {
+        const uint8_t op = sms_read8(M + 0x01E1);
+        if (op == 0x73) {
+            sms_write8(zp::hl(), Z.e);
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01E2);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01E2); return; }
+        break;
+    }
+    case M + 0x01E2: {
+        const uint8_t op = sms_read8(M + 0x01E2);
+        if (op == 0x23) {
+            zp::set_hl(zp::hl() + (1));
+            Z.cycles += 6;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01E3);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01E3); return; }
+        break;
+    }
+    case M + 0x01E3: {
+        const uint8_t op = sms_read8(M + 0x01E3);
+        if (op == 0x72) {
+            sms_write8(zp::hl(), Z.d);
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01E4);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01E4); return; }
+        break;
+    }
+    case M + 0x01E4: {
+        const uint8_t op = sms_read8(M + 0x01E4);
+        if (op == 0xD1) {
+            zp::set_de(zp::pop());
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01E5);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01E5); return; }
+        break;
+    }
+    case M + 0x01E5: {
+        const uint8_t op = sms_read8(M + 0x01E5);
+        if (op == 0xE1) {
+            zp::set_hl(zp::pop());
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01E6);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01E6); return; }
+        break;
+    }
+    case M + 0x01E6: {
+        const uint8_t op = sms_read8(M + 0x01E6);
+        if (op == 0xF1) {
+            { const uint16_t v = zp::pop(); Z.a = uint8_t(v >> 8); Z.f = uint8_t(v); }
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01E7);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01E7); return; }
+        break;
+    }
+    case M + 0x01E7: {
+        const uint8_t op = sms_read8(M + 0x01E7);
+        if (op == 0xC9) {
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = Z.wz = zp::pop();
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01E8); return; }
         break;
     }
     default: break;
