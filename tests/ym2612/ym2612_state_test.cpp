@@ -223,3 +223,11 @@ TEST(YmRollback, SectionRoundTripAndRefusals) {
     EXPECT_EQ(render_frames(500), expect_next);
     reset();
 }
+
+TEST(YmSaveBlock, FailedWriteReportsFailure) {
+    reset();
+    std::FILE* f = std::fopen("/dev/null", "rb");   // a stream that refuses writes
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(ym2612_save_state(f));
+    std::fclose(f);
+}
