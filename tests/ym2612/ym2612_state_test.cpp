@@ -231,3 +231,23 @@ TEST(YmSaveBlock, FailedWriteReportsFailure) {
     EXPECT_FALSE(ym2612_save_state(f));
     std::fclose(f);
 }
+
+TEST(YmGolden, FilteredAndRawMixAreStable) {
+    // Six channels with LFO, then the DAC in place of channel 6: hash of both rings.
+    reset();
+    play_all();
+    ym2612_advance(1500 * kYmMasterClocksPerSample);
+    wreg(0, 0x2A, 0xE0);
+    wreg(0, 0x2B, 0x80);
+    ym2612_advance(1500 * kYmMasterClocksPerSample);
+    const Frames f = drain();
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (const std::vector<int16_t>* v : {&f.filtered, &f.raw})
+        for (int16_t s : *v)
+            for (int i = 0; i < 2; ++i) {
+                h ^= (static_cast<uint16_t>(s) >> (8 * i)) & 0xFF;
+                h *= 0x100000001B3ull;
+            }
+    EXPECT_EQ(h, 0xebd12c50e1200bf9ull) << std::hex << "0x" << h;
+    reset();
+}
