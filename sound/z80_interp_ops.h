@@ -1,4 +1,4 @@
-// Shared inline pieces of the Z80 interpreter (z80_interp*.cpp only).
+// Shared inline helpers of the Z80 interpreter (z80_interp*.cpp only).
 // While an instruction executes, g_machine.z80.flags holds F in the standard order; the public
 // entry points convert from and back to the block's single-bit form around it.
 #pragma once
