@@ -121,8 +121,8 @@ int genesis_sim_step(const SimInput* input, const SimAudioOut* out, const SimHoo
                          hooks ? hooks->producer : nullptr);
 
     uint32_t n = sim_drain_events(s_events, kSimEventCapacity);
-    if (!s_sw.no_pairguard) sim_pair_guard(s_events, n);
     sim_keep_carried_first(s_events, n, carried);
+    if (!s_sw.no_pairguard) sim_pair_guard(s_events, n);
     sim_sort_events(s_events, s_sort_scratch, n);
     if (!s_sw.no_spread) n = sim_carry_over(s_events, n);
     const SimMixResult made = sim_mix_frame(s_events, n, out, s_sw.no_leftover);

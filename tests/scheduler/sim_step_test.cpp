@@ -246,4 +246,41 @@ TEST_F(SimStep, FrameEventsAreOrderedCarriedAndDumped) {
               "F001 mode=0C vbl=0C cnt=1234 scrl=0000 plc=0000 fcnt=CA0000FE obj0=0C/03\n");
 }
 
+TEST_F(SimStep, CarriedKeyOnStaysAheadOfTheNextFramesKeyOff) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string path;
+    if (const char* inherited = std::getenv("GENESIS_AUDIO_APPLIEDDUMP")) {
+        path = inherited;
+    } else {
+        path = test_make_temp_dir("carry") + "/applied.txt";
+        setenv("GENESIS_AUDIO_APPLIEDDUMP", path.c_str(), 1);
+    }
+    EXPECT_EXIT(
+        {
+            // The game writes a key-on at the very end of frame 1 and the key-off at the start of frame 2.
+            on_chunk = [](int line) {
+                if (g_snd_frame == 0 && line == 261) {
+                    audio_event_push(895790, 0, 0x28);
+                    audio_event_push(895790, 1, 0xF0);
+                }
+                if (g_snd_frame == 1 && line == 0) {
+                    audio_event_push(0, 0, 0x28);
+                    audio_event_push(0, 1, 0x00);
+                }
+            };
+            start_game();
+            SimInput in{};
+            genesis_sim_step(&in, nullptr, nullptr);
+            genesis_sim_step(&in, nullptr, nullptr);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    unsetenv("GENESIS_AUDIO_APPLIEDDUMP");
+    EXPECT_EQ(test_read_file(path),
+              "f=2 APP FM  p0 $28 cyc=10 pi=0\n"
+              "f=2 APP FM  p1 $F0 cyc=10 pi=1\n"
+              "f=2 APP FM  p0 $28 cyc=10 pi=2\n"
+              "f=2 APP FM  p1 $00 cyc=10 pi=3\n");
+}
+
 } // namespace
