@@ -13,8 +13,8 @@ static_assert(sizeof(DispatchRow) == 16);
 
 // Emitted with the translated routines (generated/dispatch_table.cpp): the sorted rows followed by
 // one all-zero row, and the number of rows including that end row.
-extern const DispatchRow s_dispatch_table[];
-extern const uint32_t s_dispatch_table_rows;
+extern const DispatchRow s_dispatch_table[]; // rows sorted by address, then the zero row
+extern const uint32_t s_dispatch_table_rows; // rows including the zero row
 
 int dispatch_table_install(const DispatchRow* rows, uint32_t total_rows); // check and use a table; 0 when malformed
 uint32_t dispatch_table_count();            // routine rows of the table in use (end row excluded)

@@ -93,8 +93,6 @@ FiberCoroutine* fiber_co_running() { return s_running; }
 const char* fiber_co_result_text(FiberCoResult r) {
     switch (r) {
     case kCoSuccess: return "No error";
-    case kCoGenericError: return "Generic error";
-    case kCoInvalidPointer: return "Invalid pointer";
     case kCoInvalidCoroutine: return "Invalid coroutine";
     case kCoNotSuspended: return "Coroutine not suspended";
     case kCoNotRunning: return "Coroutine not running";

@@ -14,8 +14,6 @@ enum FiberCoState : int32_t {
 
 enum FiberCoResult : int32_t {
     kCoSuccess = 0,
-    kCoGenericError,
-    kCoInvalidPointer,
     kCoInvalidCoroutine,
     kCoNotSuspended,
     kCoNotRunning,

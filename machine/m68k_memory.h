@@ -27,9 +27,9 @@ extern uint64_t s_z80np_mark;               // Z80 progress counter at that read
 extern int32_t s_z80np_streak;              // reads in a row without progress
 extern uint64_t g_z80poll_service_fallback_hits; // reads answered $00 by the no-progress guard
 extern uint64_t g_z80poll_unscheduled_reads;     // Z80 RAM reads outside any chunk or handler
-extern uint64_t s_z80_sync_calls;           // Z80 catch-up statistics
-extern uint64_t s_z80_sync_runs;
-extern uint64_t s_z80_sync_cycles;
-extern uint64_t s_z80_sync_halted;
-extern uint64_t s_z80_sync_halted_cycles;
-extern uint64_t s_z80_sync_capped;
+extern uint64_t s_z80_sync_calls;           // Z80 catch-ups asked for inside handlers
+extern uint64_t s_z80_sync_runs;            // of those, runs of the Z80
+extern uint64_t s_z80_sync_cycles;          // Z80 cycles they ran
+extern uint64_t s_z80_sync_halted;          // catch-ups of a held or bus-requested Z80
+extern uint64_t s_z80_sync_halted_cycles;   // Z80 cycles skipped by them
+extern uint64_t s_z80_sync_capped;          // runs bounded by the line cap, not the 68000

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <vector>
 #include <string>
 
 #include "machine/fiber.h"
@@ -68,6 +69,38 @@ TEST_F(FiberTest, AMillionRoundTrips) {
     EXPECT_EQ(game.resume(), kYieldEntryReturned);
     EXPECT_TRUE(game.finished());
     EXPECT_EQ(game.fiber()->coroutine->state, kCoSuspended);
+}
+
+// What a rewind snapshot of the parked fiber relies on: the saved context sits at the saved stack
+// pointer inside the stack, and putting back the live stack bytes and that pointer resumes the
+// fiber where the copy was taken.
+TEST_F(FiberTest, ParkedFiberCanBeCopiedAndPutBack) {
+    int seen = 0;
+    BodyFiber game([&] {
+        int local = 0;
+        for (;;) {
+            seen = ++local;
+            s_yield_site = kYieldBudget;
+            fiber_switch(s_main_fiber);
+        }
+    });
+    game.resume();
+    FiberCoroutine* co = game.fiber()->coroutine;
+    uint8_t* sp = static_cast<uint8_t*>(co->context);
+    ASSERT_EQ(co->state, kCoSuspended);
+    ASSERT_GE(sp, game.fiber()->stack_low);
+    ASSERT_LE(sp + kCoContextBytes, game.fiber()->stack_high);
+    uint8_t* start = sp - 256;
+    std::vector<uint8_t> image(start, game.fiber()->stack_high);
+    game.resume();
+    game.resume();
+    EXPECT_EQ(seen, 3);
+    std::copy(image.begin(), image.end(), start);
+    co->context = sp;
+    co->state = kCoSuspended;
+    co->prev = nullptr;
+    game.resume();
+    EXPECT_EQ(seen, 2);
 }
 
 TEST_F(FiberTest, SwitchToNullOrItselfDoesNothing) {
