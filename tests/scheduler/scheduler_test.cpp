@@ -303,4 +303,34 @@ TEST_F(Scheduler, NoChunkWithoutARunningGameOrWhileParked) {
     EXPECT_TRUE(chunks.empty());
 }
 
+TEST_F(Scheduler, NativePcScopeVintPushesARealExceptionFrame) {
+    s_native_pc_scope = 1;
+    g_cpu.sr = 0x2314;
+    g_cpu.pc = 0x012345;
+    g_cpu.a[7] = 0xFFFE00;
+    g_cpu.d[3] = 7;
+    g_ram[0xFF00] = 0xAA;
+    const uint32_t acc = g_cycle_accumulator;
+    vint_body = [] {
+        EXPECT_EQ(g_cpu.a[7], 0xFFFDFAu);
+        EXPECT_EQ(g_cpu.sr, 0x2614);
+        EXPECT_EQ(core_ram_get32(0xFFFDFC), 0x012345u);
+        EXPECT_EQ(g_ram[0xFDFA], 0x23);
+        EXPECT_EQ(g_ram[0xFDFB], 0x14);
+        core_ram_put32(0xFFFDFC, 0x000400);  // the handler may redirect the return
+        g_cpu.d[3] = 9;
+        g_ram[0xFF00] = 0x55;
+    };
+    own_deliver_vint();
+    EXPECT_EQ(g_cpu.pc, 0x000400u);
+    EXPECT_EQ(g_cpu.sr, 0x2314);
+    EXPECT_EQ(g_cpu.a[7], 0xFFFE00u);
+    EXPECT_EQ(g_cpu.d[3], 7u);
+    EXPECT_EQ(g_ram[0xFF00], 0x55);  // no stack-area copy in this mode
+    EXPECT_EQ(g_cycle_accumulator, acc + 44);
+    EXPECT_EQ(s_native_vblank_completed, 1);
+    EXPECT_EQ(g_native_register_budget.cycle_stamp, g_audio_cycle_counter);
+    s_native_pc_scope = 0;
+}
+
 } // namespace
