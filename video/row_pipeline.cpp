@@ -1,6 +1,7 @@
 // Row pipeline: one output row rendered once, read as index bytes or ARGB, and handed to the sinks.
 #include <cstring>
 
+#include "host/sim_step.h"
 #include "video/vdp_layers.h"
 
 VideoFrameMods s_video_frame;
@@ -168,3 +169,6 @@ void own_custom_row(void*, GenesisMachine*, int row, int canvas_w, NativeRowFetc
 }
 
 int rdb_post_drain(void*, const SimHooks*) { return 1; }
+
+// Frames run again for a digest draw nothing; only the sprite pass keeps the status flags.
+const SimHooks s_resim_hooks = {widescreen_pre_raster, nullptr, nullptr, nullptr, nullptr, nullptr};

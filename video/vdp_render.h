@@ -120,6 +120,7 @@ extern VideoFrameMods s_video_frame;        // cleared at every frame start
 extern NativeRaster raster;                 // the separated-planes record of the current row
 extern GenesisPixelSinks s_direct_pixels;   // {null, own_scanline_sink, own_indexed_sink, own_indexed_accepts}
 extern GenesisRowProducer s_custom_producer; // {own_custom_row_enabled, own_custom_row}
+extern const SimHooks s_resim_hooks;        // {widescreen_pre_raster, no sink, no producer}: re-run frames
 extern int g_ws_margin;                     // widescreen margin (rollback section "sched")
 extern int s_ws_bgdiag_on;                  // GENESIS_WS_BGDIAG setting
 extern int s_ws_bars_black_setting;         // GENESIS_WS_BARS: 1 "black" (default), 0 "backdrop"
