@@ -1,0 +1,498 @@
+// Translated 68000 routines of the bundled cartridge (tools/m68k_translate.py). Do not edit.
+// Routines $000080-$000E28.
+#include "generated/m68k_routines.h"
+#include "generated/routine_ops.h"
+
+void func_000080() {  // WaitVintFall
+    // $000080  NOP
+    m68k_charge(4);
+    // falls into $000082
+    m68k_tail(0x000082, func_000082);
+    return;
+}
+
+void func_000082() {  // WaitVint2
+    // $000082  STOP #$2702
+    m68k_wait_vint<0x2702>();
+    // $000086  RTS
+    m68k_rts();
+    return;
+}
+
+void func_00008A() {  // WaitVint3
+    // $00008A  STOP #$2703
+    m68k_wait_vint<0x2703>();
+    // $00008E  RTS
+    m68k_rts();
+    return;
+}
+
+void func_000092() {  // WaitVint4
+    // $000092  STOP #$2704
+    m68k_wait_vint<0x2704>();
+    // $000096  RTS
+    m68k_rts();
+    return;
+}
+
+void func_00009A() {  // WaitVint
+    // $00009A  STOP #$2705
+    m68k_wait_vint<0x2705>();
+    // $00009E  RTS
+    m68k_rts();
+    return;
+}
+
+void func_000200() {  // Entry
+    // $000200  TST.L $A10008
+    {
+        const uint32_t v = m68k_read32(0x00A10008u);
+        m68k_flags_logic<uint32_t>(v);
+    }
+    m68k_charge(20);
+    // $000206  BNE.S $00020E
+    m68k_charge(10);
+    if (m68k_cc_ne()) goto L_00020E;
+    // $000208  TST.W $A1000C
+    {
+        const uint16_t v = m68k_read16(0x00A1000Cu);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(16);
+L_00020E:
+    // $00020E  MOVE.B $A10001,D0
+    {
+        const uint8_t v = static_cast<uint8_t>(m68k_read8(0x00A10001u));
+        m68k_set_d8(0, v);
+        m68k_flags_logic<uint8_t>(v);
+    }
+    m68k_charge(16);
+    // $000214  ANDI.B #$F,D0
+    {
+        const uint8_t v = static_cast<uint8_t>(g_cpu.d[0]);
+        const uint8_t r = static_cast<uint8_t>(v & 0xFu);
+        m68k_flags_logic<uint8_t>(r);
+        m68k_set_d8(0, r);
+    }
+    m68k_charge(8);
+    // $000218  BEQ.S $000224
+    m68k_charge(10);
+    if (m68k_cc_eq()) goto L_000224;
+    // $00021A  MOVE.L #$53454741,$A14000
+    {
+        const uint32_t v = 0x53454741u;
+        m68k_write32(0x00A14000u, v);
+        m68k_flags_logic<uint32_t>(v);
+    }
+    m68k_charge(28);
+L_000224:
+    // $000224  LEA $000534,A5
+    g_cpu.a[5] = 0x534u;
+    m68k_charge(12);
+    // $00022A  MOVEM.L (A5)+,D5/D6/D7/A0/A1/A2/A3/A4
+    {
+        uint32_t ea = g_cpu.a[5];
+        g_cpu.d[5] = m68k_read32(ea);
+        ea += 4;
+        g_cpu.d[6] = m68k_read32(ea);
+        ea += 4;
+        g_cpu.d[7] = m68k_read32(ea);
+        ea += 4;
+        g_cpu.a[0] = m68k_read32(ea);
+        ea += 4;
+        g_cpu.a[1] = m68k_read32(ea);
+        ea += 4;
+        g_cpu.a[2] = m68k_read32(ea);
+        ea += 4;
+        g_cpu.a[3] = m68k_read32(ea);
+        ea += 4;
+        g_cpu.a[4] = m68k_read32(ea);
+        ea += 4;
+        g_cpu.a[5] = ea;
+    }
+    m68k_charge(76);
+    // $00022E  MOVE.L ($F80C).W,D1
+    {
+        const uint32_t v = m68k_read32(0xFFFFF80Cu);
+        g_cpu.d[1] = v;
+        m68k_flags_logic<uint32_t>(v);
+    }
+    m68k_charge(16);
+    // $000232  MOVE.W ($F808).W,D2
+    {
+        const uint16_t v = m68k_read16(0xFFFFF808u);
+        m68k_set_d16(2, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(12);
+    // $000236  MOVE.B ($F800).W,D3
+    {
+        const uint8_t v = static_cast<uint8_t>(m68k_read8(0xFFFFF800u));
+        m68k_set_d8(3, v);
+        m68k_flags_logic<uint8_t>(v);
+    }
+    m68k_charge(12);
+    // $00023A-$00023E  span of 3, 12 cycles
+    if (m68k_span_ready(3, 12)) {
+        // $00023A  MOVEQ #0,D0
+        g_cpu.d[0] = 0x0u;
+        m68k_flags_logic<uint32_t>(0x0u);
+        // $00023C  MOVEA.L D0,A6
+        {
+            const uint32_t v = g_cpu.d[0];
+            g_cpu.a[6] = v;
+        }
+        // $00023E  ADDQ.W #1,D2
+        {
+            const uint16_t v = static_cast<uint16_t>(g_cpu.d[2]);
+            const uint16_t r = m68k_add<uint16_t>(v, 1);
+            m68k_set_d16(2, r);
+        }
+        m68k_span_charge(3, 12);
+    } else {
+        // $00023A  MOVEQ #0,D0
+        g_cpu.d[0] = 0x0u;
+        m68k_flags_logic<uint32_t>(0x0u);
+        m68k_charge(4);
+        // $00023C  MOVEA.L D0,A6
+        {
+            const uint32_t v = g_cpu.d[0];
+            g_cpu.a[6] = v;
+        }
+        m68k_charge(4);
+        // $00023E  ADDQ.W #1,D2
+        {
+            const uint16_t v = static_cast<uint16_t>(g_cpu.d[2]);
+            const uint16_t r = m68k_add<uint16_t>(v, 1);
+            m68k_set_d16(2, r);
+        }
+        m68k_charge(4);
+    }
+    // $000240  MOVE.W D2,($F808).W
+    {
+        const uint16_t v = static_cast<uint16_t>(g_cpu.d[2]);
+        m68k_write16(0xFFFFF808u, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(12);
+    // $000244  JMP $00028C
+    m68k_charge(12);
+    m68k_tail(0x00028C, func_00028C);
+    return;
+}
+
+void func_00028C() {  // Init
+    // $00028C  MOVE.W (A4),D0
+    {
+        const uint16_t v = m68k_read16(g_cpu.a[4]);
+        m68k_set_d16(0, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(8);
+    // $00028E-$000294  span of 2, 16 cycles
+    if (m68k_span_ready(2, 16)) {
+        // $00028E  LEA $000444,A0
+        g_cpu.a[0] = 0x444u;
+        // $000294  MOVEQ #23,D7
+        g_cpu.d[7] = 0x17u;
+        m68k_flags_logic<uint32_t>(0x17u);
+        m68k_span_charge(2, 16);
+    } else {
+        // $00028E  LEA $000444,A0
+        g_cpu.a[0] = 0x444u;
+        m68k_charge(12);
+        // $000294  MOVEQ #23,D7
+        g_cpu.d[7] = 0x17u;
+        m68k_flags_logic<uint32_t>(0x17u);
+        m68k_charge(4);
+    }
+L_000296:
+    // $000296  MOVE.W (A0)+,(A4)
+    {
+        const uint16_t v = m68k_read16(g_cpu.a[0]);
+        g_cpu.a[0] += 2;
+        m68k_write16(g_cpu.a[4], v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(12);
+    // $000298  DBF D7,$000296
+    m68k_set_d16(7, static_cast<uint16_t>(g_cpu.d[7] - 1));
+    m68k_charge(10);
+    if (static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF) goto L_000296;
+    // $00029C  MOVE.L #$C0000000,(A4)
+    {
+        const uint32_t v = 0xC0000000u;
+        m68k_write32(g_cpu.a[4], v);
+        m68k_flags_logic<uint32_t>(v);
+    }
+    m68k_charge(20);
+    // $0002A2-$0002A8  span of 2, 16 cycles
+    if (m68k_span_ready(2, 16)) {
+        // $0002A2  LEA $000474,A0
+        g_cpu.a[0] = 0x474u;
+        // $0002A8  MOVEQ #31,D7
+        g_cpu.d[7] = 0x1Fu;
+        m68k_flags_logic<uint32_t>(0x1Fu);
+        m68k_span_charge(2, 16);
+    } else {
+        // $0002A2  LEA $000474,A0
+        g_cpu.a[0] = 0x474u;
+        m68k_charge(12);
+        // $0002A8  MOVEQ #31,D7
+        g_cpu.d[7] = 0x1Fu;
+        m68k_flags_logic<uint32_t>(0x1Fu);
+        m68k_charge(4);
+    }
+L_0002AA:
+    // $0002AA  MOVE.L (A0)+,(A3)
+    {
+        const uint32_t v = m68k_read32(g_cpu.a[0]);
+        g_cpu.a[0] += 4;
+        m68k_write32(g_cpu.a[3], v);
+        m68k_flags_logic<uint32_t>(v);
+    }
+    m68k_charge(20);
+    // $0002AC  DBF D7,$0002AA
+    m68k_set_d16(7, static_cast<uint16_t>(g_cpu.d[7] - 1));
+    m68k_charge(10);
+    if (static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF) goto L_0002AA;
+    // $0002B0  MOVE.L #$40000010,(A4)
+    {
+        const uint32_t v = 0x40000010u;
+        m68k_write32(g_cpu.a[4], v);
+        m68k_flags_logic<uint32_t>(v);
+    }
+    m68k_charge(20);
+    // $0002B6-$0002B8  span of 2, 8 cycles
+    if (m68k_span_ready(2, 8)) {
+        // $0002B6  MOVEQ #0,D0
+        g_cpu.d[0] = 0x0u;
+        m68k_flags_logic<uint32_t>(0x0u);
+        // $0002B8  MOVEQ #19,D7
+        g_cpu.d[7] = 0x13u;
+        m68k_flags_logic<uint32_t>(0x13u);
+        m68k_span_charge(2, 8);
+    } else {
+        // $0002B6  MOVEQ #0,D0
+        g_cpu.d[0] = 0x0u;
+        m68k_flags_logic<uint32_t>(0x0u);
+        m68k_charge(4);
+        // $0002B8  MOVEQ #19,D7
+        g_cpu.d[7] = 0x13u;
+        m68k_flags_logic<uint32_t>(0x13u);
+        m68k_charge(4);
+    }
+L_0002BA:
+    // $0002BA  MOVE.L D0,(A3)
+    {
+        const uint32_t v = g_cpu.d[0];
+        m68k_write32(g_cpu.a[3], v);
+        m68k_flags_logic<uint32_t>(v);
+    }
+    m68k_charge(12);
+    // $0002BC  DBF D7,$0002BA
+    m68k_set_d16(7, static_cast<uint16_t>(g_cpu.d[7] - 1));
+    m68k_charge(10);
+    if (static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF) goto L_0002BA;
+    // $0002C0-$0002C6  span of 2, 20 cycles
+    if (m68k_span_ready(2, 20)) {
+        // $0002C0  LEA $FF0000,A0
+        g_cpu.a[0] = 0x00FF0000u;
+        // $0002C6  MOVE.W #$3DFF,D7
+        {
+            const uint16_t v = 0x3DFFu;
+            m68k_set_d16(7, v);
+            m68k_flags_logic<uint16_t>(v);
+        }
+        m68k_span_charge(2, 20);
+    } else {
+        // $0002C0  LEA $FF0000,A0
+        g_cpu.a[0] = 0x00FF0000u;
+        m68k_charge(12);
+        // $0002C6  MOVE.W #$3DFF,D7
+        {
+            const uint16_t v = 0x3DFFu;
+            m68k_set_d16(7, v);
+            m68k_flags_logic<uint16_t>(v);
+        }
+        m68k_charge(8);
+    }
+    // $0002CA  JSR $00043A
+    if (m68k_jsr(0x0002CA, 0x0002D0, 0x00043A, func_00043A, 20)) return;
+    // $0002D0-$0002D6  span of 2, 20 cycles
+    if (m68k_span_ready(2, 20)) {
+        // $0002D0  LEA $FFFFF810,A0
+        g_cpu.a[0] = 0xFFFFF810u;
+        // $0002D6  MOVE.W #$FB,D7
+        {
+            const uint16_t v = 0xFBu;
+            m68k_set_d16(7, v);
+            m68k_flags_logic<uint16_t>(v);
+        }
+        m68k_span_charge(2, 20);
+    } else {
+        // $0002D0  LEA $FFFFF810,A0
+        g_cpu.a[0] = 0xFFFFF810u;
+        m68k_charge(12);
+        // $0002D6  MOVE.W #$FB,D7
+        {
+            const uint16_t v = 0xFBu;
+            m68k_set_d16(7, v);
+            m68k_flags_logic<uint16_t>(v);
+        }
+        m68k_charge(8);
+    }
+    // $0002DA  JSR $00043A
+    if (m68k_jsr(0x0002DA, 0x0002E0, 0x00043A, func_00043A, 20)) return;
+    // $0002E0-$0002EC  span of 3, 28 cycles
+    if (m68k_span_ready(3, 28)) {
+        // $0002E0  LEA $0004F4,A0
+        g_cpu.a[0] = 0x4F4u;
+        // $0002E6  LEA $FF0040,A1
+        g_cpu.a[1] = 0x00FF0040u;
+        // $0002EC  MOVEQ #15,D7
+        g_cpu.d[7] = 0xFu;
+        m68k_flags_logic<uint32_t>(0xFu);
+        m68k_span_charge(3, 28);
+    } else {
+        // $0002E0  LEA $0004F4,A0
+        g_cpu.a[0] = 0x4F4u;
+        m68k_charge(12);
+        // $0002E6  LEA $FF0040,A1
+        g_cpu.a[1] = 0x00FF0040u;
+        m68k_charge(12);
+        // $0002EC  MOVEQ #15,D7
+        g_cpu.d[7] = 0xFu;
+        m68k_flags_logic<uint32_t>(0xFu);
+        m68k_charge(4);
+    }
+L_0002EE:
+    // $0002EE  MOVE.L (A0)+,(A1)+
+    {
+        const uint32_t v = m68k_read32(g_cpu.a[0]);
+        g_cpu.a[0] += 4;
+        m68k_write32(g_cpu.a[1], v);
+        g_cpu.a[1] += 4;
+        m68k_flags_logic<uint32_t>(v);
+    }
+    m68k_charge(20);
+    // $0002F0  DBF D7,$0002EE
+    m68k_set_d16(7, static_cast<uint16_t>(g_cpu.d[7] - 1));
+    m68k_charge(10);
+    if (static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF) goto L_0002EE;
+    // $0002F4  MOVE.W #$A0,$FF0008
+    {
+        const uint16_t v = 0xA0u;
+        m68k_write16(0x00FF0008u, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(20);
+    // $0002FC  MOVE.W #$70,$FF000C
+    {
+        const uint16_t v = 0x70u;
+        m68k_write16(0x00FF000Cu, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(20);
+    // $000304  JMP $000DF0
+    m68k_charge(12);
+    m68k_tail(0x000DF0, func_000DF0);
+    return;
+}
+
+void func_00043A() {  // ClearLongs
+    // $00043A  MOVEQ #0,D0
+    g_cpu.d[0] = 0x0u;
+    m68k_flags_logic<uint32_t>(0x0u);
+    m68k_charge(4);
+L_00043C:
+    // $00043C  MOVE.L D0,(A0)+
+    {
+        const uint32_t v = g_cpu.d[0];
+        m68k_write32(g_cpu.a[0], v);
+        g_cpu.a[0] += 4;
+        m68k_flags_logic<uint32_t>(v);
+    }
+    m68k_charge(12);
+    // $00043E  DBF D7,$00043C
+    m68k_set_d16(7, static_cast<uint16_t>(g_cpu.d[7] - 1));
+    m68k_charge(10);
+    if (static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF) goto L_00043C;
+    // $000442  RTS
+    m68k_rts();
+    return;
+}
+
+void func_000DF0() {  // InitVars
+    // $000DF0  CLR.B ($F602).W
+    m68k_write8(0xFFFFF602u, 0);
+    m68k_flags_logic<uint8_t>(0);
+    m68k_charge(16);
+    // $000DF4  CLR.W ($F628).W
+    {
+        const uint32_t ea = 0xFFFFF628u;
+        m68k_read16(ea);
+        m68k_write16(ea, 0);
+        m68k_flags_logic<uint16_t>(0);
+    }
+    m68k_charge(16);
+    // $000DF8  CLR.W ($F680).W
+    {
+        const uint32_t ea = 0xFFFFF680u;
+        m68k_read16(ea);
+        m68k_write16(ea, 0);
+        m68k_flags_logic<uint16_t>(0);
+    }
+    m68k_charge(16);
+    // $000DFC  CLR.W ($F700).W
+    {
+        const uint32_t ea = 0xFFFFF700u;
+        m68k_read16(ea);
+        m68k_write16(ea, 0);
+        m68k_flags_logic<uint16_t>(0);
+    }
+    m68k_charge(16);
+    // $000E00  JSR $016450
+    if (m68k_jsr(0x000E00, 0x000E06, 0x016450, func_016450, 20)) return;
+    // $000E06  JSR $06EC4C
+    if (m68k_jsr(0x000E06, 0x000E0C, 0x06EC4C, func_06EC4C, 20)) return;
+    // $000E0C  MOVE #$2300,SR
+    m68k_move_to_sr_const<0x2300>();
+    m68k_charge(16);
+    // $000E10  CMPI.L #$12345678,($F80C).W
+    {
+        const uint32_t ea = 0xFFFFF80Cu;
+        const uint32_t v = static_cast<uint32_t>(m68k_read32(ea));
+        m68k_flags_cmp<uint32_t>(v, 0x12345678u);
+    }
+    m68k_charge(24);
+    // $000E18  BEQ.S $000E22
+    m68k_charge(10);
+    if (m68k_cc_eq()) goto L_000E22;
+    // $000E1A  MOVE.L #$12345678,($F80C).W
+    {
+        const uint32_t v = 0x12345678u;
+        m68k_write32(0xFFFFF80Cu, v);
+        m68k_flags_logic<uint32_t>(v);
+    }
+    m68k_charge(24);
+L_000E22:
+    // $000E22  JMP $000E44
+    m68k_charge(12);
+    m68k_tail(0x000E44, func_000E44);
+    return;
+}
+
+void func_000E28() {  // BumpPlc
+    // $000E28  ADDQ.W #1,($F680).W
+    {
+        const uint32_t ea = 0xFFFFF680u;
+        const uint16_t v = static_cast<uint16_t>(m68k_read16(ea));
+        const uint16_t r = m68k_add<uint16_t>(v, 1);
+        m68k_write16(ea, r);
+    }
+    m68k_charge(16);
+    // $000E2C  RTS
+    m68k_rts();
+    return;
+}

@@ -1,0 +1,239 @@
+// Translated 68000 routines of the bundled cartridge (tools/m68k_translate.py). Do not edit.
+// Routines $01DE3A-$01DFD6.
+#include "generated/m68k_routines.h"
+#include "generated/routine_ops.h"
+
+void func_01DE3A() {  // ObjPhysics
+    // $01DE3A-$01DE40  span of 2, 24 cycles
+    if (m68k_span_ready(2, 24)) {
+        // $01DE3A  LEA $FF0040,A2
+        g_cpu.a[2] = 0x00FF0040u;
+        // $01DE40  LEA $FF0100,A3
+        g_cpu.a[3] = 0x00FF0100u;
+        m68k_span_charge(2, 24);
+    } else {
+        // $01DE3A  LEA $FF0040,A2
+        g_cpu.a[2] = 0x00FF0040u;
+        m68k_charge(12);
+        // $01DE40  LEA $FF0100,A3
+        g_cpu.a[3] = 0x00FF0100u;
+        m68k_charge(12);
+    }
+    // $01DE46  MOVE.B 1(A2),D0
+    {
+        const uint8_t v = static_cast<uint8_t>(m68k_read8(g_cpu.a[2] + 1u));
+        m68k_set_d8(0, v);
+        m68k_flags_logic<uint8_t>(v);
+    }
+    m68k_charge(12);
+    // $01DE4A  JSR $01DF9C
+    if (m68k_jsr(0x01DE4A, 0x01DE50, 0x01DF9C, func_01DF9C, 20)) return;
+    // $01DE50  JSR $01DFD6
+    if (m68k_jsr(0x01DE50, 0x01DE56, 0x01DFD6, func_01DFD6, 20)) return;
+    // $01DE56  JSR $01640A
+    if (m68k_jsr(0x01DE56, 0x01DE5C, 0x01640A, func_01640A, 20)) return;
+    // $01DE5C  MOVE.L D0,(A3)+
+    {
+        const uint32_t v = g_cpu.d[0];
+        m68k_write32(g_cpu.a[3], v);
+        g_cpu.a[3] += 4;
+        m68k_flags_logic<uint32_t>(v);
+    }
+    m68k_charge(12);
+    // $01DE5E  LEA 16(A2),A2
+    g_cpu.a[2] = g_cpu.a[2] + 16u;
+    m68k_charge(8);
+    // $01DE62  MOVE.B 1(A2),D0
+    {
+        const uint8_t v = static_cast<uint8_t>(m68k_read8(g_cpu.a[2] + 1u));
+        m68k_set_d8(0, v);
+        m68k_flags_logic<uint8_t>(v);
+    }
+    m68k_charge(12);
+    // $01DE66  JSR $01DF9C
+    if (m68k_jsr(0x01DE66, 0x01DE6C, 0x01DF9C, func_01DF9C, 20)) return;
+    // $01DE6C  JSR $01DFD6
+    if (m68k_jsr(0x01DE6C, 0x01DE72, 0x01DFD6, func_01DFD6, 20)) return;
+    // $01DE72  JSR $01640A
+    if (m68k_jsr(0x01DE72, 0x01DE78, 0x01640A, func_01640A, 20)) return;
+    // $01DE78  MOVE.L D0,(A3)+
+    {
+        const uint32_t v = g_cpu.d[0];
+        m68k_write32(g_cpu.a[3], v);
+        g_cpu.a[3] += 4;
+        m68k_flags_logic<uint32_t>(v);
+    }
+    m68k_charge(12);
+    // $01DE7A  LEA 16(A2),A2
+    g_cpu.a[2] = g_cpu.a[2] + 16u;
+    m68k_charge(8);
+    // $01DE7E  MOVE.B 1(A2),D0
+    {
+        const uint8_t v = static_cast<uint8_t>(m68k_read8(g_cpu.a[2] + 1u));
+        m68k_set_d8(0, v);
+        m68k_flags_logic<uint8_t>(v);
+    }
+    m68k_charge(12);
+    // $01DE82  JSR $01DF9C
+    if (m68k_jsr(0x01DE82, 0x01DE88, 0x01DF9C, func_01DF9C, 20)) return;
+    // $01DE88  JSR $01DFD6
+    if (m68k_jsr(0x01DE88, 0x01DE8E, 0x01DFD6, func_01DFD6, 20)) return;
+    // $01DE8E  JSR $01640A
+    if (m68k_jsr(0x01DE8E, 0x01DE94, 0x01640A, func_01640A, 20)) return;
+    // $01DE94  MOVE.L D0,(A3)+
+    {
+        const uint32_t v = g_cpu.d[0];
+        m68k_write32(g_cpu.a[3], v);
+        g_cpu.a[3] += 4;
+        m68k_flags_logic<uint32_t>(v);
+    }
+    m68k_charge(12);
+    // $01DE96  LEA 16(A2),A2
+    g_cpu.a[2] = g_cpu.a[2] + 16u;
+    m68k_charge(8);
+    // $01DE9A  MOVE.B 1(A2),D0
+    {
+        const uint8_t v = static_cast<uint8_t>(m68k_read8(g_cpu.a[2] + 1u));
+        m68k_set_d8(0, v);
+        m68k_flags_logic<uint8_t>(v);
+    }
+    m68k_charge(12);
+    // $01DE9E  JSR $01DF9C
+    if (m68k_jsr(0x01DE9E, 0x01DEA4, 0x01DF9C, func_01DF9C, 20)) return;
+    // $01DEA4  JSR $01DFD6
+    if (m68k_jsr(0x01DEA4, 0x01DEAA, 0x01DFD6, func_01DFD6, 20)) return;
+    // $01DEAA  JSR $01640A
+    if (m68k_jsr(0x01DEAA, 0x01DEB0, 0x01640A, func_01640A, 20)) return;
+    // $01DEB0  MOVE.L D0,(A3)+
+    {
+        const uint32_t v = g_cpu.d[0];
+        m68k_write32(g_cpu.a[3], v);
+        g_cpu.a[3] += 4;
+        m68k_flags_logic<uint32_t>(v);
+    }
+    m68k_charge(12);
+    // $01DEB2  MOVE.B $FF0001,D0
+    {
+        const uint8_t v = static_cast<uint8_t>(m68k_read8(0x00FF0001u));
+        m68k_set_d8(0, v);
+        m68k_flags_logic<uint8_t>(v);
+    }
+    m68k_charge(16);
+    // $01DEB8  JSR $01640A
+    if (m68k_jsr(0x01DEB8, 0x01DEBE, 0x01640A, func_01640A, 20)) return;
+    // $01DEBE  MOVE.L D0,(A3)+
+    {
+        const uint32_t v = g_cpu.d[0];
+        m68k_write32(g_cpu.a[3], v);
+        g_cpu.a[3] += 4;
+        m68k_flags_logic<uint32_t>(v);
+    }
+    m68k_charge(12);
+    // $01DEC0  RTS
+    m68k_rts();
+    return;
+}
+
+void func_01DF9C() {  // ClampX
+    // $01DF9C-$01DFA2  span of 2, 16 cycles
+    if (m68k_span_ready(2, 16)) {
+        // $01DF9C  LEA $01DFEE,A0
+        g_cpu.a[0] = 0x0001DFEEu;
+        // $01DFA2  MOVEA.L A2,A1
+        {
+            const uint32_t v = g_cpu.a[2];
+            g_cpu.a[1] = v;
+        }
+        m68k_span_charge(2, 16);
+    } else {
+        // $01DF9C  LEA $01DFEE,A0
+        g_cpu.a[0] = 0x0001DFEEu;
+        m68k_charge(12);
+        // $01DFA2  MOVEA.L A2,A1
+        {
+            const uint32_t v = g_cpu.a[2];
+            g_cpu.a[1] = v;
+        }
+        m68k_charge(4);
+    }
+    // $01DFA4  MOVE.W 2(A1),D1
+    {
+        const uint16_t v = m68k_read16(g_cpu.a[1] + 2u);
+        m68k_set_d16(1, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(12);
+    // $01DFA8  CMP.W (A0),D1
+    {
+        const uint16_t s = m68k_read16(g_cpu.a[0]);
+        const uint16_t d = static_cast<uint16_t>(g_cpu.d[1]);
+        m68k_flags_cmp<uint16_t>(d, s);
+    }
+    m68k_charge(8);
+    // $01DFAA  BLS.S $01DFAE
+    m68k_charge(10);
+    if (m68k_cc_ls()) goto L_01DFAE;
+    // $01DFAC  MOVE.W (A0),D1
+    {
+        const uint16_t v = m68k_read16(g_cpu.a[0]);
+        m68k_set_d16(1, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(8);
+L_01DFAE:
+    // $01DFAE  RTS
+    m68k_rts();
+    return;
+}
+
+void func_01DFD6() {  // ClampY
+    // $01DFD6-$01DFDC  span of 2, 16 cycles
+    if (m68k_span_ready(2, 16)) {
+        // $01DFD6  LEA $01DFEE,A0
+        g_cpu.a[0] = 0x0001DFEEu;
+        // $01DFDC  MOVEA.L A2,A1
+        {
+            const uint32_t v = g_cpu.a[2];
+            g_cpu.a[1] = v;
+        }
+        m68k_span_charge(2, 16);
+    } else {
+        // $01DFD6  LEA $01DFEE,A0
+        g_cpu.a[0] = 0x0001DFEEu;
+        m68k_charge(12);
+        // $01DFDC  MOVEA.L A2,A1
+        {
+            const uint32_t v = g_cpu.a[2];
+            g_cpu.a[1] = v;
+        }
+        m68k_charge(4);
+    }
+    // $01DFDE  MOVE.W 4(A1),D2
+    {
+        const uint16_t v = m68k_read16(g_cpu.a[1] + 4u);
+        m68k_set_d16(2, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(12);
+    // $01DFE2  CMP.W 2(A0),D2
+    {
+        const uint16_t s = m68k_read16(g_cpu.a[0] + 2u);
+        const uint16_t d = static_cast<uint16_t>(g_cpu.d[2]);
+        m68k_flags_cmp<uint16_t>(d, s);
+    }
+    m68k_charge(12);
+    // $01DFE6  BLS.S $01DFEC
+    m68k_charge(10);
+    if (m68k_cc_ls()) goto L_01DFEC;
+    // $01DFE8  MOVE.W 2(A0),D2
+    {
+        const uint16_t v = m68k_read16(g_cpu.a[0] + 2u);
+        m68k_set_d16(2, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(12);
+L_01DFEC:
+    // $01DFEC  RTS
+    m68k_rts();
+    return;
+}

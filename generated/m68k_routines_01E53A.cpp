@@ -1,0 +1,391 @@
+// Translated 68000 routines of the bundled cartridge (tools/m68k_translate.py). Do not edit.
+// Routines $01E53A-$03C0BC.
+#include "generated/m68k_routines.h"
+#include "generated/routine_ops.h"
+
+void func_01E53A() {  // MathMix
+    // $01E53A-$01E542  span of 3, 20 cycles
+    if (m68k_span_ready(3, 20)) {
+        // $01E53A  LEA $FF0040,A2
+        g_cpu.a[2] = 0x00FF0040u;
+        // $01E540  MOVEQ #0,D0
+        g_cpu.d[0] = 0x0u;
+        m68k_flags_logic<uint32_t>(0x0u);
+        // $01E542  MOVEQ #0,D1
+        g_cpu.d[1] = 0x0u;
+        m68k_flags_logic<uint32_t>(0x0u);
+        m68k_span_charge(3, 20);
+    } else {
+        // $01E53A  LEA $FF0040,A2
+        g_cpu.a[2] = 0x00FF0040u;
+        m68k_charge(12);
+        // $01E540  MOVEQ #0,D0
+        g_cpu.d[0] = 0x0u;
+        m68k_flags_logic<uint32_t>(0x0u);
+        m68k_charge(4);
+        // $01E542  MOVEQ #0,D1
+        g_cpu.d[1] = 0x0u;
+        m68k_flags_logic<uint32_t>(0x0u);
+        m68k_charge(4);
+    }
+    // $01E544  MOVE.W 2(A2),D2
+    {
+        const uint16_t v = m68k_read16(g_cpu.a[2] + 2u);
+        m68k_set_d16(2, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(12);
+    // $01E548-$01E54A  span of 2, 12 cycles
+    if (m68k_span_ready(2, 12)) {
+        // $01E548  ADD.W D2,D0
+        {
+            const uint16_t s = static_cast<uint16_t>(g_cpu.d[2]);
+            const uint16_t d = static_cast<uint16_t>(g_cpu.d[0]);
+            m68k_set_d<uint16_t>(0, m68k_add<uint16_t>(d, s));
+        }
+        // $01E54A  LSL.W #1,D0
+        m68k_set_d<uint16_t>(0, m68k_lsl<uint16_t>(static_cast<uint16_t>(g_cpu.d[0]), 1));
+        m68k_span_charge(2, 12);
+    } else {
+        // $01E548  ADD.W D2,D0
+        {
+            const uint16_t s = static_cast<uint16_t>(g_cpu.d[2]);
+            const uint16_t d = static_cast<uint16_t>(g_cpu.d[0]);
+            m68k_set_d<uint16_t>(0, m68k_add<uint16_t>(d, s));
+        }
+        m68k_charge(4);
+        // $01E54A  LSL.W #1,D0
+        m68k_set_d<uint16_t>(0, m68k_lsl<uint16_t>(static_cast<uint16_t>(g_cpu.d[0]), 1));
+        m68k_charge(8);
+    }
+    // $01E54C  MOVE.W 4(A2),D3
+    {
+        const uint16_t v = m68k_read16(g_cpu.a[2] + 4u);
+        m68k_set_d16(3, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(12);
+    // $01E550-$01E552  span of 2, 8 cycles
+    if (m68k_span_ready(2, 8)) {
+        // $01E550  ADD.W D3,D1
+        {
+            const uint16_t s = static_cast<uint16_t>(g_cpu.d[3]);
+            const uint16_t d = static_cast<uint16_t>(g_cpu.d[1]);
+            m68k_set_d<uint16_t>(1, m68k_add<uint16_t>(d, s));
+        }
+        // $01E552  SWAP D1
+        g_cpu.d[1] = g_cpu.d[1] << 16 | g_cpu.d[1] >> 16;
+        m68k_flags_logic<uint32_t>(g_cpu.d[1]);
+        m68k_span_charge(2, 8);
+    } else {
+        // $01E550  ADD.W D3,D1
+        {
+            const uint16_t s = static_cast<uint16_t>(g_cpu.d[3]);
+            const uint16_t d = static_cast<uint16_t>(g_cpu.d[1]);
+            m68k_set_d<uint16_t>(1, m68k_add<uint16_t>(d, s));
+        }
+        m68k_charge(4);
+        // $01E552  SWAP D1
+        g_cpu.d[1] = g_cpu.d[1] << 16 | g_cpu.d[1] >> 16;
+        m68k_flags_logic<uint32_t>(g_cpu.d[1]);
+        m68k_charge(4);
+    }
+    // $01E554  MOVE.W 18(A2),D2
+    {
+        const uint16_t v = m68k_read16(g_cpu.a[2] + 18u);
+        m68k_set_d16(2, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(12);
+    // $01E558-$01E55C  span of 3, 16 cycles
+    if (m68k_span_ready(3, 16)) {
+        // $01E558  SUB.W D2,D0
+        {
+            const uint16_t s = static_cast<uint16_t>(g_cpu.d[2]);
+            const uint16_t d = static_cast<uint16_t>(g_cpu.d[0]);
+            m68k_set_d<uint16_t>(0, m68k_sub<uint16_t>(d, s));
+        }
+        // $01E55A  EXT.L D0
+        g_cpu.d[0] = static_cast<uint32_t>(static_cast<int16_t>(g_cpu.d[0]));
+        m68k_flags_logic<uint32_t>(g_cpu.d[0]);
+        // $01E55C  ADD.L D0,D1
+        {
+            const uint32_t s = g_cpu.d[0];
+            const uint32_t d = static_cast<uint32_t>(g_cpu.d[1]);
+            m68k_set_d<uint32_t>(1, m68k_add<uint32_t>(d, s));
+        }
+        m68k_span_charge(3, 16);
+    } else {
+        // $01E558  SUB.W D2,D0
+        {
+            const uint16_t s = static_cast<uint16_t>(g_cpu.d[2]);
+            const uint16_t d = static_cast<uint16_t>(g_cpu.d[0]);
+            m68k_set_d<uint16_t>(0, m68k_sub<uint16_t>(d, s));
+        }
+        m68k_charge(4);
+        // $01E55A  EXT.L D0
+        g_cpu.d[0] = static_cast<uint32_t>(static_cast<int16_t>(g_cpu.d[0]));
+        m68k_flags_logic<uint32_t>(g_cpu.d[0]);
+        m68k_charge(4);
+        // $01E55C  ADD.L D0,D1
+        {
+            const uint32_t s = g_cpu.d[0];
+            const uint32_t d = static_cast<uint32_t>(g_cpu.d[1]);
+            m68k_set_d<uint32_t>(1, m68k_add<uint32_t>(d, s));
+        }
+        m68k_charge(8);
+    }
+    // $01E55E  MOVE.W 20(A2),D3
+    {
+        const uint16_t v = m68k_read16(g_cpu.a[2] + 20u);
+        m68k_set_d16(3, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(12);
+    // $01E562-$01E564  span of 2, 14 cycles
+    if (m68k_span_ready(2, 14)) {
+        // $01E562  EOR.W D3,D0
+        {
+            const uint16_t s = static_cast<uint16_t>(g_cpu.d[3]);
+            const uint16_t r = static_cast<uint16_t>(static_cast<uint16_t>(g_cpu.d[0]) ^ s);
+            m68k_set_d<uint16_t>(0, r);
+            m68k_flags_logic<uint16_t>(r);
+        }
+        // $01E564  ASR.W #2,D0
+        m68k_set_d<uint16_t>(0, m68k_asr<uint16_t>(static_cast<uint16_t>(g_cpu.d[0]), 2));
+        m68k_span_charge(2, 14);
+    } else {
+        // $01E562  EOR.W D3,D0
+        {
+            const uint16_t s = static_cast<uint16_t>(g_cpu.d[3]);
+            const uint16_t r = static_cast<uint16_t>(static_cast<uint16_t>(g_cpu.d[0]) ^ s);
+            m68k_set_d<uint16_t>(0, r);
+            m68k_flags_logic<uint16_t>(r);
+        }
+        m68k_charge(4);
+        // $01E564  ASR.W #2,D0
+        m68k_set_d<uint16_t>(0, m68k_asr<uint16_t>(static_cast<uint16_t>(g_cpu.d[0]), 2));
+        m68k_charge(10);
+    }
+    // $01E566  MOVE.W 34(A2),D4
+    {
+        const uint16_t v = m68k_read16(g_cpu.a[2] + 34u);
+        m68k_set_d16(4, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(12);
+    // $01E56A-$01E56C  span of 2, 12 cycles
+    if (m68k_span_ready(2, 12)) {
+        // $01E56A  ADD.W D4,D1
+        {
+            const uint16_t s = static_cast<uint16_t>(g_cpu.d[4]);
+            const uint16_t d = static_cast<uint16_t>(g_cpu.d[1]);
+            m68k_set_d<uint16_t>(1, m68k_add<uint16_t>(d, s));
+        }
+        // $01E56C  ADD.L D1,D0
+        {
+            const uint32_t s = g_cpu.d[1];
+            const uint32_t d = static_cast<uint32_t>(g_cpu.d[0]);
+            m68k_set_d<uint32_t>(0, m68k_add<uint32_t>(d, s));
+        }
+        m68k_span_charge(2, 12);
+    } else {
+        // $01E56A  ADD.W D4,D1
+        {
+            const uint16_t s = static_cast<uint16_t>(g_cpu.d[4]);
+            const uint16_t d = static_cast<uint16_t>(g_cpu.d[1]);
+            m68k_set_d<uint16_t>(1, m68k_add<uint16_t>(d, s));
+        }
+        m68k_charge(4);
+        // $01E56C  ADD.L D1,D0
+        {
+            const uint32_t s = g_cpu.d[1];
+            const uint32_t d = static_cast<uint32_t>(g_cpu.d[0]);
+            m68k_set_d<uint32_t>(0, m68k_add<uint32_t>(d, s));
+        }
+        m68k_charge(8);
+    }
+    // $01E56E  RTS
+    m68k_rts();
+    return;
+}
+
+void func_01EF9C() {  // Counters
+    // $01EF9C  MOVE.W ($F628).W,D0
+    {
+        const uint16_t v = m68k_read16(0xFFFFF628u);
+        m68k_set_d16(0, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(12);
+    // $01EFA0  MOVE.L ($859C).W,D1
+    {
+        const uint32_t v = m68k_read32(0xFFFF859Cu);
+        g_cpu.d[1] = v;
+        m68k_flags_logic<uint32_t>(v);
+    }
+    m68k_charge(16);
+    // $01EFA4  SUB.W D1,D0
+    {
+        const uint16_t s = static_cast<uint16_t>(g_cpu.d[1]);
+        const uint16_t d = static_cast<uint16_t>(g_cpu.d[0]);
+        m68k_set_d<uint16_t>(0, m68k_sub<uint16_t>(d, s));
+    }
+    m68k_charge(4);
+    // $01EFA6  MOVE.W D0,$FF014E
+    {
+        const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
+        m68k_write16(0x00FF014Eu, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(16);
+    // $01EFAC  RTS
+    m68k_rts();
+    return;
+}
+
+void func_03C0BC() {  // Checksum
+    // $03C0BC-$03C0C4  span of 3, 20 cycles
+    if (m68k_span_ready(3, 20)) {
+        // $03C0BC  LEA $FF0040,A0
+        g_cpu.a[0] = 0x00FF0040u;
+        // $03C0C2  MOVEQ #0,D0
+        g_cpu.d[0] = 0x0u;
+        m68k_flags_logic<uint32_t>(0x0u);
+        // $03C0C4  MOVEQ #0,D1
+        g_cpu.d[1] = 0x0u;
+        m68k_flags_logic<uint32_t>(0x0u);
+        m68k_span_charge(3, 20);
+    } else {
+        // $03C0BC  LEA $FF0040,A0
+        g_cpu.a[0] = 0x00FF0040u;
+        m68k_charge(12);
+        // $03C0C2  MOVEQ #0,D0
+        g_cpu.d[0] = 0x0u;
+        m68k_flags_logic<uint32_t>(0x0u);
+        m68k_charge(4);
+        // $03C0C4  MOVEQ #0,D1
+        g_cpu.d[1] = 0x0u;
+        m68k_flags_logic<uint32_t>(0x0u);
+        m68k_charge(4);
+    }
+    // $03C0C6  MOVE.B (A0),D2
+    {
+        const uint8_t v = static_cast<uint8_t>(m68k_read8(g_cpu.a[0]));
+        m68k_set_d8(2, v);
+        m68k_flags_logic<uint8_t>(v);
+    }
+    m68k_charge(8);
+    // $03C0C8-$03C0CA  span of 2, 18 cycles
+    if (m68k_span_ready(2, 18)) {
+        // $03C0C8  ADD.B D2,D0
+        {
+            const uint8_t s = static_cast<uint8_t>(g_cpu.d[2]);
+            const uint8_t d = static_cast<uint8_t>(g_cpu.d[0]);
+            m68k_set_d<uint8_t>(0, m68k_add<uint8_t>(d, s));
+        }
+        // $03C0CA  LSL.W #4,D0
+        m68k_set_d<uint16_t>(0, m68k_lsl<uint16_t>(static_cast<uint16_t>(g_cpu.d[0]), 4));
+        m68k_span_charge(2, 18);
+    } else {
+        // $03C0C8  ADD.B D2,D0
+        {
+            const uint8_t s = static_cast<uint8_t>(g_cpu.d[2]);
+            const uint8_t d = static_cast<uint8_t>(g_cpu.d[0]);
+            m68k_set_d<uint8_t>(0, m68k_add<uint8_t>(d, s));
+        }
+        m68k_charge(4);
+        // $03C0CA  LSL.W #4,D0
+        m68k_set_d<uint16_t>(0, m68k_lsl<uint16_t>(static_cast<uint16_t>(g_cpu.d[0]), 4));
+        m68k_charge(14);
+    }
+    // $03C0CC  MOVE.L 12(A0),D3
+    {
+        const uint32_t v = m68k_read32(g_cpu.a[0] + 12u);
+        g_cpu.d[3] = v;
+        m68k_flags_logic<uint32_t>(v);
+    }
+    m68k_charge(16);
+    // $03C0D0-$03C0D2  span of 2, 12 cycles
+    if (m68k_span_ready(2, 12)) {
+        // $03C0D0  ADD.L D3,D1
+        {
+            const uint32_t s = g_cpu.d[3];
+            const uint32_t d = static_cast<uint32_t>(g_cpu.d[1]);
+            m68k_set_d<uint32_t>(1, m68k_add<uint32_t>(d, s));
+        }
+        // $03C0D2  SWAP D1
+        g_cpu.d[1] = g_cpu.d[1] << 16 | g_cpu.d[1] >> 16;
+        m68k_flags_logic<uint32_t>(g_cpu.d[1]);
+        m68k_span_charge(2, 12);
+    } else {
+        // $03C0D0  ADD.L D3,D1
+        {
+            const uint32_t s = g_cpu.d[3];
+            const uint32_t d = static_cast<uint32_t>(g_cpu.d[1]);
+            m68k_set_d<uint32_t>(1, m68k_add<uint32_t>(d, s));
+        }
+        m68k_charge(8);
+        // $03C0D2  SWAP D1
+        g_cpu.d[1] = g_cpu.d[1] << 16 | g_cpu.d[1] >> 16;
+        m68k_flags_logic<uint32_t>(g_cpu.d[1]);
+        m68k_charge(4);
+    }
+    // $03C0D4  MOVE.B 16(A0),D2
+    {
+        const uint8_t v = static_cast<uint8_t>(m68k_read8(g_cpu.a[0] + 16u));
+        m68k_set_d8(2, v);
+        m68k_flags_logic<uint8_t>(v);
+    }
+    m68k_charge(12);
+    // $03C0D8-$03C0DA  span of 2, 8 cycles
+    if (m68k_span_ready(2, 8)) {
+        // $03C0D8  EOR.B D2,D0
+        {
+            const uint8_t s = static_cast<uint8_t>(g_cpu.d[2]);
+            const uint8_t r = static_cast<uint8_t>(static_cast<uint8_t>(g_cpu.d[0]) ^ s);
+            m68k_set_d<uint8_t>(0, r);
+            m68k_flags_logic<uint8_t>(r);
+        }
+        // $03C0DA  ADD.W D0,D1
+        {
+            const uint16_t s = static_cast<uint16_t>(g_cpu.d[0]);
+            const uint16_t d = static_cast<uint16_t>(g_cpu.d[1]);
+            m68k_set_d<uint16_t>(1, m68k_add<uint16_t>(d, s));
+        }
+        m68k_span_charge(2, 8);
+    } else {
+        // $03C0D8  EOR.B D2,D0
+        {
+            const uint8_t s = static_cast<uint8_t>(g_cpu.d[2]);
+            const uint8_t r = static_cast<uint8_t>(static_cast<uint8_t>(g_cpu.d[0]) ^ s);
+            m68k_set_d<uint8_t>(0, r);
+            m68k_flags_logic<uint8_t>(r);
+        }
+        m68k_charge(4);
+        // $03C0DA  ADD.W D0,D1
+        {
+            const uint16_t s = static_cast<uint16_t>(g_cpu.d[0]);
+            const uint16_t d = static_cast<uint16_t>(g_cpu.d[1]);
+            m68k_set_d<uint16_t>(1, m68k_add<uint16_t>(d, s));
+        }
+        m68k_charge(4);
+    }
+    // $03C0DC  MOVE.L 28(A0),D3
+    {
+        const uint32_t v = m68k_read32(g_cpu.a[0] + 28u);
+        g_cpu.d[3] = v;
+        m68k_flags_logic<uint32_t>(v);
+    }
+    m68k_charge(16);
+    // $03C0E0  ADD.L D3,D1
+    {
+        const uint32_t s = g_cpu.d[3];
+        const uint32_t d = static_cast<uint32_t>(g_cpu.d[1]);
+        m68k_set_d<uint32_t>(1, m68k_add<uint32_t>(d, s));
+    }
+    m68k_charge(8);
+    // $03C0E2  RTS
+    m68k_rts();
+    return;
+}

@@ -1,0 +1,303 @@
+// Translated 68000 routines of the bundled cartridge (tools/m68k_translate.py). Do not edit.
+// Routines $06E258-$0B5B34.
+#include "generated/m68k_routines.h"
+#include "generated/routine_ops.h"
+
+void func_06E258() {  // ScrollCalcR
+    // $06E258  MOVE.B $FF0003,D0
+    {
+        const uint8_t v = static_cast<uint8_t>(m68k_read8(0x00FF0003u));
+        m68k_set_d8(0, v);
+        m68k_flags_logic<uint8_t>(v);
+    }
+    m68k_charge(16);
+    // $06E25E-$06E262  span of 2, 18 cycles
+    if (m68k_span_ready(2, 18)) {
+        // $06E25E  ANDI.W #$C,D0
+        {
+            const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
+            const uint16_t r = static_cast<uint16_t>(v & 0xCu);
+            m68k_flags_logic<uint16_t>(r);
+            m68k_set_d16(0, r);
+        }
+        // $06E262  LSL.W #2,D0
+        m68k_set_d<uint16_t>(0, m68k_lsl<uint16_t>(static_cast<uint16_t>(g_cpu.d[0]), 2));
+        m68k_span_charge(2, 18);
+    } else {
+        // $06E25E  ANDI.W #$C,D0
+        {
+            const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
+            const uint16_t r = static_cast<uint16_t>(v & 0xCu);
+            m68k_flags_logic<uint16_t>(r);
+            m68k_set_d16(0, r);
+        }
+        m68k_charge(8);
+        // $06E262  LSL.W #2,D0
+        m68k_set_d<uint16_t>(0, m68k_lsl<uint16_t>(static_cast<uint16_t>(g_cpu.d[0]), 2));
+        m68k_charge(10);
+    }
+    // $06E264  MOVE.W D0,$FF014C
+    {
+        const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
+        m68k_write16(0x00FF014Cu, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(16);
+    // $06E26A  MOVE.B $FF0001,D1
+    {
+        const uint8_t v = static_cast<uint8_t>(m68k_read8(0x00FF0001u));
+        m68k_set_d8(1, v);
+        m68k_flags_logic<uint8_t>(v);
+    }
+    m68k_charge(16);
+    // $06E270-$06E274  span of 3, 12 cycles
+    if (m68k_span_ready(3, 12)) {
+        // $06E270  EXT.W D1
+        m68k_set_d16(1, static_cast<uint16_t>(static_cast<int8_t>(g_cpu.d[1])));
+        m68k_flags_logic<uint16_t>(static_cast<uint16_t>(g_cpu.d[1]));
+        // $06E272  ADD.W D0,D1
+        {
+            const uint16_t s = static_cast<uint16_t>(g_cpu.d[0]);
+            const uint16_t d = static_cast<uint16_t>(g_cpu.d[1]);
+            m68k_set_d<uint16_t>(1, m68k_add<uint16_t>(d, s));
+        }
+        // $06E274  NEG.W D1
+        {
+            const uint16_t v = static_cast<uint16_t>(g_cpu.d[1]);
+            const uint16_t r = m68k_sub<uint16_t>(0, v);
+            m68k_set_d16(1, r);
+        }
+        m68k_span_charge(3, 12);
+    } else {
+        // $06E270  EXT.W D1
+        m68k_set_d16(1, static_cast<uint16_t>(static_cast<int8_t>(g_cpu.d[1])));
+        m68k_flags_logic<uint16_t>(static_cast<uint16_t>(g_cpu.d[1]));
+        m68k_charge(4);
+        // $06E272  ADD.W D0,D1
+        {
+            const uint16_t s = static_cast<uint16_t>(g_cpu.d[0]);
+            const uint16_t d = static_cast<uint16_t>(g_cpu.d[1]);
+            m68k_set_d<uint16_t>(1, m68k_add<uint16_t>(d, s));
+        }
+        m68k_charge(4);
+        // $06E274  NEG.W D1
+        {
+            const uint16_t v = static_cast<uint16_t>(g_cpu.d[1]);
+            const uint16_t r = m68k_sub<uint16_t>(0, v);
+            m68k_set_d16(1, r);
+        }
+        m68k_charge(4);
+    }
+    // $06E276  MOVE.W D1,$FF014E
+    {
+        const uint16_t v = static_cast<uint16_t>(g_cpu.d[1]);
+        m68k_write16(0x00FF014Eu, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(16);
+    // $06E27C  MOVE.B $FF0022,D2
+    {
+        const uint8_t v = static_cast<uint8_t>(m68k_read8(0x00FF0022u));
+        m68k_set_d8(2, v);
+        m68k_flags_logic<uint8_t>(v);
+    }
+    m68k_charge(16);
+    // $06E282-$06E284  span of 2, 8 cycles
+    if (m68k_span_ready(2, 8)) {
+        // $06E282  MOVEQ #0,D3
+        g_cpu.d[3] = 0x0u;
+        m68k_flags_logic<uint32_t>(0x0u);
+        // $06E284  MOVE.B D2,D3
+        {
+            const uint8_t v = static_cast<uint8_t>(g_cpu.d[2]);
+            m68k_set_d8(3, v);
+            m68k_flags_logic<uint8_t>(v);
+        }
+        m68k_span_charge(2, 8);
+    } else {
+        // $06E282  MOVEQ #0,D3
+        g_cpu.d[3] = 0x0u;
+        m68k_flags_logic<uint32_t>(0x0u);
+        m68k_charge(4);
+        // $06E284  MOVE.B D2,D3
+        {
+            const uint8_t v = static_cast<uint8_t>(g_cpu.d[2]);
+            m68k_set_d8(3, v);
+            m68k_flags_logic<uint8_t>(v);
+        }
+        m68k_charge(4);
+    }
+    // $06E286  MOVE.W D3,$FF0150
+    {
+        const uint16_t v = static_cast<uint16_t>(g_cpu.d[3]);
+        m68k_write16(0x00FF0150u, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(16);
+    // $06E28C  RTS
+    m68k_rts();
+    return;
+}
+
+void func_06EC4C() {  // PadInit
+    // $06EC4C  MOVEQ #64,D0
+    g_cpu.d[0] = 0x40u;
+    m68k_flags_logic<uint32_t>(0x40u);
+    m68k_charge(4);
+    // $06EC4E  MOVE.B D0,$A10009
+    {
+        const uint8_t v = static_cast<uint8_t>(g_cpu.d[0]);
+        m68k_write8(0x00A10009u, v);
+        m68k_flags_logic<uint8_t>(v);
+    }
+    m68k_charge(16);
+    // $06EC54  MOVE.B D0,$A1000B
+    {
+        const uint8_t v = static_cast<uint8_t>(g_cpu.d[0]);
+        m68k_write8(0x00A1000Bu, v);
+        m68k_flags_logic<uint8_t>(v);
+    }
+    m68k_charge(16);
+    // $06EC5A  MOVE.B D0,$A1000D
+    {
+        const uint8_t v = static_cast<uint8_t>(g_cpu.d[0]);
+        m68k_write8(0x00A1000Du, v);
+        m68k_flags_logic<uint8_t>(v);
+    }
+    m68k_charge(16);
+    // $06EC60  MOVE.B D0,$A10003
+    {
+        const uint8_t v = static_cast<uint8_t>(g_cpu.d[0]);
+        m68k_write8(0x00A10003u, v);
+        m68k_flags_logic<uint8_t>(v);
+    }
+    m68k_charge(16);
+    // $06EC66  MOVE.B D0,$A10005
+    {
+        const uint8_t v = static_cast<uint8_t>(g_cpu.d[0]);
+        m68k_write8(0x00A10005u, v);
+        m68k_flags_logic<uint8_t>(v);
+    }
+    m68k_charge(16);
+    // $06EC6C  MOVE.B #$9F,$C00011
+    {
+        const uint8_t v = 0x9Fu;
+        m68k_write8(0x00C00011u, v);
+        m68k_flags_logic<uint8_t>(v);
+    }
+    m68k_charge(20);
+    // $06EC74  MOVE.B #$BF,$C00011
+    {
+        const uint8_t v = 0xBFu;
+        m68k_write8(0x00C00011u, v);
+        m68k_flags_logic<uint8_t>(v);
+    }
+    m68k_charge(20);
+    // $06EC7C  MOVE.B #$DF,$C00011
+    {
+        const uint8_t v = 0xDFu;
+        m68k_write8(0x00C00011u, v);
+        m68k_flags_logic<uint8_t>(v);
+    }
+    m68k_charge(20);
+    // $06EC84  MOVE.B #$FF,$C00011
+    {
+        const uint8_t v = 0xFFu;
+        m68k_write8(0x00C00011u, v);
+        m68k_flags_logic<uint8_t>(v);
+    }
+    m68k_charge(20);
+    // $06EC8C  RTS
+    m68k_rts();
+    return;
+}
+
+void func_074C4E() {  // WaitVintPair
+    // $074C4E  STOP #$2711
+    m68k_wait_vint<0x2711>();
+    // falls into $074C52
+    m68k_tail(0x074C52, func_074C52);
+    return;
+}
+
+void func_074C52() {  // WaitVintLate
+    // $074C52  STOP #$2712
+    m68k_wait_vint<0x2712>();
+    // $074C56  RTS
+    m68k_rts();
+    return;
+}
+
+void func_0B5B34() {  // SoundRequest
+    // $0B5B34  MOVE.W $FF0004,D0
+    {
+        const uint16_t v = m68k_read16(0x00FF0004u);
+        m68k_set_d16(0, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(16);
+    // $0B5B3A  ANDI.W #$F0,D0
+    {
+        const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
+        const uint16_t r = static_cast<uint16_t>(v & 0xF0u);
+        m68k_flags_logic<uint16_t>(r);
+        m68k_set_d16(0, r);
+    }
+    m68k_charge(8);
+    // $0B5B3E  BEQ.S $0B5B6A
+    m68k_charge(10);
+    if (m68k_cc_eq()) goto L_0B5B6A;
+    // $0B5B40  LSR.W #4,D0
+    m68k_set_d<uint16_t>(0, m68k_lsr<uint16_t>(static_cast<uint16_t>(g_cpu.d[0]), 4));
+    m68k_charge(14);
+    // $0B5B42  MOVE.W #$100,$A11100
+    {
+        const uint16_t v = 0x100u;
+        m68k_write16(0x00A11100u, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(20);
+L_0B5B4A:
+    // $0B5B4A  BTST #0,$A11100
+    {
+        const uint8_t v = static_cast<uint8_t>(m68k_read8(0x00A11100u));
+        m68k_btst(v, 0);
+    }
+    m68k_charge(20);
+    // $0B5B52  BNE.S $0B5B4A
+    m68k_charge(10);
+    if (m68k_cc_ne()) goto L_0B5B4A;
+    // $0B5B54  MOVE.B D0,$A01FFF
+    {
+        const uint8_t v = static_cast<uint8_t>(g_cpu.d[0]);
+        m68k_write8(0x00A01FFFu, v);
+        m68k_flags_logic<uint8_t>(v);
+    }
+    m68k_charge(16);
+    // $0B5B5A  MOVE.W #$0,$A11100
+    {
+        const uint16_t v = 0x0u;
+        m68k_write16(0x00A11100u, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(20);
+    // $0B5B62  MOVE.B D0,($F82E).W
+    {
+        const uint8_t v = static_cast<uint8_t>(g_cpu.d[0]);
+        m68k_write8(0xFFFFF82Eu, v);
+        m68k_flags_logic<uint8_t>(v);
+    }
+    m68k_charge(12);
+    // $0B5B66  ADDQ.B #1,($F82F).W
+    {
+        const uint32_t ea = 0xFFFFF82Fu;
+        const uint8_t v = static_cast<uint8_t>(m68k_read8(ea));
+        const uint8_t r = m68k_add<uint8_t>(v, 1);
+        m68k_write8(ea, r);
+    }
+    m68k_charge(16);
+L_0B5B6A:
+    // $0B5B6A  RTS
+    m68k_rts();
+    return;
+}
