@@ -1,0 +1,199 @@
+// Hand-worked cases of the translated routines: spans and the threshold, waits inside handlers,
+// spin-read yields, stack reconciliation, the task chain on its own stack, RAM stubs and the
+// fatal stops.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "machine/calls.h"
+#include "machine/dispatch.h"
+#include "machine/fiber.h"
+#include "machine/glue.h"
+#include "tests/core/core_fixture.h"
+#include "tests/routines/routine_fixture.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+class RoutineEdge : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(routine_load_image());
+        routine_start_state(777);
+    }
+};
+
+// ClampX: LEA abs.L + MOVEA.L (span 16), MOVE.W d16(A1) 12, CMP.W (A0) 8, BLS 10, MOVE.W (A0) 8, RTS 16.
+TEST_F(RoutineEdge, SpanIsChargedAsOneBlockUnlessItWouldCrossTheThreshold) {
+    struct { uint32_t accumulator; int32_t interleave; int32_t cycles_left; uint64_t spans; } cases[] = {
+        {0, 0, 0, 1},
+        {kVblankThreshold - 10, 0, 0, 1},       // outside a chunk no check inside the span could act
+        {kVblankThreshold - 10, 1, 1000, 1},    // in a chunk below the budget level
+        {kBudgetCheckLevel, 1, 10, 0},          // the budget would run out inside the span
+    };
+    for (const auto& c : cases) {
+        routine_start_state(777);
+        core_ram_put16(0x0052, 400);          // object 1's x, above the limit 319
+        g_cycle_accumulator = c.accumulator;
+        g_native_register_budget.interleave = c.interleave;
+        g_native_register_budget.cycles_left = c.cycles_left;
+        g_native_register_budget.cycle_stamp = g_audio_cycle_counter;
+        const uint32_t cycles0 = g_audio_cycle_counter;
+        routine_native_call(routine_symbol("ClampX"));
+        EXPECT_EQ(g_native_span_count, c.spans) << c.accumulator;
+        EXPECT_EQ(g_native_insn_count, 7u);
+        EXPECT_EQ(g_audio_cycle_counter - cycles0, 16u + 12 + 8 + 10 + 8 + 16);
+        EXPECT_EQ(g_cpu.d[1] & 0xFFFF, 319u);
+        EXPECT_EQ(g_cpu.a[1], 0xFF0050u);
+    }
+}
+
+TEST_F(RoutineEdge, WaitCalledFromAHandlerReturnsAtOnce) {
+    g_native_register_budget.vblank_service = 1;
+    for (const char* wait : {"WaitVint", "WaitVint2", "WaitVint3", "WaitVint4", "WaitVintLate"}) {
+        const uint64_t insns = g_native_insn_count;
+        const uint32_t cycles = g_audio_cycle_counter;
+        s_yield_site = kYieldNone;
+        routine_native_call(routine_symbol(wait));
+        EXPECT_EQ(s_yield_site, kYieldNone) << wait;
+        EXPECT_EQ(g_native_insn_count - insns, 2u) << wait;     // STOP and RTS
+        EXPECT_EQ(g_audio_cycle_counter - cycles, 4u + 16) << wait;
+        EXPECT_EQ(g_cpu.sr & 0x0700, 0x0700) << wait;
+    }
+    EXPECT_EQ(g_cpu.sr, 0x2712);
+}
+
+TEST_F(RoutineEdge, WaitOutsideHandlersParksAtSiteOneAndReturnsWhenResumed) {
+    BodyFiber game([] { routine_native_call(routine_symbol("WaitVintPair")); });
+    EXPECT_EQ(game.resume(), kYieldWaitVint);
+    EXPECT_EQ(g_cpu.sr, 0x2711);
+    EXPECT_EQ(game.resume(), kYieldWaitVint);       // falls into the second wait
+    EXPECT_EQ(g_cpu.sr, 0x2712);
+    EXPECT_EQ(game.resume(), kYieldEntryReturned);
+    EXPECT_TRUE(game.finished());
+}
+
+TEST_F(RoutineEdge, StatusPollYieldsAtSiteThreeOnThe257thReadAndContinues) {
+    g_machine.vdp.vblank = 0;
+    BodyFiber game([] { routine_native_call(routine_symbol("ScStatus")); });
+    EXPECT_EQ(game.resume(), kYieldSpinRead);
+    EXPECT_EQ(g_cpu.d[1], 257u);                    // reads so far, the yielding one included
+    g_machine.vdp.vblank = 1;
+    EXPECT_EQ(game.resume(), kYieldEntryReturned);
+    EXPECT_EQ(core_ram_get32(0xF834), 257u);
+}
+
+TEST_F(RoutineEdge, CalleeLeavingAnExtraLongIsReconciledAndTheScenarioRestoresA7) {
+    unsetenv("GENESIS_STRICT_JSR_STACK");
+    const uint32_t a7 = g_cpu.a[7];
+    routine_native_call(routine_symbol("ScStack"));
+    EXPECT_EQ(g_cpu.a[7], a7);
+    EXPECT_EQ(core_ram_get32(0xF830), a7 - 4);      // the stack probe saw the pushed return address
+}
+
+TEST_F(RoutineEdge, StrictStackStopsWithExitThreeAndTheSiteLine) {
+    char line[160];
+    std::snprintf(line, sizeof line, "JSR stack mismatch at \\$%06X -> \\$%06X: pre=\\$00FFFCFC slot=\\$00FFFCF8 post=\\$00FFFCF4",
+                  routine_symbol("ScStack") + 4, routine_symbol("PushExtra"));
+    EXPECT_EXIT(
+        {
+            setenv("GENESIS_STRICT_JSR_STACK", "1", 1);
+            routine_native_call(routine_symbol("ScStack"));
+        },
+        testing::ExitedWithCode(3), line);
+}
+
+TEST_F(RoutineEdge, TaskChainRunsOnItsOwnStackAndComesBack) {
+    const uint32_t a7 = g_cpu.a[7];
+    core_ram_put16(0xF82A, 41);                     // task state
+    routine_native_call(routine_symbol("TaskSwitch"));
+    EXPECT_EQ(g_guest_stack_mode, 0);
+    EXPECT_EQ(g_cpu.a[7], a7);
+    EXPECT_EQ(core_ram_get32(0xF81C) & 0xFFFFFF, a7 - 4); // main stack saved at the slot
+    EXPECT_EQ(g_ram[0xF82A] << 8 | g_ram[0xF82B], 42);
+    // The task stack held the chain's return addresses: $004416 pushed below $004B00 and $004088.
+    EXPECT_EQ(core_ram_get32(0xFAF8), 0x004B00u);
+    EXPECT_EQ(core_ram_get32(0xFAFC), 0x004088u);
+    EXPECT_EQ(core_ram_get32(0xFAF4), 0x004416u);
+}
+
+TEST_F(RoutineEdge, RamStubsAndRamCodeRun) {
+    core_ram_put16(0xF83A, 0);
+    core_ram_put16(0xF680, 5);
+    routine_native_call(routine_symbol("ScRamCode"));
+    EXPECT_EQ(g_ram[0xF83A] << 8 | g_ram[0xF83B], 1);     // the RAM routine ran once
+    EXPECT_EQ(g_ram[0xF680] << 8 | g_ram[0xF681], 6);     // the abs.W stub reached $000E28
+    EXPECT_EQ(g_cpu.d[0], 5u);
+    EXPECT_EQ(g_ram[0xF814] << 8 | g_ram[0xF815], 1);
+}
+
+TEST_F(RoutineEdge, ZeroDivisorStopsWithVectorFiveAtTheDivide) {
+    EXPECT_DEATH(routine_native_call(routine_symbol("ScDiv0")), "\\[ILLEGAL\\] m68k trap vec=5 pc=004902 opcode=0000");
+}
+
+TEST_F(RoutineEdge, LineAStopsWithVectorTen) {
+    EXPECT_DEATH(routine_native_call(routine_symbol("ScLineA")), "\\[ILLEGAL\\] m68k trap vec=10 pc=002150 opcode=A5A5");
+}
+
+TEST_F(RoutineEdge, VintHandlerCountsAndLeavesTheRegisters) {
+    const M68kState before = g_cpu;
+    const uint32_t count = core_ram_get32(0x859C);
+    routine_native_handler(routine_symbol("VintHandler"));
+    EXPECT_EQ(core_ram_get32(0x859C), count + 1);
+    EXPECT_EQ(g_cpu.a[7], before.a[7]);
+    for (int r = 0; r < 7; ++r) EXPECT_EQ(g_cpu.a[r], before.a[r]) << r;
+    for (int r = 0; r < 8; ++r) EXPECT_EQ(g_cpu.d[r], before.d[r]) << r;
+    EXPECT_EQ(g_cpu.pc, 0x000E4Eu);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RoutineTable, ListsTheTranslatedRoutinesAndLeavesTheScenarioCodeOut) {
+    ASSERT_GT(s_dispatch_table_rows, 1u);
+    const uint32_t n = s_dispatch_table_rows - 1;
+    EXPECT_EQ(s_dispatch_table[n].address, 0u);
+    EXPECT_EQ(s_dispatch_table[n].routine, nullptr);
+    EXPECT_EQ(s_dispatch_table[0].address, 0x000080u);
+    EXPECT_EQ(s_dispatch_table[n - 1].address, 0x0B5B34u);
+    for (uint32_t i = 1; i < n; ++i) EXPECT_LT(s_dispatch_table[i - 1].address, s_dispatch_table[i].address);
+    for (uint32_t a : {0x000200u, 0x00028Cu, 0x000DF0u, 0x000E44u, 0x000082u, 0x00008Au, 0x000092u, 0x00009Au,
+                       0x074C4Eu, 0x074C52u, 0x01AC72u, 0x01ACB2u, 0x003F68u, 0x004088u, 0x004000u, 0x004406u,
+                       0x004416u, 0x0048F2u, 0x004B00u, 0x01DF9Cu, 0x01DFD6u, 0x01E53Au, 0x03C0BCu, 0x01DE3Au,
+                       0x01CB76u, 0x01CAF8u, 0x06E258u, 0x016A16u, 0x01EF9Cu, 0x0148CAu, 0x016450u, 0x06EC4Cu,
+                       0x00043Au, 0x01640Au, 0x01CBFEu, 0x014B0Cu, 0x014BD0u, 0x01B09Eu})
+        EXPECT_NE(dispatch_lookup(a), nullptr) << std::hex << a;
+    for (const char* untranslated : {"UClean", "UPop", "URefused", "UJumpTable", "UHandler", "BlitWordsInner", "ErrorTrap"}) {
+        const uint32_t a = routine_symbol(untranslated);
+        ASSERT_NE(a, 0u) << untranslated;
+        EXPECT_EQ(dispatch_lookup(a), nullptr) << untranslated;
+    }
+}
+
+// The committed routines are what the translator makes of the built image (skipped without python3).
+TEST(RoutineTable, CommittedRoutinesMatchTheTranslator) {
+    if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
+    const std::string out = test_make_temp_dir("translate");
+    const std::string cmd = std::string("python3 '") + GRIDHOLT_SOURCE_DIR + "/tools/m68k_translate.py' '" +
+                            test_binary_path("cartridge/gridholt.bin") + "' '" + test_binary_path("cartridge/gridholt.sym") +
+                            "' '" + GRIDHOLT_SOURCE_DIR + "/cartridge/translated.txt' '" + out + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(out)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(test_read_file(entry.path().string()), test_read_file(test_source_path("generated/" + name)))
+            << "generated/" << name << " differs from the translator's output: run tools/m68k_translate.py";
+        ++files;
+    }
+    EXPECT_GT(files, 3);
+    for (const auto& entry : std::filesystem::directory_iterator(test_source_path("generated"))) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("m68k_routines_", 0) == 0)
+            EXPECT_TRUE(std::filesystem::exists(out + "/" + name)) << "stale generated/" << name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// Every translated routine that runs to its return from a plain starting state is run natively
+// and on the interpreter floor from the same state; both must leave the same registers, SR,
+// work RAM, machine block, instruction count and 68000 cycles.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "machine/calls.h"
+#include "machine/dispatch.h"
+#include "machine/fiber.h"
+#include "machine/glue.h"
+#include "tests/core/core_fixture.h"
+#include "tests/routines/routine_fixture.h"
+
+namespace {
+
+struct Case {
+    const char* label;
+    bool handler;
+    std::function<void()> setup;            // after the common starting state
+};
+
+void no_setup() {}
+
+const Case kCases[] = {
+    {"ClearLongs", false, [] { g_cpu.a[0] = 0xFF1000; g_cpu.d[7] = 0xABCD0020; }},
+    {"BumpPlc", false, no_setup},
+    {"ReadPad", false, [] { g_machine.bus.pad_buttons[0] = 0x00C9; }},
+    {"FrameWork", false, [] { core_ram_put16(0x0004, 0x0010); g_machine.bus.pad_buttons[0] = 0x0009; }},
+    {"ObjectUpdate", false, [] { core_ram_put16(0x0002, 0x0009); }},
+    {"ObjectUpdate", false, [] { core_ram_put16(0x0002, 0x0006); }},
+    {"VdpUpdate", false, no_setup},
+    {"BlitWords", false, no_setup},
+    {"RunScenario", false, [] { g_cpu.d[0] = 0x12345600; }},
+    {"RunScenario", false, [] { g_cpu.d[0] = 0x000000FF; }},
+    {"ScNone", false, no_setup},
+    {"ScSetHandler", false, [] { g_ram[0xF810] = 20; }},
+    {"TaskSwitch", false, no_setup},
+    {"TaskTick", false, no_setup},
+    {"TaskEntry", false, no_setup},
+    {"TaskResume", false, no_setup},
+    {"TaskDivide", false, no_setup},
+    {"TaskDivide", false, [] { core_ram_put16(0xF820, 1); core_ram_put32(0x859C, 0x7FFF0000); }},
+    {"TaskFinish", false, no_setup},
+    {"TaskLast", false, no_setup},
+    {"TaskAfter", false, no_setup},
+    {"PlcUpdate", false, no_setup},
+    {"PlcStep", false, no_setup},
+    {"PlcCheck", false, no_setup},
+    {"Combine", false, no_setup},
+    {"Z80Load", false, no_setup},
+    {"StateMix", false, no_setup},
+    {"CallA0", false, [] { g_cpu.a[0] = 0x01EF9C; }},
+    {"VintWork", false, no_setup},
+    {"Collide", false, no_setup},
+    {"ObjMove", false, [] { core_ram_put16(0x005A, 1); }},
+    {"ObjMove", false, no_setup},
+    {"ObjAnim", false, no_setup},
+    {"ObjPhysics", false, no_setup},
+    {"ClampX", false, no_setup},
+    {"ClampX", false, [] { core_ram_put16(0x0052, 0x0100); }},
+    {"ClampY", false, no_setup},
+    {"ClampY", false, [] { core_ram_put16(0x0054, 0x8000); }},
+    {"MathMix", false, no_setup},
+    {"Counters", false, no_setup},
+    {"Checksum", false, no_setup},
+    {"ScrollCalcR", false, no_setup},
+    {"PadInit", false, no_setup},
+    {"SoundRequest", false, [] { core_ram_put16(0x0004, 0x0040); }},
+    {"SoundRequest", false, [] { core_ram_put16(0x0004, 0x0000); }},
+    {"VintHandler", true, no_setup},
+    {"HintHandler", true, no_setup},
+    {"VintScenario", true, [] { g_ram[0xF812] = 0x7F; }},
+};
+
+class RoutineEquivalence : public testing::TestWithParam<int> {};
+
+TEST_P(RoutineEquivalence, NativeMatchesTheInterpreter) {
+    ASSERT_TRUE(routine_load_image()) << "build the gridholt_cartridge target first";
+    const Case& c = kCases[GetParam()];
+    const uint32_t addr = routine_symbol(c.label);
+    ASSERT_NE(addr, 0u) << c.label;
+    ASSERT_NE(dispatch_lookup(addr), nullptr) << c.label << " has no translated routine";
+
+    routine_start_state(0x9E3779B9u * (GetParam() + 1));
+    c.setup();
+    GuestSnapshot start;
+    routine_capture(&start);
+
+    if (c.handler) routine_native_handler(addr);
+    else routine_native_call(addr);
+    GuestSnapshot native;
+    routine_capture(&native);
+    native.insns -= start.insns;
+    native.cycles -= start.cycles;
+
+    routine_restore(start);
+    GuestSnapshot interp;
+    uint64_t insns = 0, cycles = 0;
+    ASSERT_TRUE(routine_interp_run(addr, c.handler, 0xFFFFFFFF, &insns, &cycles))
+        << c.label << ": refused at $" << std::hex << g_m68ki_bad_pc;
+    routine_capture(&interp);
+    interp.insns = insns;
+    interp.cycles = cycles;
+
+    EXPECT_EQ(routine_diff(native, interp, c.handler), "") << c.label;
+    EXPECT_GT(native.insns, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cartridge, RoutineEquivalence, testing::Range(0, static_cast<int>(std::size(kCases))),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(kCases[info.param].label) + "_" + std::to_string(info.param);
+                         });
+
+// The start-up chain from the reset entry to the main loop's first wait for VINT.
+TEST(RoutineEquivalenceChain, StartUpToTheFirstWaitMatchesTheInterpreter) {
+    ASSERT_TRUE(routine_load_image());
+    routine_start_state(12345);
+    g_cpu.sr = 0x2700;
+    g_cpu.a[7] = (uint32_t{g_rom[0]} << 24) | (g_rom[1] << 16) | (g_rom[2] << 8) | g_rom[3];
+    GuestSnapshot start;
+    routine_capture(&start);
+
+    BodyFiber game([] { ktb_call_entry_point(); });
+    ASSERT_EQ(game.resume(), kYieldWaitVint);
+    GuestSnapshot native;
+    routine_capture(&native);
+    native.insns -= start.insns;
+    native.cycles -= start.cycles;
+
+    routine_restore(start);
+    const uint32_t wait = routine_symbol("WaitVint");
+    uint32_t pc = 0x000200;
+    uint64_t insns = 0, cycles = 0;
+    while (pc != wait && insns < 2000000) {
+        M68kDecoded rec;
+        m68k_decode(pc, &rec);
+        uint32_t next = 0;
+        ASSERT_EQ(exec_one(&rec, &next), 0) << std::hex << pc;
+        insns += 1;
+        cycles += static_cast<uint64_t>(routine_cycles_68000(rec));
+        pc = next & 0xFFFFFF;
+    }
+    ASSERT_EQ(pc, wait);
+    g_cpu.sr = 0x2705;                      // the wait's STOP
+    GuestSnapshot interp;
+    routine_capture(&interp);
+    // Parked in the wait: its STOP is charged, the main loop's JSR ($009A).W (18) not yet; a JSR is
+    // charged when its callee returns.
+    interp.insns = insns - 1 + 1;
+    interp.cycles = cycles - 18 + 4;
+    EXPECT_EQ(routine_diff(native, interp, false), "");
+    EXPECT_EQ(native.ram[0xF80C], 0x12);    // boot magic stored
+    EXPECT_EQ(native.machine.vdp.reg[1], 0x74);
+}
+
+}  // namespace
