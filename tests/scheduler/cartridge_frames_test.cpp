@@ -23,7 +23,9 @@ TEST_F(CartridgeFrames, VintCounterAdvancesOncePerFrame) {
     ASSERT_EQ(img.size(), size_t{kGameImageSize}) << "build the gridholt_cartridge target";
     std::memset(g_rom, 0, sizeof g_rom);
     std::memcpy(g_rom, img.data(), img.size());
+    const Z80Core wired = g_machine.z80;   // the fixture's interpreter hooks
     std::memset(&g_machine, 0, sizeof g_machine);
+    g_machine.z80 = wired;
     g_machine.bus.vdp = &g_machine.vdp;
     g_machine.bus.version = 0x80;
     g_machine.vdp.reg[15] = 2;
