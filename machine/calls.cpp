@@ -200,14 +200,14 @@ bool vantor_jsr_dynamic_settle(uint32_t site_pc, uint32_t pre, uint32_t slot, ui
         if (*g_rte_pending_ptr) return unwind_one(cycles);
         if (strict_jsr_stack()) jsr_mismatch(kLine, site_pc, UINT32_MAX, pre, slot);
         g_cpu.a[7] += 4;
-        m68k_charge(cycles);
+        charge(cycles);
         return false;
     }
     if (post - slot >= 8 && (post - slot) % 4 == 0) {
         // The callee popped callers' return addresses: unwind that many native levels.
         g_cpu.a[7] = post + 4;
         *g_rte_pending_ptr = (post - slot) / 4 - 1;
-        m68k_charge(cycles);
+        charge(cycles);
         return true;
     }
     if (*g_rte_pending_ptr) return unwind_one(cycles);
@@ -217,7 +217,7 @@ bool vantor_jsr_dynamic_settle(uint32_t site_pc, uint32_t pre, uint32_t slot, ui
         if (strict_jsr_stack()) jsr_mismatch(kLine, site_pc, UINT32_MAX, pre, slot);
         g_cpu.a[7] += 4;
     }
-    m68k_charge(cycles);
+    charge(cycles);
     return false;
 }
 

@@ -293,6 +293,7 @@ inline bool m68k_jsr(uint32_t site_pc, uint32_t return_pc, uint32_t target_pc, G
 }
 
 // JSR through a register or table: the target runs in the frame's drain loop.
+template <bool kCharge = true>
 inline bool m68k_jsr_dynamic(uint32_t site_pc, uint32_t return_pc, uint32_t target, uint32_t cycles) {
     const uint32_t pre = g_cpu.a[7];
     vantor_push_return(return_pc);
@@ -305,7 +306,7 @@ inline bool m68k_jsr_dynamic(uint32_t site_pc, uint32_t return_pc, uint32_t targ
     vantor_drain_tailcalls(&frame);
     g_vantor_native_frame = frame.prev;
     g_split_sp_popped = saved_split;
-    return vantor_jsr_dynamic_settle(site_pc, pre, slot, cycles);
+    return vantor_jsr_dynamic_settle(site_pc, pre, slot, kCharge ? cycles : kNoCharge);
 }
 
 // RTS: A7 stays; the caller's JSR site pops the return address. The routine returns after it.
@@ -357,6 +358,17 @@ inline void m68k_flat_jsr(uint32_t site_pc, uint32_t return_pc, uint32_t target_
         return;
     }
     if (m68k_jsr<false>(site_pc, return_pc, target_pc, callee, cycles)) return;
+    m68k_tail(return_pc, continuation);
+}
+
+// The same for a JSR through a register or table.
+inline void m68k_flat_jsr_dynamic(uint32_t site_pc, uint32_t return_pc, uint32_t target, GuestRoutine continuation, uint32_t cycles) {
+    m68k_charge(cycles);
+    if (g_guest_stack_mode) {
+        vantor_flat_jsr(site_pc, return_pc, target, nullptr);
+        return;
+    }
+    if (m68k_jsr_dynamic<false>(site_pc, return_pc, target, cycles)) return;
     m68k_tail(return_pc, continuation);
 }
 

@@ -301,6 +301,28 @@ TEST_F(CallsTest, FlatJsrAndRtsUseTheGuestStackInTaskMode) {
     g_vantor_native_frame = nullptr;
 }
 
+TEST_F(CallsTest, FlatJsrThroughARegister) {
+    s_flat_target_runs = s_continuation_runs = 0;
+    const DispatchRow rows[] = {{0x004416, 0, func_004416}, {0x0048F2, 0, func_0048F2}, {0, 0, nullptr}};
+    ASSERT_EQ(dispatch_table_install(rows, 3), 1);
+    NativeFrame frame{0, 0, nullptr, nullptr};
+    g_vantor_native_frame = &frame;
+    for (int32_t mode : {1, 0}) {
+        g_guest_stack_mode = mode;
+        m68k_flat_jsr_dynamic(0x004410, 0x004416, 0xAB0048F2, func_004416, 18);
+        if (mode) {
+            EXPECT_EQ(frame.target_pc, 0x0048F2u);
+            EXPECT_EQ(frame.routine, nullptr);
+        }
+        vantor_drain_tailcalls(&frame);
+        EXPECT_EQ(g_cpu.a[7], 0xFFFE00u) << mode;
+    }
+    g_vantor_native_frame = nullptr;
+    EXPECT_EQ(s_flat_target_runs, 2);
+    EXPECT_EQ(s_continuation_runs, 2);
+    EXPECT_EQ(g_native_insn_count, 4u);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Dispatch table
 
