@@ -111,6 +111,7 @@ uint32_t rom_read16(uint32_t address);                      // big-endian word t
 uint32_t rom_read32(uint32_t address);                      // big-endian long through the view
 const uint8_t* m68k_exec_coverage();                        // executed-word bitmap below $400000, null if none
 void m68k_exec_coverage_mark(uint32_t address);             // set the bit of an instruction address
+long m68k_exec_coverage_write(const char* path);            // --exec-coverage-out file: lines written, -1 unopened
 
 // m68k_interp_decode.cpp
 int m68k_decode(uint32_t address, M68kDecoded* rec);        // 1 always; operation 0 when undecodable

@@ -1,5 +1,6 @@
 // Code fetches of the interpreter floor through a side-effect-free view of the guest bus, and the
 // executed-instruction bitmap.
+#include <cstdio>
 #include <cstdlib>
 
 #include "machine/gbus.h"
@@ -65,4 +66,23 @@ void m68k_exec_coverage_mark(uint32_t address) {
         if (!s_exec_cov) return;
     }
     s_exec_cov[address >> 4] |= static_cast<uint8_t>(1u << ((address >> 1) & 7));
+}
+
+long m68k_exec_coverage_write(const char* path) {
+    FILE* f = std::fopen(path, "w");
+    if (!f) {
+        std::fprintf(stderr, "[EXECCOV] cannot open '%s' for writing\n", path);
+        return -1;
+    }
+    std::fputs("# executed-PC coverage from the Tier-3 interpreter (m68k_interp). One word-aligned address per line.\n", f);
+    std::fprintf(f, "# lle_build=%d \u2014 in the named LLE build this is the\n# complete set for the run; otherwise it is floor capsules only.\n", 0);
+    long lines = 0;
+    if (s_exec_cov) {
+        for (uint32_t i = 0; i < kCoverageLimit / 2; ++i)
+            if (s_exec_cov[i >> 3] & (1u << (i & 7))) { std::fprintf(f, "%06X\n", 2 * i); ++lines; }
+    }
+    std::fclose(f);
+    if (s_exec_cov) std::printf("[EXECCOV] wrote %ld executed PCs to %s\n", lines, path);
+    else std::printf("[EXECCOV] nothing was interpreted this run; '%s' has no addresses. Select GENESIS_EXECUTION_PROFILE=lle to interpret the whole program.\n", path);
+    return lines;
 }

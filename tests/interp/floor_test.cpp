@@ -11,6 +11,7 @@
 #include "machine/m68k_interp.h"
 #include "machine/machine.h"
 #include "tests/interp/flat_bus.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -308,6 +309,29 @@ TEST_F(FloorTest, CoverageMarksInstructionWordsBelowFourMegabytes) {
     EXPECT_TRUE(cov[0x3FFFFE >> 4] & 0x80);
     code(0xFF0000, {0x4E71});
     run(0xFF0000);                                  // work RAM is not in the bitmap
+}
+
+TEST_F(FloorTest, CoverageFileListsEveryExecutedWordInOrder) {
+    code(0x000A00, {0x4E71});
+    code(0x000204, {0x4E71});
+    run(0x000A00);
+    run(0x000204);
+    const std::string path = test_user_dir() + "/exec_cov.txt";
+    testing::internal::CaptureStdout();
+    const long lines = m68k_exec_coverage_write(path.c_str());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "[EXECCOV] wrote " + std::to_string(lines) + " executed PCs to " + path + "\n");
+    const std::string text = test_read_file(path);
+    const std::string header =
+        "# executed-PC coverage from the Tier-3 interpreter (m68k_interp). One word-aligned address per line.\n"
+        "# lle_build=0 \u2014 in the named LLE build this is the\n# complete set for the run; otherwise it is floor "
+        "capsules only.\n";
+    ASSERT_EQ(text.compare(0, header.size(), header), 0);
+    const size_t a = text.find("\n000204\n"), b = text.find("\n000A00\n");
+    ASSERT_NE(a, std::string::npos);
+    ASSERT_NE(b, std::string::npos);
+    EXPECT_LT(a, b);
+    EXPECT_EQ(m68k_exec_coverage_write((test_user_dir() + "/missing/dir/cov.txt").c_str()), -1);
 }
 
 struct CycleCase {
