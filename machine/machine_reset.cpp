@@ -1,11 +1,18 @@
 #include "machine/machine_reset.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "machine/gvdp.h"
 #include "machine/machine.h"
+#include "sound/z80.h"
+#include "video/vdp_hd.h"
+#include "video/vdp_render.h"
 
 namespace {
 
+constexpr int kVdpAutoIncrementReg = 15;
+constexpr uint8_t kVersionByte = 0x80;         // overseas model, no expansion unit
 constexpr uint32_t kHeaderBatteryTag = 0x1B0;  // "RA"
 constexpr uint32_t kHeaderBatteryStart = 0x1B4;
 constexpr uint32_t kHeaderBatteryEnd = 0x1B8;
@@ -18,6 +25,38 @@ uint32_t be32(const uint8_t* p) {
 }
 
 }  // namespace
+
+void machine_reset() {
+    std::memset(&g_machine, 0, sizeof g_machine);
+    gvdp_hd_reset();
+    gvdp_set_pending_stall(0);
+
+    VdpState& vdp = g_machine.vdp;
+    vdp.reg[kVdpAutoIncrementReg] = 2;
+    vdp.dma_read = vdp_bus_read;
+    vdp.cram_write = colour_cb;
+
+    GenesisBus& bus = g_machine.bus;
+    bus.vdp = &g_machine.vdp;
+    bus.version = kVersionByte;
+
+    Z80Core& z = g_machine.z80;
+    z.read8 = z80_read;
+    z.write8 = z80_write;
+    z.port_in = z80_port_in;
+    z.port_out = z80_port_out;
+    z.context = &g_machine.bus;
+    z.sp = 0xFFFF;
+    z.a = 0xFF;
+    z.flags = 0xFF;
+    z.int_data = 0xFF;
+
+    std::memset(&g_z80, 0, sizeof g_z80);
+    g_z80.a = 0xFF;
+    g_z80.f = 0xFF;
+    g_z80.sp = 0xFFFF;
+    z80_runtime_reset();
+}
 
 int machine_battery_from_header(const uint8_t* image, size_t len) {
     if (len < kHeaderBatteryEnd + 4 || image[kHeaderBatteryTag] != 'R' || image[kHeaderBatteryTag + 1] != 'A')
