@@ -40,21 +40,7 @@ void machine_reset() {
     bus.vdp = &g_machine.vdp;
     bus.version = kVersionByte;
 
-    Z80Core& z = g_machine.z80;
-    z.read8 = z80_read;
-    z.write8 = z80_write;
-    z.port_in = z80_port_in;
-    z.port_out = z80_port_out;
-    z.context = &g_machine.bus;
-    z.sp = 0xFFFF;
-    z.a = 0xFF;
-    z.flags = 0xFF;
-    z.int_data = 0xFF;
-
-    std::memset(&g_z80, 0, sizeof g_z80);
-    g_z80.a = 0xFF;
-    g_z80.f = 0xFF;
-    g_z80.sp = 0xFFFF;
+    // Z80Core and g_z80 at their power-on values, hooks installed, fallback bookkeeping cleared.
     z80_runtime_reset();
 }
 
