@@ -1,0 +1,103 @@
+// Input scripts driving the bundled cartridge: pads from the script, a guest frame, the script's pass,
+// as the host frame loop runs them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "host/input_script.h"
+#include "host/sim_step.h"
+#include "machine/dispatch.h"
+#include "machine/fiber.h"
+#include "machine/interrupts.h"
+#include "machine/machine_reset.h"
+#include "machine/routine_helpers.h"
+#include "tests/scheduler/sched_fixture.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+constexpr uint32_t kPlayerX = 0x0008;       // work-RAM word: the player's X position
+constexpr int kFrameLimit = 600;
+
+class ScriptedCartridge : public SchedTest {
+protected:
+    void SetUp() override {
+        SchedTest::SetUp();
+        if (dispatch_table_count() == 0) GTEST_SKIP() << "no translated routines in this build";
+        const std::string img = test_read_file(test_binary_path("cartridge/gridholt.bin"));
+        ASSERT_EQ(img.size(), size_t{kGameImageSize}) << "build the gridholt_cartridge target";
+        std::memset(g_rom, 0, sizeof g_rom);
+        std::memcpy(g_rom, img.data(), img.size());
+        std::memset(g_ram, 0, sizeof g_ram);
+        machine_reset();
+        machine_battery_from_header(g_rom, kGameImageSize);
+        g_irq_vint_handler = ktb_call_vblank;
+        g_irq_hint_handler = ktb_call_hblank;
+        ASSERT_NE(core_main_fiber(), nullptr);
+        testing::internal::CaptureStdout();
+        glue_restart_game_fiber(0);
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(s_game_running, 1);
+    }
+
+    // Loads the script, then runs frames until it asks to exit; the exit code, or -1 at the limit.
+    int run(const std::string& script, std::string* out = nullptr, std::string* err = nullptr) {
+        std::string path = test_make_temp_dir("script") + "/script.txt";
+        test_write_file(path, script);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        int code = -1;
+        if (input_script_load(path.c_str())) {
+            for (uint32_t frame = 0; frame < kFrameLimit; ++frame) {
+                SimInput in{};
+                in.pads[0] = input_script_pad_word(0);
+                in.present = 1;
+                if (!genesis_sim_step(&in, nullptr, nullptr)) break;
+                if (input_script_frame_pass(frame)) {
+                    code = g_input_script.req.exit_code;
+                    break;
+                }
+            }
+        }
+        std::string o = testing::internal::GetCapturedStdout();
+        std::string e = testing::internal::GetCapturedStderr();
+        if (out) *out = o;
+        if (err) *err = e;
+        return code;
+    }
+
+    static uint16_t ram16(uint32_t off) { return static_cast<uint16_t>(g_ram[off] << 8 | g_ram[off + 1]); }
+};
+
+TEST_F(ScriptedCartridge, HoldingRightMovesThePlayer) {
+    ASSERT_EQ(run("WAIT 20\nEXIT 0\n"), 0);
+    const uint16_t before = ram16(kPlayerX);
+    ASSERT_EQ(run("HOLD RIGHT\nWAIT 30\nEXIT 0\n"), 0);
+    const uint16_t held = ram16(kPlayerX);
+    EXPECT_GT(static_cast<int16_t>(held - before), 0) << "X " << before << " -> " << held;
+    ASSERT_EQ(run("RELEASE\nWAIT 60\nEXIT 0\n"), 0);
+    const uint16_t released = ram16(kPlayerX);
+    ASSERT_EQ(run("WAIT 20\nEXIT 0\n"), 0);
+    EXPECT_EQ(ram16(kPlayerX), released) << "the player stops once Right is released";
+}
+
+TEST_F(ScriptedCartridge, AssertOnAValueTheGameSetsPasses) {
+    std::string out;
+    EXPECT_EQ(run("WAIT 10\nASSERT_RAM16 FFF80C 1234\nASSERT_RAM16 FFF80E 5678\nASSERT_RAM8 FFF80F 78\nEXIT 0\n", &out), 0);
+    EXPECT_NE(out.find("[input_script] EXIT 0 at frame 11\n"), std::string::npos) << out;
+}
+
+TEST_F(ScriptedCartridge, AssertOnAWrongValueEndsWithThreeAndTheReason) {
+    std::string err;
+    EXPECT_EQ(run("WAIT 10\nASSERT_RAM16 FFF80C 1235\nEXIT 0\n", nullptr, &err), 3);
+    EXPECT_NE(err.find("reason: input_script line 2: ASSERT_RAM16 $FFF80C expected $1235 got $1234"), std::string::npos)
+        << err;
+}
+
+TEST_F(ScriptedCartridge, ScriptWritesReachTheGame) {
+    // Scenario 1 through the selector byte: the game runs it and counts it as finished.
+    ASSERT_EQ(run("WAIT 5\nWRITE_RAM8 FFF800 1\nWAIT_RAM8 FFF813 1\nASSERT_RAM8 FFF811 1\nEXIT 0\n"), 0);
+}
+
+}  // namespace
