@@ -27,23 +27,23 @@ extern const DispatchRow s_dispatch_table[] = {
     {0x002000, 0, func_002000},    // ScWaits
     {0x00201E, 0, func_00201E},    // ScStatus
     {0x002042, 0, func_002042},    // ScMailbox
-    {0x002086, 0, func_002086},    // ScStack
-    {0x002096, 0, func_002096},    // PushExtra
-    {0x00209A, 0, func_00209A},    // ScRamCode
-    {0x0020F2, 0, func_0020F2},    // ScUClean
-    {0x002100, 0, func_002100},    // ScUPop
-    {0x00210E, 0, func_00210E},    // ScURefused
-    {0x00211C, 0, func_00211C},    // ScUInterior
-    {0x002138, 0, func_002138},    // ScUBraw
-    {0x002146, 0, func_002146},    // ScSetHandler
-    {0x00214E, 0, func_00214E},    // ScLineA
-    {0x002154, 0, func_002154},    // ScDiv0
-    {0x002160, 0, func_002160},    // ScRecurse
-    {0x002168, 0, func_002168},    // Recurse
-    {0x002172, 0, func_002172},    // TailSelf
-    {0x002178, 0, func_002178},    // RegLoop
-    {0x00217C, 0, func_00217C},    // BusLoop
-    {0x002184, 0, func_002184},    // MailboxLoop
+    {0x00208E, 0, func_00208E},    // ScStack
+    {0x00209E, 0, func_00209E},    // PushExtra
+    {0x0020A2, 0, func_0020A2},    // ScRamCode
+    {0x0020FA, 0, func_0020FA},    // ScUClean
+    {0x002108, 0, func_002108},    // ScUPop
+    {0x002116, 0, func_002116},    // ScURefused
+    {0x002124, 0, func_002124},    // ScUInterior
+    {0x00213C, 0, func_00213C},    // ScUBraw
+    {0x00214A, 0, func_00214A},    // ScSetHandler
+    {0x002152, 0, func_002152},    // ScLineA
+    {0x002158, 0, func_002158},    // ScDiv0
+    {0x002164, 0, func_002164},    // ScRecurse
+    {0x00216C, 0, func_00216C},    // Recurse
+    {0x002176, 0, func_002176},    // TailSelf
+    {0x00217C, 0, func_00217C},    // RegLoop
+    {0x002180, 0, func_002180},    // BusLoop
+    {0x002188, 0, func_002188},    // MailboxLoop
     {0x003F68, 0, func_003F68},    // TaskSwitch
     {0x004000, 0, func_004000},    // TaskTick
     {0x004088, 0, func_004088},    // TaskReturn

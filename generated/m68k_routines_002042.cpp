@@ -4,107 +4,113 @@
 #include "generated/routine_ops.h"
 
 void func_002042() {  // ScMailbox
-    // $002042  MOVE.W #$100,$A11100
+    // $002042  MOVE #$2700,SR
+    m68k_move_to_sr_const<0x2700>();
+    m68k_charge(16);
+    // $002046  MOVE.W #$100,$A11100
     {
         const uint16_t v = 0x100u;
         m68k_write16(0x00A11100u, v);
         m68k_flags_logic<uint16_t>(v);
     }
     m68k_charge(20);
-L_00204A:
-    // $00204A  BTST #0,$A11100
+L_00204E:
+    // $00204E  BTST #0,$A11100
     {
         const uint8_t v = static_cast<uint8_t>(m68k_read8(0x00A11100u));
         m68k_btst(v, 0);
     }
     m68k_charge(20);
-    // $002052  BNE.S $00204A
+    // $002056  BNE.S $00204E
     m68k_charge(10);
-    if (m68k_cc_ne()) goto L_00204A;
-    // $002054  MOVE.B #$1,$A01FFF
+    if (m68k_cc_ne()) goto L_00204E;
+    // $002058  MOVE.B #$1,$A01FFF
     {
         const uint8_t v = 0x1u;
         m68k_write8(0x00A01FFFu, v);
         m68k_flags_logic<uint8_t>(v);
     }
     m68k_charge(20);
-    // $00205C  MOVE.W #$0,$A11200
+    // $002060  MOVE.W #$0,$A11200
     {
         const uint16_t v = 0x0u;
         m68k_write16(0x00A11200u, v);
         m68k_flags_logic<uint16_t>(v);
     }
     m68k_charge(20);
-    // $002064  MOVE.W #$0,$A11100
+    // $002068  MOVE.W #$0,$A11100
     {
         const uint16_t v = 0x0u;
         m68k_write16(0x00A11100u, v);
         m68k_flags_logic<uint16_t>(v);
     }
     m68k_charge(20);
-    // $00206C  MOVEQ #0,D1
+    // $002070  MOVEQ #0,D1
     g_cpu.d[1] = 0x0u;
     m68k_flags_logic<uint32_t>(0x0u);
     m68k_charge(4);
-L_00206E:
-    // $00206E  ADDQ.L #1,D1
+L_002072:
+    // $002072  ADDQ.L #1,D1
     {
         const uint32_t v = g_cpu.d[1];
         const uint32_t r = m68k_add<uint32_t>(v, 1);
         g_cpu.d[1] = r;
     }
     m68k_charge(8);
-    // $002070  TST.B $A01FFF
+    // $002074  TST.B $A01FFF
     {
         const uint8_t v = static_cast<uint8_t>(m68k_read8(0x00A01FFFu));
         m68k_flags_logic<uint8_t>(v);
     }
     m68k_charge(16);
-    // $002076  BNE.S $00206E
+    // $00207A  BNE.S $002072
     m68k_charge(10);
-    if (m68k_cc_ne()) goto L_00206E;
-    // $002078  MOVE.L D1,($F834).W
+    if (m68k_cc_ne()) goto L_002072;
+    // $00207C  MOVE.L D1,($F834).W
     {
         const uint32_t v = g_cpu.d[1];
         m68k_write32(0xFFFFF834u, v);
         m68k_flags_logic<uint32_t>(v);
     }
     m68k_charge(16);
-    // $00207C  MOVE.W #$100,$A11200
+    // $002080  MOVE.W #$100,$A11200
     {
         const uint16_t v = 0x100u;
         m68k_write16(0x00A11200u, v);
         m68k_flags_logic<uint16_t>(v);
     }
     m68k_charge(20);
-    // $002084  RTS
+    // $002088  MOVE #$2300,SR
+    m68k_move_to_sr_const<0x2300>();
+    m68k_charge(16);
+    // $00208C  RTS
     m68k_rts();
     return;
 }
 
-void func_002086() {  // ScStack
-    // $002086  MOVE.L A7,($F830).W
+void func_00208E() {  // ScStack
+    // $00208E  MOVE.L A7,($F830).W
     {
         const uint32_t v = g_cpu.a[7];
         m68k_write32(0xFFFFF830u, v);
         m68k_flags_logic<uint32_t>(v);
     }
     m68k_charge(16);
-    // $00208A  JSR $002096
-    if (m68k_jsr(0x00208A, 0x002090, 0x002096, func_002096, 20)) return;
-    // $002090  MOVEA.L ($F830).W,A7
+    // $002092  JSR $00209E
+    if (m68k_jsr(0x002092, 0x002098, 0x00209E, func_00209E, 20)) return;
+    // $002098  MOVEA.L ($F830).W,A7
     {
         const uint32_t v = m68k_read32(0xFFFFF830u);
         g_cpu.a[7] = v;
     }
     m68k_charge(16);
-    // $002094  RTS
+    // $00209C  RTS
     m68k_rts();
     return;
 }
 
-void func_002096() {  // PushExtra
-    // $002096  MOVE.L D0,-(A7)
+void func_00209E() {  // PushExtra
+    // $00209E  MOVE.L D0,-(A7)
     {
         const uint32_t v = g_cpu.d[0];
         g_cpu.a[7] -= 4;
@@ -112,36 +118,36 @@ void func_002096() {  // PushExtra
         m68k_flags_logic<uint32_t>(v);
     }
     m68k_charge(12);
-    // $002098  RTS
+    // $0020A0  RTS
     m68k_rts();
     return;
 }
 
-void func_00209A() {  // ScRamCode
-    // $00209A-$0020A4  span of 3, 24 cycles
+void func_0020A2() {  // ScRamCode
+    // $0020A2-$0020AC  span of 3, 24 cycles
     if (m68k_span_ready(3, 24)) {
-        // $00209A  LEA $0020DC,A0
-        g_cpu.a[0] = 0x20DCu;
-        // $0020A0  LEA ($F900).W,A1
+        // $0020A2  LEA $0020E4,A0
+        g_cpu.a[0] = 0x20E4u;
+        // $0020A8  LEA ($F900).W,A1
         g_cpu.a[1] = 0xFFFFF900u;
-        // $0020A4  MOVEQ #10,D7
+        // $0020AC  MOVEQ #10,D7
         g_cpu.d[7] = 0xAu;
         m68k_flags_logic<uint32_t>(0xAu);
         m68k_span_charge(3, 24);
     } else {
-        // $00209A  LEA $0020DC,A0
-        g_cpu.a[0] = 0x20DCu;
+        // $0020A2  LEA $0020E4,A0
+        g_cpu.a[0] = 0x20E4u;
         m68k_charge(12);
-        // $0020A0  LEA ($F900).W,A1
+        // $0020A8  LEA ($F900).W,A1
         g_cpu.a[1] = 0xFFFFF900u;
         m68k_charge(8);
-        // $0020A4  MOVEQ #10,D7
+        // $0020AC  MOVEQ #10,D7
         g_cpu.d[7] = 0xAu;
         m68k_flags_logic<uint32_t>(0xAu);
         m68k_charge(4);
     }
-L_0020A6:
-    // $0020A6  MOVE.W (A0)+,(A1)+
+L_0020AE:
+    // $0020AE  MOVE.W (A0)+,(A1)+
     {
         const uint16_t v = m68k_read16(g_cpu.a[0]);
         g_cpu.a[0] += 2;
@@ -150,159 +156,159 @@ L_0020A6:
         m68k_flags_logic<uint16_t>(v);
     }
     m68k_charge(12);
-    // $0020A8  DBF D7,$0020A6
+    // $0020B0  DBF D7,$0020AE
     m68k_set_d16(7, static_cast<uint16_t>(g_cpu.d[7] - 1));
     m68k_charge(10);
-    if (static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF) goto L_0020A6;
-    // $0020AC  LEA ($F900).W,A0
+    if (static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF) goto L_0020AE;
+    // $0020B4  LEA ($F900).W,A0
     g_cpu.a[0] = 0xFFFFF900u;
     m68k_charge(8);
-    // $0020B0  JSR $01B09E
-    if (m68k_jsr(0x0020B0, 0x0020B6, 0x01B09E, func_01B09E, 20)) return;
-    // $0020B6  LEA ($F906).W,A0
+    // $0020B8  JSR $01B09E
+    if (m68k_jsr(0x0020B8, 0x0020BE, 0x01B09E, func_01B09E, 20)) return;
+    // $0020BE  LEA ($F906).W,A0
     g_cpu.a[0] = 0xFFFFF906u;
     m68k_charge(8);
-    // $0020BA  JSR $01B09E
-    if (m68k_jsr(0x0020BA, 0x0020C0, 0x01B09E, func_01B09E, 20)) return;
-    // $0020C0  LEA ($F90A).W,A0
+    // $0020C2  JSR $01B09E
+    if (m68k_jsr(0x0020C2, 0x0020C8, 0x01B09E, func_01B09E, 20)) return;
+    // $0020C8  LEA ($F90A).W,A0
     g_cpu.a[0] = 0xFFFFF90Au;
     m68k_charge(8);
-    // $0020C4  JSR $01B09E
-    if (m68k_jsr(0x0020C4, 0x0020CA, 0x01B09E, func_01B09E, 20)) return;
-    // $0020CA  LEA ($F90E).W,A0
+    // $0020CC  JSR $01B09E
+    if (m68k_jsr(0x0020CC, 0x0020D2, 0x01B09E, func_01B09E, 20)) return;
+    // $0020D2  LEA ($F90E).W,A0
     g_cpu.a[0] = 0xFFFFF90Eu;
     m68k_charge(8);
-    // $0020CE  JSR $01B09E
-    if (m68k_jsr(0x0020CE, 0x0020D4, 0x01B09E, func_01B09E, 20)) return;
-    // $0020D4  MOVE.W ($F83A).W,($F814).W
+    // $0020D6  JSR $01B09E
+    if (m68k_jsr(0x0020D6, 0x0020DC, 0x01B09E, func_01B09E, 20)) return;
+    // $0020DC  MOVE.W ($F83A).W,($F814).W
     {
         const uint16_t v = m68k_read16(0xFFFFF83Au);
         m68k_write16(0xFFFFF814u, v);
         m68k_flags_logic<uint16_t>(v);
     }
     m68k_charge(20);
-    // $0020DA  RTS
+    // $0020E2  RTS
     m68k_rts();
     return;
 }
 
-void func_0020F2() {  // ScUClean
-    // $0020F2  LEA $002196,A0
-    g_cpu.a[0] = 0x2196u;
+void func_0020FA() {  // ScUClean
+    // $0020FA  LEA $00219A,A0
+    g_cpu.a[0] = 0x219Au;
     m68k_charge(12);
-    // $0020F8  JSR $01B09E
-    if (m68k_jsr(0x0020F8, 0x0020FE, 0x01B09E, func_01B09E, 20)) return;
-    // $0020FE  RTS
+    // $002100  JSR $01B09E
+    if (m68k_jsr(0x002100, 0x002106, 0x01B09E, func_01B09E, 20)) return;
+    // $002106  RTS
     m68k_rts();
     return;
 }
 
-void func_002100() {  // ScUPop
-    // $002100  LEA $00219E,A0
-    g_cpu.a[0] = 0x219Eu;
+void func_002108() {  // ScUPop
+    // $002108  LEA $0021A2,A0
+    g_cpu.a[0] = 0x21A2u;
     m68k_charge(12);
-    // $002106  JSR $01B09E
-    if (m68k_jsr(0x002106, 0x00210C, 0x01B09E, func_01B09E, 20)) return;
-    // $00210C  RTS
+    // $00210E  JSR $01B09E
+    if (m68k_jsr(0x00210E, 0x002114, 0x01B09E, func_01B09E, 20)) return;
+    // $002114  RTS
     m68k_rts();
     return;
 }
 
-void func_00210E() {  // ScURefused
-    // $00210E  LEA $0021A6,A0
-    g_cpu.a[0] = 0x21A6u;
+void func_002116() {  // ScURefused
+    // $002116  LEA $0021AA,A0
+    g_cpu.a[0] = 0x21AAu;
     m68k_charge(12);
-    // $002114  JSR $01B09E
-    if (m68k_jsr(0x002114, 0x00211A, 0x01B09E, func_01B09E, 20)) return;
-    // $00211A  RTS
+    // $00211C  JSR $01B09E
+    if (m68k_jsr(0x00211C, 0x002122, 0x01B09E, func_01B09E, 20)) return;
+    // $002122  RTS
     m68k_rts();
     return;
 }
 
-void func_00211C() {  // ScUInterior
-    // $00211C-$00212A  span of 4, 40 cycles
+void func_002124() {  // ScUInterior
+    // $002124-$002132  span of 4, 40 cycles
     if (m68k_span_ready(4, 40)) {
-        // $00211C  MOVE.W #$1234,D2
+        // $002124  MOVE.W #$1234,D2
         {
             const uint16_t v = 0x1234u;
             m68k_set_d16(2, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        // $002120  MOVE.W #$5678,D3
+        // $002128  MOVE.W #$5678,D3
         {
             const uint16_t v = 0x5678u;
             m68k_set_d16(3, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        // $002124  LEA $FF0160,A1
+        // $00212C  LEA $FF0160,A1
         g_cpu.a[1] = 0x00FF0160u;
-        // $00212A  LEA $001136,A0
+        // $002132  LEA $001136,A0
         g_cpu.a[0] = 0x1136u;
         m68k_span_charge(4, 40);
     } else {
-        // $00211C  MOVE.W #$1234,D2
+        // $002124  MOVE.W #$1234,D2
         {
             const uint16_t v = 0x1234u;
             m68k_set_d16(2, v);
             m68k_flags_logic<uint16_t>(v);
         }
         m68k_charge(8);
-        // $002120  MOVE.W #$5678,D3
+        // $002128  MOVE.W #$5678,D3
         {
             const uint16_t v = 0x5678u;
             m68k_set_d16(3, v);
             m68k_flags_logic<uint16_t>(v);
         }
         m68k_charge(8);
-        // $002124  LEA $FF0160,A1
+        // $00212C  LEA $FF0160,A1
         g_cpu.a[1] = 0x00FF0160u;
         m68k_charge(12);
-        // $00212A  LEA $001136,A0
+        // $002132  LEA $001136,A0
         g_cpu.a[0] = 0x1136u;
         m68k_charge(12);
     }
-    // $002130  JSR $01B09E
-    if (m68k_jsr(0x002130, 0x002136, 0x01B09E, func_01B09E, 20)) return;
-    // $002136  RTS
+    // $002138  JSR (A0)
+    if (m68k_jsr_dynamic(0x002138, 0x00213A, g_cpu.a[0], 16)) return;
+    // $00213A  RTS
     m68k_rts();
     return;
 }
 
-void func_002138() {  // ScUBraw
-    // $002138  LEA $0021B0,A0
-    g_cpu.a[0] = 0x21B0u;
+void func_00213C() {  // ScUBraw
+    // $00213C  LEA $0021B4,A0
+    g_cpu.a[0] = 0x21B4u;
     m68k_charge(12);
-    // $00213E  JSR $01B09E
-    if (m68k_jsr(0x00213E, 0x002144, 0x01B09E, func_01B09E, 20)) return;
-    // $002144  RTS
+    // $002142  JSR $01B09E
+    if (m68k_jsr(0x002142, 0x002148, 0x01B09E, func_01B09E, 20)) return;
+    // $002148  RTS
     m68k_rts();
     return;
 }
 
-void func_002146() {  // ScSetHandler
-    // $002146  MOVE.B ($F810).W,($F812).W
+void func_00214A() {  // ScSetHandler
+    // $00214A  MOVE.B ($F810).W,($F812).W
     {
         const uint8_t v = static_cast<uint8_t>(m68k_read8(0xFFFFF810u));
         m68k_write8(0xFFFFF812u, v);
         m68k_flags_logic<uint8_t>(v);
     }
     m68k_charge(20);
-    // $00214C  RTS
+    // $002150  RTS
     m68k_rts();
     return;
 }
 
-void func_00214E() {  // ScLineA
-    // $00214E  MOVEQ #0,D0
+void func_002152() {  // ScLineA
+    // $002152  MOVEQ #0,D0
     g_cpu.d[0] = 0x0u;
     m68k_flags_logic<uint32_t>(0x0u);
     m68k_charge(4);
-    // $002150  DC.W $A5A5 (line A)
-    m68k_line_a(0x002150, 0xA5A5);
+    // $002154  DC.W $A5A5 (line A)
+    m68k_line_a(0x002154, 0xA5A5);
 }
 
-void func_002154() {  // ScDiv0
-    // $002154  CLR.W ($F820).W
+void func_002158() {  // ScDiv0
+    // $002158  CLR.W ($F820).W
     {
         const uint32_t ea = 0xFFFFF820u;
         m68k_read16(ea);
@@ -310,87 +316,87 @@ void func_002154() {  // ScDiv0
         m68k_flags_logic<uint16_t>(0);
     }
     m68k_charge(16);
-    // $002158  JSR $0048F2
-    if (m68k_jsr(0x002158, 0x00215E, 0x0048F2, func_0048F2, 20)) return;
-    // $00215E  RTS
+    // $00215C  JSR $0048F2
+    if (m68k_jsr(0x00215C, 0x002162, 0x0048F2, func_0048F2, 20)) return;
+    // $002162  RTS
     m68k_rts();
     return;
 }
 
-void func_002160() {  // ScRecurse
-    // $002160  JSR $002168
-    if (m68k_jsr(0x002160, 0x002166, 0x002168, func_002168, 20)) return;
-    // $002166  RTS
+void func_002164() {  // ScRecurse
+    // $002164  JSR $00216C
+    if (m68k_jsr(0x002164, 0x00216A, 0x00216C, func_00216C, 20)) return;
+    // $00216A  RTS
     m68k_rts();
     return;
 }
 
-void func_002168() {  // Recurse
-    // $002168  LEA ($FD00).W,A7
+void func_00216C() {  // Recurse
+    // $00216C  LEA ($FD00).W,A7
     g_cpu.a[7] = 0xFFFFFD00u;
     m68k_charge(8);
-    // $00216C  BSR.W $002168
-    if (m68k_jsr(0x00216C, 0x002170, 0x002168, func_002168, 18)) return;
-    // $002170  RTS
+    // $002170  BSR.W $00216C
+    if (m68k_jsr(0x002170, 0x002174, 0x00216C, func_00216C, 18)) return;
+    // $002174  RTS
     m68k_rts();
     return;
 }
 
-void func_002172() {  // TailSelf
-    // $002172  JMP $002172
+void func_002176() {  // TailSelf
+    // $002176  JMP $002176
     m68k_charge(12);
-    m68k_tail(0x002172, func_002172);
+    m68k_tail(0x002176, func_002176);
     return;
 }
 
-void func_002178() {  // RegLoop
-L_002178:
-    // $002178  ADDQ.L #1,D0
+void func_00217C() {  // RegLoop
+L_00217C:
+    // $00217C  ADDQ.L #1,D0
     {
         const uint32_t v = g_cpu.d[0];
         const uint32_t r = m68k_add<uint32_t>(v, 1);
         g_cpu.d[0] = r;
     }
     m68k_charge(8);
-    // $00217A  BRA.S $002178
+    // $00217E  BRA.S $00217C
     m68k_charge(10);
-    goto L_002178;
+    goto L_00217C;
 }
 
-void func_00217C() {  // BusLoop
-L_00217C:
-    // $00217C  MOVE.W ($F842).W,($F844).W
+void func_002180() {  // BusLoop
+L_002180:
+    // $002180  MOVE.W ($F842).W,($F844).W
     {
         const uint16_t v = m68k_read16(0xFFFFF842u);
         m68k_write16(0xFFFFF844u, v);
         m68k_flags_logic<uint16_t>(v);
     }
     m68k_charge(20);
-    // $002182  BRA.S $00217C
+    // $002186  BRA.S $002180
     m68k_charge(10);
-    goto L_00217C;
+    goto L_002180;
 }
 
-void func_002184() {  // MailboxLoop
-L_002184:
-    // $002184  MOVE.B $A01FFF,($F846).W
+void func_002188() {  // MailboxLoop
+L_002188:
+    // $002188  MOVE.B $A01FFF,($F846).W
     {
         const uint8_t v = static_cast<uint8_t>(m68k_read8(0x00A01FFFu));
         m68k_write8(0xFFFFF846u, v);
         m68k_flags_logic<uint8_t>(v);
     }
     m68k_charge(24);
-    // $00218C  CMPI.B #$5A,($F846).W
+    // $002190  CMPI.B #$5A,($F846).W
     {
         const uint32_t ea = 0xFFFFF846u;
         const uint8_t v = static_cast<uint8_t>(m68k_read8(ea));
         m68k_flags_cmp<uint8_t>(v, 0x5Au);
     }
     m68k_charge(16);
-    // $002192  BNE.S $002184
+    // $002196  BNE.S $002188
     m68k_charge(10);
-    if (m68k_cc_ne()) goto L_002184;
-    // $002194  RTE
+    if (m68k_cc_ne()) goto L_002188;
+    // $002198  RTE
     m68k_rte();
     return;
 }

@@ -232,9 +232,9 @@ void func_01B0BA() {  // VintScenario
     m68k_write8(0xFFFFF812u, 0);
     m68k_flags_logic<uint8_t>(0);
     m68k_charge(16);
-    // $01B0C8  JMP $0021B4
+    // $01B0C8  JMP $0021B8
     m68k_charge(12);
-    m68k_tail_addr(0x0021B4);
+    m68k_tail_addr(0x0021B8);
     return;
 L_01B0CE:
     // $01B0CE  CMPI.B #$13,D0
@@ -246,9 +246,9 @@ L_01B0CE:
     // $01B0D2  BNE.S $01B0DA
     m68k_charge(10);
     if (m68k_cc_ne()) goto L_01B0DA;
-    // $01B0D4  JMP $002172
+    // $01B0D4  JMP $002176
     m68k_charge(12);
-    m68k_tail(0x002172, func_002172);
+    m68k_tail(0x002176, func_002176);
     return;
 L_01B0DA:
     // $01B0DA  CMPI.B #$14,D0
@@ -260,9 +260,9 @@ L_01B0DA:
     // $01B0DE  BNE.S $01B0E6
     m68k_charge(10);
     if (m68k_cc_ne()) goto L_01B0E6;
-    // $01B0E0  JMP $002178
+    // $01B0E0  JMP $00217C
     m68k_charge(12);
-    m68k_tail(0x002178, func_002178);
+    m68k_tail(0x00217C, func_00217C);
     return;
 L_01B0E6:
     // $01B0E6  CMPI.B #$15,D0
@@ -274,9 +274,9 @@ L_01B0E6:
     // $01B0EA  BNE.S $01B0F2
     m68k_charge(10);
     if (m68k_cc_ne()) goto L_01B0F2;
-    // $01B0EC  JMP $00217C
+    // $01B0EC  JMP $002180
     m68k_charge(12);
-    m68k_tail(0x00217C, func_00217C);
+    m68k_tail(0x002180, func_002180);
     return;
 L_01B0F2:
     // $01B0F2  CMPI.B #$16,D0
@@ -288,9 +288,9 @@ L_01B0F2:
     // $01B0F6  BNE.S $01B0FE
     m68k_charge(10);
     if (m68k_cc_ne()) goto L_01B0FE;
-    // $01B0F8  JMP $002184
+    // $01B0F8  JMP $002188
     m68k_charge(12);
-    m68k_tail(0x002184, func_002184);
+    m68k_tail(0x002188, func_002188);
     return;
 L_01B0FE:
     // $01B0FE  CLR.B ($F812).W

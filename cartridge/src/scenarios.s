@@ -25,6 +25,7 @@ ScStatus:                           | poll the VDP status until the next vertica
     rts
 
 ScMailbox:                          | post a command with the Z80 held in reset, wait for its answer
+    move.w  #0x2700,sr              | no handler between the polls
     move.w  #0x0100,(Z80_BUSREQ).l
 1:  btst    #0,(Z80_BUSREQ).l
     bne.s   1b
@@ -37,6 +38,7 @@ ScMailbox:                          | post a command with the Z80 held in reset,
     bne.s   2b
     move.l  d1,(PollCount).w
     move.w  #0x0100,(Z80_RESET).l
+    move.w  #0x2300,sr              | the VINT held back is taken now
     rts
 
 ScStack:                            | a callee that leaves one long more on the stack
@@ -95,7 +97,7 @@ ScUInterior:                        | a computed call past the routine's prologu
     move.w  #0x5678,d3
     lea     (BlitBuffer).l,a1
     lea     (BlitWordsInner).l,a0
-    jsr     (CallA0).l
+    jsr     (a0)
     rts
 
 ScUBraw:                            | a computed call into a BRA.W jump table

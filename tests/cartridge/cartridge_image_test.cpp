@@ -11,13 +11,6 @@
 #include "tests/host/host_child.h"
 #include "tests/support/test_support.h"
 
-std::string cartridge_image_path() { return test_binary_path("cartridge/gridholt.bin"); }
-
-const std::string& cartridge_image() {
-    static const std::string bytes = test_read_file(cartridge_image_path());
-    return bytes;
-}
-
 namespace {
 
 // Occurrences of a word sequence at even offsets of [from, to).

@@ -134,7 +134,9 @@ TEST_F(RoutineEdge, ZeroDivisorStopsWithVectorFiveAtTheDivide) {
 }
 
 TEST_F(RoutineEdge, LineAStopsWithVectorTen) {
-    EXPECT_DEATH(routine_native_call(routine_symbol("ScLineA")), "\\[ILLEGAL\\] m68k trap vec=10 pc=002150 opcode=A5A5");
+    char line[80];
+    std::snprintf(line, sizeof line, "\\[ILLEGAL\\] m68k trap vec=10 pc=%06X opcode=A5A5", routine_symbol("ScLineA") + 2);
+    EXPECT_DEATH(routine_native_call(routine_symbol("ScLineA")), line);
 }
 
 TEST_F(RoutineEdge, VintHandlerCountsAndLeavesTheRegisters) {

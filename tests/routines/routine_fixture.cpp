@@ -3,13 +3,13 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <sstream>
 
 #include "machine/calls.h"
 #include "machine/dispatch.h"
 #include "machine/glue.h"
 #include "machine/m68k_memory.h"
+#include "tests/cartridge/cartridge_image.h"
 #include "tests/core/core_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -241,17 +241,4 @@ std::string routine_diff(const GuestSnapshot& n, const GuestSnapshot& i, bool co
     return out.str();
 }
 
-uint32_t routine_symbol(const char* name) {
-    static std::map<std::string, uint32_t> table;
-    if (table.empty()) {
-        std::istringstream in(test_read_file(test_binary_path("cartridge/annotations_from_disasm.csv")));
-        std::string line;
-        while (std::getline(in, line)) {
-            const size_t comma = line.find(',');
-            if (comma == std::string::npos || line.rfind("address,", 0) == 0) continue;
-            table[line.substr(comma + 1)] = static_cast<uint32_t>(std::stoul(line.substr(0, comma), nullptr, 16));
-        }
-    }
-    auto it = table.find(name);
-    return it == table.end() ? 0 : it->second;
-}
+uint32_t routine_symbol(const char* name) { return cartridge_symbol(name); }

@@ -1,0 +1,190 @@
+// The cartridge's scenarios run through the guest frame step with the real scheduler, bus and
+// interpreter floor: each is picked with the selector byte after start-up.
+#include <csignal>
+#include <cstring>
+#include <string>
+
+#include "host/sim_step.h"
+#include "machine/dispatch.h"
+#include "machine/gvdp.h"
+#include "machine/m68k_interp.h"
+#include "machine/dispatch_miss.h"
+#include "tests/cartridge/cartridge_image.h"
+#include "tests/scheduler/sched_fixture.h"
+#include "tests/support/test_support.h"
+#include "video/vdp_render.h"
+
+namespace {
+
+constexpr uint32_t kSelector = 0xF800;
+constexpr uint32_t kScenarioDone = 0xF811;
+constexpr uint32_t kLastScenario = 0xF813;
+
+uint32_t ram32(uint32_t a) {
+    return static_cast<uint32_t>(g_ram[a]) << 24 | g_ram[a + 1] << 16 | g_ram[a + 2] << 8 | g_ram[a + 3];
+}
+uint32_t ram16(uint32_t a) { return static_cast<uint32_t>(g_ram[a]) << 8 | g_ram[a + 1]; }
+uint32_t vint_count() { return ram32(0x859C); }
+
+void colour_sink(void*, int, uint16_t) {}
+
+class CartridgeScenario : public SchedTest {
+protected:
+    SimInput input{};
+
+    // Cold start up to the main loop.
+    void boot() {
+        const std::string& img = cartridge_image();
+        ASSERT_EQ(img.size(), size_t{kGameImageSize});
+        std::memset(g_rom, 0, sizeof g_rom);
+        std::memcpy(g_rom, img.data(), img.size());
+        const Z80Core wired = g_machine.z80;
+        std::memset(&g_machine, 0, sizeof g_machine);
+        g_machine.z80 = wired;
+        g_machine.bus.vdp = &g_machine.vdp;
+        g_machine.bus.version = 0x80;
+        g_machine.vdp.reg[15] = 2;
+        g_machine.vdp.dma_read = vdp_bus_read;
+        g_machine.vdp.cram_write = colour_sink;
+        g_irq_vint_handler = ktb_call_vblank;
+        g_irq_hint_handler = ktb_call_hblank;
+        ASSERT_NE(core_main_fiber(), nullptr);
+        testing::internal::CaptureStdout();
+        glue_restart_game_fiber(0);
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(s_game_running, 1);
+        frames(10);
+        ASSERT_GE(vint_count(), 2u) << "the game never reached its main loop";
+    }
+
+    void frames(int n) {
+        for (int f = 0; f < n; ++f) ASSERT_EQ(genesis_sim_step(&input, nullptr, nullptr), 1);
+    }
+
+    // Runs scenario n to its end (or for `budget` frames) and checks the game goes on afterwards.
+    void run_scenario(uint8_t n, int budget) {
+        const uint8_t done = g_ram[kScenarioDone];
+        g_ram[kSelector] = n;
+        for (int f = 0; f < budget && g_ram[kScenarioDone] == done; ++f) frames(1);
+        ASSERT_EQ(g_ram[kScenarioDone], static_cast<uint8_t>(done + 1)) << "scenario " << int(n) << " did not finish";
+        EXPECT_EQ(g_ram[kLastScenario], n);
+        const uint32_t before = vint_count();
+        frames(3);
+        EXPECT_EQ(vint_count(), before + 3) << "the main loop stopped after scenario " << int(n);
+    }
+};
+
+TEST_F(CartridgeScenario, ParkedInMaskSevenWaitsAndReleasedEachFrame) {
+    if (dispatch_table_count() == 0) GTEST_SKIP();
+    boot();
+    const uint32_t before = vint_count();
+    run_scenario(1, 20);
+    EXPECT_EQ(ram16(0xF838), 5u);
+    EXPECT_GE(ram32(0xF814), before + 5);
+}
+
+TEST_F(CartridgeScenario, StatusPollYieldsAtTheSpinSite) {
+    if (dispatch_table_count() == 0) GTEST_SKIP();
+    boot();
+    const uint64_t spins = g_spin_yields;
+    run_scenario(2, 10);
+    EXPECT_GT(ram32(0xF834), 256u);
+    EXPECT_GT(g_spin_yields, spins);
+}
+
+TEST_F(CartridgeScenario, MailboxPollWithTheZ80HeldInResetEndsThroughTheFallback) {
+    if (dispatch_table_count() == 0) GTEST_SKIP();
+    boot();
+    testing::internal::CaptureStderr();
+    run_scenario(3, 600);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_GE(g_z80poll_yields, 256u);
+    EXPECT_GE(g_z80poll_fallback_hits, 1u);
+    EXPECT_NE(err.find("256-poll yield bound fired; answering $00"), std::string::npos) << err;
+}
+
+TEST_F(CartridgeScenario, StackMismatchIsReconciledAndPlayGoesOn) {
+    if (dispatch_table_count() == 0) GTEST_SKIP();
+    boot();
+    run_scenario(4, 5);
+}
+
+TEST_F(CartridgeScenario, RamStubsAndRamCode) {
+    if (dispatch_table_count() == 0) GTEST_SKIP();
+    boot();
+    run_scenario(5, 5);
+    EXPECT_EQ(ram16(0xF83A), 1u);
+    EXPECT_EQ(ram16(0xF814), 1u);
+}
+
+struct MissCase {
+    uint8_t scenario;
+    uint32_t counter;           // work-RAM word the untranslated code counts in, 0 none
+    uint32_t counted;           // its expected value
+    const char* message;        // expected on stderr, "" none
+};
+
+TEST_F(CartridgeScenario, UntranslatedCodeGoesThroughTheDispatchMissPath) {
+    if (dispatch_table_count() == 0) GTEST_SKIP();
+    boot();
+    char interior[96], braw[64], refused[64], unsafe[64];
+    std::snprintf(interior, sizeof interior, "[dispatch] interior-label miss: $%06X inside func $%06X",
+                  cartridge_symbol("BlitWordsInner"), cartridge_symbol("BlitWords"));
+    std::snprintf(braw, sizeof braw, "dispatch miss: $%06X", cartridge_symbol("UJumpTable") + 4);
+    std::snprintf(refused, sizeof refused, "[FLOOR] declined miss $%06X", cartridge_symbol("URefused"));
+    std::snprintf(unsafe, sizeof unsafe, "[FLOOR][UNSAFE] miss $%06X", cartridge_symbol("UPop"));
+    const MissCase cases[] = {
+        {6, 0xF83C, 1, ""},
+        {7, 0xF83E, 1, unsafe},
+        {8, 0, 0, refused},
+        {9, 0, 0, interior},
+        {10, 0, 0, braw},
+        {11, 0xF840, 1, ""},
+    };
+    for (const MissCase& c : cases) {
+        testing::internal::CaptureStderr();
+        run_scenario(c.scenario, 5);
+        if (c.scenario == 11) frames(2);      // the handler scenario runs at the next VINT
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.counter) EXPECT_EQ(ram16(c.counter), c.counted) << "scenario " << int(c.scenario);
+        if (*c.message) EXPECT_NE(err.find(c.message), std::string::npos) << "scenario " << int(c.scenario) << ":\n" << err;
+    }
+}
+
+struct FatalCase {
+    uint8_t scenario;
+    bool aborts;                // SIGABRT, else exit status 2
+    const char* pattern;        // may hold one %06X: the address of `label` + `offset`
+    const char* label;
+    uint32_t offset;
+};
+
+class CartridgeFatal : public CartridgeScenario, public testing::WithParamInterface<FatalCase> {};
+
+TEST_P(CartridgeFatal, StopsTheRun) {
+    if (dispatch_table_count() == 0) GTEST_SKIP();
+    const FatalCase c = GetParam();
+    char pattern[160];
+    std::snprintf(pattern, sizeof pattern, c.pattern, c.label ? cartridge_symbol(c.label) + c.offset : 0);
+    auto body = [&] {
+        boot();
+        g_ram[kSelector] = c.scenario;
+        frames(400);
+        std::exit(0);
+    };
+    if (c.aborts) EXPECT_EXIT(body(), testing::KilledBySignal(SIGABRT), pattern);
+    else EXPECT_EXIT(body(), testing::ExitedWithCode(2), pattern);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, CartridgeFatal,
+    testing::Values(FatalCase{16, true, "\\[ILLEGAL\\] m68k trap vec=10 pc=%06X opcode=A5A5", "ScLineA", 2},
+                    FatalCase{17, true, "\\[ILLEGAL\\] m68k trap vec=5 pc=004902 opcode=0000", nullptr, 0},
+                    FatalCase{18, false, "game fiber stack runaway", nullptr, 0},
+                    FatalCase{19, false, "recompiled tail-dispatch runaway at \\$%06X", "TailSelf", 0},
+                    FatalCase{20, false, "instruction watchdog: [0-9]+ native insns without yielding", nullptr, 0},
+                    FatalCase{21, false, "watchdog: 10000000 bus accesses without yield", nullptr, 0},
+                    FatalCase{22, false, "watchdog: 10000000 bus accesses without yield", nullptr, 0}),
+    [](const testing::TestParamInfo<FatalCase>& info) { return "Scenario" + std::to_string(info.param.scenario); });
+
+}  // namespace
