@@ -1,21 +1,12 @@
 // Neutral stand-ins for services of modules that are not part of this build yet: the feedback
-// replay, the PSG, the FM shadow and the filter cross-fade. Each is weak so that the program links;
+// replay, the FM shadow and the filter cross-fade. Each is weak so that the program links;
 // an archive member never replaces a weak definition on its own, so each one must be deleted here
 // when its module lands.
 #include "host/sim_step.h"
 #include "sound/mixer.h"
-#include "sound/sega_psg.h"
 
 __attribute__((weak)) int genesis_replay_begin(SimInput*) { return 1; }
 __attribute__((weak)) void genesis_replay_checkpoint() {}
-
-// No PSG: a null handle, on which every operation does nothing.
-__attribute__((weak)) SegaPsg* get_psg() { return nullptr; }
-__attribute__((weak)) int sega_psg_write(SegaPsg*, uint8_t) { return 0; }
-__attribute__((weak)) int sega_psg_advance(SegaPsg*, uint32_t) { return 0; }
-__attribute__((weak)) size_t sega_psg_available(SegaPsg*) { return 0; }
-__attribute__((weak)) size_t sega_psg_render_pair(SegaPsg*, int16_t*, int16_t*, size_t) { return 0; }
-__attribute__((weak)) int sega_psg_reset_leftover(SegaPsg*) { return 0; }
 
 // The FM shadow is not armed.
 __attribute__((weak)) void fm_shadow_advance(uint32_t) {}

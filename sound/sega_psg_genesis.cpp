@@ -1,0 +1,230 @@
+// Genesis PSG: latch/data writes, one sample every 240 master clocks, the silent fast path and
+// the pending-sample ring with its audition copy.
+#include "sound/sega_psg_genesis.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+GenesisPsgInstance* G(void* inst) {
+    GenesisPsgInstance* g = static_cast<GenesisPsgInstance*>(inst);
+    if (!g->initialised) genesis_psg_power_on(g);
+    return g;
+}
+
+void store_sample(GenesisPsgInstance* g, const int32_t v[4]) {
+    GenesisPsgRegs& r = g->regs;
+    const int32_t x = v[0] + v[1] + v[2] + v[3];
+    const uint32_t at = g->write;
+    g->raw[at] = static_cast<int16_t>(x);
+    g->filtered[at] = psg_filter(x, &r.filt_in, &r.filt_out);
+    if (g->mask != kPsgMaskAll) {
+        int32_t m = 0;
+        for (int ch = 0; ch < 4; ++ch)
+            if (g->mask >> ch & 1) m += v[ch];
+        g->masked_raw[at] = static_cast<int16_t>(m);
+        g->masked_filtered[at] = psg_filter(m, &g->mprev_in, &g->mprev_out);
+    } else if (g->separate) {
+        g->masked_raw[at] = g->raw[at];
+        g->masked_filtered[at] = g->filtered[at];
+    }
+    g->write = at + 1;
+}
+
+void step_sample(GenesisPsgInstance* g) {
+    GenesisPsgRegs& r = g->regs;
+    int32_t v[4];
+    for (int ch = 0; ch < 3; ++ch) {
+        if (psg_counter_tick(&r.counter[ch], psg_eff_period(r.period[ch]))) r.tone_out[ch] ^= 1;
+        const int32_t level = kSnVol[r.atten[ch]];
+        v[ch] = r.tone_out[ch] ? level : -level;
+    }
+    if (psg_counter_tick(&r.noise_counter, psg_noise_reload(r.noise_ctrl, r.period[2]))) {
+        const uint8_t was = r.noise_phase;
+        r.noise_phase ^= 1;
+        if (!was) {
+            r.lfsr = psg_noise_shift(r.lfsr, r.noise_ctrl & 4);
+            r.noise_out = r.lfsr & 1;
+        }
+    }
+    const int32_t level = kSnVol[r.atten[3]];
+    v[3] = r.noise_out ? level : -level;
+    store_sample(g, v);
+}
+
+bool silent(const GenesisPsgInstance* g) {
+    const GenesisPsgRegs& r = g->regs;
+    for (uint8_t a : r.atten)
+        if (a != 15) return false;
+    if (r.filt_in || r.filt_out) return false;
+    return g->mask == kPsgMaskAll || (g->mprev_in == 0 && g->mprev_out == 0);
+}
+
+// n silent samples at once: zeros out, the generators moved to where stepping would leave them.
+void jump_silent(GenesisPsgInstance* g, uint32_t n) {
+    GenesisPsgRegs& r = g->regs;
+    for (int ch = 0; ch < 3; ++ch)
+        r.tone_out[ch] ^= psg_counter_jump(&r.counter[ch], psg_eff_period(r.period[ch]), n) & 1;
+    const uint32_t expiries = psg_counter_jump(&r.noise_counter, psg_noise_reload(r.noise_ctrl, r.period[2]), n);
+    const uint32_t shifts = r.noise_phase ? expiries / 2 : (expiries + 1) / 2;
+    r.noise_phase ^= expiries & 1;
+    if (shifts) {
+        r.lfsr = psg_noise_advance(&g->jump, r.lfsr, shifts, r.noise_ctrl & 4);
+        r.noise_out = r.lfsr & 1;
+    }
+    const size_t bytes = n * sizeof(int16_t);
+    std::memset(&g->raw[g->write], 0, bytes);
+    std::memset(&g->filtered[g->write], 0, bytes);
+    if (g->mask != kPsgMaskAll || g->separate) {
+        std::memset(&g->masked_raw[g->write], 0, bytes);
+        std::memset(&g->masked_filtered[g->write], 0, bytes);
+    }
+    g->write += n;
+}
+
+void* psg_create(uint32_t) {
+    GenesisPsgInstance* g = new (std::nothrow) GenesisPsgInstance{};
+    if (!g) return nullptr;
+    g->mask = kPsgMaskAll;
+    genesis_psg_power_on(g);
+    return g;
+}
+
+void psg_destroy(void* inst) {
+    delete static_cast<GenesisPsgInstance*>(inst);
+}
+
+void psg_reset(void* inst) {
+    genesis_psg_power_on(static_cast<GenesisPsgInstance*>(inst));
+}
+
+int psg_write(void* inst, uint8_t b) {
+    GenesisPsgRegs& r = G(inst)->regs;
+    if (b & 0x80) r.latch = (b >> 4) & 7;
+    const uint32_t ch = r.latch >> 1;
+    const bool volume = r.latch & 1;
+    if (volume) {
+        r.atten[ch] = b & 15;
+    } else if (ch == 3) {
+        r.noise_ctrl = b & 7;
+        r.lfsr = kNoiseSeed;   // any noise write restarts the register
+    } else if (b & 0x80) {
+        r.period[ch] = static_cast<uint16_t>((r.period[ch] & 0x3F0) | (b & 15));
+    } else {
+        r.period[ch] = static_cast<uint16_t>((b & 0x3F) << 4 | (r.period[ch] & 15));
+    }
+    return 1;
+}
+
+int psg_advance(void* inst, uint32_t clocks) {
+    GenesisPsgInstance* g = G(inst);
+    const uint64_t total = static_cast<uint64_t>(g->leftover) + clocks;
+    g->leftover = static_cast<uint32_t>(total % kPsgGenesisDivider);
+    uint64_t want = total / kPsgGenesisDivider;
+    const uint32_t room = static_cast<uint32_t>(kPsgRingSamples - g->write);
+    uint32_t n = want < room ? static_cast<uint32_t>(want) : room;   // a full ring drops the rest
+    const uint32_t made = n;
+    while (n && !silent(g)) {
+        step_sample(g);
+        --n;
+    }
+    if (n) jump_silent(g, n);
+    g->clean = g->mask == kPsgMaskAll;
+    return static_cast<int>(made);
+}
+
+size_t psg_available(void* inst) {
+    const GenesisPsgInstance* g = G(inst);
+    return g->write - g->read;
+}
+
+size_t take(GenesisPsgInstance* g, int16_t* filtered, int16_t* raw, size_t n) {
+    const size_t avail = g->write - g->read;
+    const size_t k = n < avail ? n : avail;
+    if (filtered) std::memcpy(filtered, &g->filtered[g->read], k * sizeof(int16_t));
+    if (raw) std::memcpy(raw, &g->raw[g->read], k * sizeof(int16_t));
+    g->read += static_cast<uint32_t>(k);
+    if (g->read == g->write) {
+        g->read = g->write = 0;
+        g->separate = g->mask != kPsgMaskAll;
+    }
+    return k;
+}
+
+size_t psg_pair(void* inst, int16_t* filtered, int16_t* raw, size_t n) {
+    return take(G(inst), filtered, raw, n);
+}
+
+size_t psg_render(void* inst, int16_t* out, size_t n) {
+    return take(G(inst), out, nullptr, n);
+}
+
+int psg_clock_reset(void* inst) {
+    G(inst)->leftover = 0;
+    return 1;
+}
+
+int psg_stereo(void*, uint8_t) {
+    return 0;   // the console's PSG is mono
+}
+
+int psg_audition(void* inst, uint32_t mask) {
+    GenesisPsgInstance* g = G(inst);
+    if (g->clean) {
+        g->mprev_in = g->regs.filt_in;
+        g->mprev_out = g->regs.filt_out;
+        g->clean = 0;
+    }
+    g->mask = mask & kPsgMaskAll;
+    if (g->mask != kPsgMaskAll && !g->separate) {
+        const size_t bytes = (g->write - g->read) * sizeof(int16_t);
+        std::memcpy(&g->masked_filtered[g->read], &g->filtered[g->read], bytes);
+        std::memcpy(&g->masked_raw[g->read], &g->raw[g->read], bytes);
+        g->separate = 1;
+    }
+    return 1;
+}
+
+size_t psg_peek(void* inst, int16_t* filtered, int16_t* raw, size_t n) {
+    const GenesisPsgInstance* g = G(inst);
+    const size_t avail = g->write - g->read;
+    const size_t k = n < avail ? n : avail;
+    const int16_t* f = g->separate ? g->masked_filtered : g->filtered;
+    const int16_t* w = g->separate ? g->masked_raw : g->raw;
+    if (filtered) std::memcpy(filtered, &f[g->read], k * sizeof(int16_t));
+    if (raw) std::memcpy(raw, &w[g->read], k * sizeof(int16_t));
+    return k;
+}
+
+}  // namespace
+
+void genesis_psg_power_on(GenesisPsgInstance* g) {
+    GenesisPsgRegs& r = g->regs;
+    for (int ch = 0; ch < 3; ++ch) {
+        r.period[ch] = 1;
+        r.counter[ch] = 1;
+        r.tone_out[ch] = 0;
+    }
+    for (uint8_t& a : r.atten) a = 15;
+    r.noise_ctrl = 0;
+    r.noise_counter = kNoiseCounterPowerOn;
+    r.lfsr = kNoiseSeed;
+    r.noise_phase = 0;
+    r.noise_out = 0;
+    r.latch = 0;
+    r.filt_out = r.filt_in = 0;
+    g->mprev_in = g->mprev_out = 0;
+    g->leftover = 0;
+    g->write = g->read = 0;
+    g->separate = g->mask != kPsgMaskAll;
+    g->clean = 0;
+    g->initialised = 1;
+}
+
+const SegaPsgOps sega_psg_genesis_ops = {
+    psg_create,       psg_destroy,       psg_reset,          psg_write,        psg_advance,
+    psg_available,    psg_render,        psg_stereo,         genesis_psg_save, genesis_psg_load,
+    psg_audition,     psg_peek,          psg_pair,           psg_clock_reset,  genesis_psg_rb_save,
+    genesis_psg_rb_load, genesis_psg_hash, genesis_psg_dump,
+};
