@@ -18,15 +18,20 @@ constexpr uint8_t kIndexBlackBar = 192;     // opaque black outside the picture
 // vdp_render.cpp
 int gvdp_render_scanline(VdpState* vdp, int row, uint8_t* out); // indexed row into out[>=512]; canvas width
 int gvdp_output_height(const VdpState* vdp);                     // 224/240, doubled in interlace mode 2
-extern const uint8_t s_layer_select[64];    // winning layer by sprite*16 + planeB*4 + planeA state
 extern int s_ws_extra;                      // extra columns each side (0 in this system)
 extern int s_ws_canvas_w;                   // minimum canvas width (0 in this system)
 extern int s_ws_bar_black;                  // bars in index 192 instead of the background
 extern int s_ws_bgdiag;                     // plane B wrap marker diagnostic
-extern int s_unlimited_sprites;             // per-row sprite limits off (rollback section "machine")
+int gvdp_canvas_width(const VdpState* vdp); // content width plus extension, at least s_ws_canvas_w
+struct NativeRaster;
+void gvdp_render_raster(VdpState* vdp, int row, NativeRaster* out); // row with planes kept apart
 
 // vdp_sprites.cpp
+extern int s_unlimited_sprites;             // per-row sprite limits off (rollback section "machine")
 void sprite_render_slice(VdpState* vdp, int row, int canvas_w, int left_offset, int free_pos); // sprite line buffers
+
+// vdp_compose.cpp
+extern const uint8_t s_layer_select[64];    // winning layer by sprite*16 + planeB*4 + planeA state
 
 // vdp_planes.cpp
 void fetch_plane_span(const VdpState* vdp, uint8_t* dst, int width, uint16_t name_base, int plane_w_cells,
@@ -132,8 +137,6 @@ void native_row_prepare(NativeRow* rec);    // renders the row's index bytes onc
 const uint32_t* native_row_fetch(NativeRow* rec); // ARGB row, prepared and mapped on first call
 void native_row_emit(GenesisArgbRowFn sink, void* ctx, const GenesisRowProducer* producer, GenesisMachine* m,
                      int row);              // one output row of the scheduler into the sinks
-int gvdp_canvas_width(const VdpState* vdp); // content width plus extension, at least s_ws_canvas_w
-void gvdp_render_raster(VdpState* vdp, int row, NativeRaster* out); // row with planes kept apart
 void genesis_indexed_sink_adapter(void* table, int row, const uint32_t* argb, int width); // ARGB to table slot 2
 int own_indexed_accepts(void* ctx, int row, int width);   // row < 480, 0 < width <= stride
 void own_indexed_sink(void* ctx, int row, const uint8_t* idx, int width, const uint32_t* palette); // store row
