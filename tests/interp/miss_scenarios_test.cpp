@@ -1,0 +1,132 @@
+// The cartridge's untranslated scenarios played through the guest frame step: the translated
+// scenario code calls code that has no routine, the drain loop hands it to the dispatch-miss path,
+// and the game goes on.
+#include <cstring>
+#include <string>
+
+#include "host/sim_step.h"
+#include "machine/dispatch.h"
+#include "machine/dispatch_miss.h"
+#include "machine/gvdp.h"
+#include "tests/scheduler/sched_fixture.h"
+#include "tests/support/test_support.h"
+#include "video/vdp_render.h"
+
+namespace {
+
+constexpr uint32_t kSelector = 0xF800;      // $FFF800: scenario to run after the next frame's work
+constexpr uint32_t kLastScenario = 0xF813;  // $FFF813
+constexpr uint32_t kCleanHits = 0xF83C;
+constexpr uint32_t kPopHits = 0xF83E;
+constexpr uint32_t kHandlerHits = 0xF840;
+const std::string kDash = "\u2014";
+
+uint32_t ram16(uint32_t a) { return static_cast<uint32_t>(g_ram[a] << 8 | g_ram[a + 1]); }
+uint32_t vint_counter() {
+    return static_cast<uint32_t>(g_ram[0x859C]) << 24 | g_ram[0x859D] << 16 | g_ram[0x859E] << 8 | g_ram[0x859F];
+}
+
+class MissScenarios : public SchedTest {
+protected:
+    void SetUp() override {
+        SchedTest::SetUp();
+        if (dispatch_table_count() == 0) GTEST_SKIP() << "no translated routines in this build";
+        const std::string img = test_read_file(test_binary_path("cartridge/gridholt.bin"));
+        ASSERT_EQ(img.size(), size_t{kGameImageSize}) << "build the gridholt_cartridge target";
+        std::memset(g_rom, 0, sizeof g_rom);
+        std::memcpy(g_rom, img.data(), img.size());
+        const Z80Core wired = g_machine.z80;
+        std::memset(&g_machine, 0, sizeof g_machine);
+        g_machine.z80 = wired;
+        g_machine.bus.vdp = &g_machine.vdp;
+        g_machine.bus.version = 0x80;
+        g_machine.vdp.reg[15] = 2;
+        g_machine.vdp.dma_read = vdp_bus_read;
+        g_machine.vdp.cram_write = colour_cb;
+        g_irq_vint_handler = ktb_call_vblank;
+        g_irq_hint_handler = ktb_call_hblank;
+        ASSERT_NE(core_main_fiber(), nullptr);
+        testing::internal::CaptureStdout();
+        glue_restart_game_fiber(0);
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(s_game_running, 1);
+        for (int f = 0; f < 10 && vint_counter() < 2; ++f) frame();
+        ASSERT_GE(vint_counter(), 2u) << "the game never reached its main loop";
+    }
+    void frame() {
+        SimInput in{};
+        ASSERT_EQ(genesis_sim_step(&in, nullptr, nullptr), 1);
+    }
+    // Selects scenario n, runs frames until it has run, plus `extra` frames; returns stderr.
+    std::string play(int n, int extra = 0) {
+        testing::internal::CaptureStderr();
+        g_ram[kLastScenario] = 0;
+        g_ram[kSelector] = static_cast<uint8_t>(n);
+        for (int f = 0; f < 10 && g_ram[kLastScenario] != n; ++f) frame();
+        for (int f = 0; f < extra; ++f) frame();
+        EXPECT_EQ(g_ram[kLastScenario], n) << "scenario " << n << " did not finish";
+        return testing::internal::GetCapturedStderr();
+    }
+    static std::string hex6(uint32_t v) {
+        char b[8];
+        std::snprintf(b, sizeof b, "%06X", v);
+        return b;
+    }
+};
+
+TEST_F(MissScenarios, CleanUntranslatedRoutineRunsOnTheFloor) {
+    const uint64_t runs = g_floor_runs;
+    EXPECT_EQ(play(6), "");
+    EXPECT_EQ(ram16(kCleanHits), 1u);
+    EXPECT_EQ(g_floor_runs - runs, 1u);
+    EXPECT_EQ(play(6), "");
+    EXPECT_EQ(ram16(kCleanHits), 2u);
+}
+
+TEST_F(MissScenarios, PoppingRoutineIsDeclinedOnceAndNeverRunAgain) {
+    const std::string first = play(7);
+    EXPECT_NE(first.find("[FLOOR][UNSAFE] miss $00219E (ran $00219E): capsule exit_pc != native loose-A7 return " + kDash),
+              std::string::npos) << first;
+    // untranslated code after a translated routine's start counts as inside it
+    EXPECT_NE(first.find("[dispatch] interior-label miss: $00219E inside func $002184 at frame "), std::string::npos) << first;
+    EXPECT_EQ(ram16(kPopHits), 1u);
+    EXPECT_EQ(play(7), "");
+    EXPECT_EQ(ram16(kPopHits), 1u);
+    const uint32_t before = vint_counter();
+    frame();
+    EXPECT_EQ(vint_counter(), before + 1) << "the game goes on";
+}
+
+TEST_F(MissScenarios, RefusedInstructionAndJumpTableEntryAreDeclined) {
+    std::string err = play(8);
+    EXPECT_NE(err.find("[FLOOR] declined miss $0021A6 (ran $0021A6, status 1, opcode $4AFC at $0021A8) " + kDash +
+                       " target not runnable code; blacklisted\n"),
+              std::string::npos) << err;
+    err = play(10);                                     // second BRA.W of UJumpTable, into URefused
+    EXPECT_NE(err.find("[FLOOR] declined miss $0021B0 (ran $0021B0, status 1, opcode $4AFC at $0021A8)"), std::string::npos) << err;
+    EXPECT_NE(err.find("dispatch miss: $0021B0 (frame "), std::string::npos) << err;
+}
+
+// BlitWordsInner's MOVEM pops the frames of both calls made through the JSR (A0) at $01B09E, so
+// the return it ends with goes to that same site: the capsule is accepted and the native sites
+// unwind the popped level.
+TEST_F(MissScenarios, InteriorEntryThatReturnsThroughTheSameSiteIsAccepted) {
+    const uint64_t runs = g_floor_runs;
+    EXPECT_EQ(play(9), "");
+    EXPECT_EQ(g_floor_runs - runs, 1u);
+    EXPECT_EQ(ram16(0x0160), 0x1234u);
+    EXPECT_EQ(ram16(0x0162), 0x5678u);
+    EXPECT_EQ(ram16(0x0164), 0x1234u);
+    EXPECT_EQ(ram16(0x0166), 0x5678u);
+    const uint32_t before = vint_counter();
+    frame();
+    EXPECT_EQ(vint_counter(), before + 1) << "the game goes on";
+}
+
+TEST_F(MissScenarios, UntranslatedInterruptHandlerRunsToItsRte) {
+    const std::string err = play(11, 3);
+    EXPECT_EQ(err, "");
+    EXPECT_GE(ram16(kHandlerHits), 1u);
+}
+
+}  // namespace
