@@ -2,6 +2,8 @@
 // scenario code calls code that has no routine, the drain loop hands it to the dispatch-miss path,
 // and the game goes on.
 #include <cstring>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "host/sim_step.h"
@@ -26,11 +28,34 @@ uint32_t vint_counter() {
     return static_cast<uint32_t>(g_ram[0x859C]) << 24 | g_ram[0x859D] << 16 | g_ram[0x859E] << 8 | g_ram[0x859F];
 }
 
+std::string hex6(uint32_t v) {
+    char b[8];
+    std::snprintf(b, sizeof b, "%06X", v);
+    return b;
+}
+
+// Guest addresses of the cartridge's labels, from the symbol file beside the image.
+std::map<std::string, uint32_t> load_labels() {
+    std::map<std::string, uint32_t> labels;
+    std::istringstream csv(test_read_file(test_binary_path("cartridge/annotations_from_disasm.csv")));
+    std::string line;
+    while (std::getline(csv, line)) {
+        const size_t comma = line.find(',');
+        if (comma == std::string::npos || line.rfind("address", 0) == 0) continue;
+        labels[line.substr(comma + 1)] = static_cast<uint32_t>(std::stoul(line.substr(0, comma), nullptr, 16));
+    }
+    return labels;
+}
+
 class MissScenarios : public SchedTest {
 protected:
+    std::map<std::string, uint32_t> labels = load_labels();
+    std::string at(const char* name, uint32_t plus = 0) { return hex6(labels.at(name) + plus); }
+
     void SetUp() override {
         SchedTest::SetUp();
         if (dispatch_table_count() == 0) GTEST_SKIP() << "no translated routines in this build";
+        if (labels.count("UPop") == 0) GTEST_SKIP() << "cartridge symbols not built";
         const std::string img = test_read_file(test_binary_path("cartridge/gridholt.bin"));
         ASSERT_EQ(img.size(), size_t{kGameImageSize}) << "build the gridholt_cartridge target";
         std::memset(g_rom, 0, sizeof g_rom);
@@ -67,11 +92,8 @@ protected:
         EXPECT_EQ(g_ram[kLastScenario], n) << "scenario " << n << " did not finish";
         return testing::internal::GetCapturedStderr();
     }
-    static std::string hex6(uint32_t v) {
-        char b[8];
-        std::snprintf(b, sizeof b, "%06X", v);
-        return b;
-    }
+    // Start of the last translated routine at or below a label.
+    std::string routine_of(const char* name) { return hex6(dispatch_row_at_or_below(labels.at(name))->address); }
 };
 
 TEST_F(MissScenarios, CleanUntranslatedRoutineRunsOnTheFloor) {
@@ -85,10 +107,12 @@ TEST_F(MissScenarios, CleanUntranslatedRoutineRunsOnTheFloor) {
 
 TEST_F(MissScenarios, PoppingRoutineIsDeclinedOnceAndNeverRunAgain) {
     const std::string first = play(7);
-    EXPECT_NE(first.find("[FLOOR][UNSAFE] miss $00219E (ran $00219E): capsule exit_pc != native loose-A7 return " + kDash),
+    EXPECT_NE(first.find("[FLOOR][UNSAFE] miss $" + at("UPop") + " (ran $" + at("UPop") +
+                         "): capsule exit_pc != native loose-A7 return " + kDash),
               std::string::npos) << first;
     // untranslated code after a translated routine's start counts as inside it
-    EXPECT_NE(first.find("[dispatch] interior-label miss: $00219E inside func $002184 at frame "), std::string::npos) << first;
+    EXPECT_NE(first.find("[dispatch] interior-label miss: $" + at("UPop") + " inside func $" + routine_of("UPop") + " at frame "),
+              std::string::npos) << first;
     EXPECT_EQ(ram16(kPopHits), 1u);
     EXPECT_EQ(play(7), "");
     EXPECT_EQ(ram16(kPopHits), 1u);
@@ -99,25 +123,24 @@ TEST_F(MissScenarios, PoppingRoutineIsDeclinedOnceAndNeverRunAgain) {
 
 TEST_F(MissScenarios, RefusedInstructionAndJumpTableEntryAreDeclined) {
     std::string err = play(8);
-    EXPECT_NE(err.find("[FLOOR] declined miss $0021A6 (ran $0021A6, status 1, opcode $4AFC at $0021A8) " + kDash +
-                       " target not runnable code; blacklisted\n"),
+    EXPECT_NE(err.find("[FLOOR] declined miss $" + at("URefused") + " (ran $" + at("URefused") + ", status 1, opcode $4AFC at $" +
+                       at("URefused", 2) + ") " + kDash + " target not runnable code; blacklisted\n"),
               std::string::npos) << err;
     err = play(10);                                     // second BRA.W of UJumpTable, into URefused
-    EXPECT_NE(err.find("[FLOOR] declined miss $0021B0 (ran $0021B0, status 1, opcode $4AFC at $0021A8)"), std::string::npos) << err;
-    EXPECT_NE(err.find("dispatch miss: $0021B0 (frame "), std::string::npos) << err;
+    EXPECT_NE(err.find("[FLOOR] declined miss $" + at("UJumpTable", 4) + " (ran $" + at("UJumpTable", 4) +
+                       ", status 1, opcode $4AFC at $" + at("URefused", 2) + ")"),
+              std::string::npos) << err;
+    EXPECT_NE(err.find("dispatch miss: $" + at("UJumpTable", 4) + " (frame "), std::string::npos) << err;
+    EXPECT_EQ(err.find("interior-label"), std::string::npos) << err;
 }
 
-// BlitWordsInner's MOVEM pops the frames of both calls made through the JSR (A0) at $01B09E, so
-// the return it ends with goes to that same site: the capsule is accepted and the native sites
-// unwind the popped level.
-TEST_F(MissScenarios, InteriorEntryThatReturnsThroughTheSameSiteIsAccepted) {
-    const uint64_t runs = g_floor_runs;
-    EXPECT_EQ(play(9), "");
-    EXPECT_EQ(g_floor_runs - runs, 1u);
-    EXPECT_EQ(ram16(0x0160), 0x1234u);
-    EXPECT_EQ(ram16(0x0162), 0x5678u);
-    EXPECT_EQ(ram16(0x0164), 0x1234u);
-    EXPECT_EQ(ram16(0x0166), 0x5678u);
+TEST_F(MissScenarios, InteriorLabelEntryIsDeclinedAndReported) {
+    const std::string err = play(9);
+    EXPECT_NE(err.find("[FLOOR][UNSAFE] miss $" + at("BlitWordsInner")), std::string::npos) << err;
+    EXPECT_NE(err.find("[dispatch] interior-label miss: $" + at("BlitWordsInner") + " inside func $" + at("BlitWords") +
+                       " at frame "),
+              std::string::npos) << err;
+    EXPECT_EQ(err.find("dispatch miss:"), std::string::npos) << err;
     const uint32_t before = vint_counter();
     frame();
     EXPECT_EQ(vint_counter(), before + 1) << "the game goes on";
