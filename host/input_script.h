@@ -1,4 +1,20 @@
-// Input script: a text file that drives the game without a person, frame by frame.
+// Input script: a text file that drives the game without a person, frame by frame (--input-script).
+//
+//   # comment                  everything after '#' is dropped
+//   120 P2:A+START             from frame 120 player 2 holds exactly A and Start ("-" for none)
+//   PLAYER 2                   player of the HOLD, RELEASE and PRESS lines that follow
+//   HOLD RIGHT / RELEASE [b]   hold or release one button (UP DOWN LEFT RIGHT A B C START)
+//   PRESS A 3                  hold A for 3 frames from now
+//   WAIT 60                    wait frames
+//   WAIT_RAM8 FF0010 3         wait until a byte (or WAIT_RAM16 a word) has a value
+//   ASSERT_RAM16 FF0008 00A0   a mismatch writes a crash report and ends the run with status 3
+//   WRITE_RAM8/16/32 a v       write guest memory; WRITE_CPU_A7 v sets the stack pointer
+//   RESTART_GAME 200           restart the game at a guest address
+//   SCREENSHOT [p], SAVE_STATE p, LOAD_STATE p, DUMP_RAM p, DUMP_VRAM p
+//   EXIT [n]                   end the run with status n (0..255)
+// Numbers are decimal, 0x hexadecimal or 0-prefixed octal; addresses and memory values are
+// hexadecimal with an optional 0x, checked against the command's width. Relative paths are
+// taken inside the data folder.
 #pragma once
 #include <cstdint>
 #include <vector>
