@@ -14,12 +14,12 @@ const char* resolve_runner_path(const char* path, char* buf) {
 // Save states are not part of this build yet: every request fails cleanly and the machine is untouched.
 int runner_save_state_file(const char* path) {
     char buf[kRunnerPathBuffer];
-    std::fprintf(stderr, "[SAVE] failed to open %s\n", resolve_runner_path(path, buf));
+    std::fprintf(stderr, "[SAVE] save states are not part of this build; %s not written\n", resolve_runner_path(path, buf));
     return 0;
 }
 
 int runner_load_state_file(const char* path) {
     char buf[kRunnerPathBuffer];
-    std::fprintf(stderr, "[LOAD] empty/missing %s\n", resolve_runner_path(path, buf));
+    std::fprintf(stderr, "[LOAD] save states are not part of this build; %s not loaded\n", resolve_runner_path(path, buf));
     return 0;
 }
