@@ -1,0 +1,66 @@
+// The bundled cartridge through the live picture path: pads move the player, the game scrolls
+// plane A after it, and the stored picture follows.
+#include <stb/stb_image.h>
+
+#include "tests/cartridge/cartridge_boot.h"
+#include "tests/support/test_support.h"
+#include "host/host_paths.h"
+#include "video/png_writer.h"
+
+namespace {
+
+using CartridgePicture = cart::CartridgeScenario;
+
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+
+// Leftmost white pixel of a frame buffer row, or -1.
+int stripe_x(int row) {
+    for (int x = 0; x < s_screen_width; ++x)
+        if (s_native_storage[row * 512 + x] == kWhite) return x;
+    return -1;
+}
+
+TEST_F(CartridgePicture, ScrollFollowsThePlayer) {
+    if (dispatch_table_count() == 0) GTEST_SKIP() << "no translated routines in this build";
+    boot();
+    g_machine.vdp.cram_write = colour_cb;
+    palette_rebuild_from_cram(&g_machine.vdp);
+    s_cram_argb[kIndexBlackBar] = 0xFF000000u;
+    // Tile 1 in colour 1 (white) at plane A cell 30 of every row: a stripe at x = 240 - player x.
+    for (int i = 0; i < 32; ++i) g_machine.vdp.vram[32 + i] = 0x11;
+    for (int r = 0; r < 32; ++r) g_machine.vdp.vram[0xC000 + (r * 64 + 30) * 2 + 1] = 1;
+
+    const SimHooks live = {live_pre_raster, genesis_indexed_sink_adapter, &s_direct_pixels, nullptr, nullptr,
+                           &s_custom_producer};
+    auto player_x = [] { return int(int16_t(cart::ram16(0x0008))); };  // work RAM $FF0008
+    for (int f = 0; f < 3; ++f) ASSERT_EQ(genesis_sim_step(&input, nullptr, &live), 1);
+    EXPECT_EQ(s_screen_width, 320);
+    const int x0 = player_x();
+    EXPECT_EQ(stripe_x(100), 240 - x0);
+    input.pads[0] = 1 << 3;  // Right
+    for (int f = 0; f < 20; ++f) ASSERT_EQ(genesis_sim_step(&input, nullptr, &live), 1);
+    input.pads[0] = 0;
+    for (int f = 0; f < 2; ++f) ASSERT_EQ(genesis_sim_step(&input, nullptr, &live), 1);
+    const int x1 = player_x();
+    EXPECT_GT(x1, x0);
+    EXPECT_EQ(stripe_x(100), 240 - x1);
+    EXPECT_EQ(stripe_x(223), 240 - x1);
+
+    // The screenshot holds the stored picture.
+    g_data_dir = test_user_dir() + "/";
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(runner_write_screenshot_file("cartridge.png"), 0);
+    testing::internal::GetCapturedStderr();
+    int w = 0, h = 0, n = 0;
+    unsigned char* img = stbi_load((g_data_dir + "cartridge.png").c_str(), &w, &h, &n, 3);
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 224);
+    const int sx = 240 - x1;
+    EXPECT_EQ(img[(100 * 320 + sx) * 3], 0xFF);
+    EXPECT_EQ(img[(100 * 320 + sx + 8) * 3], 0x00);
+    stbi_image_free(img);
+    g_data_dir.clear();
+}
+
+}  // namespace
