@@ -277,6 +277,45 @@ TEST_F(FloorTest, ReadModifyWriteAppliesPredecrementOnce) {
     EXPECT_EQ(bus.word(0x2000), 0xFF00u);
 }
 
+TEST_F(FloorTest, OperandFunctionsApplyAddressUpdatesOnceInReadModifyWrite) {
+    code(kCode, {0x4E71, 0x0010});                  // a record whose first extension word is $0010
+    M68kDecoded d = decode();
+    d.words[1] = 0x0010;
+    d.word_count = 2;
+    g_cpu.a[2] = 0x3004;
+    bus.set_word(0x3002, 0xBEEF);
+    M68kCursor c{&d, 1, 2};
+    EXPECT_EQ(read_ea_ex(&d, 0x22, 1, &c, 1), 0xBEEFu);   // -(A2): decremented by the read
+    write_ea_ex(0x22, 1, &c, 0x1234, 1);                     // not again by the write
+    EXPECT_EQ(g_cpu.a[2], 0x3002u);
+    EXPECT_EQ(bus.word(0x3002), 0x1234u);
+    EXPECT_EQ(read_ea_ex(&d, 0x1A, 1, &c, 1), 0x1234u);             // (A2)+: the write moves it
+    EXPECT_EQ(g_cpu.a[2], 0x3002u);
+    write_ea_ex(0x1A, 1, &c, 0x5678, 1);
+    EXPECT_EQ(g_cpu.a[2], 0x3004u);
+    bus.set_word(0x3014, 0xCAFE);
+    EXPECT_EQ(read_ea_ex(&d, 0x2A, 1, &c, 1), 0xCAFEu);             // $10(A2) leaves the cursor
+    EXPECT_EQ(c.index, 1);
+    write_ea_ex(0x2A, 1, &c, 0x0102, 1);
+    EXPECT_EQ(c.index, 2);
+    EXPECT_EQ(bus.word(0x3014), 0x0102u);
+    c = M68kCursor{&d, 1, 2};
+    EXPECT_EQ(addr_ea(&d, 0x3A, &c), kCode + 2 + 0x10);             // d16(PC) from the extension word
+
+    g_cpu.sr = 0x2710;                                              // X set
+    flags_cmp(1, 1, 0, 1);
+    EXPECT_EQ(g_cpu.sr & 0x1F, 0x14u);                              // Z, X kept
+    flags_sub(1, 0, 0xFFFF, 1);
+    EXPECT_EQ(g_cpu.sr & 0x1F, 0x19u);                              // X N C
+    flags_add(0x7F, 0x01, 0x80, 0);
+    EXPECT_EQ(g_cpu.sr & 0x1F, 0x0Au);                              // N V
+    for (int cc = 0; cc < 16; ++cc) {
+        g_cpu.sr = 0x2704;                                          // Z only
+        const int want[16] = {1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 1, 0, 1, 0, 0, 1};
+        EXPECT_EQ(eval_cond(cc), want[cc]) << cc;
+    }
+}
+
 TEST_F(FloorTest, DiscoveryListHoldsFiveHundredTwelveDistinctTargets) {
     code(kCode, {0x4E90});                          // JSR (A0)
     for (uint32_t i = 0; i < 513; ++i) {
