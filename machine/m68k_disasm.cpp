@@ -159,7 +159,7 @@ int m68k_disasm(const M68kDecoded* rec, char* out, size_t out_size) {
     case kOpExt: case kOpSwap: o.put("D%u", dn); break;
     case kOpMovem:
         k = 2;
-        if (d.direction) { ea(o, d, d.src_ea, size, k); o.put(","); reglist(o, d.data, false); }
+        if (w & 0x400) { ea(o, d, d.src_ea, size, k); o.put(","); reglist(o, d.data, false); }
         else { reglist(o, d.data, (d.src_ea >> 3) == 4); o.put(","); ea(o, d, d.src_ea, size, k); }
         break;
     case kOpJsr: case kOpJmp: case kOpPea: case kOpNbcd: case kOpTas: case kOpTst: case kOpNegx:

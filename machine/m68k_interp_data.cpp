@@ -41,7 +41,7 @@ template <int S> int ex_movem(const M68kDecoded& d, uint32_t* next) {
     const int base = static_cast<int>(d.src_ea & 7);
     constexpr uint32_t n = kBytes<S>;
     bool ok = true;
-    if (!d.direction) {
+    if (!(d.words[0] & 0x400)) {                // bit 10: memory to registers
         if (mode == 4) {
             uint32_t a = g_cpu.a[base];
             for (int i = 0; i < 16; ++i)

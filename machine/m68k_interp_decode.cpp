@@ -46,17 +46,16 @@ void dec_ea(M68kDecoded& d) {
     d.reg = reg9(d);
     consume_ea_ext(&d, d.src_ea, d.size);
     if (d.operation == kOpJsr || d.operation == kOpJmp) known_target(d, 1);
+    if (d.operation == kOpMoveFromSr || d.operation == kOpMoveFromCcr) d.direction = 1;
 }
 
+// The CCR and SR forms name #imm as their EA: the immediate word is all there is.
 void dec_imm(M68kDecoded& d) {
     d.src_ea = opw(d) & 63;
     fetch_words(d, d.size == 2 ? 2 : 1);
     d.data = d.size == 2 ? (static_cast<uint32_t>(d.words[1]) << 16) | d.words[2]
                          : d.words[1] & (d.size == 0 ? 0xFFu : 0xFFFFu);
-    if (d.operation != kOpOriCcr && d.operation != kOpAndiCcr && d.operation != kOpEoriCcr &&
-        d.operation != kOpOriSr && d.operation != kOpAndiSr && d.operation != kOpEoriSr)
-        consume_ea_ext(&d, d.src_ea, d.size);
-    if (d.operation == kOpOriSr || d.operation == kOpAndiSr || d.operation == kOpEoriSr) d.direction = 0;
+    if (d.src_ea != 0x3C) consume_ea_ext(&d, d.src_ea, d.size);
 }
 
 void dec_bit_imm(M68kDecoded& d) {
@@ -127,7 +126,6 @@ void dec_movem(M68kDecoded& d) {
     d.src_ea = opw(d) & 63;
     fetch_words(d, 1);
     d.data = d.words[1];
-    d.direction = static_cast<uint8_t>((opw(d) >> 10) & 1);
     consume_ea_ext(&d, d.src_ea, d.size);
 }
 

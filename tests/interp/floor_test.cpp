@@ -103,13 +103,17 @@ TEST_F(FloorTest, DecodesOperationSizeLengthAndText) {
     }
 }
 
-TEST_F(FloorTest, KnownTargetsAreDecoded) {
+TEST_F(FloorTest, DecodeFillsTargetsAndStatusRegisterDirection) {
     code(kCode, {0x4EFA, 0x0010});                  // JMP $10(PC)
     M68kDecoded d = decode();
     EXPECT_TRUE(d.target_valid);
     EXPECT_EQ(static_cast<uint32_t>(d.target), kCode + 2 + 0x10);
     code(kCode, {0x4ED0});                          // JMP (A0): known only at run time
     EXPECT_FALSE(decode().target_valid);
+    code(kCode, {0x40C0});                          // MOVE SR,D0
+    EXPECT_EQ(decode().direction, 1);
+    code(kCode, {0x44C0});                          // MOVE D0,CCR
+    EXPECT_EQ(decode().direction, 0);
 }
 
 TEST(FloorBusView, DeviceAreaFetchesReadAsOpenBusLineF) {
