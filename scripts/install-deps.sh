@@ -6,7 +6,7 @@ pkgs=(
   libsdl2-dev libgl-dev libgl1-mesa-dri libfreetype-dev libharfbuzz-dev
   libimgui-dev libstb-dev libxxhash-dev libtomlplusplus-dev libboost-context-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  binutils-m68k-linux-gnu z80asm
+  binutils-m68k-linux-gnu z80asm python3
   xvfb xauth
 )
 missing=()
