@@ -1,5 +1,5 @@
 // Neutral stand-ins for services of modules that are not part of this build yet: the feedback
-// replay, the FM shadow and the filter cross-fade. Each is weak so that the program links;
+// replay and the FM shadow. Each is weak so that the program links;
 // an archive member never replaces a weak definition on its own, so each one must be deleted here
 // when its module lands.
 #include "host/sim_step.h"
@@ -12,12 +12,3 @@ __attribute__((weak)) void genesis_replay_checkpoint() {}
 __attribute__((weak)) void fm_shadow_advance(uint32_t) {}
 __attribute__((weak)) void fm_shadow_write(int, uint8_t) {}
 __attribute__((weak)) void fm_shadow_verify_and_substitute(int16_t*, uint64_t) {}
-
-// Filters always on: the cross-fade stays at its filtered end.
-__attribute__((weak)) bool s_filter_bypass = false;
-__attribute__((weak)) bool s_filter_started = false;
-__attribute__((weak)) uint32_t s_fm_filter_span = 266;
-__attribute__((weak)) uint32_t s_psg_filter_span = 1118;
-__attribute__((weak)) uint32_t s_fm_filter_mix = 0;
-__attribute__((weak)) uint32_t s_psg_filter_mix = 0;
-__attribute__((weak)) void filter_present(int16_t*, const int16_t*, uint64_t, uint32_t, int) {}

@@ -1,0 +1,198 @@
+// The per-frame flush: FM and PSG into one 16-bit stereo block at the PSG rate, WAV capture,
+// master volume and delivery to the bridge under the device lock; the pre-resampler dump.
+#include "sound/audio_flush.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "sound/audio_device.h"
+#include "sound/wav_capture.h"
+
+int16_t s_fm_accum[kFmAccumFrames * 2];
+uint64_t s_fm_count;
+int16_t s_psg_accum[kPsgAccumSamples];
+uint64_t s_psg_count;
+int32_t s_psg_vol_div = 8;
+int32_t s_master_vol = 256;
+AudioExtraSource s_extra_source;
+AudioFlushTiming g_audio_flush_timing;
+
+namespace {
+
+constexpr int32_t kUnity = 256;
+constexpr uint32_t kWarmupFlushes = 30;      // the device settles before fill and underruns count
+constexpr uint32_t kUnderrunLinesFirst = 20;
+constexpr uint32_t kUnderrunLinesEvery = 100;
+constexpr uint32_t kMedianWindow = 120;
+
+AudioFlushStats s_stats = {0, 0, 0, 0, 0, 0, 0, 0xFFFFFFFFu};
+int16_t s_out[kFlushMaxFrames * 2];
+float s_prepared[kFlushMaxFrames * 2];
+uint64_t s_prev_flush_ticks;                 // 0: no live flush yet
+uint64_t s_prev_underruns;
+
+struct PredrcDump {
+    bool read;
+    std::FILE* fm;
+    std::FILE* psg;
+};
+PredrcDump s_predrc;
+
+int16_t clamp16(int32_t v) {
+    return static_cast<int16_t>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
+}
+
+uint64_t elapsed_us(uint64_t from, uint64_t to) {
+    const uint64_t f = SDL_GetPerformanceFrequency();
+    return f ? (to - from) * 1000000 / f : 0;
+}
+
+void mix_block(uint64_t m, uint32_t n) {
+    const int32_t div = s_psg_vol_div > 0 ? s_psg_vol_div : 1;
+    for (uint32_t a = 0; a < n; ++a) {
+        const int32_t p = s_psg_accum[a] / div;
+        if (m) {
+            const uint64_t k = static_cast<uint64_t>(a) * m / n;   // FM stretched onto the PSG rate
+            s_out[2 * a] = clamp16(p + s_fm_accum[2 * k]);
+            s_out[2 * a + 1] = clamp16(p + s_fm_accum[2 * k + 1]);
+        } else {
+            s_out[2 * a] = s_out[2 * a + 1] = clamp16(p);
+        }
+    }
+}
+
+// Under the device lock: statistics for the timing report, then the push. Returns the fill in ms
+// and the bridge's underrun count before the push.
+void deliver(uint32_t n, double* fill_ms, uint64_t* underruns) {
+    AudioDevice& d = s_audio;
+    const bool playing = d.playback_enabled;
+    const uint64_t t_prep = SDL_GetPerformanceCounter();
+    if (playing)
+        for (uint32_t i = 0; i < 2 * n; ++i) s_prepared[i] = s_out[i] / 32768.0f;
+    const uint64_t t_lock = SDL_GetPerformanceCounter();
+    SDL_LockAudioDevice(d.id);
+    const uint64_t t_in = SDL_GetPerformanceCounter();
+    VabStats st;
+    vab_get_stats(&s_bridge, &st);
+    *fill_ms = vab_fill_ms(&s_bridge);
+    *underruns = st.underruns;
+    const uint64_t wait_us = elapsed_us(t_lock, t_in);
+    g_audio_flush_timing.lock_us = static_cast<uint32_t>(wait_us);
+    g_audio_flush_timing.callback_us = static_cast<uint32_t>(d.callback_peak_us);
+    d.callback_peak_us = 0;
+    g_audio_flush_timing.repeated = st.repeated;
+    g_audio_flush_timing.conceals = st.conceals;
+    g_audio_flush_timing.fill_us = static_cast<uint32_t>(*fill_ms * 1000);
+    if (playing) {
+        const bool prepared = vab_try_push_prepared(&s_bridge, s_prepared, static_cast<int>(n)) != 0;
+        if (!prepared) vab_push(&s_bridge, s_out, static_cast<int>(n));
+        if (d.trace) {
+            AudioTrace& c = d.counters;
+            const uint64_t t_done = SDL_GetPerformanceCounter();
+            ++(prepared ? c.prepared_blocks : c.fallback_blocks);
+            c.prepare_ticks += t_lock - t_prep;
+            c.publish_ticks += t_done - t_in;
+            if (t_done - t_in > c.publish_max_ticks) c.publish_max_ticks = t_done - t_in;
+            c.exclusion_ticks += t_done - t_in;
+            if (wait_us > c.wait_peak_us) c.wait_peak_us = wait_us;
+        }
+    }
+    SDL_UnlockAudioDevice(d.id);
+}
+
+}  // namespace
+
+void audio_flush(uint32_t frame, bool live, uint64_t fm_frames, uint64_t psg_samples) {
+    uint64_t dt_us = 0;
+    if (live) {
+        const uint64_t now = SDL_GetPerformanceCounter();
+        if (s_prev_flush_ticks) dt_us = elapsed_us(s_prev_flush_ticks, now);
+        s_prev_flush_ticks = now;
+    }
+    const uint32_t n = static_cast<uint32_t>(psg_samples < kFlushMaxFrames ? psg_samples : kFlushMaxFrames);
+    const uint64_t m = fm_frames < kFmAccumFrames ? fm_frames : kFmAccumFrames;
+    mix_block(m, n);
+    if (s_extra_source) s_extra_source(s_out, n, static_cast<double>(kAudioMixRate));
+    audio_wav_append(s_out, n);   // before the master volume
+    if (s_master_vol != kUnity)
+        for (uint32_t i = 0; i < 2 * n; ++i) s_out[i] = static_cast<int16_t>(s_master_vol * s_out[i] / kUnity);
+
+    if (!live) {
+        ++s_stats.not_delivered;
+    } else if (s_audio.id && s_audio.bridge_ready) {
+        double fill_ms = 0;
+        uint64_t underruns = 0;
+        deliver(n, &fill_ms, &underruns);
+        if (s_stats.flushes >= kWarmupFlushes) {
+            const uint32_t fill = static_cast<uint32_t>(fill_ms + 0.5);
+            if (fill < s_stats.min_fill_ms) s_stats.min_fill_ms = fill;
+            if (underruns != s_prev_underruns) {
+                const uint32_t ev = ++s_stats.underrun_events;
+                if (ev <= kUnderrunLinesFirst || ev % kUnderrunLinesEvery == 0)
+                    std::printf("[AUDIO-DELIVERY] %s frame=%u flush=%u %s=%u (event %u)\n", "UNDERRUN", frame,
+                                s_stats.flushes, "dt_us", static_cast<uint32_t>(dt_us), ev);
+            }
+        }
+        s_prev_underruns = underruns;
+    }
+    s_stats.total_fm += fm_frames;
+    s_stats.total_out += n;
+    s_stats.last_fm = fm_frames;
+    s_stats.last_out = n;
+    ++s_stats.flushes;
+}
+
+void audio_mixer_set_master_volume(int volume_percent) {
+    const int v = volume_percent < 0 ? 0 : (volume_percent > 100 ? 100 : volume_percent);
+    s_master_vol = v * kUnity / 100;
+}
+
+const AudioFlushStats& audio_flush_stats() {
+    return s_stats;
+}
+
+void audio_flush_reset_delivery() {
+    s_prev_flush_ticks = 0;
+    s_prev_underruns = 0;
+}
+
+void audio_flush_reset_stats() {
+    s_stats = AudioFlushStats{};
+    s_stats.min_fill_ms = 0xFFFFFFFFu;
+}
+
+void dump_predrc(uint64_t fm_frames, uint64_t psg_samples) {
+    if (!s_predrc.read) {
+        s_predrc.read = true;
+        const char* base = std::getenv("GENESIS_AUDIO_PREDRC");
+        if (base && *base) {
+            char path[4096];
+            std::snprintf(path, sizeof path, "%s.fm.s16", base);
+            s_predrc.fm = std::fopen(path, "wb");
+            std::snprintf(path, sizeof path, "%s.psg.s16", base);
+            s_predrc.psg = std::fopen(path, "wb");
+            std::printf("[PREDRC] dumping pre-resample mixer output to %s.{fm,psg}.s16\n", base);
+        }
+    }
+    const uint64_t fm = fm_frames < kFmAccumFrames ? fm_frames : kFmAccumFrames;
+    const uint64_t psg = psg_samples < kPsgAccumSamples ? psg_samples : kPsgAccumSamples;
+    if (s_predrc.fm && fm) std::fwrite(s_fm_accum, 4, fm, s_predrc.fm);
+    if (s_predrc.psg && psg) std::fwrite(s_psg_accum, 2, psg, s_predrc.psg);
+}
+
+int live_post_drain(void*, const SimHooks*) {
+    dump_predrc(s_fm_count, s_psg_count);
+    return 1;
+}
+
+uint32_t rolling_median(const uint32_t* window, uint32_t fill) {
+    if (!window || !fill) return 0;
+    const uint32_t n = fill < kMedianWindow ? fill : kMedianWindow;
+    uint32_t v[kMedianWindow];
+    for (uint32_t i = 0; i < n; ++i) {
+        uint32_t x = window[i], j = i;
+        for (; j > 0 && v[j - 1] > x; --j) v[j] = v[j - 1];
+        v[j] = x;
+    }
+    return v[n / 2];
+}

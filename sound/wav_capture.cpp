@@ -1,0 +1,106 @@
+// WAV capture: provisional header at start, frames appended as they are mixed, sizes at stop.
+#include "sound/wav_capture.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "sound/audio_device.h"
+
+namespace {
+
+constexpr uint32_t kWavChannels = 2;
+constexpr uint32_t kWavBits = 16;
+constexpr uint32_t kWavBlockAlign = kWavChannels * kWavBits / 8;
+constexpr uint32_t kWavFmtBytes = 16;
+constexpr uint32_t kWavRiffExtra = 36;   // header bytes after the RIFF size field, before the data
+
+struct WavCapture {
+    std::FILE* file;
+    uint32_t data_bytes;
+    uint32_t limit;
+    bool write_failed;
+};
+
+WavCapture s_wav;
+
+void put32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+void put16(uint8_t* p, uint16_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+bool write_header(std::FILE* f, uint32_t data_bytes) {
+    uint8_t h[kWavHeaderBytes];
+    const uint32_t rate = static_cast<uint32_t>(kAudioMixRate);
+    std::copy_n("RIFF", 4, h);
+    put32(h + 4, data_bytes + kWavRiffExtra);
+    std::copy_n("WAVEfmt ", 8, h + 8);
+    put32(h + 16, kWavFmtBytes);
+    put16(h + 20, 1);   // PCM
+    put16(h + 22, kWavChannels);
+    put32(h + 24, rate);
+    put32(h + 28, rate * kWavBlockAlign);
+    put16(h + 32, kWavBlockAlign);
+    put16(h + 34, kWavBits);
+    std::copy_n("data", 4, h + 36);
+    put32(h + 40, data_bytes);
+    return std::fwrite(h, 1, sizeof h, f) == sizeof h;
+}
+
+}  // namespace
+
+int audio_wav_start(const char* path) {
+    audio_wav_stop();
+    std::FILE* f = path ? std::fopen(path, "wb") : nullptr;
+    if (!f) return -1;
+    s_wav = WavCapture{f, 0, kWavDataLimit, false};
+    if (!write_header(f, 0)) s_wav.write_failed = true;
+    std::printf("[audio] WAV capture started: %s\n", path);
+    return 0;
+}
+
+bool audio_wav_active() {
+    return s_wav.file != nullptr;
+}
+
+uint32_t audio_wav_data_bytes() {
+    return s_wav.data_bytes;
+}
+
+void audio_wav_set_limit(uint32_t bytes) {
+    s_wav.limit = bytes < kWavDataLimit ? bytes / kWavBlockAlign * kWavBlockAlign : kWavDataLimit;
+}
+
+void audio_wav_append(const int16_t* frames, size_t n) {
+    if (!s_wav.file || !frames || !n) return;
+    const uint64_t room = (s_wav.limit - s_wav.data_bytes) / kWavBlockAlign;
+    const bool at_limit = n >= room;
+    const size_t take = at_limit ? static_cast<size_t>(room) : n;
+    if (take && std::fwrite(frames, kWavBlockAlign, take, s_wav.file) != take) s_wav.write_failed = true;
+    s_wav.data_bytes += static_cast<uint32_t>(take * kWavBlockAlign);
+    if (at_limit) {
+        // The RIFF and data sizes are 32-bit: end the file while they still hold its length.
+        std::fprintf(stderr, "[audio] WAV capture reached its size limit (%u bytes); stopping\n", s_wav.data_bytes);
+        audio_wav_stop();
+    }
+}
+
+void audio_wav_stop() {
+    if (!s_wav.file) return;
+    std::FILE* f = s_wav.file;
+    bool failed = s_wav.write_failed;
+    if (std::fflush(f) != 0) failed = true;
+    if (std::fseek(f, 0, SEEK_SET) != 0) {
+        failed = true;
+    } else if (!write_header(f, s_wav.data_bytes)) {
+        failed = true;
+    }
+    if (std::ferror(f)) failed = true;
+    if (std::fclose(f) != 0) failed = true;
+    s_wav.file = nullptr;
+    if (failed) std::fprintf(stderr, "[audio] WAV capture write failed\n");
+    std::printf("[audio] WAV capture stopped: %u bytes\n", s_wav.data_bytes);
+}
