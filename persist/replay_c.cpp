@@ -10,3 +10,6 @@ int genesis_replay_mods(const VantorLauncherCModProvider*, const char* replay_pa
     struct stat st{};
     return stat((std::string(replay_path) + ".mods.txt").c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
+
+// Nothing is recorded or played back in this build.
+void genesis_replay_shutdown() {}

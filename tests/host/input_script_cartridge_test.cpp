@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/input_script.h"
+#include "host/script_exit.h"
 #include "host/sim_step.h"
 #include "machine/dispatch.h"
 #include "machine/fiber.h"
@@ -55,7 +56,7 @@ protected:
                 in.present = 1;
                 if (!genesis_sim_step(&in, nullptr, nullptr)) break;
                 if (input_script_frame_pass(frame)) {
-                    code = g_input_script.req.exit_code;
+                    code = host_script_exit(frame, g_input_script.req.exit_code, false);
                     break;
                 }
             }
@@ -90,9 +91,11 @@ TEST_F(ScriptedCartridge, AssertOnAValueTheGameSetsPasses) {
 
 TEST_F(ScriptedCartridge, AssertOnAWrongValueEndsWithThreeAndTheReason) {
     std::string err;
-    EXPECT_EQ(run("WAIT 10\nASSERT_RAM16 FFF80C 1235\nEXIT 0\n", nullptr, &err), 3);
+    std::string out;
+    EXPECT_EQ(run("WAIT 10\nASSERT_RAM16 FFF80C 1235\nEXIT 0\n", &out, &err), 3);
     EXPECT_NE(err.find("reason: input_script line 2: ASSERT_RAM16 $FFF80C expected $1235 got $1234"), std::string::npos)
         << err;
+    EXPECT_NE(out.find("[input_script] exiting per script directive (code=3)\n"), std::string::npos) << out;
 }
 
 TEST_F(ScriptedCartridge, ScriptWritesReachTheGame) {

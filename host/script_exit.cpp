@@ -1,0 +1,25 @@
+#include "host/script_exit.h"
+
+#include <cstdio>
+
+#include "diagnostics/stage_report.h"
+#include "persist/replay_c.h"
+#include "persist/runner_sram.h"
+
+int host_script_exit(uint32_t frame, int code, bool benchmark) {
+    std::printf("[input_script] exiting per script directive (code=%d)\n", code);
+    if (!benchmark && s_sram_active) {
+        const uint64_t h = sram_content_hash();
+        if (h != s_sram_hash) {
+            s_sram_hash = h;
+            s_sram_dirty = 1;
+        }
+        if (s_sram_dirty) runner_sram_flush();
+    }
+    runner_sram_complete();
+    print_stage_report(uint64_t{frame} + 1);
+    genesis_replay_shutdown();
+    report_z80_sync();
+    std::fflush(stdout);
+    return code;
+}

@@ -1,0 +1,7 @@
+// The end of a run that the input script asked for (EXIT, or a failed assertion).
+#pragma once
+#include <cstdint>
+
+// Reports, battery RAM persisted, replay closed; returns the script's exit code. `frame` is the
+// pass in which the script asked to exit.
+int host_script_exit(uint32_t frame, int code, bool benchmark);

@@ -1,0 +1,46 @@
+// The script-exit path: its line, the battery RAM check and the reports, and the code it returns.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "host/script_exit.h"
+#include "machine/machine.h"
+#include "persist/runner_sram.h"
+
+namespace {
+
+TEST(ScriptExit, ReturnsTheCodeAfterItsLineAndTheReports) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(host_script_exit(41, 3, false), 3);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("[input_script] exiting per script directive (code=3)\n"), 0u) << out;
+    EXPECT_NE(out.find("[Z80-AOT] cycles="), std::string::npos);
+    EXPECT_NE(out.find("[Z80-SYNC] service_syncs="), std::string::npos);
+}
+
+TEST(ScriptExit, ChangedBatteryRamIsMarkedAndFlushed) {
+    std::memset(&g_machine.bus, 0, sizeof g_machine.bus);
+    g_machine.bus.battery_present = 1;
+    g_machine.bus.battery_size = 4;
+    s_sram_active = 1;
+    s_sram_hash = sram_content_hash();
+    g_machine.bus.battery[2] = 9;
+    s_sram_dirty = 0;
+    testing::internal::CaptureStdout();
+    host_script_exit(1, 0, false);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(s_sram_hash, sram_content_hash()) << "the change was seen";
+    EXPECT_EQ(s_sram_dirty, 0) << "and flushed";
+    s_sram_active = 0;
+}
+
+TEST(ScriptExit, BatteryHashIsFnv1a64) {
+    std::memset(&g_machine.bus, 0, sizeof g_machine.bus);
+    EXPECT_EQ(sram_content_hash(), 0xCBF29CE484222325ull) << "no battery RAM: the offset basis";
+    g_machine.bus.battery_present = 1;
+    g_machine.bus.battery_size = 1;
+    g_machine.bus.battery[0] = 'a';
+    EXPECT_EQ(sram_content_hash(), 0xAF63DC4C8601EC8Cull);
+}
+
+}  // namespace
