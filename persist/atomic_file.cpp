@@ -1,0 +1,335 @@
+#include "persist/atomic_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+enum AtomicMode : uint32_t { kModeReplace = 0, kModeCreate = 1, kModeExclusive = 2 };
+
+constexpr unsigned kTempAttempts = 16;
+constexpr size_t kTempSuffixRoom = 64;
+constexpr size_t kStreamBuffer = 8192;
+constexpr int kSymlinkHops = 40;  // the kernel's own limit on links followed in one lookup
+
+int sys_open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+
+constexpr AtomicFileOps kSystemOps = {sys_open, ::write, ::fsync, ::close, ::rename, ::link, ::unlink};
+std::atomic<const AtomicFileOps*> s_ops{&kSystemOps};
+
+const AtomicFileOps& ops() { return *s_ops.load(std::memory_order_acquire); }
+
+}  // namespace
+
+struct vantor_atomic_file {
+    int fd;              // the write stream: the temporary, or the final file in exclusive mode
+    char* final_path;    // absolute
+    char* temp_path;     // the final path itself in exclusive mode
+    uint64_t capacity;
+    uint64_t written;
+    uint32_t failed;     // sticky
+    uint32_t remove_temp;
+    uint32_t mode;
+    size_t buffered;     // bytes waiting in buffer (replace and create)
+    unsigned char buffer[kStreamBuffer];
+};
+
+namespace {
+
+// Absolute form of path: unchanged when it starts with '/', else below the working directory.
+bool absolute_path(const char* path, std::string* out) {
+    if (path[0] == '/') {
+        *out = path;
+        return true;
+    }
+    std::string cwd(256, '\0');
+    while (!getcwd(cwd.data(), cwd.size())) {
+        if (errno != ERANGE) return false;
+        cwd.resize(cwd.size() * 2);
+    }
+    cwd.resize(std::strlen(cwd.c_str()));
+    if (cwd.empty() || cwd.back() != '/') cwd += '/';
+    *out = cwd + path;
+    return true;
+}
+
+std::string folder_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
+}
+
+// A symlinked file is replaced at its target, so that the link stays a link.
+bool follow_symlinks(std::string* path) {
+    for (int hop = 0; hop < kSymlinkHops; ++hop) {
+        struct stat st{};
+        if (lstat(path->c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t n = readlink(path->c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<size_t>(n) >= target.size()) return false;
+        target.resize(static_cast<size_t>(n));
+        *path = target[0] == '/' ? target : folder_of(*path) + "/" + target;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// The final path of a write in this mode.
+bool final_path_for(const char* path, uint32_t mode, std::string* out) {
+    if (!absolute_path(path, out)) return false;
+    return mode != kModeReplace || follow_symlinks(out);
+}
+
+// The new directory entry reaches the disk only with its folder.
+bool sync_folder(const std::string& file) {
+    const int dir = ops().open(folder_of(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (dir < 0) return false;
+    // EINVAL: a file system that cannot sync folders, where nothing more can be done.
+    const bool ok = ops().fsync(dir) == 0 || errno == EINVAL;
+    ops().close(dir);
+    return ok;
+}
+
+bool write_all(int fd, const unsigned char* p, size_t n) {
+    while (n) {
+        const ssize_t w = ops().write(fd, p, n > static_cast<size_t>(SSIZE_MAX) ? SSIZE_MAX : n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+bool drain(vantor_atomic_file* f) {
+    const size_t n = f->buffered;
+    f->buffered = 0;
+    return write_all(f->fd, f->buffer, n);
+}
+
+void close_stream(vantor_atomic_file* f) {
+    if (f->fd >= 0) ops().close(f->fd);
+    f->fd = -1;
+}
+
+void release(vantor_atomic_file* f) {
+    close_stream(f);
+    if (f->remove_temp && f->temp_path) ops().unlink(f->temp_path);
+    std::free(f->final_path);
+    if (f->temp_path != f->final_path) std::free(f->temp_path);
+    std::free(f);
+}
+
+vantor_atomic_file* begin(const char* path, uint64_t capacity, uint32_t mode) {
+    if (!path || !*path) return nullptr;
+    auto* f = static_cast<vantor_atomic_file*>(std::calloc(1, sizeof(vantor_atomic_file)));
+    if (!f) return nullptr;
+    f->fd = -1;
+    f->capacity = capacity;
+    f->mode = mode;
+    std::string final_path;
+    if (!final_path_for(path, mode, &final_path) || !(f->final_path = strdup(final_path.c_str()))) {
+        release(f);
+        return nullptr;
+    }
+    if (mode == kModeExclusive) {
+        f->temp_path = f->final_path;
+        f->fd = ops().open(f->temp_path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (f->fd < 0) {
+            release(f);
+            return nullptr;
+        }
+        // From here on the file is this handle's own: a failed step removes it.
+        f->remove_temp = 1;
+        return f;
+    }
+    const size_t room = final_path.size() + kTempSuffixRoom;
+    if (!(f->temp_path = static_cast<char*>(std::malloc(room)))) {
+        release(f);
+        return nullptr;
+    }
+    for (unsigned attempt = 0; attempt < kTempAttempts; ++attempt) {
+        std::snprintf(f->temp_path, room, "%s.tmp-%lu-%p-%u", f->final_path, static_cast<unsigned long>(getpid()),
+                      static_cast<void*>(f), attempt);
+        const mode_t perm = mode == kModeCreate ? 0600 : 0666;
+        f->fd = ops().open(f->temp_path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, perm);
+        if (f->fd >= 0) {
+            f->remove_temp = 1;
+            struct stat st{};
+            // A replaced file keeps its permissions.
+            if (mode == kModeReplace && stat(f->final_path, &st) == 0 && S_ISREG(st.st_mode) &&
+                fchmod(f->fd, st.st_mode & 07777) != 0)
+                break;
+            return f;
+        }
+        if (errno != EEXIST) break;
+    }
+    release(f);
+    return nullptr;
+}
+
+int commit(vantor_atomic_file* f) {
+    if (f->failed || !drain(f) || ops().fsync(f->fd) != 0) {
+        release(f);
+        return 0;
+    }
+    const int fd = f->fd;
+    f->fd = -1;
+    if (ops().close(fd) != 0) {
+        release(f);
+        return 0;
+    }
+    bool ok;
+    switch (f->mode) {
+    case kModeExclusive:
+        ok = sync_folder(f->final_path);
+        if (ok) f->remove_temp = 0;
+        break;
+    case kModeCreate:
+        ok = ops().link(f->temp_path, f->final_path) == 0;
+        ops().unlink(f->temp_path);
+        f->remove_temp = 0;
+        ok = ok && sync_folder(f->final_path);
+        break;
+    default:
+        ok = ops().rename(f->temp_path, f->final_path) == 0;
+        if (ok) {
+            f->remove_temp = 0;
+            ok = sync_folder(f->final_path);
+        }
+        break;
+    }
+    release(f);
+    return ok ? 1 : 0;
+}
+
+int one_shot(const char* path, const void* data, size_t length, uint32_t mode) {
+    if (!data && length) return 0;
+    vantor_atomic_file* f = begin(path, length, mode);
+    if (!f) return 0;
+    if (!vantor_atomic_file_write(f, data, length)) {
+        vantor_atomic_file_abort(f);
+        return 0;
+    }
+    return vantor_atomic_file_commit(f);
+}
+
+}  // namespace
+
+vantor_atomic_file* vantor_atomic_file_begin(const char* path, uint64_t capacity) {
+    return begin(path, capacity, kModeReplace);
+}
+
+vantor_atomic_file* vantor_atomic_file_begin_create(const char* path, uint64_t capacity) {
+    return begin(path, capacity, kModeCreate);
+}
+
+int vantor_atomic_file_write(vantor_atomic_file* f, const void* data, size_t length) {
+    if (!f || f->failed) return 0;
+    if ((!data && length) || length > f->capacity - f->written) {
+        f->failed = 1;
+        return 0;
+    }
+    if (!length) return 1;
+    const auto* p = static_cast<const unsigned char*>(data);
+    bool ok;
+    if (f->mode == kModeExclusive) {
+        ok = write_all(f->fd, p, length);
+    } else if (f->buffered + length <= kStreamBuffer) {
+        std::memcpy(f->buffer + f->buffered, p, length);
+        f->buffered += length;
+        ok = true;
+    } else {
+        ok = drain(f);
+        if (ok && length < kStreamBuffer) {
+            std::memcpy(f->buffer, p, length);
+            f->buffered = length;
+        } else if (ok) {
+            ok = write_all(f->fd, p, length);
+        }
+    }
+    if (!ok) {
+        f->failed = 1;
+        return 0;
+    }
+    f->written += length;
+    return 1;
+}
+
+int vantor_atomic_file_flush(vantor_atomic_file* f) {
+    if (!f || f->failed) return 0;
+    if (!drain(f)) {
+        f->failed = 1;
+        return 0;
+    }
+    return 1;
+}
+
+int vantor_atomic_file_commit(vantor_atomic_file* f) { return f ? commit(f) : 0; }
+
+void vantor_atomic_file_abort(vantor_atomic_file* f) {
+    if (f) release(f);
+}
+
+int vantor_atomic_file_store(const char* path, const void* data, size_t length) {
+    return one_shot(path, data, length, kModeReplace);
+}
+
+int vantor_atomic_file_create(const char* path, const void* data, size_t length) {
+    return one_shot(path, data, length, kModeCreate);
+}
+
+int vantor_file_create_exclusive(const char* path, const void* data, size_t length) {
+    return one_shot(path, data, length, kModeExclusive);
+}
+
+int genesis_atomic_file_store(const char* path, const void* data, size_t length) {
+    return vantor_atomic_file_store(path, data, length);
+}
+
+int vantor_atomic_file_remove_stale(const char* path) {
+    std::string final_path;
+    if (!path || !*path || !final_path_for(path, kModeReplace, &final_path)) return 0;
+    const std::string folder = folder_of(final_path);
+    const std::string prefix = final_path.substr(final_path.rfind('/') + 1) + ".tmp-";
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    const unsigned long self = static_cast<unsigned long>(getpid());
+    while (const dirent* e = readdir(dir)) {
+        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+        // "<name>.tmp-<pid>-<handle>-<attempt>": only the exact form, only of processes that are gone.
+        const char* p = e->d_name + prefix.size();
+        char* end;
+        errno = 0;
+        const unsigned long pid = std::strtoul(p, &end, 10);
+        if (end == p || *end != '-' || errno || pid == 0 || pid > static_cast<unsigned long>(INT_MAX)) continue;
+        p = end + 1;
+        if (std::strncmp(p, "0x", 2) != 0) continue;
+        std::strtoul(p + 2, &end, 16);
+        if (end == p + 2 || *end != '-') continue;
+        p = end + 1;
+        const unsigned long attempt = std::strtoul(p, &end, 10);
+        if (end == p || *end || attempt >= kTempAttempts) continue;
+        if (pid == self || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        if (ops().unlink((folder + "/" + e->d_name).c_str()) == 0) ++removed;
+    }
+    closedir(dir);
+    return removed;
+}
+
+const AtomicFileOps& vantor_atomic_file_system_ops() { return kSystemOps; }
+
+void vantor_atomic_file_set_ops(const AtomicFileOps* table) {
+    s_ops.store(table ? table : &kSystemOps, std::memory_order_release);
+}

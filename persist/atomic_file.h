@@ -1,0 +1,38 @@
+// Atomic file store: a file is replaced through a temporary name and a rename (replace), published by
+// a hard link that never replaces an existing file (create), or written in place after an exclusive
+// create. A crash leaves the complete old file or the complete new one. Results: 1 success, 0 failure;
+// nothing is printed.
+#pragma once
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+
+struct vantor_atomic_file;
+
+// The system calls the store goes through; tests put failing ones in.
+struct AtomicFileOps {
+    int (*open)(const char* path, int flags, mode_t mode);     // open(2); also opens folders for their fsync
+    ssize_t (*write)(int fd, const void* data, size_t length); // write(2)
+    int (*fsync)(int fd);                                      // fsync(2), files and folders
+    int (*close)(int fd);                                      // close(2)
+    int (*rename)(const char* from, const char* to);           // rename(2)
+    int (*link)(const char* from, const char* to);             // link(2)
+    int (*unlink)(const char* path);                           // unlink(2)
+};
+
+vantor_atomic_file* vantor_atomic_file_begin(const char* path, uint64_t capacity);        // mode replace, or null
+vantor_atomic_file* vantor_atomic_file_begin_create(const char* path, uint64_t capacity); // mode create, or null
+int vantor_atomic_file_write(vantor_atomic_file* file, const void* data, size_t length);  // at most capacity in all
+int vantor_atomic_file_flush(vantor_atomic_file* file);                                   // buffered bytes to the file
+int vantor_atomic_file_commit(vantor_atomic_file* file);  // flush, fsync, close, publish, fsync the folder; frees
+void vantor_atomic_file_abort(vantor_atomic_file* file);  // closes, removes the temporary, frees
+
+int vantor_atomic_file_store(const char* path, const void* data, size_t length);    // one-shot replace
+int vantor_atomic_file_create(const char* path, const void* data, size_t length);   // one-shot create-if-absent
+int vantor_file_create_exclusive(const char* path, const void* data, size_t length); // one-shot exclusive create
+int genesis_atomic_file_store(const char* path, const void* data, size_t length);   // the battery RAM store function
+
+int vantor_atomic_file_remove_stale(const char* path); // removes temporaries of path left by dead processes; count
+const AtomicFileOps& vantor_atomic_file_system_ops();  // the plain system calls
+void vantor_atomic_file_set_ops(const AtomicFileOps* ops); // null: the system calls again
