@@ -101,9 +101,10 @@ bool plausible_return(uint32_t v) {
 void stack_walk(FILE* out) {
     const uint32_t base = g_cpu.a[7] & 0xFFFFu;
     int lines = 0;
-    // Probes are long-aligned, so the last long read still ends inside work RAM.
-    for (uint32_t i = 0; i < kStackWalkBytes && base + i <= 0xFFFFu; i += 2) {
-        const uint32_t v = ram_long((base + i) & ~3u);
+    // Return addresses sit at every word offset, so each probe reads the long at base + i itself;
+    // a long that would run past the end of work RAM is not read.
+    for (uint32_t i = 0; i < kStackWalkBytes && base + i + 3 <= 0xFFFFu; i += 2) {
+        const uint32_t v = ram_long(base + i);
         if (!plausible_return(v)) continue;
         char name[128];
         format_addr(name, v & 0xFFFFFFu);

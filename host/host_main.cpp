@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "diagnostics/console_capture.h"
 #include "diagnostics/crash_report.h"
 #include "generated/game_identity.h"
 #include "host/app_config.h"
@@ -16,6 +17,7 @@
 #include "persist/replay_c.h"
 
 int host_main(int argc, char** argv) {
+    console_capture_install();
     const char* argv0 = argc > 0 ? argv[0] : nullptr;
     if (!host_paths_init(argv0)) return 1;
     app_config_input_defaults();

@@ -109,14 +109,14 @@ TEST_F(CrashReportTest, ReportLayout) {
 }
 
 TEST_F(CrashReportTest, StackWalkStaysInsideWorkRam) {
-    // With A7 at $FFFFF0 only offsets 0 to 14 are probed; $FFFC..$FFFF is the last long read.
+    // With A7 at $FFFFF0 the probes stop at offset 12: $FFFC..$FFFF is the last long read.
     g_cpu.a[7] = 0xFFFFF0;
     core_ram_put32(0xFFF0, 0x00001000);
     core_ram_put32(0xFFFC, 0x00002000);
     const std::string r = report();
     EXPECT_NE(r.find("    [SP+$000] $001000\n"), std::string::npos) << r;
-    EXPECT_NE(r.find("    [SP+$00C] $002000\n    [SP+$00E] $002000\n\n"), std::string::npos) << r;
-    EXPECT_EQ(r.find("[SP+$010]"), std::string::npos);
+    EXPECT_NE(r.find("    [SP+$00C] $002000\n\n"), std::string::npos) << r;
+    EXPECT_EQ(r.find("[SP+$00E]"), std::string::npos);
 }
 
 TEST_F(CrashReportTest, StackWalkFiltersAndStopsAtTwelve) {
