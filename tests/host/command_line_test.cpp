@@ -14,7 +14,7 @@ std::string good_rom() {
     static std::string path;
     if (path.empty()) {
         path = test_make_temp_dir("rom") + "/good.bin";
-        test_write_file(path, make_image_with_crc(kGameImageCrc32));
+        test_write_file(path, expected_image());
     }
     return path;
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "generated/game_identity.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -73,6 +74,11 @@ uint32_t test_crc32(const std::string& bytes) {
         for (int k = 0; k < 8; ++k) c = (c & 1) ? kPoly ^ (c >> 1) : c >> 1;
     }
     return ~c;
+}
+
+std::string expected_image() {
+    std::string cart = test_read_file(test_binary_path("cartridge/gridholt.bin"));
+    return test_crc32(cart) == kGameImageCrc32 && cart.size() == (1u << 20) ? cart : make_image_with_crc(kGameImageCrc32);
 }
 
 // The CRC register after four more bytes depends only on the four table indices they select, and

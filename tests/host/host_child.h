@@ -22,3 +22,6 @@ ChildRun run_gridholt(const std::vector<std::string>& args, const ChildEnv& env 
 // CRC-32 (bit by bit) and a 1 MiB image whose last four bytes are chosen to give the wanted CRC-32.
 uint32_t test_crc32(const std::string& bytes);
 std::string make_image_with_crc(uint32_t crc, size_t size = 1u << 20);
+// An image the runner accepts: the bundled cartridge when it is built (so what runs after the check
+// is the real game), else a forged image with the expected CRC-32.
+std::string expected_image();

@@ -42,7 +42,7 @@ std::string write_image(const std::string& dir, const std::string& name, const s
     return p;
 }
 
-std::string good_image(const std::string& dir) { return write_image(dir, "good.bin", make_image_with_crc(kGameImageCrc32)); }
+std::string good_image(const std::string& dir) { return write_image(dir, "good.bin", expected_image()); }
 
 // An image of a size no other file in the test has: the size message names the file that was read.
 std::string marked_image(const std::string& dir, const std::string& name, size_t size) {
@@ -230,14 +230,14 @@ TEST(RomIdentity, AcceptedRunLoadsScriptAndSymbolsFromTheRomFolder) {
     std::string rom = good_image(dir);
     test_write_file(dir + "/annotations_from_disasm.csv", "address,name\n# note\n000200,start\n00FF1234, loop ,x\n");
     test_write_file(dir + "/script.txt", "5 START\nEXIT 0\n");
-    ChildRun r = run_gridholt({"--input-script", dir + "/script.txt", rom});
+    ChildRun r = run_gridholt({"--max-frames", "30", "--input-script", dir + "/script.txt", rom});
     EXPECT_NE(r.out.find("input_script: loaded 3 directives from " + dir + "/script.txt\n"), std::string::npos) << r.out;
     EXPECT_NE(r.err.find("[crash_report] loaded 2 symbols from " + dir + "/annotations_from_disasm.csv\n"),
               std::string::npos)
         << r.err;
 
     test_write_file(dir + "/bad.txt", "5 START\nPRESS A\n");
-    r = run_gridholt({"--input-script", dir + "/bad.txt", rom});
+    r = run_gridholt({"--max-frames", "3", "--input-script", dir + "/bad.txt", rom});
     EXPECT_NE(r.err.find("input_script: parse error at line 2: PRESS A\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("input_script: loaded"), std::string::npos);
     EXPECT_EQ(r.err.find("identity mismatch"), std::string::npos);
