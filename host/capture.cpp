@@ -1,0 +1,48 @@
+// PNG capture of the presented output, frame_%06u.png numbered by the capture counter.
+#include <SDL.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "host/frame_loop.h"
+#include "video/display_view.h"
+#include "video/png_writer.h"
+
+namespace {
+
+constexpr size_t kCapturePathMax = 899;
+
+} // namespace
+
+int capture_due(const RunOptions& o, uint32_t frame) {
+    const uint32_t to = o.capture_to_given ? o.capture_to : UINT32_MAX;
+    const uint32_t every = o.capture_every ? o.capture_every : 1;
+    return frame >= o.capture_from && frame <= to && (frame - o.capture_from) % every == 0;
+}
+
+int capture_write_frame(FrameLoop* L) {
+    SDL_Renderer* r = L->host.renderer;
+    const char* dir = L->opts->capture_out.c_str();
+    bool ok = false;
+    SDL_RenderSetLogicalSize(r, 0, 0);
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(r, &w, &h) == 0 && w >= 1 && h >= 1) {
+        char path[kCapturePathMax + 1];
+        const int n = std::snprintf(path, sizeof path, "%s/frame_%06u.png", dir, L->captures);
+        std::vector<uint32_t> pixels;
+        if (n > 0 && static_cast<size_t>(n) <= kCapturePathMax) {
+            pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+            ok = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0 &&
+                 vp_png_write_argb(path, pixels.data(), w, h, w) == 0;
+        }
+    }
+    update_render_logical_size(r);
+    if (!ok) {
+        std::fprintf(stderr, "[capture] failed to write frame %u in %s\n", L->frame, dir);
+        L->failure = 1;
+        L->running = 0;
+        return 0;
+    }
+    ++L->captures;
+    return 1;
+}

@@ -1,0 +1,185 @@
+// One pass of the host frame loop, in its fixed order.
+#include "host/frame_loop.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "host/frame_loop_services.h"
+#include "host/input.h"
+#include "host/input_script.h"
+#include "host/sim_step.h"
+#include "machine/machine.h"
+#include "sound/audio_device.h"
+#include "sound/audio_flush.h"
+#include "sound/wav_capture.h"
+#include "video/vdp_render.h"
+
+FrameLoop g_loop;
+HitchRing g_hitch_ring;
+
+namespace {
+
+constexpr int kStageAudioOut = 8;
+constexpr uint32_t kAudioQueueReportFrames = 300;
+
+// The pass's digest scratch record (rollback digests are computed into it).
+alignas(8) uint8_t s_digest_scratch[512];
+
+uint64_t counter_now() { return SDL_GetPerformanceCounter(); }
+
+uint32_t ticks_to_us(const FrameLoop* L, uint64_t ticks) {
+    const uint64_t f = L->host.counter_frequency ? L->host.counter_frequency : SDL_GetPerformanceFrequency();
+    return static_cast<uint32_t>(ticks * 1000000ull / f);
+}
+
+int run_guest_frame(FrameLoop* L) {
+    // The previous frame's samples are cleared before the next frame fills the buffers.
+    std::memset(s_fm_accum, 0, static_cast<size_t>(L->fm_produced) * 2 * sizeof(int16_t));
+    std::memset(s_psg_accum, 0, static_cast<size_t>(L->psg_produced) * sizeof(int16_t));
+    s_fm_count = 0;
+    s_psg_count = 0;
+    g_input_frame = L->frame;
+    SimInput in;
+    collect_sim_input(&in);
+    const SimAudioOut out{s_fm_accum, kFmAccumFrames, &s_fm_count, s_psg_accum, kPsgAccumSamples, &s_psg_count};
+    const SimHooks hooks{live_pre_raster, genesis_indexed_sink_adapter, &s_direct_pixels, live_post_drain, nullptr,
+                         &s_custom_producer};
+    const bool probe = rb_probe_armed();
+    if (probe) rb_probe_pre_tick();
+    const int go_on = genesis_sim_step(&in, &out, &hooks);
+    if (probe) rb_probe_post_tick();
+    if (go_on && L->host.rb_digest) genesis_rb_digest(s_digest_scratch);
+    L->fm_produced = s_fm_count;
+    L->psg_produced = s_psg_count;
+    return go_on;
+}
+
+void wav_window(FrameLoop* L) {
+    const RunOptions& o = *L->opts;
+    if (o.capture_wav.empty() || L->wav_stopped) return;
+    if (!L->wav_started) {
+        if (L->frame < o.capture_from) return;
+        if (audio_wav_start(o.capture_wav.c_str()) != 0) {
+            std::fprintf(stderr, "[capture] failed to open %s\n", o.capture_wav.c_str());
+            L->failure = 1;
+            L->running = 0;
+            return;
+        }
+        L->wav_started = 1;
+        return;
+    }
+    if (o.capture_to_given && L->frame > o.capture_to) {
+        audio_wav_stop();
+        L->wav_stopped = 1;
+    }
+}
+
+void sound_flush(FrameLoop* L) {
+    const bool live = !L->fast_forward;
+    if (!live && !audio_wav_active()) return;
+    const int saved = gstage_current();
+    gstage_switch(kStageAudioOut);
+    if ((L->host.audio_device_open || audio_wav_active()) && L->psg_produced)
+        audio_flush(L->frame, live && L->host.audio_device_open, L->fm_produced, L->psg_produced);
+    gstage_switch(saved);
+    if (L->host.debug && live && L->frame && L->frame % kAudioQueueReportFrames == 0) {
+        const uint32_t queued = s_audio.id ? SDL_GetQueuedAudioSize(s_audio.id) : 0;
+        const double frames = L->psg_produced ? queued / (4.0 * static_cast<double>(L->psg_produced)) : 0.0;
+        std::printf("[AUDIO-Q] frame=%u  queued=%u bytes (%.1f frames worth)  psg_count=%zu  fm_count=%zu\n", L->frame,
+                    queued, frames, static_cast<size_t>(L->psg_produced), static_cast<size_t>(L->fm_produced));
+    }
+}
+
+} // namespace
+
+void loop_phase_end(FrameLoop* L, int phase) {
+    const uint64_t now = counter_now();
+    L->phase_us[phase] += ticks_to_us(L, now - L->phase_mark);
+    L->phase_mark = now;
+}
+
+int frame_loop_pass(FrameLoop* L) {
+    const RunOptions& o = *L->opts;
+    if (!L->running || (o.max_frames && L->frame >= o.max_frames)) return 0;
+
+    L->pass_start = L->phase_mark = counter_now();
+    std::memset(L->phase_us, 0, sizeof L->phase_us);
+    runner_sram_complete();
+    L->browser_request = 0;
+
+    loop_handle_events(L);
+    if (!L->running) return 0;
+    if (!loop_pad_shortcuts(L)) return L->running;
+    loop_pad_quick_actions(L);
+    loop_hold_progress(L);
+    L->fast_forward = loop_fast_forward(L);
+    audio_set_playback_enabled(!L->fast_forward);
+    loop_phase_end(L, kPhaseInput);
+
+    const int go_on = run_guest_frame(L);
+    loop_phase_end(L, kPhaseSimulation);
+
+    loop_screen_size(&s_screen_width, &s_screen_height);
+    loop_phase_end(L, kPhaseLayout);
+
+    if (!go_on) {
+        L->running = 0;
+        std::fputs(genesis_replay_playing() && genesis_replay_finished()
+                       ? "[session] diagnostic replay completed\n"
+                       : "[session] tick stopped by the post-drain hook (reverse-debug quit)\n",
+                   stdout);
+        return 0;
+    }
+    if (L->host.frame_log && L->frame < kFrameLogFrames) loop_frame_log(L->host.frame_log, L->frame);
+    loop_sound_triggers(L);
+    wav_window(L);
+    if (L->failure) return 0;
+    loop_phase_end(L, kPhasePost);
+
+    sound_flush(L);
+    loop_phase_end(L, kPhaseAudio);
+
+    const uint32_t next = L->frame + 1;
+    if (input_script_frame_pass(L->frame)) {
+        L->script_exit = 1;
+        return 0;
+    }
+    if (o.hash_frames && next % o.hash_frames == 0)
+        std::printf("[FBHASH] frame=%u w=%d h=%d hash=0x%016llX\n", next, s_screen_width, s_screen_height,
+                    static_cast<unsigned long long>(framebuf_active_hash()));
+    if (o.benchmark) {
+        L->frame = next;
+        return 1;
+    }
+    if (!genesis_replay_playing() && s_sram_active) loop_sram_autosave(next);
+    loop_phase_end(L, kPhasePersistence);
+
+    present_frame(L);
+    if (L->failure) {
+        L->frame = next; // the failed frame counts
+        return 0;
+    }
+    if (!L->fast_forward) loop_host_timing(L, counter_now());
+    ++L->presents;
+    L->frame = next;
+    L->prev_pad_mask = L->pad_mask;
+    return 1;
+}
+
+FrameLoopResult host_frame_loop(const FrameLoopHost& host, const RunOptions& opts) {
+    FrameLoop& L = g_loop;
+    L = FrameLoop{};
+    L.host = host;
+    L.opts = &opts;
+    L.running = 1;
+    L.fast_forward = opts.turbo;
+    L.applied_vsync = -1;
+    L.last_conceals = g_audio_flush_timing.conceals;
+    g_hitch_ring = HitchRing{};
+    g_script_start_frame = opts.script_start;
+    g_script_right_frame = opts.script_right;
+    while (frame_loop_pass(&L)) {
+    }
+    return FrameLoopResult{L.frame, L.presents, L.running, L.quit_by_window, L.failure, L.script_exit, L.captures};
+}

@@ -1,0 +1,138 @@
+// The host frame loop: one guest frame per pass, with events and hotkeys, pad shortcuts,
+// hold-to-load, fast-forward, input, the frame's side jobs, presentation and host timing.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+#include "host/run_options.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+// Phases of a pass, in hitch-record order.
+enum LoopPhase : int {
+    kPhaseInput, kPhaseSimulation, kPhaseReserved, kPhasePost, kPhaseAudio, kPhasePersistence, kPhasePresent,
+    kPhaseLayout, kPhasePacer, kPhaseCount,
+};
+
+constexpr int kHitchRingSize = 128;
+constexpr uint32_t kHitchPassUs = 49999;    // a pass longer than this is a hitch
+constexpr uint32_t kFrameLogFrames = 10000; // frames 0..9999 are logged
+constexpr uint32_t kSramQuietFrames = 29;   // a change is stored once this many later frames saw none
+constexpr uint32_t kHoldToLoadMs = 1500;
+
+struct HitchRecord {
+    uint32_t frame;
+    uint32_t total_us;
+    uint32_t phase_us[kPhaseCount];
+    uint64_t conceals;
+    uint64_t repeated;
+    uint32_t lock_us;
+    uint32_t callback_us;
+    uint32_t fill_us;
+};
+
+struct HitchRing {
+    HitchRecord records[kHitchRingSize];    // record i in slot i mod 128
+    uint32_t count;                         // hitches ever recorded
+    uint32_t max_frame_us;                  // longest pass
+};
+
+// What the set-up hands the loop.
+struct FrameLoopHost {
+    SDL_Window* window;
+    SDL_Renderer* renderer;
+    SDL_Texture* texture;                   // ARGB8888 streaming, 512 x 480
+    int texture_filtered;
+    void* menu;                             // overlay menu, or null
+    int* view_mode;                         // overlay view mode (2 adaptive), or null
+    int hd_requested;
+    int hd_scale;
+    int fullscreen_setting;                 // settings' fullscreen value
+    int* renderer_vsync;                    // vsync state the renderer reports, or null
+    int debug;                              // debug.ini exists
+    int rb_digest;                          // per-frame rollback digest switch
+    FILE* frame_log;                        // --framelog, or null
+    int audio_device_open;                  // an audio device exists
+    uint64_t counter_frequency;
+    uint64_t (*pacer_deadline)(uint64_t now); // the pacer's deadline for this frame; null = no pacing
+    void (*wait_until)(uint64_t deadline, uint64_t frequency);
+};
+
+// What the loop hands the end of the run.
+struct FrameLoopResult {
+    uint32_t frames;                        // completed passes (after a capture failure: that frame + 1)
+    uint64_t presents;
+    int running;
+    int quit_by_window;
+    int failure;                            // a capture failure (exit 2)
+    int script_exit;                        // the input script asked to exit
+    uint32_t captures;                      // PNG frames written
+};
+
+// The loop's state for one run.
+struct FrameLoop {
+    FrameLoopHost host;
+    const RunOptions* opts;
+    uint32_t frame;
+    int running;
+    int fast_forward;
+    int pad_mask;                           // pad shortcut mask of this pass
+    int prev_pad_mask;
+    int browser_request;                    // 1 rewind, 2 slots
+    int quit_by_window;
+    int failure;
+    int script_exit;
+    uint64_t presents;
+    uint32_t phase_us[kPhaseCount];
+    uint64_t phase_mark;                    // counter at the end of the last phase
+    uint64_t pass_start;
+    uint64_t last_conceals;
+    uint32_t snd_vint_done;                 // --snd-dump-vint fired
+    int wav_started;
+    int wav_stopped;
+    uint32_t captures;
+    int applied_vsync;                      // -1 before the first pass
+    uint64_t fm_produced;                   // samples of the last frame
+    uint64_t psg_produced;
+    int pad_selector_quick;                 // selector-mode quick requests remembered
+};
+
+extern FrameLoop g_loop;
+extern HitchRing g_hitch_ring;              // read by the host timing report
+
+// frame_loop.cpp
+FrameLoopResult host_frame_loop(const FrameLoopHost& host, const RunOptions& opts); // runs until the loop ends
+int frame_loop_pass(FrameLoop* L);          // one pass; 0 when the loop ends
+void loop_phase_end(FrameLoop* L, int phase); // charges the time since the last mark to phase
+
+// frame_loop_steps.cpp
+void loop_screen_size(int* width, int* height); // step 9: the picture size from the VDP and the custom source
+void loop_frame_log(FILE* f, uint32_t frame);    // one frame-log line from work RAM
+void loop_sound_triggers(FrameLoop* L);          // --snd-dump-frame, --snd-dump-vint
+void loop_trace_dumps();                         // the chip and sound trace messages
+void loop_sram_autosave(uint32_t next);          // hash, dirty mark, submit after 30 quiet frames
+void loop_host_timing(FrameLoop* L, uint64_t now); // hitch record of a long pass or a concealment
+uint64_t loop_fnv1a64(const uint8_t* data, size_t length); // FNV-1a-64
+
+// hotkeys.cpp
+void loop_handle_events(FrameLoop* L);      // step 3: every queued event
+void loop_handle_key(FrameLoop* L, int sym, uint16_t mod, int repeat); // hotkey table
+int loop_shift_held(uint16_t mod);          // Shift as a modifier (a Shift bound to a pad button is not one)
+int loop_pad_shortcuts(FrameLoop* L);       // step 4; 0 when the pass ends here
+void loop_pad_quick_actions(FrameLoop* L);  // step 5
+void loop_hold_progress(FrameLoop* L);      // step 6
+int loop_fast_forward(const FrameLoop* L);  // step 7's decision
+void loop_toggle_fullscreen(FrameLoop* L);
+void loop_save_slot(int slot);              // Shift+F1..F9 and the pad quick-save
+int loop_gameplay_focused(const FrameLoop* L); // window has input focus and gameplay is not blocked
+
+// present.cpp
+int present_adaptive_cells(int out_w, int out_h); // widescreen cells per side for an output size
+void present_frame(FrameLoop* L);           // step 19
+void present_drop_gpu(FrameLoop* L);        // a render-device reset: GPU objects made again when next needed
+
+// capture.cpp
+int capture_due(const RunOptions& o, uint32_t frame); // this frame is captured
+int capture_write_frame(FrameLoop* L);      // read back and write one PNG; 0 on failure (reported)

@@ -1,0 +1,50 @@
+// Neutral stand-ins for services whose modules are not part of this build yet. Each is weak so
+// that the program links; an archive member never replaces a weak definition on its own, so each
+// one must be deleted here when its module lands.
+#include "host/frame_loop_services.h"
+
+__attribute__((weak)) vantor_persist* s_sram_writer = nullptr;
+__attribute__((weak)) int s_sram_io_pending = 0;
+
+// No hold-to-load, browsers or rewind ring: nothing is ever held, opened or noted.
+__attribute__((weak)) LoadHold s_load_hold = {};
+__attribute__((weak)) int s_load_key = 0;
+__attribute__((weak)) int s_load_hold_focused = 0;
+__attribute__((weak)) int s_pad_rewind_pending = 0;
+__attribute__((weak)) int s_browser_mode = 0;
+__attribute__((weak)) int s_selected = 0;
+__attribute__((weak)) char s_status[128] = {};
+__attribute__((weak)) void load_hold_event(const SDL_Event*, SDL_Window*) {}
+__attribute__((weak)) void genesis_load_hold_cancel() { s_load_hold = LoadHold{}; }
+__attribute__((weak)) void draw_load_hold(SDL_Renderer*) {}
+__attribute__((weak)) int local_states_modal(SDL_Renderer*, SDL_Texture*, int*, int*) { return 0; }
+__attribute__((weak)) int genesis_local_states_open_rewind() { return 0; }
+__attribute__((weak)) int genesis_local_states_active() { return 0; }
+__attribute__((weak)) void refresh_slots() {}
+__attribute__((weak)) void genesis_local_states_slot_saved(int) {}
+__attribute__((weak)) void genesis_local_states_note_frame(const uint32_t*, int, int, int) {}
+__attribute__((weak)) int genesis_replay_playing() { return 0; }
+__attribute__((weak)) int genesis_replay_finished() { return 0; }
+__attribute__((weak)) int rb_probe_armed() { return 0; }
+__attribute__((weak)) void rb_probe_pre_tick() {}
+__attribute__((weak)) void rb_probe_post_tick() {}
+__attribute__((weak)) void genesis_rb_digest(void*) {}
+
+// No overlay menu: it never opens.
+__attribute__((weak)) int vantor_runtime_ui_is_open(void*) { return 0; }
+__attribute__((weak)) void vantor_runtime_ui_open(void*) {}
+__attribute__((weak)) void vantor_runtime_ui_handle_input(void*, int, int, int) {}
+__attribute__((weak)) void vantor_runtime_ui_handle_pointer(void*, int, int, int) {}
+__attribute__((weak)) void vantor_runtime_ui_render_argb8888(void*, uint32_t*, int, int, int) {}
+
+// No HD GPU renderer: the native picture is always shown.
+__attribute__((weak)) HdGpu* genesis_hd_gpu_create(SDL_Renderer*, SDL_Texture*) { return nullptr; }
+__attribute__((weak)) void genesis_hd_gpu_destroy_renderer(HdGpu*) {}
+__attribute__((weak)) SDL_Texture* genesis_hd_gpu_render(HdGpu*, const HdFrame*, int, int) { return nullptr; }
+__attribute__((weak)) const HdFrame* gvdp_hd_acquire(int* published) {
+    if (published) *published = 3;
+    return nullptr;
+}
+
+__attribute__((weak)) void gstage_switch(int) {}
+__attribute__((weak)) int gstage_current() { return 0; }

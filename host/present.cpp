@@ -1,0 +1,164 @@
+// Presenting a frame: adaptive widescreen, the picture buffer, texture choice, vsync, pacing,
+// hold-to-load drawing, PNG capture, present and the rewind note.
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "host/frame_loop.h"
+#include "host/frame_loop_services.h"
+#include "video/color_model.h"
+#include "video/display_view.h"
+#include "video/vdp_hd.h"
+#include "video/vdp_render.h"
+
+namespace {
+
+constexpr int kAdaptiveView = 2;
+constexpr int kActiveLines = 224;
+constexpr int kNarrowWidth = 256;
+constexpr int kMenuWidth = 320;
+constexpr int kStagePresent = 9;
+constexpr int kStagePacer = 10;
+constexpr int kStageRewind = 11;
+constexpr size_t kOverlapSlack = 16;        // bytes before the frame buffer that still count as overlapping
+
+HdGpu* s_hd_gpu;
+bool s_hd_tried;                            // since the last render-device reset
+
+bool buffers_overlap(const uint32_t* present, const uint32_t* frame, int stride) {
+    const auto p = reinterpret_cast<uintptr_t>(present);
+    const auto f = reinterpret_cast<uintptr_t>(frame);
+    const uintptr_t end = f + static_cast<uintptr_t>(stride) * kFrameMaxRows * 4;
+    return (p >= f && p < end) || (p < f && f - p < kOverlapSlack);
+}
+
+// The picture to upload: the frame buffer itself, or the present buffer after the LUT and menu.
+const uint32_t* picture_buffer(FrameLoop* L, int* width, int height, bool open) {
+    const bool lut = s_color_lut_on != 0;
+    if (!lut && !open) return s_framebuf;
+    const int S = s_frame_stride;
+    uint32_t* dst = s_present_buf;
+    const uint32_t* src = s_framebuf;
+    if (*width <= S && height <= kFrameMaxRows && !buffers_overlap(dst, src, S)) {
+        for (int y = 0; y < height; ++y) {
+            const uint32_t* s = src + static_cast<size_t>(y) * S;
+            uint32_t* d = dst + static_cast<size_t>(y) * S;
+            if (lut) present_color_row(&s_color_lut, s, d, *width);
+            else std::memcpy(d, s, static_cast<size_t>(*width) * 4);
+        }
+    } else if (lut) {
+        color_lut_map_frame(src, dst, *width, height, S);
+    } else if (dst != src) {
+        std::memmove(dst, src, static_cast<size_t>(S) * kFrameMaxRows * 4);
+    }
+    if (open) {
+        if (*width == kNarrowWidth) {
+            for (int y = 0; y < height; ++y) {
+                uint32_t* row = dst + static_cast<size_t>(y) * S;
+                for (int x = kMenuWidth - 1; x >= 0; --x) row[x] = row[x * kNarrowWidth / kMenuWidth];
+            }
+            *width = kMenuWidth;
+        }
+        vantor_runtime_ui_render_argb8888(L->host.menu, dst, *width, height, S * 4);
+    }
+    return dst;
+}
+
+// The HD texture for this pass, or null for the native one.
+SDL_Texture* hd_texture(FrameLoop* L, int width, int height, SDL_Rect* src) {
+    if (!s_hd_gpu && !s_hd_tried) {
+        s_hd_tried = true;
+        s_hd_gpu = genesis_hd_gpu_create(L->host.renderer, L->host.texture);
+        if (!s_hd_gpu) std::fputs("[HD_GPU] unavailable; native presentation retained\n", stderr);
+    }
+    int published = 3;
+    const HdFrame* frame = gvdp_hd_acquire(&published);
+    SDL_Texture* tex = nullptr;
+    if (frame && s_hd_gpu && frame->finished && frame->width == width && frame->height == height) {
+        tex = genesis_hd_gpu_render(s_hd_gpu, frame, L->host.hd_scale, s_color_lut_on);
+        if (tex) {
+            SDL_SetTextureScaleMode(tex, L->host.texture_filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+            int tw = 0, th = 0;
+            SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+            *src = SDL_Rect{0, 0, tw, th};
+        }
+    }
+    if (frame) gvdp_hd_release(frame);
+    return tex;
+}
+
+void apply_vsync(FrameLoop* L) {
+    const int want = L->host.renderer_vsync ? *L->host.renderer_vsync : 1;
+    if (L->applied_vsync != -1 && want == L->applied_vsync) return;
+    if (SDL_RenderSetVSync(L->host.renderer, want) == 0) L->applied_vsync = want; // else retried next pass
+}
+
+} // namespace
+
+int present_adaptive_cells(int out_w, int out_h) {
+    if (out_h <= 0) return -1;
+    const int v = (out_w * kActiveLines + out_h / 2) / out_h;
+    if (v <= 320) return 1;
+    if (v > 512) return 12;
+    return (v - 305) / 16;
+}
+
+void present_drop_gpu(FrameLoop*) {
+    if (s_hd_gpu) genesis_hd_gpu_destroy_renderer(s_hd_gpu);
+    s_hd_gpu = nullptr;
+    s_hd_tried = false;
+}
+
+void present_frame(FrameLoop* L) {
+    SDL_Renderer* r = L->host.renderer;
+    if (!r) return;
+    const int saved_stage = gstage_current();
+    gstage_switch(kStagePresent);
+    if (L->host.view_mode && *L->host.view_mode == kAdaptiveView) {
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(r, &ow, &oh);
+        if (oh > 0) {
+            s_ws_user_on = 1;
+            s_ws_user_cells = present_adaptive_cells(ow, oh);
+        }
+    }
+    const bool open = L->host.menu && vantor_runtime_ui_is_open(L->host.menu);
+    int W = s_screen_width;
+    const int H = s_screen_height;
+    const uint32_t* pixels = picture_buffer(L, &W, H, open);
+
+    update_render_logical_size(r);
+    SDL_Rect src{0, 0, W, H};
+    SDL_Rect upload = L->host.texture_filtered ? SDL_Rect{0, 0, s_frame_stride, kFrameMaxRows} : src;
+    SDL_Texture* tex = nullptr;
+    if (!open && L->host.hd_requested && !s_video_frame.filter) tex = hd_texture(L, W, H, &src);
+    const bool native = tex == nullptr;
+    if (native) tex = L->host.texture;
+
+    apply_vsync(L);
+    const bool paced = !L->fast_forward && !(L->opts->measurement && L->opts->runtime_uncapped) &&
+                       L->host.pacer_deadline;
+    const uint64_t deadline = paced ? L->host.pacer_deadline(SDL_GetPerformanceCounter()) : 0;
+    SDL_RenderClear(r);
+    if (native && tex) SDL_UpdateTexture(tex, &upload, pixels + 0, s_frame_stride * 4);
+    if (tex) SDL_RenderCopy(r, tex, &src, nullptr);
+    if (paced && SDL_GetPerformanceCounter() < deadline && L->host.wait_until) {
+        gstage_switch(kStagePacer);
+        L->host.wait_until(deadline, L->host.counter_frequency);
+        gstage_switch(kStagePresent);
+    }
+    draw_load_hold(r);
+    if (L->opts && !L->opts->capture_out.empty() && capture_due(*L->opts, L->frame) && !capture_write_frame(L)) {
+        gstage_switch(saved_stage);
+        return;
+    }
+    SDL_RenderPresent(r);
+    loop_phase_end(L, kPhasePacer);
+    if (!open) {
+        gstage_switch(kStageRewind);
+        genesis_local_states_note_frame(pixels, s_frame_stride, W, H);
+    }
+    loop_phase_end(L, kPhasePresent);
+    gstage_switch(saved_stage);
+}
