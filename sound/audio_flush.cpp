@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/engine_worker.h"
 #include "sound/audio_device.h"
 #include "sound/wav_capture.h"
 
@@ -31,12 +32,31 @@ float s_prepared[kFlushMaxFrames * 2];
 uint64_t s_prev_flush_ticks;                 // 0: no live flush yet
 uint64_t s_prev_underruns;
 
+struct PredrcFile {
+    std::FILE* file;
+    HostStream* stream;     // null: written straight to the file
+};
+
 struct PredrcDump {
     bool read;
-    std::FILE* fm;
-    std::FILE* psg;
+    PredrcFile fm, psg;
 };
 PredrcDump s_predrc;
+
+PredrcFile predrc_open(const char* base, const char* suffix) {
+    char path[4096];
+    std::snprintf(path, sizeof path, "%s%s", base, suffix);
+    std::FILE* f = std::fopen(path, "wb");
+    return {f, f ? genesis_host_stream_open(f) : nullptr};
+}
+
+void predrc_write(const PredrcFile& d, const void* bytes, size_t length) {
+    if (!d.file || !length) return;
+    if (d.stream)
+        genesis_host_stream_write(d.stream, bytes, length);
+    else
+        std::fwrite(bytes, 1, length, d.file);
+}
 
 int16_t clamp16(int32_t v) {
     return static_cast<int16_t>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
@@ -166,18 +186,15 @@ void dump_predrc(uint64_t fm_frames, uint64_t psg_samples) {
         s_predrc.read = true;
         const char* base = std::getenv("GENESIS_AUDIO_PREDRC");
         if (base && *base) {
-            char path[4096];
-            std::snprintf(path, sizeof path, "%s.fm.s16", base);
-            s_predrc.fm = std::fopen(path, "wb");
-            std::snprintf(path, sizeof path, "%s.psg.s16", base);
-            s_predrc.psg = std::fopen(path, "wb");
+            s_predrc.fm = predrc_open(base, ".fm.s16");
+            s_predrc.psg = predrc_open(base, ".psg.s16");
             std::printf("[PREDRC] dumping pre-resample mixer output to %s.{fm,psg}.s16\n", base);
         }
     }
     const uint64_t fm = fm_frames < kFmAccumFrames ? fm_frames : kFmAccumFrames;
     const uint64_t psg = psg_samples < kPsgAccumSamples ? psg_samples : kPsgAccumSamples;
-    if (s_predrc.fm && fm) std::fwrite(s_fm_accum, 4, fm, s_predrc.fm);
-    if (s_predrc.psg && psg) std::fwrite(s_psg_accum, 2, psg, s_predrc.psg);
+    predrc_write(s_predrc.fm, s_fm_accum, fm * 4);
+    predrc_write(s_predrc.psg, s_psg_accum, psg * 2);
 }
 
 int live_post_drain(void*, const SimHooks*) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "host/engine_worker.h"
 #include "sound/audio_device.h"
 
 namespace {
@@ -16,6 +17,7 @@ constexpr uint32_t kWavRiffExtra = 36;   // header bytes after the RIFF size fie
 
 struct WavCapture {
     std::FILE* file;
+    HostStream* stream;     // null: frames go straight to the file
     uint32_t data_bytes;
     uint32_t limit;
     bool write_failed;
@@ -56,8 +58,9 @@ int audio_wav_start(const char* path) {
     audio_wav_stop();
     std::FILE* f = path ? std::fopen(path, "wb") : nullptr;
     if (!f) return -1;
-    s_wav = WavCapture{f, 0, kWavDataLimit, false};
+    s_wav = WavCapture{f, nullptr, 0, kWavDataLimit, false};
     if (!write_header(f, 0)) s_wav.write_failed = true;
+    s_wav.stream = genesis_host_stream_open(f);
     std::printf("[audio] WAV capture started: %s\n", path);
     return 0;
 }
@@ -79,7 +82,10 @@ void audio_wav_append(const int16_t* frames, size_t n) {
     const uint64_t room = (s_wav.limit - s_wav.data_bytes) / kWavBlockAlign;
     const bool at_limit = n >= room;
     const size_t take = at_limit ? static_cast<size_t>(room) : n;
-    if (take && std::fwrite(frames, kWavBlockAlign, take, s_wav.file) != take) s_wav.write_failed = true;
+    if (s_wav.stream)
+        genesis_host_stream_write(s_wav.stream, frames, take * kWavBlockAlign);
+    else if (take && std::fwrite(frames, kWavBlockAlign, take, s_wav.file) != take)
+        s_wav.write_failed = true;
     s_wav.data_bytes += static_cast<uint32_t>(take * kWavBlockAlign);
     if (at_limit) {
         // The RIFF and data sizes are 32-bit: end the file while they still hold its length.
@@ -92,6 +98,8 @@ void audio_wav_stop() {
     if (!s_wav.file) return;
     std::FILE* f = s_wav.file;
     bool failed = s_wav.write_failed;
+    if (s_wav.stream && !genesis_host_stream_destroy(s_wav.stream)) failed = true;
+    s_wav.stream = nullptr;
     if (std::fflush(f) != 0) failed = true;
     if (std::fseek(f, 0, SEEK_SET) != 0) {
         failed = true;
