@@ -1,30 +1,361 @@
 #include "persist/runner_sram.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "diagnostics/build_identity.h"
+#include "host/app_config.h"
+#include "host/host_paths.h"
 #include "machine/machine.h"
+#include "persist/atomic_file.h"
+#include "persist/native_writer.h"
 
 int s_sram_active = 0;
 uint64_t s_sram_hash = 0;
 int s_sram_dirty = 0;
 uint32_t s_sram_dirty_at = 0;
+char s_sram_path[kSramPathBytes];
+vantor_persist* s_sram_writer = nullptr;
+int s_sram_io_pending = 0;
+int s_sram_loaded_at_boot = 0;
+uint8_t* s_sram_boot_image = nullptr;
 
 namespace {
+
 constexpr uint64_t kFnvOffset = 0xCBF29CE484222325ull;
 constexpr uint64_t kFnvPrime = 0x100000001B3ull;
+constexpr size_t kReplayLineBytes = 512;
+constexpr int kAsideNames = 1000;
+
+const SramReplayHooks* s_replay = nullptr;
+uint64_t (*s_clock)() = nullptr;
+void (*s_load_observer)(const char*) = nullptr;
+
+// A failure streak: from the first failed store to the next one that succeeds.
+int s_fail_streak = 0;          // failed stores in the streak
+bool s_fail_line_printed = false; // its "atomic flush failed" line
+uint64_t s_retry_delay_ms = 0;
+uint64_t s_retry_at_ms = 0;
+
+// The file that was there at start but not loaded; moved aside before the first store.
+bool s_keep_unloaded = false;
+
+uint64_t now_ms() {
+    if (s_clock) return s_clock();
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+bool replay_playing() { return s_replay && s_replay->playing && s_replay->playing(); }
+
+void replay_note_store() {
+    if (s_replay && s_replay->recording && s_replay->line && s_replay->recording()) s_replay->line("P\n");
+}
+
+size_t sram_size() { return g_machine.bus.battery_present ? g_machine.bus.battery_size : 0; }
+
+void store_succeeded() {
+    s_fail_streak = 0;
+    s_fail_line_printed = false;
+    s_retry_delay_ms = 0;
+    s_retry_at_ms = 0;
+}
+
+void store_failed() {
+    s_retry_delay_ms = s_fail_streak == 0 ? kSramRetryFirstMs : std::min(s_retry_delay_ms * 2, kSramRetryLongestMs);
+    s_retry_at_ms = now_ms() + s_retry_delay_ms;
+    ++s_fail_streak;
+}
+
+void print_flush_failed() {
+    if (s_fail_line_printed) return;
+    std::fprintf(stderr, "[SRAM] atomic flush failed: %s\n", s_sram_path);
+    s_fail_line_printed = true;
+}
+
+void make_writer() {
+    vantor_persist_destroy(s_sram_writer);
+    s_sram_writer = vantor_persist_create(s_sram_path, g_machine.bus.battery, sram_size(), genesis_atomic_file_store);
+    vantor_persist_on_completed(s_sram_writer, runner_sram_completed, nullptr);
+}
+
+// A collected background store failed: the writer goes, the RAM stays dirty, a retry is due later.
+void background_store_failed() {
+    vantor_persist_destroy(s_sram_writer);
+    s_sram_writer = nullptr;
+    s_sram_io_pending = 0;
+    s_sram_dirty = 1;
+    if (s_fail_streak == 0)
+        std::fprintf(stderr, "[SRAM] atomic flush failed; previous save retained, retry pending: %s\n", s_sram_path);
+    else
+        print_flush_failed();
+    store_failed();
+}
+
+bool rename_no_replace(const char* from, const char* to) {
+    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the flag: a hard link never replaces either.
+    if (link(from, to) != 0) return false;
+    return unlink(from) == 0;
+}
+
+// The save file that existed at start but was not loaded is never stored over: it moves to
+// "<name>.srm.unloaded" (or "-2", "-3" ...) first. false: it could not be moved, so nothing is stored.
+bool keep_unloaded_file() {
+    if (!s_keep_unloaded) return true;
+    const std::string from = s_sram_path;
+    for (int n = 1; n <= kAsideNames; ++n) {
+        std::string to = from + ".unloaded";
+        if (n > 1) to += "-" + std::to_string(n);
+        if (rename_no_replace(from.c_str(), to.c_str())) {
+            const std::string folder = from.substr(0, from.rfind('/') + 1);
+            const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            const bool synced = dir >= 0 && (fsync(dir) == 0 || errno == EINVAL);
+            if (dir >= 0) close(dir);
+            if (!synced) break;
+            std::fprintf(stderr, "[SRAM] kept the save file that was not loaded as %s\n", to.c_str());
+            s_keep_unloaded = false;
+            return true;
+        }
+        if (errno == ENOENT) {  // gone meanwhile: nothing left to keep
+            s_keep_unloaded = false;
+            return true;
+        }
+        if (errno != EEXIST) break;
+    }
+    if (!s_fail_line_printed)
+        std::fprintf(stderr, "[SRAM] cannot move the save file that was not loaded (%s) aside: %s; not saving over it\n",
+                     s_sram_path, std::strerror(errno));
+    return false;
+}
+
+// The ".srm" file for a ROM path; false (message printed) when it cannot be formed whole or would be
+// the ROM itself.
+bool form_path(const char* rom_path) {
+    const char* slash = std::strrchr(rom_path, '/');
+    const char* back = std::strrchr(rom_path, '\\');
+    const char* base = std::max(slash ? slash + 1 : rom_path, back ? back + 1 : rom_path);
+    std::string name = base;
+    if (const size_t dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
+    name += ".srm";
+    const std::string& folder = g_data_dir.empty() ? g_exe_dir : g_data_dir;
+    const std::string path = folder + name;
+    if (name.size() >= kSramNameBytes || path.size() >= kSramPathBytes) {
+        std::fprintf(stderr, "[SRAM] the save file name for %s does not fit; battery saving is off for this run\n",
+                     rom_path);
+        return false;
+    }
+    struct stat rom{}, save{};
+    if (stat(rom_path, &rom) == 0 && stat(path.c_str(), &save) == 0 && rom.st_dev == save.st_dev &&
+        rom.st_ino == save.st_ino) {
+        std::fprintf(stderr, "[SRAM] the save file %s is the ROM itself; battery saving is off for this run\n",
+                     path.c_str());
+        return false;
+    }
+    std::memcpy(s_sram_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+// Loads the file into the battery RAM when it is exactly right; true when loaded.
+bool load_file(size_t size) {
+    errno = 0;
+    FILE* f = std::fopen(s_sram_path, "rb");
+    if (!f) {
+        if (errno == ENOENT) {
+            std::fprintf(stderr, "[SRAM] no save file yet (%s) - starting fresh\n", s_sram_path);
+        } else {
+            std::fprintf(stderr, "[SRAM] cannot open %s: %s - starting fresh\n", s_sram_path, std::strerror(errno));
+            s_keep_unloaded = true;
+        }
+        return false;
+    }
+    long file_size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) file_size = std::ftell(f);
+    std::rewind(f);
+    if (file_size < 0 || static_cast<unsigned long>(file_size) != size) {
+        std::fprintf(stderr,
+                     "[SRAM] IGNORING %s - file %ld B != cart SRAM %zu B (truncated/oversized/foreign); starting fresh\n",
+                     s_sram_path, file_size, size);
+        std::fclose(f);
+        s_keep_unloaded = true;
+        return false;
+    }
+    if (s_load_observer) s_load_observer(s_sram_path);
+    std::vector<uint8_t> scratch(size);
+    const size_t got = std::fread(scratch.data(), 1, size, f);
+    // Exactly the size: one more read must find the end and no error.
+    const bool loaded = got == size && std::fgetc(f) == EOF && std::feof(f) && !std::ferror(f);
+    std::fclose(f);
+    if (loaded) std::memcpy(g_machine.bus.battery, scratch.data(), size);
+    std::fprintf(stderr, "[SRAM] %s %zu/%zu bytes from %s%s\n", loaded ? "loaded" : "could not load", got, size,
+                 s_sram_path, "");
+    if (!loaded) s_keep_unloaded = true;
+    return loaded;
+}
+
+[[noreturn]] void invalid_replay_attachment() {
+    std::fputs("[feedback-replay] invalid startup SRAM attachment\n", stderr);
+    std::fflush(stderr);
+    std::exit(2);
+}
+
+// Playback: the start-up battery RAM comes from the replay; returns its "SRAM" value.
+int load_from_replay(size_t size) {
+    const char* path = s_replay->playback_path ? s_replay->playback_path() : nullptr;
+    if (!path || !s_replay->read_attachment) invalid_replay_attachment();
+    FILE* text = std::fopen(path, "rb");
+    FILE* blobs = std::fopen((std::string(path) + ".sav").c_str(), "rb");
+    char line[kReplayLineBytes];
+    unsigned build = 0, loaded = 2;
+    uint8_t* blob = nullptr;
+    size_t blob_size = 0;
+    const bool ok = text && blobs && bounded_file(text, kReplayTextLimit) && bounded_file(blobs, kReplayBlobLimit) &&
+                    std::fgets(line, sizeof line, text) && !std::strcmp(line, "VUZAREZODAZIV 1\n") &&
+                    std::fgets(line, sizeof line, text) && std::sscanf(line, "BUILD %x", &build) == 1 &&
+                    build == genesis_build_exe_fingerprint() && std::fgets(line, sizeof line, text) &&
+                    std::fgets(line, sizeof line, text) && std::sscanf(line, "SRAM %u", &loaded) == 1 && loaded <= 1 &&
+                    s_replay->read_attachment(text, blobs, &blob, &blob_size) && blob && blob_size == size;
+    if (ok) std::memcpy(g_machine.bus.battery, blob, size);
+    std::free(blob);
+    if (text) std::fclose(text);
+    if (blobs) std::fclose(blobs);
+    if (!ok) invalid_replay_attachment();
+    return static_cast<int>(loaded);
+}
+
 }  // namespace
 
 uint64_t sram_content_hash() {
     uint64_t h = kFnvOffset;
-    const GenesisBus& bus = g_machine.bus;
-    if (!bus.battery_present) return h;
-    for (uint32_t i = 0; i < bus.battery_size && i < sizeof bus.battery; ++i) {
-        h ^= bus.battery[i];
-        h *= kFnvPrime;
-    }
+    const size_t size = std::min(sram_size(), sizeof g_machine.bus.battery);
+    for (size_t i = 0; i < size; ++i) h = (h ^ g_machine.bus.battery[i]) * kFnvPrime;
     return h;
 }
 
-// Battery-save files are not part of this build yet: the battery RAM never becomes active, so
-// there is no pending store to complete and nothing to write.
-void runner_sram_complete() {}
+void runner_sram_init_and_load(const char* rom_path) {
+    const size_t size = std::min(sram_size(), sizeof g_machine.bus.battery);
+    if (size == 0) return;
+    const bool playing = replay_playing();
+    s_keep_unloaded = false;
+    store_succeeded();
+    const bool saving = form_path(rom_path ? rom_path : "");
+    s_sram_active = saving ? 1 : 0;
+    bool loaded = saving && load_file(size);
+    if (playing) loaded = load_from_replay(size) != 0;
+    s_sram_loaded_at_boot = loaded ? 1 : 0;
+    if (!playing && !s_sram_boot_image) {
+        s_sram_boot_image = static_cast<uint8_t*>(std::malloc(size));
+        if (s_sram_boot_image) {
+            std::memcpy(s_sram_boot_image, g_machine.bus.battery, size);
+        } else {
+            std::fputs("[feedback-replay] cannot preserve startup SRAM; recording disabled\n", stderr);
+            g_app_config.replay_diagnostics = 0;
+        }
+    }
+    s_sram_hash = sram_content_hash();
+    s_sram_dirty = 0;
+    vantor_persist_destroy(s_sram_writer);
+    s_sram_writer = nullptr;
+    // A replay being played back writes nothing, not even the clean-up of old temporaries.
+    if (saving && !playing) make_writer();
+}
 
-void runner_sram_flush() { s_sram_dirty = 0; }
+void runner_sram_completed(const char* path, const void* bytes, size_t length, void*) {
+    s_sram_io_pending = 0;
+    s_sram_dirty = length != sram_size() || std::memcmp(bytes, g_machine.bus.battery, length) != 0;
+    store_succeeded();
+    replay_note_store();
+    std::fprintf(stderr, "[SRAM] flushed %zu bytes to %s\n", length, path);
+}
+
+void runner_sram_complete() {
+    if (s_sram_writer && s_sram_io_pending && !vantor_persist_wait(s_sram_writer)) background_store_failed();
+}
+
+void runner_sram_flush() {
+    if (replay_playing()) return;
+    runner_sram_complete();
+    if (!s_sram_active) return;
+    const size_t size = sram_size();
+    if (!keep_unloaded_file() || !vantor_atomic_file_store(s_sram_path, g_machine.bus.battery, size)) {
+        print_flush_failed();
+        store_failed();
+        return;
+    }
+    s_sram_dirty = 0;
+    store_succeeded();
+    make_writer();
+    replay_note_store();
+    std::fprintf(stderr, "[SRAM] flushed %zu bytes to %s\n", size, s_sram_path);
+}
+
+void runner_sram_autosave(uint32_t frame, bool benchmark) {
+    if (benchmark || !s_sram_active || replay_playing()) return;
+    const uint64_t h = sram_content_hash();
+    if (h != s_sram_hash) {
+        s_sram_hash = h;
+        s_sram_dirty = 1;
+        s_sram_dirty_at = frame;
+        return;
+    }
+    if (!s_sram_dirty || frame - s_sram_dirty_at < kSramQuietFrames) return;
+    // After a failed store the retry waits out its back-off, then runs on a new persist worker.
+    if (s_fail_streak && now_ms() < s_retry_at_ms) return;
+    if (!s_sram_writer) {
+        make_writer();
+        if (!s_sram_writer) {
+            runner_sram_flush();
+            return;
+        }
+    }
+    if (!keep_unloaded_file()) {
+        print_flush_failed();
+        store_failed();
+        return;
+    }
+    s_sram_io_pending = 1;
+    const int r = vantor_persist_submit_force(s_sram_writer, g_machine.bus.battery);
+    // 0: the previous store still runs; the next pass collects it and, still dirty, submits again.
+    if (r < 0) runner_sram_complete();
+}
+
+int runner_sram_shutdown() {
+    runner_sram_complete();
+    if (s_sram_dirty) runner_sram_flush();
+    const int saved = !s_sram_active || !s_sram_dirty || replay_playing();
+    vantor_persist_destroy(s_sram_writer);
+    s_sram_writer = nullptr;
+    return saved;
+}
+
+void runner_sram_set_replay_hooks(const SramReplayHooks* hooks) { s_replay = hooks; }
+
+void runner_sram_set_clock(uint64_t (*clock)()) { s_clock = clock; }
+
+void runner_sram_set_load_observer(void (*sized)(const char*)) { s_load_observer = sized; }
+
+void runner_sram_reset() {
+    vantor_persist_destroy(s_sram_writer);
+    s_sram_writer = nullptr;
+    std::free(s_sram_boot_image);
+    s_sram_boot_image = nullptr;
+    s_sram_active = 0;
+    s_sram_hash = 0;
+    s_sram_dirty = 0;
+    s_sram_dirty_at = 0;
+    s_sram_io_pending = 0;
+    s_sram_loaded_at_boot = 0;
+    s_sram_path[0] = '\0';
+    s_keep_unloaded = false;
+    store_succeeded();
+}

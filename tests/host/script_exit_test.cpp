@@ -3,9 +3,11 @@
 
 #include <cstring>
 
+#include "host/host_paths.h"
 #include "host/script_exit.h"
 #include "machine/machine.h"
 #include "persist/runner_sram.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -22,16 +24,19 @@ TEST(ScriptExit, ChangedBatteryRamIsMarkedAndFlushed) {
     std::memset(&g_machine.bus, 0, sizeof g_machine.bus);
     g_machine.bus.battery_present = 1;
     g_machine.bus.battery_size = 4;
-    s_sram_active = 1;
-    s_sram_hash = sram_content_hash();
+    g_data_dir = test_user_dir() + "/";
+    testing::internal::CaptureStderr();
+    runner_sram_init_and_load("/roms/exit.bin");
     g_machine.bus.battery[2] = 9;
-    s_sram_dirty = 0;
     testing::internal::CaptureStdout();
     host_script_exit(1, 0, false);
     testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
     EXPECT_EQ(s_sram_hash, sram_content_hash()) << "the change was seen";
     EXPECT_EQ(s_sram_dirty, 0) << "and flushed";
-    s_sram_active = 0;
+    EXPECT_EQ(test_read_file(test_user_dir() + "/exit.srm"), std::string("\0\0\x09\0", 4));
+    runner_sram_reset();
+    g_data_dir.clear();
 }
 
 TEST(ScriptExit, BatteryHashIsFnv1a64) {
