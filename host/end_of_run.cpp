@@ -1,0 +1,123 @@
+#include "host/end_of_run.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "generated/game_identity.h"
+#include "host/audio_setup.h"
+#include "host/benchmark.h"
+#include "host/runtime_setup.h"
+#include "host/runtime_setup_services.h"
+#include "host/video_setup.h"
+#include "machine/dispatch_miss.h"
+#include "machine/fiber.h"
+#include "machine/glue.h"
+#include "machine/machine.h"
+#include "video/png_writer.h"
+
+namespace {
+
+constexpr size_t kScreenshotPathMax = 599;
+int s_final_write_failed;                   // battery RAM or WAV could not be completed
+
+BenchmarkReport collect_benchmark(const LoopResult& r, const RunOptions& opts) {
+    BenchmarkReport b{};
+    b.game = kGameShortId;
+    b.frames = r.frames;
+    const uint64_t now = SDL_GetPerformanceCounter();
+    b.seconds = g_runtime.counter_frequency
+                    ? static_cast<double>(now - g_runtime.start_counter) / static_cast<double>(g_runtime.counter_frequency)
+                    : 0.0;
+    b.cpu_seconds = benchmark_process_cpu_seconds() - g_runtime.start_cpu_seconds;
+    uint64_t comp[10];
+    b.state_hash = cosim_state_hash(comp);
+    b.audio_state_hash = benchmark_audio_state_hash(comp + 7);
+    b.workload_scope = opts.measurement ? (opts.runtime_uncapped ? "uncapped-runtime" : "paced-runtime") : "uncapped-core";
+    b.requested_frames = opts.benchmark ? opts.benchmark : opts.measure_runtime;
+    b.audio_flushes = sound_flush_count();
+    b.mixed_fm_frames = sound_flush_fm_frames();
+    b.mixed_psg_frames = sound_flush_psg_frames();
+    b.native_register_spans = g_native_span_count;
+    b.native_direct_calls = g_native_direct_calls;
+    b.native_direct_tails = g_native_direct_tails;
+    return b;
+}
+
+void print_reports(const LoopResult& r, bool always) {
+    if (r.quit_by_window && !always) return;
+    print_stage_report(r.frames);
+    std::printf("[INTERP] hybrid_jmp/call_interpret: %d total calls, %d unique true-miss addrs, %llu raw miss events\n",
+                0, static_cast<int>(g_miss_unique_count), static_cast<unsigned long long>(g_miss_count_any));
+    std::printf("[VBLA] cvblank_fires=%llu VBla_Exit=%d VBla_Music=%d loc_B88=%d\n", 0ull, 0, 0, 0);
+    report_z80_sync();
+}
+
+}  // namespace
+
+int end_of_run_exit_code(const LoopResult& r, const RunOptions& opts, int replay_failed, int final_write_failed) {
+    if (r.failure || replay_failed) return 2;
+    const uint32_t wanted = opts.benchmark ? opts.benchmark : opts.measure_runtime;
+    if (wanted && r.frames != wanted) return 2;
+    if (final_write_failed) return 2;
+    return 0;
+}
+
+int end_of_run(const LoopResult& r, const RunOptions& opts) {
+    if (g_runtime.present_trace) std::fclose(g_runtime.present_trace);
+    g_runtime.present_trace = nullptr;
+    runner_sram_complete();
+    const bool timing = host_timing_dump_requested();
+    if (!r.quit_by_window || timing) std::printf("[session] loop ended: running=%d frame=%u\n", r.running, r.frames);
+    if (const char* done = std::getenv("GENESIS_RUN_DONE"); done && *done && *done != '0')
+        std::printf("RUN_DONE frames=%u state=%016llx\n", r.frames,
+                    static_cast<unsigned long long>(cosim_state_hash(nullptr)));
+    if (const char* shot = std::getenv("GENESIS_SCREENSHOT_AT_EXIT"); shot && *shot) {
+        char path[kScreenshotPathMax + 1];
+        std::snprintf(path, sizeof path, "%s", shot);
+        runner_write_screenshot_file(path);
+    }
+    if (opts.max_frames) std::printf("[DONE] %u frames completed\n", r.frames);
+    if (opts.benchmark || opts.measurement) benchmark_print_line(collect_benchmark(r, opts));
+    print_reports(r, timing);
+    std::fflush(stdout);
+
+    const int replay_failed = !opts.replay_diagnostic.empty() && genesis_replay_failed_or_unfinished();
+    end_of_run_teardown();
+    return end_of_run_exit_code(r, opts, replay_failed, s_final_write_failed);
+}
+
+void end_of_run_teardown() {
+    host_state_collect(1);
+    runner_sram_complete();
+    if (s_sram_dirty && !runner_sram_flush()) s_final_write_failed = 1;
+    if (g_runtime.frame_log) std::fclose(g_runtime.frame_log);
+    g_runtime.frame_log = nullptr;
+    if (g_runtime.wav_open && audio_wav_stop() != 0) s_final_write_failed = 1;
+    g_runtime.wav_open = 0;
+    if (!genesis_host_stream_flush_all()) std::fputs("[capture] final write failed\n", stderr);
+    genesis_local_states_shutdown();
+    runtime_evidence_flush();
+    glue_fiber_shutdown();
+    audio_close();
+    audio_setup_close();
+    shadow_worker_cleanup();
+    genesis_hd_gpu_destroy();
+    genesis_load_hold_cancel();
+    s_load_key = 0;
+    video_teardown();
+    genesis_replay_shutdown();
+    runtime_release();
+    SDL_Quit();
+}
+
+void end_of_run_abort_teardown() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    audio_close();
+    audio_setup_close();
+    video_teardown();
+    SDL_Quit();
+}
