@@ -9,6 +9,7 @@
 #include "generated/game_identity.h"
 #include "host/audio_setup.h"
 #include "host/benchmark.h"
+#include "host/engine_worker.h"
 #include "host/runtime_setup.h"
 #include "host/runtime_setup_services.h"
 #include "host/video_setup.h"

@@ -54,5 +54,4 @@ uint64_t sound_flush_psg_frames();          // PSG frames mixed
 
 // Host loop side
 int open_pad_at(int joystick_index, int player); // opens a controller for a player slot; 1 when opened
-int genesis_host_stream_flush_all();        // 1 when every host stream was written
 void genesis_hd_gpu_destroy();              // drops the HD GPU renderer's objects

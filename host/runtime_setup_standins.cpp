@@ -78,5 +78,4 @@ __attribute__((weak)) uint64_t sound_flush_psg_frames() { return 0; }
 __attribute__((weak)) int open_pad_at(int joystick_index, int) {
     return SDL_IsGameController(joystick_index) && SDL_GameControllerOpen(joystick_index) ? 1 : 0;
 }
-__attribute__((weak)) int genesis_host_stream_flush_all() { return 1; }
 __attribute__((weak)) void genesis_hd_gpu_destroy() {}
