@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "generated/game_identity.h"
-#include "host/audio_setup.h"
 #include "host/benchmark.h"
 #include "host/engine_worker.h"
+#include "host/input.h"
 #include "host/runtime_setup.h"
 #include "host/runtime_setup_services.h"
 #include "host/video_setup.h"
@@ -17,6 +17,12 @@
 #include "machine/fiber.h"
 #include "machine/glue.h"
 #include "machine/machine.h"
+#include "diagnostics/stage_report.h"
+#include "persist/replay_c.h"
+#include "persist/runner_sram.h"
+#include "sound/audio_device.h"
+#include "sound/audio_flush.h"
+#include "sound/wav_capture.h"
 #include "video/png_writer.h"
 
 namespace {
@@ -38,9 +44,18 @@ BenchmarkReport collect_benchmark(const LoopResult& r, const RunOptions& opts) {
     b.audio_state_hash = benchmark_audio_state_hash(comp + 7);
     b.workload_scope = opts.measurement ? (opts.runtime_uncapped ? "uncapped-runtime" : "paced-runtime") : "uncapped-core";
     b.requested_frames = opts.benchmark ? opts.benchmark : opts.measure_runtime;
-    b.audio_flushes = sound_flush_count();
-    b.mixed_fm_frames = sound_flush_fm_frames();
-    b.mixed_psg_frames = sound_flush_psg_frames();
+    const AudioFlushStats& flush = audio_flush_stats();
+    b.audio_flushes = flush.flushes;
+    b.mixed_fm_frames = flush.total_fm;
+    b.mixed_psg_frames = flush.total_out;
+    if (s_audio.id && s_audio.bridge_ready) {
+        VabStats stats{};
+        SDL_LockAudioDevice(s_audio.id);
+        vab_get_stats(&s_bridge, &stats);
+        SDL_UnlockAudioDevice(s_audio.id);
+        b.audio_pushed_frames = stats.pushed;
+        b.audio_overflow_drops = stats.overflows;
+    }
     b.native_register_spans = g_native_span_count;
     b.native_direct_calls = g_native_direct_calls;
     b.native_direct_tails = g_native_direct_tails;
@@ -93,21 +108,26 @@ int end_of_run(const LoopResult& r, const RunOptions& opts) {
 void end_of_run_teardown() {
     host_state_collect(1);
     runner_sram_complete();
-    if (s_sram_dirty && !runner_sram_flush()) s_final_write_failed = 1;
+    if (s_sram_dirty) {
+        runner_sram_flush();
+        if (s_sram_dirty) s_final_write_failed = 1;  // a failed store leaves the RAM dirty
+    }
     if (g_runtime.frame_log) std::fclose(g_runtime.frame_log);
     g_runtime.frame_log = nullptr;
-    if (g_runtime.wav_open && audio_wav_stop() != 0) s_final_write_failed = 1;
+    if (audio_wav_active()) audio_wav_stop();
     g_runtime.wav_open = 0;
     if (!genesis_host_stream_flush_all()) std::fputs("[capture] final write failed\n", stderr);
     genesis_local_states_shutdown();
     runtime_evidence_flush();
     glue_fiber_shutdown();
     audio_close();
-    audio_setup_close();
     shadow_worker_cleanup();
     genesis_hd_gpu_destroy();
     genesis_load_hold_cancel();
     s_load_key = 0;
+    gamepad_close_all();
+    g_pad_player_limit = kVideoMaxPads;
+    g_pad_assignment_on = 0;
     video_teardown();
     genesis_replay_shutdown();
     runtime_release();
@@ -118,7 +138,6 @@ void end_of_run_abort_teardown() {
     std::fflush(stdout);
     std::fflush(stderr);
     audio_close();
-    audio_setup_close();
     video_teardown();
     SDL_Quit();
 }

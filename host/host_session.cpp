@@ -7,6 +7,8 @@
 #include "generated/game_identity.h"
 #include "host/app_config.h"
 #include "host/audio_setup.h"
+#include "host/input.h"
+#include "host/script_exit.h"
 #include "host/end_of_run.h"
 #include "host/input_script.h"
 #include "host/pacing.h"
@@ -14,6 +16,8 @@
 #include "host/runtime_setup.h"
 #include "host/sim_step.h"
 #include "host/video_setup.h"
+#include "sound/audio_device.h"
+#include "sound/audio_flush.h"
 #include "video/vdp_render.h"
 
 namespace {
@@ -59,12 +63,14 @@ LoopResult run_plain_loop(const RunOptions& opts, int* script_exit) {
         }
         if (!r.running) break;
         SimInput in{};
-        in.pads[0] = input_script_pad_word(0);
-        in.present = 1;
-        if (!genesis_sim_step(&in, nullptr, opts.benchmark ? nullptr : &hooks)) {
+        collect_sim_input(&in);
+        uint64_t fm = 0, psg = 0;
+        const SimAudioOut out{s_fm_accum, kFmAccumFrames, &fm, s_psg_accum, kPsgAccumSamples, &psg};
+        if (!genesis_sim_step(&in, &out, opts.benchmark ? nullptr : &hooks)) {
             r.running = 0;
             break;
         }
+        audio_flush(r.frames, s_audio.playback_enabled, fm, psg);
         if (input_script_frame_pass(r.frames)) {
             *script_exit = 1;
             break;
@@ -93,9 +99,8 @@ int host_run_session(std::vector<uint8_t>& image, const std::string& rom_path) {
     int script_exit = 0;
     const LoopResult r = run_plain_loop(opts, &script_exit);
     if (script_exit) {
-        const int code = g_input_script.req.exit_code;
-        std::printf("[input_script] exiting per script directive (code=%d)\n", code);
-        end_of_run_teardown();
+        const int code = host_script_exit(r.frames, g_input_script.req.exit_code, opts.benchmark != 0);
+        end_of_run_abort_teardown();
         return code;
     }
     return end_of_run(r, opts);

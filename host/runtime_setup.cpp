@@ -20,7 +20,10 @@
 #include "mods/vmod_sha256.h"
 #include "persist/replay_c.h"
 #include "persist/runner_state.h"
+#include "persist/runner_sram.h"
+#include "sound/audio_device.h"
 #include "sound/mixer.h"
+#include "sound/wav_capture.h"
 #include "sound/sega_psg.h"
 #include "sound/ym2612.h"
 #include "video/color_model.h"
@@ -97,7 +100,7 @@ void setup_sound() {
     s_filter_started = false;
     s_fm_filter_mix = s_filter_bypass ? s_fm_filter_span : 0;
     s_psg_filter_mix = s_filter_bypass ? s_psg_filter_span : 0;
-    audio_mixer_set_filter_bypass(g_app_config.bypass_filter);
+    audio_mixer_set_filter_bypass(g_app_config.bypass_filter != 0);
 }
 
 int setup_mod_identity(std::vector<uint8_t>& image) {
@@ -307,7 +310,7 @@ int runtime_setup(std::vector<uint8_t>& image, const std::string& rom_path, cons
     if (g_runtime.rb_digest < 0) g_runtime.rb_digest = env_on("GENESIS_RB_DIGEST_EVERY") ? 1 : 0;
     if (int rc = setup_replay(opts)) return rc;
     setup_rewind();
-    audio_set_playback_enabled(opts.turbo ? 0 : 1);
+    audio_set_playback_enabled(!opts.turbo);
     setup_loop(opts);
     return 0;
 }

@@ -7,13 +7,8 @@
 
 struct RbeSnapRing;
 
-// Persistence: battery RAM
+// Persistence: battery RAM (the rest in persist/runner_sram.h)
 void runner_sram_init_and_load(const char* rom_path); // loads the battery-save file into the window
-void runner_sram_complete();                // settles a finished asynchronous write
-int runner_sram_flush();                    // stores the battery RAM when active; 0 when the store failed
-uint64_t sram_content_hash();               // FNV-1a-64 of the battery RAM
-extern int s_sram_active;                   // battery RAM in use
-extern int s_sram_dirty;                    // changed since the last store
 extern uint8_t* s_sram_boot_image;          // copy taken right after loading, or null
 extern int s_sram_loaded_at_boot;           // the file was loaded at start
 
@@ -27,7 +22,6 @@ size_t genesis_rb_bound();                  // bytes of a whole-machine snapshot
 int genesis_rb_save_untracked(uint8_t* buf, size_t size); // non-zero on success
 int genesis_replay_init(const char* base_dir, const char* replay_path, uint32_t rom_crc, uint32_t rom_size,
                         const uint8_t* boot_sram, size_t boot_sram_size, int loaded_at_boot); // 0 = stop the run
-void genesis_replay_shutdown();             // ends a recording, closes the files
 int genesis_replay_failed_or_unfinished();  // a played replay failed or did not reach its end
 uint64_t cosim_state_hash(uint64_t* components10); // whole-state hash; components may be null
 int host_state_collect(int wait);           // the host-state writer (none in this system): 1
@@ -35,23 +29,11 @@ int host_state_collect(int wait);           // the host-state writer (none in th
 // Diagnostics
 extern char s_stage_renderer[48];           // renderer name for the stage report
 void runtime_evidence_flush();              // writes the evidence files now
-void print_stage_report(uint64_t frames);   // stage report
-void report_z80_sync();                     // Z80 synchronisation report
 int host_timing_dump_requested();           // GENESIS_HOST_TIMING_DUMP asks for the host timing report
 
 // Sound
-void genesis_audio_callback(void* user, uint8_t* stream, int len); // the device callback
-void audio_set_playback_enabled(int on);    // playback on or off (restarts the preroll)
-void audio_close();                         // closes the device and frees the bridge
-int audio_wav_start(const char* path);      // 0, or -1 when the file cannot be opened
-int audio_wav_stop();                       // 0, or -1 when the file could not be completed
-void audio_mixer_set_filter_bypass(int on); // hardware low-pass filters bypassed
 int fm_shadow_create(int ladder_free);      // the FM shadow chip; 1 when armed
 void shadow_worker_cleanup();               // stops the FM shadow's worker
-uint32_t sound_flush_count();               // sound flush statistics: flushes
-uint64_t sound_flush_fm_frames();           // FM frames mixed
-uint64_t sound_flush_psg_frames();          // PSG frames mixed
 
-// Host loop side
-int open_pad_at(int joystick_index, int player); // opens a controller for a player slot; 1 when opened
+// Video
 void genesis_hd_gpu_destroy();              // drops the HD GPU renderer's objects

@@ -11,11 +11,6 @@
 
 // No battery-save module: the battery RAM stays as the reset left it and is never stored.
 __attribute__((weak)) void runner_sram_init_and_load(const char*) {}
-__attribute__((weak)) void runner_sram_complete() {}
-__attribute__((weak)) int runner_sram_flush() { return 1; }
-__attribute__((weak)) uint64_t sram_content_hash() { return 0xCBF29CE484222325ull; }
-__attribute__((weak)) int s_sram_active = 0;
-__attribute__((weak)) int s_sram_dirty = 0;
 __attribute__((weak)) uint8_t* s_sram_boot_image = nullptr;
 __attribute__((weak)) int s_sram_loaded_at_boot = 0;
 
@@ -43,7 +38,6 @@ __attribute__((weak)) int genesis_replay_init(const char*, const char* replay_pa
     // Recording never starts; a replay cannot be played back without the recorder.
     return replay_path ? 0 : 1;
 }
-__attribute__((weak)) void genesis_replay_shutdown() {}
 __attribute__((weak)) int genesis_replay_failed_or_unfinished() { return 0; }
 __attribute__((weak)) uint64_t cosim_state_hash(uint64_t* components10) {
     if (components10) std::memset(components10, 0, 10 * sizeof(uint64_t));
@@ -54,28 +48,14 @@ __attribute__((weak)) int host_state_collect(int) { return 1; }
 // No stage accounting or reports yet.
 __attribute__((weak)) char s_stage_renderer[48] = {};
 __attribute__((weak)) void runtime_evidence_flush() {}
-__attribute__((weak)) void print_stage_report(uint64_t) {}
-__attribute__((weak)) void report_z80_sync() {}
 __attribute__((weak)) int host_timing_dump_requested() {
     const char* v = std::getenv("GENESIS_HOST_TIMING_DUMP");
     return v && *v && *v != '0';
 }
 
-// No bridge yet: the device plays silence.
-__attribute__((weak)) void genesis_audio_callback(void*, uint8_t* stream, int len) { std::memset(stream, 0, len); }
-__attribute__((weak)) void audio_set_playback_enabled(int) {}
-__attribute__((weak)) void audio_close() {}
-__attribute__((weak)) int audio_wav_start(const char*) { return -1; }
-__attribute__((weak)) int audio_wav_stop() { return 0; }
-__attribute__((weak)) void audio_mixer_set_filter_bypass(int on) { s_filter_bypass = on != 0; }
+// No FM shadow yet.
 __attribute__((weak)) int fm_shadow_create(int) { return 0; }
 __attribute__((weak)) void shadow_worker_cleanup() {}
-__attribute__((weak)) uint32_t sound_flush_count() { return 0; }
-__attribute__((weak)) uint64_t sound_flush_fm_frames() { return 0; }
-__attribute__((weak)) uint64_t sound_flush_psg_frames() { return 0; }
 
-// Controllers are opened and kept; nothing reads them until the input module lands.
-__attribute__((weak)) int open_pad_at(int joystick_index, int) {
-    return SDL_IsGameController(joystick_index) && SDL_GameControllerOpen(joystick_index) ? 1 : 0;
-}
+// No HD GPU renderer yet.
 __attribute__((weak)) void genesis_hd_gpu_destroy() {}

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/input.h"
 #include "host/runtime_setup_services.h"
 #include "video/display_view.h"
 #include "video/vdp_render.h"
@@ -135,6 +136,8 @@ int video_setup_sdl(bool need_audio) {
 }
 
 int video_setup_pads() {
+    g_pad_player_limit = kVideoMaxPads;
+    g_pad_assignment_on = 0;
     bool used[kVideoMaxPads] = {};
     int filled = 0;
     const int n = SDL_NumJoysticks();
