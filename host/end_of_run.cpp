@@ -30,7 +30,7 @@ namespace {
 constexpr size_t kScreenshotPathMax = 599;
 int s_final_write_failed;                   // battery RAM or WAV could not be completed
 
-BenchmarkReport collect_benchmark(const LoopResult& r, const RunOptions& opts) {
+BenchmarkReport collect_benchmark(const FrameLoopResult& r, const RunOptions& opts) {
     BenchmarkReport b{};
     b.game = kGameShortId;
     b.frames = r.frames;
@@ -62,7 +62,7 @@ BenchmarkReport collect_benchmark(const LoopResult& r, const RunOptions& opts) {
     return b;
 }
 
-void print_reports(const LoopResult& r, bool always) {
+void print_reports(const FrameLoopResult& r, bool always) {
     if (r.quit_by_window && !always) return;
     print_stage_report(r.frames);
     std::printf("[INTERP] hybrid_jmp/call_interpret: %d total calls, %d unique true-miss addrs, %llu raw miss events\n",
@@ -73,7 +73,7 @@ void print_reports(const LoopResult& r, bool always) {
 
 }  // namespace
 
-int end_of_run_exit_code(const LoopResult& r, const RunOptions& opts, int replay_failed, int final_write_failed) {
+int end_of_run_exit_code(const FrameLoopResult& r, const RunOptions& opts, int replay_failed, int final_write_failed) {
     if (r.failure || replay_failed) return 2;
     const uint32_t wanted = opts.benchmark ? opts.benchmark : opts.measure_runtime;
     if (wanted && r.frames != wanted) return 2;
@@ -81,7 +81,7 @@ int end_of_run_exit_code(const LoopResult& r, const RunOptions& opts, int replay
     return 0;
 }
 
-int end_of_run(const LoopResult& r, const RunOptions& opts) {
+int end_of_run(const FrameLoopResult& r, const RunOptions& opts) {
     if (g_runtime.present_trace) std::fclose(g_runtime.present_trace);
     g_runtime.present_trace = nullptr;
     runner_sram_complete();

@@ -2,21 +2,12 @@
 #pragma once
 #include <cstdint>
 
+#include "host/frame_loop.h"
 #include "host/run_options.h"
-
-// What the frame loop hands to the end of the run.
-struct LoopResult {
-    uint32_t frames;                        // frames completed
-    uint64_t presents;                      // passes that presented
-    int running;                            // 0 once the window was closed or the tick stopped
-    int quit_by_window;                     // the window was closed
-    int failure;                            // a capture or sound failure ended the loop
-    uint32_t captures;                      // PNG frames written
-};
 
 // 2 on a failure, a failed or unfinished replay, a benchmark or measurement short of its frames,
 // or a failed final write of the battery RAM or a recording; else 0.
-int end_of_run_exit_code(const LoopResult& r, const RunOptions& opts, int replay_failed, int final_write_failed);
-int end_of_run(const LoopResult& r, const RunOptions& opts); // reports, teardown; the process exit code
+int end_of_run_exit_code(const FrameLoopResult& r, const RunOptions& opts, int replay_failed, int final_write_failed);
+int end_of_run(const FrameLoopResult& r, const RunOptions& opts); // reports, teardown; the process exit code
 void end_of_run_teardown();                 // the ordered shutdown from the battery RAM to SDL
 void end_of_run_abort_teardown();           // an early exit after SDL started: device closed, SDL quit

@@ -33,7 +33,6 @@ constexpr int kMaxWindowScale = 8;
 constexpr int kMaxHdScale = 64;
 constexpr int kFullscreenDesktop = 1;
 constexpr int kFullscreenExclusive = 2;
-int s_vsync_wanted;                         // vsync asked for at creation
 
 const char* env(const char* name) { return std::getenv(name); }
 
@@ -174,7 +173,6 @@ int video_setup_renderer(const AppConfig& cfg, const RunOptions& opts) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, cfg.linear_filter ? "1" : "0");
     g_hd_scale = video_hd_scale(cfg.internal_scale, env("GENESIS_INTERNAL_SCALE"), &g_hd_requested);
     const uint32_t flags = video_renderer_flags(opts);
-    s_vsync_wanted = (flags & SDL_RENDERER_PRESENTVSYNC) != 0;
 
     g_renderer = nullptr;
     if (g_hd_requested && !env("SDL_RENDER_DRIVER")) {
@@ -234,10 +232,6 @@ void video_apply_widescreen(const AppConfig& cfg) {
     s_ws_user_cells = g_ws_request.cells;
     s_ws_bgdiag_on = g_ws_request.bgdiag;
     s_ws_bars_black_setting = g_ws_request.bars_black;
-}
-
-void video_fast_forward_vsync(int fast_forward) {
-    if (g_renderer) SDL_RenderSetVSync(g_renderer, fast_forward ? 0 : s_vsync_wanted);
 }
 
 void video_teardown() {

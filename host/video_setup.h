@@ -70,5 +70,4 @@ int video_setup_renderer(const AppConfig& cfg, const RunOptions& opts);
 int video_setup_texture();
 void video_apply_widescreen(const AppConfig& cfg); // the request, handed to the renderer
 void video_setup_overlay();                 // context filled; menu creation gives no menu yet
-void video_fast_forward_vsync(int fast_forward); // vsync off while fast-forward runs
 void video_teardown();                      // texture, renderer, window; SDL stays up
