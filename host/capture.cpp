@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/frame_loop.h"
+#include "sound/wav_capture.h"
 #include "video/display_view.h"
 #include "video/png_writer.h"
 
@@ -45,4 +46,10 @@ int capture_write_frame(FrameLoop* L) {
     }
     ++L->captures;
     return 1;
+}
+
+void capture_report(const RunOptions& o, uint32_t captures, uint32_t frames) {
+    if (audio_wav_active()) audio_wav_stop();
+    std::printf("[capture] frames_written=%u present=%dx%d wav=%s last_frame=%u\n", captures, o.capture_width,
+                o.capture_height, o.capture_wav.empty() ? "none" : o.capture_wav.c_str(), frames);
 }

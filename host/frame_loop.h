@@ -136,3 +136,4 @@ void present_drop_gpu(FrameLoop* L);        // a render-device reset: GPU object
 // capture.cpp
 int capture_due(const RunOptions& o, uint32_t frame); // this frame is captured
 int capture_write_frame(FrameLoop* L);      // read back and write one PNG; 0 on failure (reported)
+void capture_report(const RunOptions& o, uint32_t captures, uint32_t frames); // end of a capture run: WAV stopped, the summary line

@@ -3,7 +3,17 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
+
+extern char** environ;
 
 #include "tests/host/host_child.h"
 #include "tests/support/test_support.h"
@@ -67,6 +77,52 @@ TEST(LoopRun, CaptureFolderThatCannotBeMadeEndsWithExitTwo) {
     ChildRun r = run_gridholt({"--capture-out", dir, "--capture-from", "3", "--capture-to", "5", cart});
     EXPECT_EQ(r.exit_code, 2) << r.err;
     EXPECT_NE(r.err.find("[capture] failed to write frame 3 in " + dir + "\n"), std::string::npos) << r.err;
+}
+
+TEST(LoopRun, PadInputFromTheAutomationWindowMovesThePlayer) {
+    const std::string cart = cartridge();
+    if (cart.empty()) GTEST_SKIP() << "bundled cartridge not built";
+    const std::string log = test_make_temp_dir("flog") + "/frames.log";
+    ChildRun r = run_gridholt({"--no-launcher", "--script-right", "10", "--max-frames", "40", "--framelog", log, cart});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::istringstream lines(test_read_file(log));
+    std::vector<int> xpos;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t at = line.find(" xpos=");
+        ASSERT_NE(at, std::string::npos) << line;
+        xpos.push_back(std::stoi(line.substr(at + 6, 4), nullptr, 16));
+    }
+    ASSERT_EQ(xpos.size(), 40u) << "one frame-log line per pass";
+    EXPECT_EQ(xpos[5], xpos[9]) << "the player moved before Right was held";
+    EXPECT_GT(xpos[39], xpos[12]) << "holding Right did not move the player";
+}
+
+// SDL turns SIGTERM into the quit event that closing the window sends.
+TEST(LoopRun, ClosingTheWindowEndsTheRunWithExitZero) {
+    const std::string cart = cartridge();
+    if (cart.empty()) GTEST_SKIP() << "bundled cartridge not built";
+    const std::string bin = test_binary_path("gridholt");
+    const std::string out = test_make_temp_dir("quit") + "/out.txt";
+    std::vector<std::string> args = {bin, "--no-launcher", cart};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, bin.c_str(), &fa, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&fa);
+    // Wait until the loop runs (the set-up prints its last line before the first pass).
+    for (int i = 0; i < 200 && test_read_file(out).find("[PATH-AUDIT] startup") == std::string::npos; ++i) SDL_Delay(25);
+    SDL_Delay(300);
+    kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(test_read_file(out).find("[session] loop ended"), std::string::npos) << "a window close is quiet";
 }
 
 } // namespace
