@@ -152,7 +152,7 @@ int frame_loop_pass(FrameLoop* L) {
         L->frame = next;
         return 1;
     }
-    if (!genesis_replay_playing() && s_sram_active) loop_sram_autosave(next);
+    runner_sram_autosave(next, false); // idle while a replay plays back or without battery RAM
     loop_phase_end(L, kPhasePersistence);
 
     present_frame(L);

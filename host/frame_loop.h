@@ -19,7 +19,6 @@ enum LoopPhase : int {
 constexpr int kHitchRingSize = 128;
 constexpr uint32_t kHitchPassUs = 49999;    // a pass longer than this is a hitch
 constexpr uint32_t kFrameLogFrames = 10000; // frames 0..9999 are logged
-constexpr uint32_t kSramQuietFrames = 29;   // a change is stored once this many later frames saw none
 constexpr uint32_t kHoldToLoadMs = 1500;
 
 struct HitchRecord {
@@ -112,7 +111,6 @@ void loop_screen_size(int* width, int* height); // step 9: the picture size from
 void loop_frame_log(FILE* f, uint32_t frame);    // one frame-log line from work RAM
 void loop_sound_triggers(FrameLoop* L);          // --snd-dump-frame, --snd-dump-vint
 void loop_trace_dumps();                         // the chip and sound trace messages
-void loop_sram_autosave(uint32_t next);          // hash, dirty mark, submit after 30 quiet frames
 void loop_host_timing(FrameLoop* L, uint64_t now); // hitch record of a long pass or a concealment
 uint64_t loop_fnv1a64(const uint8_t* data, size_t length); // FNV-1a-64
 

@@ -5,17 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "persist/native_writer.h"
 #include "persist/runner_sram.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Window;
 union SDL_Event;
-
-// Persistence: battery RAM (the rest in persist/runner_sram.h)
-extern vantor_persist* s_sram_writer;       // asynchronous writer, or null
-extern int s_sram_io_pending;               // a store was handed to the writer
 
 // Persistence: hold-to-load, state browsers, rewind note, rollback probe and digest
 struct LoadHold {

@@ -3,9 +3,6 @@
 // one must be deleted here when its module lands.
 #include "host/frame_loop_services.h"
 
-__attribute__((weak)) vantor_persist* s_sram_writer = nullptr;
-__attribute__((weak)) int s_sram_io_pending = 0;
-
 // No hold-to-load, browsers or rewind ring: nothing is ever held, opened or noted.
 __attribute__((weak)) LoadHold s_load_hold = {};
 __attribute__((weak)) int s_load_key = 0;

@@ -86,23 +86,6 @@ void loop_sound_triggers(FrameLoop* L) {
     }
 }
 
-void loop_sram_autosave(uint32_t next) {
-    const uint64_t h = sram_content_hash();
-    if (h != s_sram_hash) {
-        s_sram_hash = h;
-        s_sram_dirty = 1;
-        s_sram_dirty_at = next;
-        return;
-    }
-    if (!s_sram_dirty || next - s_sram_dirty_at <= kSramQuietFrames) return;
-    if (s_sram_writer) {
-        s_sram_io_pending = 1;
-        if (vantor_persist_submit_force(s_sram_writer, g_machine.bus.battery) < 0) runner_sram_complete();
-    } else {
-        runner_sram_flush();
-    }
-}
-
 void loop_host_timing(FrameLoop* L, uint64_t now) {
     const uint64_t f = L->host.counter_frequency ? L->host.counter_frequency : SDL_GetPerformanceFrequency();
     const uint32_t total = static_cast<uint32_t>((now - L->pass_start) * 1000000ull / f);

@@ -107,34 +107,6 @@ TEST_F(FrameLoopTest, FrameLogLineReadsWorkRam) {
     EXPECT_EQ(line.substr(line.size() - 7), " tf=5A\n");
 }
 
-TEST_F(FrameLoopTest, BatteryRamIsStoredInTheThirtiethQuietPass) {
-    g_machine.bus.battery_present = 1;
-    g_machine.bus.battery_size = 64;
-    s_sram_hash = sram_content_hash();
-    s_sram_dirty = 0;
-    const uint32_t k = 100;
-    g_machine.bus.battery[3] = 9; // changed in pass k
-    loop_sram_autosave(k);
-    EXPECT_EQ(s_sram_dirty, 1);
-    EXPECT_EQ(s_sram_dirty_at, k);
-    for (uint32_t next = k + 1; next < k + 30; ++next) {
-        loop_sram_autosave(next);
-        ASSERT_EQ(s_sram_dirty, 1) << "stored early at pass " << next;
-    }
-    loop_sram_autosave(k + 30);
-    EXPECT_EQ(s_sram_dirty, 0) << "not stored in pass k + 30";
-
-    // A change during the quiet stretch restarts it.
-    g_machine.bus.battery[3] = 10;
-    loop_sram_autosave(200);
-    g_machine.bus.battery[3] = 11;
-    loop_sram_autosave(220);
-    loop_sram_autosave(249);
-    EXPECT_EQ(s_sram_dirty, 1);
-    loop_sram_autosave(250);
-    EXPECT_EQ(s_sram_dirty, 0);
-}
-
 TEST_F(FrameLoopTest, HitchRingRecordsLongPassesAndConcealments) {
     g_hitch_ring = HitchRing{};
     g_audio_flush_timing = AudioFlushTiming{};
