@@ -74,5 +74,6 @@ int host_run_session(std::vector<uint8_t>& image, const std::string& rom_path) {
         end_of_run_abort_teardown();
         return code;
     }
+    if (opts.capture_mode) capture_report(opts, r.captures, r.frames);
     return end_of_run(r, opts);
 }
