@@ -35,6 +35,7 @@ constexpr uint64_t kFnvOffset = 0xCBF29CE484222325ull;
 constexpr uint64_t kFnvPrime = 0x100000001B3ull;
 constexpr size_t kReplayLineBytes = 512;
 constexpr int kAsideNames = 1000;
+constexpr uint32_t kSramQuietFrames = 30;  // frames without a change before a store
 
 const SramReplayHooks* s_replay = nullptr;
 uint64_t (*s_clock)() = nullptr;

@@ -10,7 +10,6 @@ struct vantor_persist;
 
 constexpr size_t kSramPathBytes = 512;      // s_sram_path, terminator included
 constexpr size_t kSramNameBytes = 256;      // the ".srm" file name, terminator included
-constexpr uint32_t kSramQuietFrames = 30;   // frames without a change before a store
 constexpr uint64_t kSramRetryFirstMs = 1000;   // back-off after a failed store, doubling
 constexpr uint64_t kSramRetryLongestMs = 60000;
 
