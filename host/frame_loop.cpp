@@ -78,11 +78,10 @@ void wav_window(FrameLoop* L) {
 void sound_flush(FrameLoop* L) {
     const bool live = !L->fast_forward;
     if (!live && !audio_wav_active()) return;
-    const int saved = gstage_current();
-    gstage_switch(kStageAudioOut);
+    const int saved = loop_stage_switch(kStageAudioOut);
     if ((L->host.audio_device_open || audio_wav_active()) && L->psg_produced)
         audio_flush(L->frame, live && L->host.audio_device_open, L->fm_produced, L->psg_produced);
-    gstage_switch(saved);
+    loop_stage_switch(saved);
     if (L->host.debug && live && L->frame && L->frame % kAudioQueueReportFrames == 0) {
         const uint32_t queued = s_audio.id ? SDL_GetQueuedAudioSize(s_audio.id) : 0;
         const double frames = L->psg_produced ? queued / (4.0 * static_cast<double>(L->psg_produced)) : 0.0;

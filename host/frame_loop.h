@@ -113,6 +113,7 @@ void loop_sound_triggers(FrameLoop* L);          // --snd-dump-frame, --snd-dump
 void loop_trace_dumps();                         // the chip and sound trace messages
 void loop_host_timing(FrameLoop* L, uint64_t now); // hitch record of a long pass or a concealment
 uint64_t loop_fnv1a64(const uint8_t* data, size_t length); // FNV-1a-64
+int loop_stage_switch(int stage);                // charges the current stage, makes stage current; the previous one
 
 // hotkeys.cpp
 void loop_handle_events(FrameLoop* L);      // step 3: every queued event

@@ -62,5 +62,5 @@ SDL_Texture* genesis_hd_gpu_render(HdGpu* gpu, const HdFrame* frame, int scale, 
 const HdFrame* gvdp_hd_acquire(int* published); // the published frame slot with a reference, or null
 
 // Diagnostics: stage accounting
-void gstage_switch(int stage);              // charge the current stage, then make stage current
-int gstage_current();                       // the current stage
+extern int g_gstage_cur;                    // the stage being charged
+void gstage_charge(uint64_t tsc);           // adds the ticks since the mark to the current stage

@@ -43,5 +43,5 @@ __attribute__((weak)) const HdFrame* gvdp_hd_acquire(int* published) {
     return nullptr;
 }
 
-__attribute__((weak)) void gstage_switch(int) {}
-__attribute__((weak)) int gstage_current() { return 0; }
+__attribute__((weak)) int g_gstage_cur = 0;
+__attribute__((weak)) void gstage_charge(uint64_t) {}

@@ -2,6 +2,8 @@
 // host timing.
 #include <SDL.h>
 
+#include <x86intrin.h>
+
 #include <algorithm>
 
 #include "host/frame_loop.h"
@@ -26,6 +28,13 @@ uint32_t ram_l(uint32_t off) { return static_cast<uint32_t>(ram_w(off)) << 16 | 
 void chip_trace_dump() { std::fputs("[CHIP] trace not compiled in (build with GEN_DEV_TRACE=ON)\n", stdout); }
 
 } // namespace
+
+int loop_stage_switch(int stage) {
+    const int previous = g_gstage_cur;
+    gstage_charge(__rdtsc());
+    g_gstage_cur = stage;
+    return previous;
+}
 
 uint64_t loop_fnv1a64(const uint8_t* data, size_t length) {
     uint64_t h = kFnvOffset;

@@ -113,8 +113,7 @@ void present_drop_gpu(FrameLoop*) {
 void present_frame(FrameLoop* L) {
     SDL_Renderer* r = L->host.renderer;
     if (!r) return;
-    const int saved_stage = gstage_current();
-    gstage_switch(kStagePresent);
+    const int saved_stage = loop_stage_switch(kStagePresent);
     if (L->host.view_mode && *L->host.view_mode == kAdaptiveView) {
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(r, &ow, &oh);
@@ -144,21 +143,21 @@ void present_frame(FrameLoop* L) {
     if (native && tex) SDL_UpdateTexture(tex, &upload, pixels + 0, s_frame_stride * 4);
     if (tex) SDL_RenderCopy(r, tex, &src, nullptr);
     if (paced && SDL_GetPerformanceCounter() < deadline && L->host.wait_until) {
-        gstage_switch(kStagePacer);
+        loop_stage_switch(kStagePacer);
         L->host.wait_until(deadline, L->host.counter_frequency);
-        gstage_switch(kStagePresent);
+        loop_stage_switch(kStagePresent);
     }
     draw_load_hold(r);
     if (L->opts && !L->opts->capture_out.empty() && capture_due(*L->opts, L->frame) && !capture_write_frame(L)) {
-        gstage_switch(saved_stage);
+        loop_stage_switch(saved_stage);
         return;
     }
     SDL_RenderPresent(r);
     loop_phase_end(L, kPhasePacer);
     if (!open) {
-        gstage_switch(kStageRewind);
+        loop_stage_switch(kStageRewind);
         genesis_local_states_note_frame(pixels, s_frame_stride, W, H);
     }
     loop_phase_end(L, kPhasePresent);
-    gstage_switch(saved_stage);
+    loop_stage_switch(saved_stage);
 }

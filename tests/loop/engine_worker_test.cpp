@@ -111,6 +111,21 @@ TEST(HostStream, ChunkedWritesReachTheFileInOrder) {
     }
 }
 
+// Collecting with no block in flight must not read the never-written success flag.
+TEST(HostStream, StreamWithNothingWrittenStaysHealthy) {
+    std::string path = test_make_temp_dir("empty") + "/out.bin";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    HostStream* s = genesis_host_stream_open(f);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(genesis_host_stream_flush_all(), 1);
+    genesis_host_stream_write(s, "abc", 3);
+    EXPECT_EQ(genesis_host_stream_flush_all(), 1);
+    EXPECT_EQ(s->failed, 0);
+    EXPECT_EQ(genesis_host_stream_destroy(s), 1);
+    std::fclose(f);
+    EXPECT_EQ(test_read_file(path), "abc");
+}
+
 TEST(HostStream, ExactBlockHandsOneBlockAndEmptiesTheFillBuffer) {
     std::string path = test_make_temp_dir("block") + "/out.bin";
     FILE* f = std::fopen(path.c_str(), "wb");

@@ -1,0 +1,113 @@
+// Presentation into a software renderer: the picture buffer with the overlay menu open, the
+// upload of the native picture and the rewind note.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+#include <vector>
+
+#include "host/frame_loop.h"
+#include "video/color_model.h"
+#include "video/vdp_render.h"
+
+// A menu that is open and records what it was asked to draw over.
+namespace {
+int s_menu_open;
+int s_menu_w, s_menu_h, s_menu_pitch;
+const uint32_t* s_noted;
+int s_noted_w;
+} // namespace
+
+int vantor_runtime_ui_is_open(void*) { return s_menu_open; }
+void vantor_runtime_ui_render_argb8888(void*, uint32_t*, int width, int height, int pitch) {
+    s_menu_w = width;
+    s_menu_h = height;
+    s_menu_pitch = pitch;
+}
+void genesis_local_states_note_frame(const uint32_t* pixels, int, int width, int) {
+    s_noted = pixels;
+    s_noted_w = width;
+}
+
+namespace {
+
+class PresentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 448, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 512, 480);
+        loop = FrameLoop{};
+        loop.opts = &opts;
+        loop.running = 1;
+        loop.applied_vsync = -1;
+        loop.host.renderer = renderer;
+        loop.host.texture = texture;
+        loop.host.menu = &menu_token;
+        loop.fast_forward = 1;
+        s_menu_open = 0;
+        s_noted = nullptr;
+        s_color_lut_on = 0;
+        // Pixel x of every row holds x + 1.
+        for (int y = 0; y < kFrameMaxRows; ++y)
+            for (int x = 0; x < kRowMaxWidth; ++x) s_framebuf[y * kRowMaxWidth + x] = 0xFF000000u | (x + 1);
+        std::memset(s_present_buf, 0, sizeof(uint32_t) * kRowMaxWidth * kFrameMaxRows);
+    }
+    void TearDown() override {
+        SDL_DestroyTexture(texture);
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    RunOptions opts;
+    FrameLoop loop;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int menu_token = 0;
+};
+
+TEST_F(PresentTest, ClosedMenuUploadsTheFrameBufferAndNotesIt) {
+    s_screen_width = 320;
+    s_screen_height = 224;
+    present_frame(&loop);
+    EXPECT_EQ(s_noted, s_framebuf) << "the frame buffer itself is uploaded without LUT or menu";
+    EXPECT_EQ(s_noted_w, 320);
+    EXPECT_EQ(s_present_buf[0], 0u) << "the present buffer was written for nothing";
+}
+
+TEST_F(PresentTest, OpenMenuWidensANarrowPictureInThePresentBuffer) {
+    s_screen_width = 256;
+    s_screen_height = 224;
+    s_menu_open = 1;
+    present_frame(&loop);
+    EXPECT_EQ(s_menu_w, 320);
+    EXPECT_EQ(s_menu_h, 224);
+    EXPECT_EQ(s_menu_pitch, kRowMaxWidth * 4);
+    EXPECT_EQ(s_noted, nullptr) << "no rewind note while the menu is open";
+    for (int x : {0, 1, 4, 5, 160, 319}) {
+        EXPECT_EQ(s_present_buf[10 * kRowMaxWidth + x], 0xFF000000u | (x * 256 / 320 + 1)) << "x " << x;
+    }
+    EXPECT_EQ(s_framebuf[10 * kRowMaxWidth + 300], 0xFF000000u | 301) << "the frame buffer changed";
+    EXPECT_EQ(s_present_buf[224 * kRowMaxWidth], 0u) << "rows below the picture were copied";
+}
+
+TEST_F(PresentTest, ColourModelMapsIntoThePresentBuffer) {
+    s_screen_width = 320;
+    s_screen_height = 224;
+    color_lut_build(kColorCrt);
+    s_color_lut_on = 1;
+    present_frame(&loop);
+    EXPECT_EQ(s_noted, s_present_buf);
+    std::vector<uint32_t> row(320);
+    present_color_row(&s_color_lut, s_framebuf + 5 * kRowMaxWidth, row.data(), 320);
+    EXPECT_EQ(0, std::memcmp(row.data(), s_present_buf + 5 * kRowMaxWidth, 320 * 4));
+    s_color_lut_on = 0;
+    color_lut_build(kColorRaw);
+}
+
+} // namespace
