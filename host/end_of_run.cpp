@@ -107,11 +107,7 @@ int end_of_run(const FrameLoopResult& r, const RunOptions& opts) {
 
 void end_of_run_teardown() {
     host_state_collect(1);
-    runner_sram_complete();
-    if (s_sram_dirty) {
-        runner_sram_flush();
-        if (s_sram_dirty) s_final_write_failed = 1;  // a failed store leaves the RAM dirty
-    }
+    if (!runner_sram_shutdown()) s_final_write_failed = 1;
     if (g_runtime.frame_log) std::fclose(g_runtime.frame_log);
     g_runtime.frame_log = nullptr;
     if (audio_wav_active()) audio_wav_stop();

@@ -148,8 +148,6 @@ int setup_replay(const RunOptions& opts) {
         genesis_replay_shutdown();
         return 1;
     }
-    std::free(s_sram_boot_image);
-    s_sram_boot_image = nullptr;
     g_runtime.cold_snapshot_size = genesis_rb_bound();
     g_runtime.cold_snapshot = static_cast<uint8_t*>(std::malloc(g_runtime.cold_snapshot_size));
     if (!g_runtime.cold_snapshot ||

@@ -7,11 +7,6 @@
 
 struct RbeSnapRing;
 
-// Persistence: battery RAM (the rest in persist/runner_sram.h)
-void runner_sram_init_and_load(const char* rom_path); // loads the battery-save file into the window
-extern uint8_t* s_sram_boot_image;          // copy taken right after loading, or null
-extern int s_sram_loaded_at_boot;           // the file was loaded at start
-
 // Persistence: hold-to-load, state slots and rewind, rollback blobs, feedback replay, state hash
 void genesis_load_hold_cancel();            // clears the hold-to-load record
 extern int s_load_key;                      // key that started a keyboard hold; 0 none

@@ -9,11 +9,6 @@
 #include "host/runtime_setup_services.h"
 #include "sound/mixer.h"
 
-// No battery-save module: the battery RAM stays as the reset left it and is never stored.
-__attribute__((weak)) void runner_sram_init_and_load(const char*) {}
-__attribute__((weak)) uint8_t* s_sram_boot_image = nullptr;
-__attribute__((weak)) int s_sram_loaded_at_boot = 0;
-
 __attribute__((weak)) void genesis_load_hold_cancel() {}
 __attribute__((weak)) int s_load_key = 0;
 __attribute__((weak)) int s_load_hold_focused = 0;
