@@ -118,12 +118,9 @@ bool keep_unloaded_file() {
     for (int n = 1; n <= kAsideNames; ++n) {
         std::string to = from + ".unloaded";
         if (n > 1) to += "-" + std::to_string(n);
+        // The store that follows syncs the folder; lost before that, the move leaves the old file
+        // under its own name, still whole.
         if (rename_no_replace(from.c_str(), to.c_str())) {
-            const std::string folder = from.substr(0, from.rfind('/') + 1);
-            const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            const bool synced = dir >= 0 && (fsync(dir) == 0 || errno == EINVAL);
-            if (dir >= 0) close(dir);
-            if (!synced) break;
             std::fprintf(stderr, "[SRAM] kept the save file that was not loaded as %s\n", to.c_str());
             s_keep_unloaded = false;
             return true;
