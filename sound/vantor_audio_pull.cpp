@@ -16,7 +16,8 @@ const float* frame_at(const VabBridge* b, int64_t index) {
     return b->ring + (i % b->capacity) * b->cfg.channels;
 }
 
-// Resampled value at input position p, per channel.
+// Resampled value at input position p, per channel; a window that neither wraps nor reaches
+// below frame 0 is read straight from the ring.
 template <bool kBlocked>
 void filtered_at(const VabBridge* b, double p, float out[2]) {
     const uint32_t taps = b->cfg.taps, phases = b->cfg.phases, ch = b->cfg.channels;
@@ -25,17 +26,21 @@ void filtered_at(const VabBridge* b, double p, float out[2]) {
     if (phase > phases - 1) phase = phases - 1;
     const float* row = b->table + static_cast<size_t>(phase) * taps;
     const int64_t first = static_cast<int64_t>(e) - b->half + 1;
+    const uint64_t slot = first >= 0 ? static_cast<uint64_t>(first) % b->capacity : 0;
+    const bool direct = first >= 0 && slot + taps <= b->capacity;
+    const float* base = b->ring + slot * ch;
     for (uint32_t c = 0; c < ch; ++c) {
+        auto frame = [&](uint32_t k) { return direct ? base[k * ch + c] : frame_at(b, first + k)[c]; };
         if (kBlocked) {
             float acc[4] = {0, 0, 0, 0};
             uint32_t k = 0;
             for (; k + 4 <= taps; k += 4)
-                for (uint32_t j = 0; j < 4; ++j) acc[j] += row[k + j] * frame_at(b, first + k + j)[c];
-            for (; k < taps; ++k) acc[0] += row[k] * frame_at(b, first + k)[c];
+                for (uint32_t j = 0; j < 4; ++j) acc[j] += row[k + j] * frame(k + j);
+            for (; k < taps; ++k) acc[0] += row[k] * frame(k);
             out[c] = (acc[0] + acc[1]) + (acc[2] + acc[3]);
         } else {
             float acc = 0;
-            for (uint32_t k = 0; k < taps; ++k) acc += row[k] * frame_at(b, first + k)[c];
+            for (uint32_t k = 0; k < taps; ++k) acc += row[k] * frame(k);
             out[c] = acc;
         }
     }
