@@ -16,7 +16,9 @@
 #include "machine/dispatch_miss.h"
 #include "machine/fiber.h"
 #include "machine/glue.h"
+#include "machine/m68k_interp.h"
 #include "machine/machine.h"
+#include "host/app_config.h"
 #include "diagnostics/stage_report.h"
 #include "persist/replay_c.h"
 #include "persist/runner_sram.h"
@@ -84,6 +86,10 @@ int end_of_run_exit_code(const FrameLoopResult& r, const RunOptions& opts, int r
 int end_of_run(const FrameLoopResult& r, const RunOptions& opts) {
     if (g_runtime.present_trace) std::fclose(g_runtime.present_trace);
     g_runtime.present_trace = nullptr;
+    if (g_app_config.presentation_rate != 0)
+        std::printf("[presentation] guest_ticks=%u presents=%llu interpolated=%llu counter_frequency=%llu\n", r.frames,
+                    static_cast<unsigned long long>(r.presents), 0ull,
+                    static_cast<unsigned long long>(g_runtime.counter_frequency));
     runner_sram_complete();
     const bool timing = host_timing_dump_requested();
     if (!r.quit_by_window || timing) std::printf("[session] loop ended: running=%d frame=%u\n", r.running, r.frames);
@@ -98,6 +104,7 @@ int end_of_run(const FrameLoopResult& r, const RunOptions& opts) {
     if (opts.max_frames) std::printf("[DONE] %u frames completed\n", r.frames);
     if (opts.benchmark || opts.measurement) benchmark_print_line(collect_benchmark(r, opts));
     print_reports(r, timing);
+    if (!opts.exec_coverage_out.empty()) m68k_exec_coverage_write(opts.exec_coverage_out.c_str());
     std::fflush(stdout);
 
     const int replay_failed = !opts.replay_diagnostic.empty() && genesis_replay_failed_or_unfinished();

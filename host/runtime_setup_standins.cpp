@@ -3,6 +3,7 @@
 // one must be deleted here when its module lands.
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -31,7 +32,9 @@ __attribute__((weak)) int genesis_rb_save_untracked(uint8_t* buf, size_t size) {
 __attribute__((weak)) int genesis_replay_init(const char*, const char* replay_path, uint32_t, uint32_t, const uint8_t*,
                                               size_t, int) {
     // Recording never starts; a replay cannot be played back without the recorder.
-    return replay_path ? 0 : 1;
+    if (!replay_path) return 1;
+    std::fprintf(stderr, "[feedback-replay] %s: playback is not part of this build\n", replay_path);
+    return 0;
 }
 __attribute__((weak)) int genesis_replay_failed_or_unfinished() { return 0; }
 __attribute__((weak)) uint64_t cosim_state_hash(uint64_t* components10) {

@@ -171,4 +171,65 @@ TEST_F(Runner, FrameLogAndRunDoneAtTheEnd) {
     EXPECT_EQ(r.out.find("RUN_DONE"), std::string::npos);
 }
 
+TEST_F(Runner, SoundFailuresEndOnlyRunsThatNeedTheDevice) {
+    env.set.push_back({"SDL_AUDIODRIVER", "nosuch"});  // SDL's sound cannot start
+    ChildRun r = run({"--benchmark", "5"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("\"complete\":true"), std::string::npos) << r.out;
+    r = run({"--max-frames", "5"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("SDL_Init: "), std::string::npos) << r.err;
+
+    // SDL's sound starts but the device cannot be opened: only a measurement run ends.
+    env.set.back().second = "disk";
+    env.set.push_back({"SDL_DISKAUDIOFILE", data + "/no/such/folder/out.raw"});
+    r = run({"--max-frames", "5", "--turbo"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("audio: SDL_OpenAudioDevice failed: "), std::string::npos) << r.err;
+    r = run({"--measure-runtime", "5"});
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_NE(r.err.find("--measure-runtime requires a working audio device/mixer\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("[fiber]"), std::string::npos) << "the run stops before the machine is set up";
+}
+
+TEST_F(Runner, MeasurementRunIsPacedAndReportsItsScope) {
+    ChildRun r = run({"--measure-runtime", "12"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const size_t b = r.out.find("ZODEZUVUVODUZ_BENCHMARK {");
+    ASSERT_NE(b, std::string::npos) << r.out;
+    const FlatJson j = parse_flat_json(r.out.substr(b + 24, r.out.find('\n', b) - b - 24));
+    ASSERT_TRUE(j.ok);
+    EXPECT_EQ(j.fields.at("workload_scope"), "paced-runtime");
+    EXPECT_EQ(j.fields.at("complete"), "true");
+    // Twelve paced frames at 59.94 fps take at least eleven periods.
+    EXPECT_GT(std::stod(j.fields.at("seconds")), 11 / 60.0) << j.fields.at("seconds");
+
+    r = run({"--measure-runtime", "12", "--runtime-uncapped"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("\"workload_scope\":\"uncapped-runtime\""), std::string::npos) << r.out;
+}
+
+TEST_F(Runner, EndOfRunWritesTheCoverageFileAndThePresentationLine) {
+    settings("[video]\npresentation_rate = 120\n");
+    const std::string cov = data + "/cov.txt";
+    const ChildRun r = run({"--max-frames", "3", "--turbo", "--exec-coverage-out", cov});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("[presentation] guest_ticks=3 presents=3 interpolated=0 counter_frequency="), std::string::npos)
+        << r.out;
+    const std::string text = test_read_file(cov);
+    EXPECT_EQ(text.rfind("# executed-PC coverage from the Tier-3 interpreter (m68k_interp).", 0), 0u) << text;
+    expect_in_order(r.out, {"[DONE] 3 frames completed\n", "[EXECCOV] "});
+}
+
+TEST_F(Runner, WindowOpensOnARealDisplay) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no X display (the CI runs the tests under Xvfb)";
+    env.unset.push_back("SDL_VIDEODRIVER");
+    env.unset.push_back("SDL_RENDER_DRIVER");
+    env.set.push_back({"DISPLAY", display});
+    const ChildRun r = run({"--max-frames", "10"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    expect_in_order(r.out, {"[VIDEO] window 640x448 (4:3)\n", "[VIDEO] renderer name=", "[DONE] 10 frames completed\n"});
+}
+
 }  // namespace
