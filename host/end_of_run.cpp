@@ -9,6 +9,7 @@
 #include "generated/game_identity.h"
 #include "host/benchmark.h"
 #include "host/engine_worker.h"
+#include "host/frame_loop_services.h"
 #include "host/input.h"
 #include "host/runtime_setup.h"
 #include "host/runtime_setup_services.h"
@@ -107,7 +108,8 @@ int end_of_run(const FrameLoopResult& r, const RunOptions& opts) {
     if (!opts.exec_coverage_out.empty()) m68k_exec_coverage_write(opts.exec_coverage_out.c_str());
     std::fflush(stdout);
 
-    const int replay_failed = !opts.replay_diagnostic.empty() && genesis_replay_failed_or_unfinished();
+    // A played replay that failed never reaches its end.
+    const int replay_failed = !opts.replay_diagnostic.empty() && !genesis_replay_finished();
     end_of_run_teardown();
     return end_of_run_exit_code(r, opts, replay_failed, s_final_write_failed);
 }

@@ -17,7 +17,6 @@ size_t genesis_rb_bound();                  // bytes of a whole-machine snapshot
 int genesis_rb_save_untracked(uint8_t* buf, size_t size); // non-zero on success
 int genesis_replay_init(const char* base_dir, const char* replay_path, uint32_t rom_crc, uint32_t rom_size,
                         const uint8_t* boot_sram, size_t boot_sram_size, int loaded_at_boot); // 0 = stop the run
-int genesis_replay_failed_or_unfinished();  // a played replay failed or did not reach its end
 uint64_t cosim_state_hash(uint64_t* components10); // whole-state hash; components may be null
 int host_state_collect(int wait);           // the host-state writer (none in this system): 1
 

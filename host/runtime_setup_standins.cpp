@@ -36,7 +36,6 @@ __attribute__((weak)) int genesis_replay_init(const char*, const char* replay_pa
     std::fprintf(stderr, "[feedback-replay] %s: playback is not part of this build\n", replay_path);
     return 0;
 }
-__attribute__((weak)) int genesis_replay_failed_or_unfinished() { return 0; }
 __attribute__((weak)) uint64_t cosim_state_hash(uint64_t* components10) {
     if (components10) std::memset(components10, 0, 10 * sizeof(uint64_t));
     return 0x14650FB0739D0383ull;

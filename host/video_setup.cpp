@@ -10,6 +10,7 @@
 
 #include "host/input.h"
 #include "host/runtime_setup_services.h"
+#include "sound/audio_device.h"
 #include "video/display_view.h"
 #include "video/vdp_render.h"
 
@@ -35,6 +36,16 @@ constexpr int kFullscreenDesktop = 1;
 constexpr int kFullscreenExclusive = 2;
 
 const char* env(const char* name) { return std::getenv(name); }
+
+// An exit from deep inside the run (a fatal guest error, a bad replay) still releases the audio
+// device and the display.
+bool s_exit_hook;                           // quit_sdl_at_exit registered
+
+void quit_sdl_at_exit() {
+    if (!SDL_WasInit(0)) return;
+    audio_close();
+    SDL_Quit();
+}
 
 bool env_truthy(const char* v) {
     if (!v || !*v) return false;
@@ -130,6 +141,7 @@ int video_setup_sdl(bool need_audio) {
         }
         std::fprintf(stderr, "[audio] SDL audio unavailable (%s); this run opens no device\n", err.c_str());
     }
+    if (!s_exit_hook) s_exit_hook = std::atexit(quit_sdl_at_exit) == 0;
     video_setup_pads();
     return 0;
 }
