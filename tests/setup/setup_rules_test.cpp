@@ -187,6 +187,51 @@ TEST(Pads, FirstTwoControllersTakePlayersOneAndTwo) {
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
 }
 
+// Window, renderer and texture under the dummy video driver: the OpenGL hint of the HD path is put
+// back as it was, the software renderer stands in when nothing accelerated exists.
+TEST(VideoSetup, WindowRendererAndTextureOnTheDummyDriver) {
+    EnvScope env({{"SDL_RENDER_DRIVER", nullptr}, {"GENESIS_INTERNAL_SCALE", "2"}, {"WYX_SCRIPT", nullptr}});
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    RunOptions bench;
+    bench.benchmark = 1;
+    AppConfig cfg = config();
+    cfg.window_scale = 3;
+    for (const char* before : {static_cast<const char*>(nullptr), "software"}) {
+        if (before) SDL_SetHint(SDL_HINT_RENDER_DRIVER, before);
+        else SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(video_setup_window(cfg, bench, "Gridholt"), 0);
+        ASSERT_EQ(video_setup_renderer(cfg, bench), 0);
+        ASSERT_EQ(video_setup_texture(), 0);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, "[VIDEO] window 960x672 (4:3)\nZODEZUVUVODUZ_BENCHMARK_RENDERER name=software vsync=0\n");
+        const char* after = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        if (before) EXPECT_STREQ(after, before);
+        else EXPECT_EQ(after, nullptr) << after;
+        EXPECT_EQ(g_hd_requested, 1);
+        EXPECT_EQ(g_hd_scale, 2);
+        EXPECT_EQ(g_window_hidden, 1);
+        EXPECT_EQ(g_no_audio_device, 1);
+        EXPECT_TRUE(SDL_GetWindowFlags(g_window) & SDL_WINDOW_HIDDEN);
+        EXPECT_STREQ(SDL_GetWindowTitle(g_window), "Gridholt");
+        uint32_t format = 0;
+        int access = 0, w = 0, h = 0;
+        ASSERT_EQ(SDL_QueryTexture(g_video_texture, &format, &access, &w, &h), 0);
+        EXPECT_EQ(format, uint32_t{SDL_PIXELFORMAT_ARGB8888});
+        EXPECT_EQ(access, int{SDL_TEXTUREACCESS_STREAMING});
+        EXPECT_EQ(w, 512);
+        EXPECT_EQ(h, 480);
+        EXPECT_STREQ(g_renderer_name, "software");
+        video_setup_overlay();
+        EXPECT_EQ(g_overlay.renderer, g_renderer);
+        EXPECT_EQ(g_overlay.menu, nullptr);
+        video_teardown();
+        EXPECT_EQ(g_window, nullptr);
+    }
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 TEST(DebugIni, KeysValuesAndLaterLinesWin) {
     const std::string path = test_make_temp_dir("debugini") + "/debug.ini";
     test_write_file(path, "port = 4000\n  target_fps\t=  50  \r\nno equals here\npacing =\t accurate \t\r\n"
