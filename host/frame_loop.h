@@ -116,6 +116,8 @@ uint64_t loop_fnv1a64(const uint8_t* data, size_t length); // FNV-1a-64
 int loop_stage_switch(int stage);                // charges the current stage, makes stage current; the previous one
 
 // hotkeys.cpp
+extern uint64_t (*g_loop_ticks_ms)();       // hold-to-load clock (SDL's unless replaced)
+extern int (*g_loop_window_focused)(SDL_Window* window); // window has input focus (SDL's unless replaced)
 void loop_handle_events(FrameLoop* L);      // step 3: every queued event
 void loop_handle_key(FrameLoop* L, int sym, uint16_t mod, int repeat); // hotkey table
 int loop_shift_held(uint16_t mod);          // Shift as a modifier (a Shift bound to a pad button is not one)

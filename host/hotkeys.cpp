@@ -36,9 +36,9 @@ PointerHolder s_pointer;
 
 bool menu_open(const FrameLoop* L) { return L->host.menu && vantor_runtime_ui_is_open(L->host.menu); }
 
-bool window_has_focus(const FrameLoop* L) {
-    return L->host.window && (SDL_GetWindowFlags(L->host.window) & SDL_WINDOW_INPUT_FOCUS);
-}
+int sdl_window_focused(SDL_Window* w) { return w && (SDL_GetWindowFlags(w) & SDL_WINDOW_INPUT_FOCUS); }
+
+bool window_has_focus(const FrameLoop* L) { return g_loop_window_focused(L->host.window) != 0; }
 
 bool p1_has_gamepad() { return (g_input_map.players[0].device & kDeviceGamepad) != 0; }
 
@@ -112,6 +112,9 @@ bool menu_pointer_event(FrameLoop* L, const SDL_Event& e) {
 
 } // namespace
 
+uint64_t (*g_loop_ticks_ms)() = SDL_GetTicks64;
+int (*g_loop_window_focused)(SDL_Window* window) = sdl_window_focused;
+
 int loop_gameplay_focused(const FrameLoop* L) { return !g_gameplay_blocked && window_has_focus(L); }
 
 // A Shift key that a keyboard player binds to a pad button is play input, not a modifier.
@@ -163,7 +166,7 @@ void loop_handle_key(FrameLoop* L, int sym, uint16_t mod, int repeat) {
             s_load_key = 0;
             loop_save_slot(slot);
         } else if (!repeat && s_load_hold_focused && s_load_hold.state == 0 && loop_gameplay_focused(L)) {
-            s_load_hold = LoadHold{SDL_GetTicks64(), kHoldKeyboard, slot, 0};
+            s_load_hold = LoadHold{g_loop_ticks_ms(), kHoldKeyboard, slot, 0};
             s_load_key = sym;
         }
         return;
@@ -255,7 +258,7 @@ void loop_pad_quick_actions(FrameLoop* L) {
     if (int slot = gamepad_consume_quicksave()) loop_save_slot(slot);
     const int slot = gamepad_consume_quickload();
     if (slot >= 1 && slot <= 9 && s_load_hold_focused && window_has_focus(L) && s_load_hold.state == 0)
-        s_load_hold = LoadHold{SDL_GetTicks64(), kHoldPad, slot, 0};
+        s_load_hold = LoadHold{g_loop_ticks_ms(), kHoldPad, slot, 0};
 }
 
 void loop_hold_progress(FrameLoop* L) {
@@ -281,7 +284,7 @@ void loop_hold_progress(FrameLoop* L) {
     } else {
         held = !loop_shift_held(static_cast<uint16_t>(SDL_GetModState()));
     }
-    const uint64_t now = SDL_GetTicks64();
+    const uint64_t now = g_loop_ticks_ms();
     if (!focused || !held || now < h.start_ms) {
         genesis_load_hold_cancel();
         return;

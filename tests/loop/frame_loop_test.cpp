@@ -237,3 +237,91 @@ TEST(CaptureSchedule, FromToEvery) {
 }
 
 } // namespace
+
+namespace {
+
+uint64_t s_now_ms;
+uint64_t fake_ticks() { return s_now_ms; }
+int always_focused(SDL_Window*) { return 1; }
+
+// Keyboard and pad holds of a state slot, with a fake clock and focus.
+class HoldToLoadTest : public FrameLoopTest {
+protected:
+    void SetUp() override {
+        FrameLoopTest::SetUp();
+        saved_ticks = g_loop_ticks_ms;
+        saved_focus = g_loop_window_focused;
+        g_loop_ticks_ms = fake_ticks;
+        g_loop_window_focused = always_focused;
+        s_now_ms = 10000;
+        s_load_hold = LoadHold{};
+        s_load_key = 0;
+        s_load_hold_focused = 1;
+        SDL_SetModState(KMOD_NONE);
+    }
+    void TearDown() override {
+        g_loop_ticks_ms = saved_ticks;
+        g_loop_window_focused = saved_focus;
+        s_load_hold = LoadHold{};
+        s_load_hold_focused = 0;
+        SDL_SetModState(KMOD_NONE);
+        FrameLoopTest::TearDown();
+    }
+    // Runs the hold's progress and says whether the slot's state file was asked for.
+    bool progress_loads(const char* file) {
+        testing::internal::CaptureStderr();
+        loop_hold_progress(&loop);
+        return testing::internal::GetCapturedStderr().find(file) != std::string::npos;
+    }
+
+    uint64_t (*saved_ticks)();
+    int (*saved_focus)(SDL_Window*);
+};
+
+TEST_F(HoldToLoadTest, KeyboardHoldFiresOnceAfterFifteenHundredMs) {
+    loop_handle_key(&loop, SDLK_F3, KMOD_NONE, 0);
+    ASSERT_EQ(s_load_hold.state, 2);
+    EXPECT_EQ(s_load_hold.slot, 3);
+    EXPECT_EQ(s_load_key, SDLK_F3);
+    s_now_ms += 1499;
+    EXPECT_FALSE(progress_loads("native_save_3.bin"));
+    s_now_ms += 1;
+    EXPECT_TRUE(progress_loads("native_save_3.bin"));
+    s_now_ms += 5000;
+    EXPECT_FALSE(progress_loads("native_save_3.bin")) << "a hold loads only once";
+    EXPECT_EQ(s_load_hold.state, 2);
+}
+
+TEST_F(HoldToLoadTest, ShiftCancelsAndCtrlStillStartsAHold) {
+    loop_handle_key(&loop, SDLK_F7, KMOD_LCTRL, 0);
+    EXPECT_EQ(s_load_hold.state, 2) << "Ctrl+F7 starts a hold of slot 7";
+    EXPECT_EQ(s_load_hold.slot, 7);
+    SDL_SetModState(KMOD_LSHIFT);
+    s_now_ms += 2000;
+    EXPECT_FALSE(progress_loads("native_save_7.bin"));
+    EXPECT_EQ(s_load_hold.state, 0) << "Shift during a keyboard hold cancels it";
+
+    SDL_SetModState(KMOD_NONE);
+    s_load_hold_focused = 0;
+    loop_handle_key(&loop, SDLK_F2, KMOD_NONE, 0);
+    EXPECT_EQ(s_load_hold.state, 0) << "no hold without the hold-to-load focus";
+    s_load_hold_focused = 1;
+    loop_handle_key(&loop, SDLK_F2, KMOD_NONE, 1);
+    EXPECT_EQ(s_load_hold.state, 0) << "key repeats start no hold";
+    g_gameplay_blocked = 1;
+    loop_handle_key(&loop, SDLK_F2, KMOD_NONE, 0);
+    EXPECT_EQ(s_load_hold.state, 0) << "no hold while gameplay is blocked";
+}
+
+TEST_F(HoldToLoadTest, PadHoldWithoutAHoldButtonIsCancelled) {
+    // No controller at all, and the six-button pad with the built-in binding: nothing to hold.
+    for (int pad_type : {0, 1}) {
+        g_input_map.players[0].pad_type = pad_type;
+        s_load_hold = LoadHold{s_now_ms, 1, 4, 0};
+        s_now_ms += 2000;
+        EXPECT_FALSE(progress_loads("native_save_4.bin"));
+        EXPECT_EQ(s_load_hold.state, 0) << "pad type " << pad_type;
+    }
+}
+
+} // namespace
