@@ -93,6 +93,7 @@ int end_of_run(const FrameLoopResult& r, const RunOptions& opts) {
                     static_cast<unsigned long long>(g_runtime.counter_frequency));
     runner_sram_complete();
     const bool timing = host_timing_dump_requested();
+    if (timing) host_timing_dump(&g_hitch_ring, stdout);
     if (!r.quit_by_window || timing) std::printf("[session] loop ended: running=%d frame=%u\n", r.running, r.frames);
     if (const char* done = std::getenv("GENESIS_RUN_DONE"); done && *done && *done != '0')
         std::printf("RUN_DONE frames=%u state=%016llx\n", r.frames,

@@ -270,6 +270,7 @@ int runtime_setup(std::vector<uint8_t>& image, const std::string& rom_path, cons
     std::memcpy(g_rom, image.data(), kGameImageSize);
 
     glue_fiber_setup();
+    std::atexit(report_native_instruction_share);
     setup_hd_slots();
     setup_sound();
     color_lut_select(std::getenv("GENESIS_SCREEN"));

@@ -4,8 +4,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 struct RbeSnapRing;
+struct HitchRing;
 
 // Persistence: hold-to-load, state slots and rewind, rollback blobs, feedback replay, state hash
 void genesis_load_hold_cancel();            // clears the hold-to-load record
@@ -24,6 +26,8 @@ int host_state_collect(int wait);           // the host-state writer (none in th
 extern char s_stage_renderer[48];           // renderer name for the stage report
 void runtime_evidence_flush();              // writes the evidence files now
 int host_timing_dump_requested();           // GENESIS_HOST_TIMING_DUMP asks for the host timing report
+void host_timing_dump(const HitchRing* ring, FILE* out); // the host timing report from the hitch ring
+void report_native_instruction_share();     // native against interpreted instructions; runs at exit
 
 // Sound
 int fm_shadow_create(int ladder_free);      // the FM shadow chip; 1 when armed

@@ -50,6 +50,9 @@ __attribute__((weak)) int host_timing_dump_requested() {
     return v && *v && *v != '0';
 }
 
+__attribute__((weak)) void host_timing_dump(const HitchRing*, FILE*) {}
+__attribute__((weak)) void report_native_instruction_share() {}
+
 // No FM shadow yet.
 __attribute__((weak)) int fm_shadow_create(int) { return 0; }
 __attribute__((weak)) void shadow_worker_cleanup() {}
