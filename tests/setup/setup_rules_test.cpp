@@ -11,6 +11,7 @@
 #include "host/benchmark.h"
 #include "host/end_of_run.h"
 #include "host/host_paths.h"
+#include "host/input.h"
 #include "host/runtime_setup.h"
 #include "host/video_setup.h"
 #include "tests/setup/json_flat.h"
@@ -183,6 +184,13 @@ TEST(Pads, FirstTwoControllersTakePlayersOneAndTwo) {
     EXPECT_EQ(PadCalls::calls, (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 1}}));
 
     g_video_open_pad = saved;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(video_setup_pads(), 2);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("[gamepad] P1: "), std::string::npos) << err;
+    EXPECT_NE(err.find("[gamepad] P2: "), std::string::npos) << err;
+    EXPECT_EQ(err.find("[gamepad] P3"), std::string::npos) << err;
+    gamepad_close_all();
     for (int i = static_cast<int>(attached.size()) - 1; i >= 0; --i) SDL_JoystickDetachVirtual(i);
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
 }
