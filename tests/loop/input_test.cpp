@@ -330,3 +330,55 @@ TEST_F(InputTest, ControllerEventsThatCancelAHeldQuickLoad) {
 }
 
 } // namespace
+
+#include "host/frame_loop.h"
+#include "host/frame_loop_services.h"
+
+namespace {
+
+// Back with the right shoulder opens the slots browser once per press of the pair.
+TEST_F(InputTest, PadComboOpensTheSlotsBrowserOnItsRisingEdgeOnly) {
+    attach_pad(0);
+    RunOptions opts;
+    FrameLoop L{};
+    L.opts = &opts;
+    L.running = 1;
+    auto pass = [&] {
+        s_browser_mode = 0;
+        const int go_on = loop_pad_shortcuts(&L);
+        if (go_on) L.prev_pad_mask = L.pad_mask; // as the end of a pass does
+        return go_on;
+    };
+    EXPECT_EQ(pass(), 1);
+    set_button(0, SDL_CONTROLLER_BUTTON_BACK, true);
+    EXPECT_EQ(pass(), 1) << "Back alone is no combination";
+    set_button(0, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
+    EXPECT_EQ(pass(), 0) << "the browser pass runs no guest frame";
+    EXPECT_EQ(s_browser_mode, 2);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(pass(), 1) << "held combination reopened the browser";
+    set_button(0, SDL_CONTROLLER_BUTTON_BACK, false);
+    EXPECT_EQ(pass(), 1);
+    set_button(0, SDL_CONTROLLER_BUTTON_BACK, true);
+    EXPECT_EQ(pass(), 0) << "a new press of the pair opens it again";
+
+    // Disabled shortcuts own no combinations.
+    g_input_map.states.enabled = 0;
+    set_button(0, SDL_CONTROLLER_BUTTON_BACK, false);
+    pass();
+    set_button(0, SDL_CONTROLLER_BUTTON_BACK, true);
+    EXPECT_EQ(pass(), 1);
+}
+
+// Player 1's Back fast-forwards a three-button pad only.
+TEST_F(InputTest, PadBackFastForwardsOnlyAThreeButtonPad) {
+    attach_pad(0);
+    RunOptions opts;
+    FrameLoop L{};
+    L.opts = &opts;
+    set_button(0, SDL_CONTROLLER_BUTTON_BACK, true);
+    EXPECT_EQ(loop_fast_forward(&L), 1);
+    g_input_map.players[0].pad_type = 1;
+    EXPECT_EQ(loop_fast_forward(&L), 0);
+}
+
+} // namespace
