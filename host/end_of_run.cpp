@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "diagnostics/stage_report.h"
 #include "generated/game_identity.h"
+#include "host/app_config.h"
 #include "host/benchmark.h"
 #include "host/engine_worker.h"
 #include "host/frame_loop_services.h"
@@ -19,8 +21,6 @@
 #include "machine/glue.h"
 #include "machine/m68k_interp.h"
 #include "machine/machine.h"
-#include "host/app_config.h"
-#include "diagnostics/stage_report.h"
 #include "persist/replay_c.h"
 #include "persist/runner_sram.h"
 #include "sound/audio_device.h"
