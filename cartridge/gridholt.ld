@@ -43,12 +43,15 @@ SECTIONS
     . = 0x01DFD6; KEEP(*(.r_01DFD6))
     . = 0x01E53A; KEEP(*(.r_01E53A))
     . = 0x01EF9C; KEEP(*(.r_01EF9C))
+    . = 0x020000; KEEP(*(.r_020000))
     . = 0x03C0BC; KEEP(*(.r_03C0BC))
     . = 0x06E258; KEEP(*(.r_06E258))
     . = 0x06EC4C; KEEP(*(.r_06EC4C))
     . = 0x074C4E; KEEP(*(.r_074C4E))
     . = 0x080000; KEEP(*(.r_080000))
     . = 0x0B5B34; KEEP(*(.r_0B5B34))
+    . = 0x0B5C00; KEEP(*(.r_0B5C00))
+    . = 0x0B8000; KEEP(*(.r_0B8000))
     . = 0x100000;
   } = 0x00
 

@@ -18,32 +18,32 @@ extern const DispatchRow s_dispatch_table[] = {
     {0x000E28, 0, func_000E28},    // BumpPlc
     {0x000E44, 0, func_000E44},    // MainLoop
     {0x001000, 0, func_001000},    // ReadPad
-    {0x001040, 0, func_001040},    // FrameWork
-    {0x0010C4, 0, func_0010C4},    // ObjectUpdate
-    {0x001108, 0, func_001108},    // VdpUpdate
-    {0x00112C, 0, func_00112C},    // BlitWords
-    {0x001144, 0, func_001144},    // RunScenario
-    {0x001164, 0, func_001164},    // ScNone
+    {0x0010AC, 0, func_0010AC},    // FrameWork
+    {0x001136, 0, func_001136},    // ObjectUpdate
+    {0x00117A, 0, func_00117A},    // VdpUpdate
+    {0x00119E, 0, func_00119E},    // BlitWords
+    {0x0011B6, 0, func_0011B6},    // RunScenario
+    {0x0011D6, 0, func_0011D6},    // ScNone
     {0x002000, 0, func_002000},    // ScWaits
     {0x00201E, 0, func_00201E},    // ScStatus
-    {0x002042, 0, func_002042},    // ScMailbox
-    {0x00208E, 0, func_00208E},    // ScStack
-    {0x00209E, 0, func_00209E},    // PushExtra
-    {0x0020A2, 0, func_0020A2},    // ScRamCode
-    {0x0020FA, 0, func_0020FA},    // ScUClean
-    {0x002108, 0, func_002108},    // ScUPop
-    {0x002116, 0, func_002116},    // ScURefused
-    {0x002124, 0, func_002124},    // ScUInterior
-    {0x00213C, 0, func_00213C},    // ScUBraw
-    {0x00214A, 0, func_00214A},    // ScSetHandler
-    {0x002152, 0, func_002152},    // ScLineA
-    {0x002158, 0, func_002158},    // ScDiv0
-    {0x002164, 0, func_002164},    // ScRecurse
-    {0x00216C, 0, func_00216C},    // Recurse
-    {0x002176, 0, func_002176},    // TailSelf
-    {0x00217C, 0, func_00217C},    // RegLoop
-    {0x002180, 0, func_002180},    // BusLoop
-    {0x002188, 0, func_002188},    // MailboxLoop
+    {0x00204A, 0, func_00204A},    // ScMailbox
+    {0x002096, 0, func_002096},    // ScStack
+    {0x0020A6, 0, func_0020A6},    // PushExtra
+    {0x0020AA, 0, func_0020AA},    // ScRamCode
+    {0x002102, 0, func_002102},    // ScUClean
+    {0x002110, 0, func_002110},    // ScUPop
+    {0x00211E, 0, func_00211E},    // ScURefused
+    {0x00212C, 0, func_00212C},    // ScUInterior
+    {0x002144, 0, func_002144},    // ScUBraw
+    {0x002152, 0, func_002152},    // ScSetHandler
+    {0x00215A, 0, func_00215A},    // ScLineA
+    {0x002160, 0, func_002160},    // ScDiv0
+    {0x00216C, 0, func_00216C},    // ScRecurse
+    {0x002174, 0, func_002174},    // Recurse
+    {0x00217E, 0, func_00217E},    // TailSelf
+    {0x002184, 0, func_002184},    // RegLoop
+    {0x002188, 0, func_002188},    // BusLoop
+    {0x002190, 0, func_002190},    // MailboxLoop
     {0x003F68, 0, func_003F68},    // TaskSwitch
     {0x004000, 0, func_004000},    // TaskTick
     {0x004088, 0, func_004088},    // TaskReturn
@@ -63,7 +63,7 @@ extern const DispatchRow s_dispatch_table[] = {
     {0x01ACB2, 0, func_01ACB2},    // HintHandler
     {0x01B09E, 0, func_01B09E},    // CallA0
     {0x01B0A2, 0, func_01B0A2},    // VintWork
-    {0x01B0BA, 0, func_01B0BA},    // VintScenario
+    {0x01B0C0, 0, func_01B0C0},    // VintScenario
     {0x01CAF8, 0, func_01CAF8},    // Collide
     {0x01CB76, 0, func_01CB76},    // ObjMove
     {0x01CBFE, 0, func_01CBFE},    // ObjAnim
@@ -72,6 +72,19 @@ extern const DispatchRow s_dispatch_table[] = {
     {0x01DFD6, 0, func_01DFD6},    // ClampY
     {0x01E53A, 0, func_01E53A},    // MathMix
     {0x01EF9C, 0, func_01EF9C},    // Counters
+    {0x020000, 0, func_020000},    // ShowInit
+    {0x0200A4, 0, func_0200A4},    // PutBricks
+    {0x0200B4, 0, func_0200B4},    // ShowFrame
+    {0x0200D4, 0, func_0200D4},    // ShowPads
+    {0x02015E, 0, func_02015E},    // ShowScroll
+    {0x0201B2, 0, func_0201B2},    // ShowSprites
+    {0x02029E, 0, func_02029E},    // ShowStatus
+    {0x0202E6, 0, func_0202E6},    // PutHex4
+    {0x0202FC, 0, func_0202FC},    // ShowGlint
+    {0x020318, 0, func_020318},    // ShowVint
+    {0x020346, 0, func_020346},    // HintRaster
+    {0x02038A, 0, func_02038A},    // LoadBest
+    {0x0203C4, 0, func_0203C4},    // SaveBest
     {0x03C0BC, 0, func_03C0BC},    // Checksum
     {0x06E258, 0, func_06E258},    // ScrollCalcR
     {0x06EC4C, 0, func_06EC4C},    // PadInit

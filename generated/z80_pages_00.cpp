@@ -48,13 +48,413 @@ void page_00() {
     }
     case M + 0x0006: {
         const uint8_t op = sms_read8(M + 0x0006);
-        if (op == 0xC3 && sms_read8(M + 0x0007) == 0x44 && sms_read8(M + 0x0008) == 0x00) {
+        if (op == 0xC3 && sms_read8(M + 0x0007) == 0x49 && sms_read8(M + 0x0008) == 0x00) {
             Z.cycles += 10;
             zp::r1();
-            Z.pc = Z.wz = 0x0044;
+            Z.pc = Z.wz = 0x0049;
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0007); return; }
+        break;
+    }
+    case M + 0x0010: {
+        const uint8_t op = sms_read8(M + 0x0010);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0011);
+            return;
+        }
+        break;
+    }
+    case M + 0x0011: {
+        const uint8_t op = sms_read8(M + 0x0011);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0012);
+            return;
+        }
+        break;
+    }
+    case M + 0x0012: {
+        const uint8_t op = sms_read8(M + 0x0012);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0013);
+            return;
+        }
+        break;
+    }
+    case M + 0x0013: {
+        const uint8_t op = sms_read8(M + 0x0013);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0014);
+            return;
+        }
+        break;
+    }
+    case M + 0x0014: {
+        const uint8_t op = sms_read8(M + 0x0014);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0015);
+            return;
+        }
+        break;
+    }
+    case M + 0x0015: {
+        const uint8_t op = sms_read8(M + 0x0015);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0016);
+            return;
+        }
+        break;
+    }
+    case M + 0x0016: {
+        const uint8_t op = sms_read8(M + 0x0016);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0017);
+            return;
+        }
+        break;
+    }
+    case M + 0x0017: {
+        const uint8_t op = sms_read8(M + 0x0017);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0018);
+            return;
+        }
+        break;
+    }
+    case M + 0x0018: {
+        const uint8_t op = sms_read8(M + 0x0018);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0019);
+            return;
+        }
+        break;
+    }
+    case M + 0x0019: {
+        const uint8_t op = sms_read8(M + 0x0019);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x001A);
+            return;
+        }
+        break;
+    }
+    case M + 0x001A: {
+        const uint8_t op = sms_read8(M + 0x001A);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x001B);
+            return;
+        }
+        break;
+    }
+    case M + 0x001B: {
+        const uint8_t op = sms_read8(M + 0x001B);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x001C);
+            return;
+        }
+        break;
+    }
+    case M + 0x001C: {
+        const uint8_t op = sms_read8(M + 0x001C);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x001D);
+            return;
+        }
+        break;
+    }
+    case M + 0x001D: {
+        const uint8_t op = sms_read8(M + 0x001D);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x001E);
+            return;
+        }
+        break;
+    }
+    case M + 0x001E: {
+        const uint8_t op = sms_read8(M + 0x001E);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x001F);
+            return;
+        }
+        break;
+    }
+    case M + 0x001F: {
+        const uint8_t op = sms_read8(M + 0x001F);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0020);
+            return;
+        }
+        break;
+    }
+    case M + 0x0020: {
+        const uint8_t op = sms_read8(M + 0x0020);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0021);
+            return;
+        }
+        break;
+    }
+    case M + 0x0021: {
+        const uint8_t op = sms_read8(M + 0x0021);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0022);
+            return;
+        }
+        break;
+    }
+    case M + 0x0022: {
+        const uint8_t op = sms_read8(M + 0x0022);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0023);
+            return;
+        }
+        break;
+    }
+    case M + 0x0023: {
+        const uint8_t op = sms_read8(M + 0x0023);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0024);
+            return;
+        }
+        break;
+    }
+    case M + 0x0024: {
+        const uint8_t op = sms_read8(M + 0x0024);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0025);
+            return;
+        }
+        break;
+    }
+    case M + 0x0025: {
+        const uint8_t op = sms_read8(M + 0x0025);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0026);
+            return;
+        }
+        break;
+    }
+    case M + 0x0026: {
+        const uint8_t op = sms_read8(M + 0x0026);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0027);
+            return;
+        }
+        break;
+    }
+    case M + 0x0027: {
+        const uint8_t op = sms_read8(M + 0x0027);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0028);
+            return;
+        }
+        break;
+    }
+    case M + 0x0028: {
+        const uint8_t op = sms_read8(M + 0x0028);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0029);
+            return;
+        }
+        break;
+    }
+    case M + 0x0029: {
+        const uint8_t op = sms_read8(M + 0x0029);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x002A);
+            return;
+        }
+        break;
+    }
+    case M + 0x002A: {
+        const uint8_t op = sms_read8(M + 0x002A);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x002B);
+            return;
+        }
+        break;
+    }
+    case M + 0x002B: {
+        const uint8_t op = sms_read8(M + 0x002B);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x002C);
+            return;
+        }
+        break;
+    }
+    case M + 0x002C: {
+        const uint8_t op = sms_read8(M + 0x002C);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x002D);
+            return;
+        }
+        break;
+    }
+    case M + 0x002D: {
+        const uint8_t op = sms_read8(M + 0x002D);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x002E);
+            return;
+        }
+        break;
+    }
+    case M + 0x002E: {
+        const uint8_t op = sms_read8(M + 0x002E);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x002F);
+            return;
+        }
+        break;
+    }
+    case M + 0x002F: {
+        const uint8_t op = sms_read8(M + 0x002F);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0030);
+            return;
+        }
+        break;
+    }
+    case M + 0x0030: {
+        const uint8_t op = sms_read8(M + 0x0030);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0031);
+            return;
+        }
+        break;
+    }
+    case M + 0x0031: {
+        const uint8_t op = sms_read8(M + 0x0031);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0032);
+            return;
+        }
+        break;
+    }
+    case M + 0x0032: {
+        const uint8_t op = sms_read8(M + 0x0032);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0033);
+            return;
+        }
+        break;
+    }
+    case M + 0x0033: {
+        const uint8_t op = sms_read8(M + 0x0033);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0034);
+            return;
+        }
+        break;
+    }
+    case M + 0x0034: {
+        const uint8_t op = sms_read8(M + 0x0034);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0035);
+            return;
+        }
+        break;
+    }
+    case M + 0x0035: {
+        const uint8_t op = sms_read8(M + 0x0035);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0036);
+            return;
+        }
+        break;
+    }
+    case M + 0x0036: {
+        const uint8_t op = sms_read8(M + 0x0036);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0037);
+            return;
+        }
+        break;
+    }
+    case M + 0x0037: {
+        const uint8_t op = sms_read8(M + 0x0037);
+        if (op == 0x00) {
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0038);
+            return;
+        }
         break;
     }
     case M + 0x0038: {
@@ -109,59 +509,60 @@ void page_00() {
     }
     case M + 0x0040: {
         const uint8_t op = sms_read8(M + 0x0040);
-        if (op == 0xF1) {
-            { const uint16_t v = zp::pop(); Z.a = uint8_t(v >> 8); Z.f = uint8_t(v); }
-            Z.cycles += 10;
+        if (op == 0x3E && sms_read8(M + 0x0041) == 0x01) {
+            Z.a = 0x01;
+            Z.cycles += 7;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0041);
+            Z.pc = uint16_t(M + 0x0042);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0041); return; }
         break;
     }
-    case M + 0x0041: {
-        const uint8_t op = sms_read8(M + 0x0041);
-        if (op == 0xFB) {
-            Z.iff1 = Z.iff2 = 1;
-            Z.ei_delay = 1;
-            Z.cycles += 4;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0042);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0042); return; }
-        break;
-    }
     case M + 0x0042: {
         const uint8_t op = sms_read8(M + 0x0042);
-        if (op == 0xED && sms_read8(M + 0x0043) == 0x4D) {
-            Z.cycles += 14;
-            zp::r2();
-            Z.pc = Z.wz = zp::pop();
+        if (op == 0x32 && sms_read8(M + 0x0043) == 0xF2 && sms_read8(M + 0x0044) == 0x1F) {
+            sms_write8(0x1FF2, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0xF3);
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0045);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0043); return; }
         break;
     }
-    case M + 0x0044: {
-        const uint8_t op = sms_read8(M + 0x0044);
-        if (op == 0x21 && sms_read8(M + 0x0045) == 0x11 && sms_read8(M + 0x0046) == 0x7F) {
-            zp::set_hl(0x7F11);
+    case M + 0x0045: {
+        const uint8_t op = sms_read8(M + 0x0045);
+        if (op == 0xF1) {
+            { const uint16_t v = zp::pop(); Z.a = uint8_t(v >> 8); Z.f = uint8_t(v); }
             Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0046);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0046); return; }
+        break;
+    }
+    case M + 0x0046: {
+        const uint8_t op = sms_read8(M + 0x0046);
+        if (op == 0xFB) {
+            Z.iff1 = Z.iff2 = 1;
+            Z.ei_delay = 1;
+            Z.cycles += 4;
             zp::r1();
             Z.pc = uint16_t(M + 0x0047);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0045); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0047); return; }
         break;
     }
     case M + 0x0047: {
         const uint8_t op = sms_read8(M + 0x0047);
-        if (op == 0x36 && sms_read8(M + 0x0048) == 0x9F) {
-            sms_write8(zp::hl(), 0x9F);
-            Z.cycles += 10;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0049);
+        if (op == 0xED && sms_read8(M + 0x0048) == 0x4D) {
+            Z.cycles += 14;
+            zp::r2();
+            Z.pc = Z.wz = zp::pop();
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0048); return; }
@@ -169,196 +570,193 @@ void page_00() {
     }
     case M + 0x0049: {
         const uint8_t op = sms_read8(M + 0x0049);
-        if (op == 0x36 && sms_read8(M + 0x004A) == 0xBF) {
-            sms_write8(zp::hl(), 0xBF);
+        if (op == 0x21 && sms_read8(M + 0x004A) == 0x11 && sms_read8(M + 0x004B) == 0x7F) {
+            zp::set_hl(0x7F11);
             Z.cycles += 10;
             zp::r1();
-            Z.pc = uint16_t(M + 0x004B);
+            Z.pc = uint16_t(M + 0x004C);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x004A); return; }
         break;
     }
-    case M + 0x004B: {
-        const uint8_t op = sms_read8(M + 0x004B);
-        if (op == 0x36 && sms_read8(M + 0x004C) == 0xDF) {
+    case M + 0x004C: {
+        const uint8_t op = sms_read8(M + 0x004C);
+        if (op == 0x36 && sms_read8(M + 0x004D) == 0x9F) {
+            sms_write8(zp::hl(), 0x9F);
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x004E);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x004D); return; }
+        break;
+    }
+    case M + 0x004E: {
+        const uint8_t op = sms_read8(M + 0x004E);
+        if (op == 0x36 && sms_read8(M + 0x004F) == 0xBF) {
+            sms_write8(zp::hl(), 0xBF);
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0050);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x004F); return; }
+        break;
+    }
+    case M + 0x0050: {
+        const uint8_t op = sms_read8(M + 0x0050);
+        if (op == 0x36 && sms_read8(M + 0x0051) == 0xDF) {
             sms_write8(zp::hl(), 0xDF);
             Z.cycles += 10;
             zp::r1();
-            Z.pc = uint16_t(M + 0x004D);
+            Z.pc = uint16_t(M + 0x0052);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x004C); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0051); return; }
         break;
     }
-    case M + 0x004D: {
-        const uint8_t op = sms_read8(M + 0x004D);
-        if (op == 0x36 && sms_read8(M + 0x004E) == 0xFF) {
+    case M + 0x0052: {
+        const uint8_t op = sms_read8(M + 0x0052);
+        if (op == 0x36 && sms_read8(M + 0x0053) == 0xFF) {
             sms_write8(zp::hl(), 0xFF);
             Z.cycles += 10;
             zp::r1();
-            Z.pc = uint16_t(M + 0x004F);
+            Z.pc = uint16_t(M + 0x0054);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x004E); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0053); return; }
         break;
     }
-    case M + 0x004F: {
-        const uint8_t op = sms_read8(M + 0x004F);
-        if (op == 0x06 && sms_read8(M + 0x0050) == 0x03) {
+    case M + 0x0054: {
+        const uint8_t op = sms_read8(M + 0x0054);
+        if (op == 0x06 && sms_read8(M + 0x0055) == 0x03) {
             Z.b = 0x03;
             Z.cycles += 7;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0051);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0050); return; }
-        break;
-    }
-    case M + 0x0051: {
-        const uint8_t op = sms_read8(M + 0x0051);
-        if (op == 0x0E && sms_read8(M + 0x0052) == 0x00) {
-            Z.c = 0x00;
-            Z.cycles += 7;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0053);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0052); return; }
-        break;
-    }
-    case M + 0x0053: {
-        const uint8_t op = sms_read8(M + 0x0053);
-        if (op == 0x3E && sms_read8(M + 0x0054) == 0x28) {
-            Z.a = 0x28;
-            Z.cycles += 7;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x0055);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0054); return; }
-        break;
-    }
-    case M + 0x0055: {
-        const uint8_t op = sms_read8(M + 0x0055);
-        if (op == 0x59) {
-            Z.e = Z.c;
-            Z.cycles += 4;
             zp::r1();
             Z.pc = uint16_t(M + 0x0056);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0056); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0055); return; }
         break;
     }
     case M + 0x0056: {
         const uint8_t op = sms_read8(M + 0x0056);
-        if (op == 0xCD && sms_read8(M + 0x0057) == 0xB6 && sms_read8(M + 0x0058) == 0x00) {
-            Z.cycles += 17;
+        if (op == 0x0E && sms_read8(M + 0x0057) == 0x00) {
+            Z.c = 0x00;
+            Z.cycles += 7;
             zp::r1();
-            Z.wz = 0x00B6;
-            zp::push(uint16_t(M + 0x0059));
-            Z.pc = 0x00B6;
+            Z.pc = uint16_t(M + 0x0058);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0057); return; }
         break;
     }
-    case M + 0x0059: {
-        const uint8_t op = sms_read8(M + 0x0059);
-        if (op == 0x0C) {
-            Z.c = z80_inc8(Z.c);
-            Z.cycles += 4;
+    case M + 0x0058: {
+        const uint8_t op = sms_read8(M + 0x0058);
+        if (op == 0x3E && sms_read8(M + 0x0059) == 0x28) {
+            Z.a = 0x28;
+            Z.cycles += 7;
             zp::r1();
             Z.pc = uint16_t(M + 0x005A);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x005A); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0059); return; }
         break;
     }
     case M + 0x005A: {
         const uint8_t op = sms_read8(M + 0x005A);
-        if (op == 0x10 && sms_read8(M + 0x005B) == 0xF7) {
-            Z.b = uint8_t(Z.b - 1);
+        if (op == 0x59) {
+            Z.e = Z.c;
+            Z.cycles += 4;
             zp::r1();
-            if (Z.b) { Z.pc = Z.wz = uint16_t(M + 0x0053); Z.cycles += 13; }
-            else { Z.pc = uint16_t(M + 0x005C); Z.cycles += 8; }
+            Z.pc = uint16_t(M + 0x005B);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x005B); return; }
         break;
     }
-    case M + 0x005C: {
-        const uint8_t op = sms_read8(M + 0x005C);
-        if (op == 0xAF) {
-            Z.a = z80_xor8(Z.a, Z.a);
+    case M + 0x005B: {
+        const uint8_t op = sms_read8(M + 0x005B);
+        if (op == 0xCD && sms_read8(M + 0x005C) == 0xD7 && sms_read8(M + 0x005D) == 0x01) {
+            Z.cycles += 17;
+            zp::r1();
+            Z.wz = 0x01D7;
+            zp::push(uint16_t(M + 0x005E));
+            Z.pc = 0x01D7;
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x005C); return; }
+        break;
+    }
+    case M + 0x005E: {
+        const uint8_t op = sms_read8(M + 0x005E);
+        if (op == 0x0C) {
+            Z.c = z80_inc8(Z.c);
             Z.cycles += 4;
             zp::r1();
-            Z.pc = uint16_t(M + 0x005D);
+            Z.pc = uint16_t(M + 0x005F);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x005D); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x005F); return; }
         break;
     }
-    case M + 0x005D: {
-        const uint8_t op = sms_read8(M + 0x005D);
-        if (op == 0x32 && sms_read8(M + 0x005E) == 0xFF && sms_read8(M + 0x005F) == 0x1F) {
-            sms_write8(0x1FFF, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x00);
-            Z.cycles += 13;
+    case M + 0x005F: {
+        const uint8_t op = sms_read8(M + 0x005F);
+        if (op == 0x10 && sms_read8(M + 0x0060) == 0xF7) {
+            Z.b = uint8_t(Z.b - 1);
             zp::r1();
-            Z.pc = uint16_t(M + 0x0060);
+            if (Z.b) { Z.pc = Z.wz = uint16_t(M + 0x0058); Z.cycles += 13; }
+            else { Z.pc = uint16_t(M + 0x0061); Z.cycles += 8; }
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x005E); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0060); return; }
         break;
     }
-    case M + 0x0060: {
-        const uint8_t op = sms_read8(M + 0x0060);
-        if (op == 0x32 && sms_read8(M + 0x0061) == 0xF0 && sms_read8(M + 0x0062) == 0x1F) {
-            sms_write8(0x1FF0, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0xF1);
-            Z.cycles += 13;
+    case M + 0x0061: {
+        const uint8_t op = sms_read8(M + 0x0061);
+        if (op == 0x3E && sms_read8(M + 0x0062) == 0x2B) {
+            Z.a = 0x2B;
+            Z.cycles += 7;
             zp::r1();
             Z.pc = uint16_t(M + 0x0063);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0061); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0062); return; }
         break;
     }
     case M + 0x0063: {
         const uint8_t op = sms_read8(M + 0x0063);
-        if (op == 0xFB) {
-            Z.iff1 = Z.iff2 = 1;
-            Z.ei_delay = 1;
-            Z.cycles += 4;
+        if (op == 0x1E && sms_read8(M + 0x0064) == 0x00) {
+            Z.e = 0x00;
+            Z.cycles += 7;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0064);
+            Z.pc = uint16_t(M + 0x0065);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0064); return; }
         break;
     }
-    case M + 0x0064: {
-        const uint8_t op = sms_read8(M + 0x0064);
-        if (op == 0x3A && sms_read8(M + 0x0065) == 0xFF && sms_read8(M + 0x0066) == 0x1F) {
-            Z.a = sms_read8(0x1FFF);
-            Z.wz = 0x2000;
-            Z.cycles += 13;
+    case M + 0x0065: {
+        const uint8_t op = sms_read8(M + 0x0065);
+        if (op == 0xCD && sms_read8(M + 0x0066) == 0xD7 && sms_read8(M + 0x0067) == 0x01) {
+            Z.cycles += 17;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0067);
+            Z.wz = 0x01D7;
+            zp::push(uint16_t(M + 0x0068));
+            Z.pc = 0x01D7;
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0065); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0066); return; }
         break;
     }
     case M + 0x0066: {
         const uint8_t op = sms_read8(M + 0x0066);
-        if (op == 0x1F) {
-            zp::rra();
-            Z.cycles += 4;
+        if (op == 0xD7) {
+            Z.cycles += 11;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0067);
+            zp::push(uint16_t(M + 0x0067));
+            Z.pc = Z.wz = 0x0010;
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0067); return; }
@@ -366,11 +764,11 @@ void page_00() {
     }
     case M + 0x0067: {
         const uint8_t op = sms_read8(M + 0x0067);
-        if (op == 0xB7) {
-            Z.a = z80_or8(Z.a, Z.a);
-            Z.cycles += 4;
+        if (op == 0x01 && sms_read8(M + 0x0068) == 0x21 && sms_read8(M + 0x0069) == 0x1D) {
+            zp::set_bc(0x1D21);
+            Z.cycles += 10;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0068);
+            Z.pc = uint16_t(M + 0x006A);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0068); return; }
@@ -378,10 +776,11 @@ void page_00() {
     }
     case M + 0x0068: {
         const uint8_t op = sms_read8(M + 0x0068);
-        if (op == 0x28 && sms_read8(M + 0x0069) == 0xFA) {
+        if (op == 0x21 && sms_read8(M + 0x0069) == 0x1D && sms_read8(M + 0x006A) == 0x02) {
+            zp::set_hl(0x021D);
+            Z.cycles += 10;
             zp::r1();
-            if (zp::cond(1)) { Z.pc = Z.wz = uint16_t(M + 0x0064); Z.cycles += 12; }
-            else { Z.pc = uint16_t(M + 0x006A); Z.cycles += 7; }
+            Z.pc = uint16_t(M + 0x006B);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0069); return; }
@@ -389,58 +788,61 @@ void page_00() {
     }
     case M + 0x006A: {
         const uint8_t op = sms_read8(M + 0x006A);
-        if (op == 0x32 && sms_read8(M + 0x006B) == 0xF1 && sms_read8(M + 0x006C) == 0x1F) {
-            sms_write8(0x1FF1, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0xF2);
-            Z.cycles += 13;
+        if (op == 0x02) {
+            sms_write8(zp::bc(), Z.a);
+            Z.wz = uint16_t(Z.a << 8 | ((Z.c + 1) & 0xFF));
+            Z.cycles += 7;
             zp::r1();
-            Z.pc = uint16_t(M + 0x006D);
+            Z.pc = uint16_t(M + 0x006B);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x006B); return; }
         break;
     }
-    case M + 0x006D: {
-        const uint8_t op = sms_read8(M + 0x006D);
-        if (op == 0xFE && sms_read8(M + 0x006E) == 0x01) {
-            z80_cp8(Z.a, 0x01);
+    case M + 0x006B: {
+        const uint8_t op = sms_read8(M + 0x006B);
+        if (op == 0x0E && sms_read8(M + 0x006C) == 0x00) {
+            Z.c = 0x00;
             Z.cycles += 7;
             zp::r1();
-            Z.pc = uint16_t(M + 0x006F);
+            Z.pc = uint16_t(M + 0x006D);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x006C); return; }
+        break;
+    }
+    case M + 0x006D: {
+        const uint8_t op = sms_read8(M + 0x006D);
+        if (op == 0xCD && sms_read8(M + 0x006E) == 0xCB && sms_read8(M + 0x006F) == 0x01) {
+            Z.cycles += 17;
+            zp::r1();
+            Z.wz = 0x01CB;
+            zp::push(uint16_t(M + 0x0070));
+            Z.pc = 0x01CB;
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x006E); return; }
         break;
     }
-    case M + 0x006F: {
-        const uint8_t op = sms_read8(M + 0x006F);
-        if (op == 0x28 && sms_read8(M + 0x0070) == 0x15) {
-            zp::r1();
-            if (zp::cond(1)) { Z.pc = Z.wz = uint16_t(M + 0x0086); Z.cycles += 12; }
-            else { Z.pc = uint16_t(M + 0x0071); Z.cycles += 7; }
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0070); return; }
-        break;
-    }
-    case M + 0x0071: {
-        const uint8_t op = sms_read8(M + 0x0071);
-        if (op == 0xFE && sms_read8(M + 0x0072) == 0x02) {
-            z80_cp8(Z.a, 0x02);
-            Z.cycles += 7;
+    case M + 0x0070: {
+        const uint8_t op = sms_read8(M + 0x0070);
+        if (op == 0x21 && sms_read8(M + 0x0071) == 0x52 && sms_read8(M + 0x0072) == 0x02) {
+            zp::set_hl(0x0252);
+            Z.cycles += 10;
             zp::r1();
             Z.pc = uint16_t(M + 0x0073);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0072); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0071); return; }
         break;
     }
     case M + 0x0073: {
         const uint8_t op = sms_read8(M + 0x0073);
-        if (op == 0x28 && sms_read8(M + 0x0074) == 0x1C) {
+        if (op == 0x0E && sms_read8(M + 0x0074) == 0x01) {
+            Z.c = 0x01;
+            Z.cycles += 7;
             zp::r1();
-            if (zp::cond(1)) { Z.pc = Z.wz = uint16_t(M + 0x0091); Z.cycles += 12; }
-            else { Z.pc = uint16_t(M + 0x0075); Z.cycles += 7; }
+            Z.pc = uint16_t(M + 0x0075);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0074); return; }
@@ -448,45 +850,36 @@ void page_00() {
     }
     case M + 0x0075: {
         const uint8_t op = sms_read8(M + 0x0075);
-        if (op == 0xFE && sms_read8(M + 0x0076) == 0x04) {
-            z80_cp8(Z.a, 0x04);
-            Z.cycles += 7;
+        if (op == 0xCD && sms_read8(M + 0x0076) == 0xCB && sms_read8(M + 0x0077) == 0x01) {
+            Z.cycles += 17;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0077);
+            Z.wz = 0x01CB;
+            zp::push(uint16_t(M + 0x0078));
+            Z.pc = 0x01CB;
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0076); return; }
         break;
     }
-    case M + 0x0077: {
-        const uint8_t op = sms_read8(M + 0x0077);
-        if (op == 0x28 && sms_read8(M + 0x0078) == 0x21) {
-            zp::r1();
-            if (zp::cond(1)) { Z.pc = Z.wz = uint16_t(M + 0x009A); Z.cycles += 12; }
-            else { Z.pc = uint16_t(M + 0x0079); Z.cycles += 7; }
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0078); return; }
-        break;
-    }
-    case M + 0x0079: {
-        const uint8_t op = sms_read8(M + 0x0079);
-        if (op == 0xFE && sms_read8(M + 0x007A) == 0x08) {
-            z80_cp8(Z.a, 0x08);
-            Z.cycles += 7;
+    case M + 0x0078: {
+        const uint8_t op = sms_read8(M + 0x0078);
+        if (op == 0x21 && sms_read8(M + 0x0079) == 0x52 && sms_read8(M + 0x007A) == 0x02) {
+            zp::set_hl(0x0252);
+            Z.cycles += 10;
             zp::r1();
             Z.pc = uint16_t(M + 0x007B);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x007A); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0079); return; }
         break;
     }
     case M + 0x007B: {
         const uint8_t op = sms_read8(M + 0x007B);
-        if (op == 0x28 && sms_read8(M + 0x007C) == 0x1D) {
+        if (op == 0x0E && sms_read8(M + 0x007C) == 0x02) {
+            Z.c = 0x02;
+            Z.cycles += 7;
             zp::r1();
-            if (zp::cond(1)) { Z.pc = Z.wz = uint16_t(M + 0x009A); Z.cycles += 12; }
-            else { Z.pc = uint16_t(M + 0x007D); Z.cycles += 7; }
+            Z.pc = uint16_t(M + 0x007D);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x007C); return; }
@@ -494,11 +887,12 @@ void page_00() {
     }
     case M + 0x007D: {
         const uint8_t op = sms_read8(M + 0x007D);
-        if (op == 0x21 && sms_read8(M + 0x007E) == 0x11 && sms_read8(M + 0x007F) == 0x7F) {
-            zp::set_hl(0x7F11);
-            Z.cycles += 10;
+        if (op == 0xCD && sms_read8(M + 0x007E) == 0xCB && sms_read8(M + 0x007F) == 0x01) {
+            Z.cycles += 17;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0080);
+            Z.wz = 0x01CB;
+            zp::push(uint16_t(M + 0x0080));
+            Z.pc = 0x01CB;
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x007E); return; }
@@ -506,80 +900,73 @@ void page_00() {
     }
     case M + 0x0080: {
         const uint8_t op = sms_read8(M + 0x0080);
-        if (op == 0x36 && sms_read8(M + 0x0081) == 0x9F) {
-            sms_write8(zp::hl(), 0x9F);
-            Z.cycles += 10;
+        if (op == 0xAF) {
+            Z.a = z80_xor8(Z.a, Z.a);
+            Z.cycles += 4;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0082);
+            Z.pc = uint16_t(M + 0x0081);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0081); return; }
         break;
     }
-    case M + 0x0082: {
-        const uint8_t op = sms_read8(M + 0x0082);
-        if (op == 0x36 && sms_read8(M + 0x0083) == 0xFF) {
-            sms_write8(zp::hl(), 0xFF);
-            Z.cycles += 10;
+    case M + 0x0081: {
+        const uint8_t op = sms_read8(M + 0x0081);
+        if (op == 0x32 && sms_read8(M + 0x0082) == 0xFF && sms_read8(M + 0x0083) == 0x1F) {
+            sms_write8(0x1FFF, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0x00);
+            Z.cycles += 13;
             zp::r1();
             Z.pc = uint16_t(M + 0x0084);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0083); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0082); return; }
         break;
     }
     case M + 0x0084: {
         const uint8_t op = sms_read8(M + 0x0084);
-        if (op == 0x18 && sms_read8(M + 0x0085) == 0x2A) {
-            Z.cycles += 12;
+        if (op == 0x32 && sms_read8(M + 0x0085) == 0xF0 && sms_read8(M + 0x0086) == 0x1F) {
+            sms_write8(0x1FF0, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0xF1);
+            Z.cycles += 13;
             zp::r1();
-            Z.pc = Z.wz = uint16_t(M + 0x00B0);
+            Z.pc = uint16_t(M + 0x0087);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0085); return; }
         break;
     }
-    case M + 0x0086: {
-        const uint8_t op = sms_read8(M + 0x0086);
-        if (op == 0x21 && sms_read8(M + 0x0087) == 0x11 && sms_read8(M + 0x0088) == 0x7F) {
-            zp::set_hl(0x7F11);
-            Z.cycles += 10;
+    case M + 0x0087: {
+        const uint8_t op = sms_read8(M + 0x0087);
+        if (op == 0x32 && sms_read8(M + 0x0088) == 0xF2 && sms_read8(M + 0x0089) == 0x1F) {
+            sms_write8(0x1FF2, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0xF3);
+            Z.cycles += 13;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0089);
+            Z.pc = uint16_t(M + 0x008A);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0087); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0088); return; }
         break;
     }
-    case M + 0x0089: {
-        const uint8_t op = sms_read8(M + 0x0089);
-        if (op == 0x36 && sms_read8(M + 0x008A) == 0x8E) {
-            sms_write8(zp::hl(), 0x8E);
-            Z.cycles += 10;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x008B);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x008A); return; }
-        break;
-    }
-    case M + 0x008B: {
-        const uint8_t op = sms_read8(M + 0x008B);
-        if (op == 0x36 && sms_read8(M + 0x008C) == 0x0F) {
-            sms_write8(zp::hl(), 0x0F);
-            Z.cycles += 10;
+    case M + 0x008A: {
+        const uint8_t op = sms_read8(M + 0x008A);
+        if (op == 0x32 && sms_read8(M + 0x008B) == 0xF3 && sms_read8(M + 0x008C) == 0x1F) {
+            sms_write8(0x1FF3, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0xF4);
+            Z.cycles += 13;
             zp::r1();
             Z.pc = uint16_t(M + 0x008D);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x008C); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x008B); return; }
         break;
     }
     case M + 0x008D: {
         const uint8_t op = sms_read8(M + 0x008D);
-        if (op == 0x36 && sms_read8(M + 0x008E) == 0x90) {
-            sms_write8(zp::hl(), 0x90);
-            Z.cycles += 10;
+        if (op == 0x3E && sms_read8(M + 0x008E) == 0x0F) {
+            Z.a = 0x0F;
+            Z.cycles += 7;
             zp::r1();
             Z.pc = uint16_t(M + 0x008F);
             return;
@@ -589,126 +976,110 @@ void page_00() {
     }
     case M + 0x008F: {
         const uint8_t op = sms_read8(M + 0x008F);
-        if (op == 0x18 && sms_read8(M + 0x0090) == 0x1F) {
-            Z.cycles += 12;
+        if (op == 0x32 && sms_read8(M + 0x0090) == 0xF5 && sms_read8(M + 0x0091) == 0x1F) {
+            sms_write8(0x1FF5, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0xF6);
+            Z.cycles += 13;
             zp::r1();
-            Z.pc = Z.wz = uint16_t(M + 0x00B0);
+            Z.pc = uint16_t(M + 0x0092);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0090); return; }
         break;
     }
-    case M + 0x0091: {
-        const uint8_t op = sms_read8(M + 0x0091);
-        if (op == 0x21 && sms_read8(M + 0x0092) == 0x11 && sms_read8(M + 0x0093) == 0x7F) {
-            zp::set_hl(0x7F11);
-            Z.cycles += 10;
+    case M + 0x0092: {
+        const uint8_t op = sms_read8(M + 0x0092);
+        if (op == 0x3E && sms_read8(M + 0x0093) == 0x01) {
+            Z.a = 0x01;
+            Z.cycles += 7;
             zp::r1();
             Z.pc = uint16_t(M + 0x0094);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0092); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0093); return; }
         break;
     }
     case M + 0x0094: {
         const uint8_t op = sms_read8(M + 0x0094);
-        if (op == 0x36 && sms_read8(M + 0x0095) == 0xE6) {
-            sms_write8(zp::hl(), 0xE6);
-            Z.cycles += 10;
+        if (op == 0x32 && sms_read8(M + 0x0095) == 0xF4 && sms_read8(M + 0x0096) == 0x1F) {
+            sms_write8(0x1FF4, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0xF5);
+            Z.cycles += 13;
             zp::r1();
-            Z.pc = uint16_t(M + 0x0096);
+            Z.pc = uint16_t(M + 0x0097);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0095); return; }
         break;
     }
-    case M + 0x0096: {
-        const uint8_t op = sms_read8(M + 0x0096);
-        if (op == 0x36 && sms_read8(M + 0x0097) == 0xF2) {
-            sms_write8(zp::hl(), 0xF2);
-            Z.cycles += 10;
+    case M + 0x0097: {
+        const uint8_t op = sms_read8(M + 0x0097);
+        if (op == 0xFB) {
+            Z.iff1 = Z.iff2 = 1;
+            Z.ei_delay = 1;
+            Z.cycles += 4;
             zp::r1();
             Z.pc = uint16_t(M + 0x0098);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0097); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0098); return; }
         break;
     }
     case M + 0x0098: {
         const uint8_t op = sms_read8(M + 0x0098);
-        if (op == 0x18 && sms_read8(M + 0x0099) == 0x16) {
-            Z.cycles += 12;
+        if (op == 0x3A && sms_read8(M + 0x0099) == 0xFF && sms_read8(M + 0x009A) == 0x1F) {
+            Z.a = sms_read8(0x1FFF);
+            Z.wz = 0x2000;
+            Z.cycles += 13;
             zp::r1();
-            Z.pc = Z.wz = uint16_t(M + 0x00B0);
+            Z.pc = uint16_t(M + 0x009B);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0099); return; }
         break;
     }
-    case M + 0x009A: {
-        const uint8_t op = sms_read8(M + 0x009A);
-        if (op == 0x21 && sms_read8(M + 0x009B) == 0xCC && sms_read8(M + 0x009C) == 0x00) {
-            zp::set_hl(0x00CC);
-            Z.cycles += 10;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x009D);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x009B); return; }
-        break;
-    }
-    case M + 0x009D: {
-        const uint8_t op = sms_read8(M + 0x009D);
-        if (op == 0x7E) {
-            Z.a = sms_read8(zp::hl());
-            Z.cycles += 7;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x009E);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x009E); return; }
-        break;
-    }
-    case M + 0x009E: {
-        const uint8_t op = sms_read8(M + 0x009E);
+    case M + 0x009B: {
+        const uint8_t op = sms_read8(M + 0x009B);
         if (op == 0xB7) {
             Z.a = z80_or8(Z.a, Z.a);
             Z.cycles += 4;
             zp::r1();
-            Z.pc = uint16_t(M + 0x009F);
+            Z.pc = uint16_t(M + 0x009C);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x009F); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x009C); return; }
+        break;
+    }
+    case M + 0x009C: {
+        const uint8_t op = sms_read8(M + 0x009C);
+        if (op == 0xC4 && sms_read8(M + 0x009D) == 0xAE && sms_read8(M + 0x009E) == 0x00) {
+            zp::r1();
+            Z.wz = 0x00AE;
+            if (zp::cond(0)) { zp::push(uint16_t(M + 0x009F)); Z.pc = 0x00AE; Z.cycles += 17; }
+            else { Z.pc = uint16_t(M + 0x009F); Z.cycles += 10; }
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x009D); return; }
         break;
     }
     case M + 0x009F: {
         const uint8_t op = sms_read8(M + 0x009F);
-        if (op == 0x28 && sms_read8(M + 0x00A0) == 0x08) {
+        if (op == 0x3A && sms_read8(M + 0x00A0) == 0xF2 && sms_read8(M + 0x00A1) == 0x1F) {
+            Z.a = sms_read8(0x1FF2);
+            Z.wz = 0x1FF3;
+            Z.cycles += 13;
             zp::r1();
-            if (zp::cond(1)) { Z.pc = Z.wz = uint16_t(M + 0x00A9); Z.cycles += 12; }
-            else { Z.pc = uint16_t(M + 0x00A1); Z.cycles += 7; }
+            Z.pc = uint16_t(M + 0x00A2);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00A0); return; }
         break;
     }
-    case M + 0x00A1: {
-        const uint8_t op = sms_read8(M + 0x00A1);
-        if (op == 0x23) {
-            zp::set_hl(zp::hl() + (1));
-            Z.cycles += 6;
-            zp::r1();
-            Z.pc = uint16_t(M + 0x00A2);
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00A2); return; }
-        break;
-    }
     case M + 0x00A2: {
         const uint8_t op = sms_read8(M + 0x00A2);
-        if (op == 0x5E) {
-            Z.e = sms_read8(zp::hl());
-            Z.cycles += 7;
+        if (op == 0xB7) {
+            Z.a = z80_or8(Z.a, Z.a);
+            Z.cycles += 4;
             zp::r1();
             Z.pc = uint16_t(M + 0x00A3);
             return;
@@ -718,155 +1089,140 @@ void page_00() {
     }
     case M + 0x00A3: {
         const uint8_t op = sms_read8(M + 0x00A3);
-        if (op == 0x23) {
-            zp::set_hl(zp::hl() + (1));
-            Z.cycles += 6;
+        if (op == 0x28 && sms_read8(M + 0x00A4) == 0xF3) {
             zp::r1();
-            Z.pc = uint16_t(M + 0x00A4);
+            if (zp::cond(1)) { Z.pc = Z.wz = uint16_t(M + 0x0098); Z.cycles += 12; }
+            else { Z.pc = uint16_t(M + 0x00A5); Z.cycles += 7; }
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00A4); return; }
         break;
     }
-    case M + 0x00A4: {
-        const uint8_t op = sms_read8(M + 0x00A4);
-        if (op == 0xCD && sms_read8(M + 0x00A5) == 0xB6 && sms_read8(M + 0x00A6) == 0x00) {
-            Z.cycles += 17;
+    case M + 0x00A5: {
+        const uint8_t op = sms_read8(M + 0x00A5);
+        if (op == 0xAF) {
+            Z.a = z80_xor8(Z.a, Z.a);
+            Z.cycles += 4;
             zp::r1();
-            Z.wz = 0x00B6;
-            zp::push(uint16_t(M + 0x00A7));
-            Z.pc = 0x00B6;
+            Z.pc = uint16_t(M + 0x00A6);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00A5); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00A6); return; }
         break;
     }
-    case M + 0x00A7: {
-        const uint8_t op = sms_read8(M + 0x00A7);
-        if (op == 0x18 && sms_read8(M + 0x00A8) == 0xF4) {
-            Z.cycles += 12;
+    case M + 0x00A6: {
+        const uint8_t op = sms_read8(M + 0x00A6);
+        if (op == 0x32 && sms_read8(M + 0x00A7) == 0xF2 && sms_read8(M + 0x00A8) == 0x1F) {
+            sms_write8(0x1FF2, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0xF3);
+            Z.cycles += 13;
             zp::r1();
-            Z.pc = Z.wz = uint16_t(M + 0x009D);
+            Z.pc = uint16_t(M + 0x00A9);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00A8); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00A7); return; }
         break;
     }
     case M + 0x00A9: {
         const uint8_t op = sms_read8(M + 0x00A9);
-        if (op == 0x3E && sms_read8(M + 0x00AA) == 0x28) {
-            Z.a = 0x28;
-            Z.cycles += 7;
+        if (op == 0xCD && sms_read8(M + 0x00AA) == 0x32 && sms_read8(M + 0x00AB) == 0x01) {
+            Z.cycles += 17;
             zp::r1();
-            Z.pc = uint16_t(M + 0x00AB);
+            Z.wz = 0x0132;
+            zp::push(uint16_t(M + 0x00AC));
+            Z.pc = 0x0132;
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00AA); return; }
         break;
     }
-    case M + 0x00AB: {
-        const uint8_t op = sms_read8(M + 0x00AB);
-        if (op == 0x1E && sms_read8(M + 0x00AC) == 0xF0) {
-            Z.e = 0xF0;
-            Z.cycles += 7;
+    case M + 0x00AC: {
+        const uint8_t op = sms_read8(M + 0x00AC);
+        if (op == 0x18 && sms_read8(M + 0x00AD) == 0xEA) {
+            Z.cycles += 12;
             zp::r1();
-            Z.pc = uint16_t(M + 0x00AD);
+            Z.pc = Z.wz = uint16_t(M + 0x0098);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00AC); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00AD); return; }
         break;
     }
-    case M + 0x00AD: {
-        const uint8_t op = sms_read8(M + 0x00AD);
-        if (op == 0xCD && sms_read8(M + 0x00AE) == 0xB6 && sms_read8(M + 0x00AF) == 0x00) {
-            Z.cycles += 17;
-            zp::r1();
-            Z.wz = 0x00B6;
-            zp::push(uint16_t(M + 0x00B0));
-            Z.pc = 0x00B6;
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00AE); return; }
-        break;
-    }
-    case M + 0x00B0: {
-        const uint8_t op = sms_read8(M + 0x00B0);
-        if (op == 0xAF) {
-            Z.a = z80_xor8(Z.a, Z.a);
-            Z.cycles += 4;
+    case M + 0x00AE: {
+        const uint8_t op = sms_read8(M + 0x00AE);
+        if (op == 0x32 && sms_read8(M + 0x00AF) == 0xF1 && sms_read8(M + 0x00B0) == 0x1F) {
+            sms_write8(0x1FF1, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0xF2);
+            Z.cycles += 13;
             zp::r1();
             Z.pc = uint16_t(M + 0x00B1);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00B1); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00AF); return; }
         break;
     }
     case M + 0x00B1: {
         const uint8_t op = sms_read8(M + 0x00B1);
-        if (op == 0x32 && sms_read8(M + 0x00B2) == 0xFF && sms_read8(M + 0x00B3) == 0x1F) {
-            sms_write8(0x1FFF, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x00);
-            Z.cycles += 13;
+        if (op == 0xFE && sms_read8(M + 0x00B2) == 0x01) {
+            z80_cp8(Z.a, 0x01);
+            Z.cycles += 7;
             zp::r1();
-            Z.pc = uint16_t(M + 0x00B4);
+            Z.pc = uint16_t(M + 0x00B3);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00B2); return; }
         break;
     }
-    case M + 0x00B4: {
-        const uint8_t op = sms_read8(M + 0x00B4);
-        if (op == 0x18 && sms_read8(M + 0x00B5) == 0xAE) {
-            Z.cycles += 12;
+    case M + 0x00B3: {
+        const uint8_t op = sms_read8(M + 0x00B3);
+        if (op == 0x28 && sms_read8(M + 0x00B4) == 0x15) {
             zp::r1();
-            Z.pc = Z.wz = uint16_t(M + 0x0064);
+            if (zp::cond(1)) { Z.pc = Z.wz = uint16_t(M + 0x00CA); Z.cycles += 12; }
+            else { Z.pc = uint16_t(M + 0x00B5); Z.cycles += 7; }
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00B5); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00B4); return; }
         break;
     }
-    case M + 0x00B6: {
-        const uint8_t op = sms_read8(M + 0x00B6);
-        if (op == 0xF5) {
-            zp::push(uint16_t(Z.a << 8 | Z.f));
-            Z.cycles += 11;
+    case M + 0x00B5: {
+        const uint8_t op = sms_read8(M + 0x00B5);
+        if (op == 0xFE && sms_read8(M + 0x00B6) == 0x02) {
+            z80_cp8(Z.a, 0x02);
+            Z.cycles += 7;
             zp::r1();
             Z.pc = uint16_t(M + 0x00B7);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00B7); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00B6); return; }
         break;
     }
     case M + 0x00B7: {
         const uint8_t op = sms_read8(M + 0x00B7);
-        if (op == 0x3A && sms_read8(M + 0x00B8) == 0x00 && sms_read8(M + 0x00B9) == 0x40) {
-            Z.a = sms_read8(0x4000);
-            Z.wz = 0x4001;
-            Z.cycles += 13;
+        if (op == 0x28 && sms_read8(M + 0x00B8) == 0x1C) {
             zp::r1();
-            Z.pc = uint16_t(M + 0x00BA);
+            if (zp::cond(1)) { Z.pc = Z.wz = uint16_t(M + 0x00D5); Z.cycles += 12; }
+            else { Z.pc = uint16_t(M + 0x00B9); Z.cycles += 7; }
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00B8); return; }
         break;
     }
-    case M + 0x00BA: {
-        const uint8_t op = sms_read8(M + 0x00BA);
-        if (op == 0x07) {
-            zp::rlca();
-            Z.cycles += 4;
+    case M + 0x00B9: {
+        const uint8_t op = sms_read8(M + 0x00B9);
+        if (op == 0xFE && sms_read8(M + 0x00BA) == 0x04) {
+            z80_cp8(Z.a, 0x04);
+            Z.cycles += 7;
             zp::r1();
             Z.pc = uint16_t(M + 0x00BB);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00BB); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00BA); return; }
         break;
     }
     case M + 0x00BB: {
         const uint8_t op = sms_read8(M + 0x00BB);
-        if (op == 0x38 && sms_read8(M + 0x00BC) == 0xFA) {
+        if (op == 0x28 && sms_read8(M + 0x00BC) == 0x3E) {
             zp::r1();
-            if (zp::cond(3)) { Z.pc = Z.wz = uint16_t(M + 0x00B7); Z.cycles += 12; }
+            if (zp::cond(1)) { Z.pc = Z.wz = uint16_t(M + 0x00FB); Z.cycles += 12; }
             else { Z.pc = uint16_t(M + 0x00BD); Z.cycles += 7; }
             return;
         }
@@ -875,35 +1231,32 @@ void page_00() {
     }
     case M + 0x00BD: {
         const uint8_t op = sms_read8(M + 0x00BD);
-        if (op == 0xF1) {
-            { const uint16_t v = zp::pop(); Z.a = uint8_t(v >> 8); Z.f = uint8_t(v); }
-            Z.cycles += 10;
+        if (op == 0xFE && sms_read8(M + 0x00BE) == 0x08) {
+            z80_cp8(Z.a, 0x08);
+            Z.cycles += 7;
             zp::r1();
-            Z.pc = uint16_t(M + 0x00BE);
+            Z.pc = uint16_t(M + 0x00BF);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00BE); return; }
         break;
     }
-    case M + 0x00BE: {
-        const uint8_t op = sms_read8(M + 0x00BE);
-        if (op == 0x32 && sms_read8(M + 0x00BF) == 0x00 && sms_read8(M + 0x00C0) == 0x40) {
-            sms_write8(0x4000, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x01);
-            Z.cycles += 13;
+    case M + 0x00BF: {
+        const uint8_t op = sms_read8(M + 0x00BF);
+        if (op == 0x28 && sms_read8(M + 0x00C0) == 0x22) {
             zp::r1();
-            Z.pc = uint16_t(M + 0x00C1);
+            if (zp::cond(1)) { Z.pc = Z.wz = uint16_t(M + 0x00E3); Z.cycles += 12; }
+            else { Z.pc = uint16_t(M + 0x00C1); Z.cycles += 7; }
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00BF); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00C0); return; }
         break;
     }
     case M + 0x00C1: {
         const uint8_t op = sms_read8(M + 0x00C1);
-        if (op == 0x3A && sms_read8(M + 0x00C2) == 0x00 && sms_read8(M + 0x00C3) == 0x40) {
-            Z.a = sms_read8(0x4000);
-            Z.wz = 0x4001;
-            Z.cycles += 13;
+        if (op == 0x21 && sms_read8(M + 0x00C2) == 0x11 && sms_read8(M + 0x00C3) == 0x7F) {
+            zp::set_hl(0x7F11);
+            Z.cycles += 10;
             zp::r1();
             Z.pc = uint16_t(M + 0x00C4);
             return;
@@ -913,61 +1266,1891 @@ void page_00() {
     }
     case M + 0x00C4: {
         const uint8_t op = sms_read8(M + 0x00C4);
-        if (op == 0x07) {
-            zp::rlca();
-            Z.cycles += 4;
+        if (op == 0x36 && sms_read8(M + 0x00C5) == 0x9F) {
+            sms_write8(zp::hl(), 0x9F);
+            Z.cycles += 10;
             zp::r1();
-            Z.pc = uint16_t(M + 0x00C5);
+            Z.pc = uint16_t(M + 0x00C6);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00C5); return; }
         break;
     }
-    case M + 0x00C5: {
-        const uint8_t op = sms_read8(M + 0x00C5);
-        if (op == 0x38 && sms_read8(M + 0x00C6) == 0xFA) {
-            zp::r1();
-            if (zp::cond(3)) { Z.pc = Z.wz = uint16_t(M + 0x00C1); Z.cycles += 12; }
-            else { Z.pc = uint16_t(M + 0x00C7); Z.cycles += 7; }
-            return;
-        }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00C6); return; }
-        break;
-    }
-    case M + 0x00C7: {
-        const uint8_t op = sms_read8(M + 0x00C7);
-        if (op == 0x7B) {
-            Z.a = Z.e;
-            Z.cycles += 4;
+    case M + 0x00C6: {
+        const uint8_t op = sms_read8(M + 0x00C6);
+        if (op == 0x36 && sms_read8(M + 0x00C7) == 0xFF) {
+            sms_write8(zp::hl(), 0xFF);
+            Z.cycles += 10;
             zp::r1();
             Z.pc = uint16_t(M + 0x00C8);
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00C8); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00C7); return; }
         break;
     }
     case M + 0x00C8: {
         const uint8_t op = sms_read8(M + 0x00C8);
-        if (op == 0x32 && sms_read8(M + 0x00C9) == 0x01 && sms_read8(M + 0x00CA) == 0x40) {
-            sms_write8(0x4001, Z.a);
-            Z.wz = uint16_t(Z.a << 8 | 0x02);
-            Z.cycles += 13;
+        if (op == 0x18 && sms_read8(M + 0x00C9) == 0x63) {
+            Z.cycles += 12;
             zp::r1();
-            Z.pc = uint16_t(M + 0x00CB);
+            Z.pc = Z.wz = uint16_t(M + 0x012D);
             return;
         }
         if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00C9); return; }
         break;
     }
-    case M + 0x00CB: {
-        const uint8_t op = sms_read8(M + 0x00CB);
+    case M + 0x00CA: {
+        const uint8_t op = sms_read8(M + 0x00CA);
+        if (op == 0x21 && sms_read8(M + 0x00CB) == 0x11 && sms_read8(M + 0x00CC) == 0x7F) {
+            zp::set_hl(0x7F11);
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x00CD);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00CB); return; }
+        break;
+    }
+    case M + 0x00CD: {
+        const uint8_t op = sms_read8(M + 0x00CD);
+        if (op == 0x36 && sms_read8(M + 0x00CE) == 0x8E) {
+            sms_write8(zp::hl(), 0x8E);
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x00CF);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00CE); return; }
+        break;
+    }
+    case M + 0x00CF: {
+        const uint8_t op = sms_read8(M + 0x00CF);
+        if (op == 0x36 && sms_read8(M + 0x00D0) == 0x0F) {
+            sms_write8(zp::hl(), 0x0F);
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x00D1);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00D0); return; }
+        break;
+    }
+    case M + 0x00D1: {
+        const uint8_t op = sms_read8(M + 0x00D1);
+        if (op == 0x36 && sms_read8(M + 0x00D2) == 0x90) {
+            sms_write8(zp::hl(), 0x90);
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x00D3);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00D2); return; }
+        break;
+    }
+    case M + 0x00D3: {
+        const uint8_t op = sms_read8(M + 0x00D3);
+        if (op == 0x18 && sms_read8(M + 0x00D4) == 0x58) {
+            Z.cycles += 12;
+            zp::r1();
+            Z.pc = Z.wz = uint16_t(M + 0x012D);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00D4); return; }
+        break;
+    }
+    case M + 0x00D5: {
+        const uint8_t op = sms_read8(M + 0x00D5);
+        if (op == 0x21 && sms_read8(M + 0x00D6) == 0x11 && sms_read8(M + 0x00D7) == 0x7F) {
+            zp::set_hl(0x7F11);
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x00D8);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00D6); return; }
+        break;
+    }
+    case M + 0x00D8: {
+        const uint8_t op = sms_read8(M + 0x00D8);
+        if (op == 0x36 && sms_read8(M + 0x00D9) == 0xE6) {
+            sms_write8(zp::hl(), 0xE6);
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x00DA);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00D9); return; }
+        break;
+    }
+    case M + 0x00DA: {
+        const uint8_t op = sms_read8(M + 0x00DA);
+        if (op == 0x36 && sms_read8(M + 0x00DB) == 0xF2) {
+            sms_write8(zp::hl(), 0xF2);
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x00DC);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00DB); return; }
+        break;
+    }
+    case M + 0x00DC: {
+        const uint8_t op = sms_read8(M + 0x00DC);
+        if (op == 0x3E && sms_read8(M + 0x00DD) == 0x02) {
+            Z.a = 0x02;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x00DE);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00DD); return; }
+        break;
+    }
+    case M + 0x00DE: {
+        const uint8_t op = sms_read8(M + 0x00DE);
+        if (op == 0x32 && sms_read8(M + 0x00DF) == 0xF5 && sms_read8(M + 0x00E0) == 0x1F) {
+            sms_write8(0x1FF5, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0xF6);
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x00E1);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00DF); return; }
+        break;
+    }
+    case M + 0x00E1: {
+        const uint8_t op = sms_read8(M + 0x00E1);
+        if (op == 0x18 && sms_read8(M + 0x00E2) == 0x4A) {
+            Z.cycles += 12;
+            zp::r1();
+            Z.pc = Z.wz = uint16_t(M + 0x012D);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00E2); return; }
+        break;
+    }
+    case M + 0x00E3: {
+        const uint8_t op = sms_read8(M + 0x00E3);
+        if (op == 0x3E && sms_read8(M + 0x00E4) == 0x28) {
+            Z.a = 0x28;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x00E5);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00E4); return; }
+        break;
+    }
+    case M + 0x00E5: {
+        const uint8_t op = sms_read8(M + 0x00E5);
+        if (op == 0x1E && sms_read8(M + 0x00E6) == 0x02) {
+            Z.e = 0x02;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x00E7);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00E6); return; }
+        break;
+    }
+    case M + 0x00E7: {
+        const uint8_t op = sms_read8(M + 0x00E7);
+        if (op == 0xCD && sms_read8(M + 0x00E8) == 0xD7 && sms_read8(M + 0x00E9) == 0x01) {
+            Z.cycles += 17;
+            zp::r1();
+            Z.wz = 0x01D7;
+            zp::push(uint16_t(M + 0x00EA));
+            Z.pc = 0x01D7;
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00E8); return; }
+        break;
+    }
+    case M + 0x00EA: {
+        const uint8_t op = sms_read8(M + 0x00EA);
+        if (op == 0x21 && sms_read8(M + 0x00EB) == 0x52 && sms_read8(M + 0x00EC) == 0x02) {
+            zp::set_hl(0x0252);
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x00ED);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00EB); return; }
+        break;
+    }
+    case M + 0x00ED: {
+        const uint8_t op = sms_read8(M + 0x00ED);
+        if (op == 0x0E && sms_read8(M + 0x00EE) == 0x02) {
+            Z.c = 0x02;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x00EF);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00EE); return; }
+        break;
+    }
+    case M + 0x00EF: {
+        const uint8_t op = sms_read8(M + 0x00EF);
+        if (op == 0xCD && sms_read8(M + 0x00F0) == 0xCB && sms_read8(M + 0x00F1) == 0x01) {
+            Z.cycles += 17;
+            zp::r1();
+            Z.wz = 0x01CB;
+            zp::push(uint16_t(M + 0x00F2));
+            Z.pc = 0x01CB;
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00F0); return; }
+        break;
+    }
+    case M + 0x00F2: {
+        const uint8_t op = sms_read8(M + 0x00F2);
+        if (op == 0x3E && sms_read8(M + 0x00F3) == 0x28) {
+            Z.a = 0x28;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x00F4);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00F3); return; }
+        break;
+    }
+    case M + 0x00F4: {
+        const uint8_t op = sms_read8(M + 0x00F4);
+        if (op == 0x1E && sms_read8(M + 0x00F5) == 0xF2) {
+            Z.e = 0xF2;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x00F6);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00F5); return; }
+        break;
+    }
+    case M + 0x00F6: {
+        const uint8_t op = sms_read8(M + 0x00F6);
+        if (op == 0xCD && sms_read8(M + 0x00F7) == 0xD7 && sms_read8(M + 0x00F8) == 0x01) {
+            Z.cycles += 17;
+            zp::r1();
+            Z.wz = 0x01D7;
+            zp::push(uint16_t(M + 0x00F9));
+            Z.pc = 0x01D7;
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00F7); return; }
+        break;
+    }
+    case M + 0x00F9: {
+        const uint8_t op = sms_read8(M + 0x00F9);
+        if (op == 0x18 && sms_read8(M + 0x00FA) == 0x32) {
+            Z.cycles += 12;
+            zp::r1();
+            Z.pc = Z.wz = uint16_t(M + 0x012D);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00FA); return; }
+        break;
+    }
+    case M + 0x00FB: {
+        const uint8_t op = sms_read8(M + 0x00FB);
+        if (op == 0x3E && sms_read8(M + 0x00FC) == 0x2B) {
+            Z.a = 0x2B;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x00FD);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00FC); return; }
+        break;
+    }
+    case M + 0x00FD: {
+        const uint8_t op = sms_read8(M + 0x00FD);
+        if (op == 0x1E && sms_read8(M + 0x00FE) == 0x80) {
+            Z.e = 0x80;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x00FF);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00FE); return; }
+        break;
+    }
+    case M + 0x00FF: {
+        const uint8_t op = sms_read8(M + 0x00FF);
+        if (op == 0xCD && sms_read8(M + 0x0100) == 0xD7 && sms_read8(M + 0x0101) == 0x01) {
+            Z.cycles += 17;
+            zp::r1();
+            Z.wz = 0x01D7;
+            zp::push(uint16_t(M + 0x0102));
+            Z.pc = 0x01D7;
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0100); return; }
+        break;
+    }
+    case M + 0x0102: {
+        const uint8_t op = sms_read8(M + 0x0102);
+        if (op == 0x21 && sms_read8(M + 0x0103) == 0x00 && sms_read8(M + 0x0104) == 0x60) {
+            zp::set_hl(0x6000);
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0105);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0103); return; }
+        break;
+    }
+    case M + 0x0105: {
+        const uint8_t op = sms_read8(M + 0x0105);
+        if (op == 0x3E && sms_read8(M + 0x0106) == 0x17) {
+            Z.a = 0x17;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0107);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0106); return; }
+        break;
+    }
+    case M + 0x0107: {
+        const uint8_t op = sms_read8(M + 0x0107);
+        if (op == 0x06 && sms_read8(M + 0x0108) == 0x08) {
+            Z.b = 0x08;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0109);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0108); return; }
+        break;
+    }
+    case M + 0x0109: {
+        const uint8_t op = sms_read8(M + 0x0109);
+        if (op == 0x77) {
+            sms_write8(zp::hl(), Z.a);
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x010A);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x010A); return; }
+        break;
+    }
+    case M + 0x010A: {
+        const uint8_t op = sms_read8(M + 0x010A);
+        if (op == 0x0F) {
+            zp::rrca();
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x010B);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x010B); return; }
+        break;
+    }
+    case M + 0x010B: {
+        const uint8_t op = sms_read8(M + 0x010B);
+        if (op == 0x10 && sms_read8(M + 0x010C) == 0xFC) {
+            Z.b = uint8_t(Z.b - 1);
+            zp::r1();
+            if (Z.b) { Z.pc = Z.wz = uint16_t(M + 0x0109); Z.cycles += 13; }
+            else { Z.pc = uint16_t(M + 0x010D); Z.cycles += 8; }
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x010C); return; }
+        break;
+    }
+    case M + 0x010D: {
+        const uint8_t op = sms_read8(M + 0x010D);
+        if (op == 0xAF) {
+            Z.a = z80_xor8(Z.a, Z.a);
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x010E);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x010E); return; }
+        break;
+    }
+    case M + 0x010E: {
+        const uint8_t op = sms_read8(M + 0x010E);
+        if (op == 0x77) {
+            sms_write8(zp::hl(), Z.a);
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x010F);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x010F); return; }
+        break;
+    }
+    case M + 0x010F: {
+        const uint8_t op = sms_read8(M + 0x010F);
+        if (op == 0x21 && sms_read8(M + 0x0110) == 0x00 && sms_read8(M + 0x0111) == 0x80) {
+            zp::set_hl(0x8000);
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0112);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0110); return; }
+        break;
+    }
+    case M + 0x0112: {
+        const uint8_t op = sms_read8(M + 0x0112);
+        if (op == 0x01 && sms_read8(M + 0x0113) == 0x00 && sms_read8(M + 0x0114) == 0x08) {
+            zp::set_bc(0x0800);
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0115);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0113); return; }
+        break;
+    }
+    case M + 0x0115: {
+        const uint8_t op = sms_read8(M + 0x0115);
+        if (op == 0x3E && sms_read8(M + 0x0116) == 0x2A) {
+            Z.a = 0x2A;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0117);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0116); return; }
+        break;
+    }
+    case M + 0x0117: {
+        const uint8_t op = sms_read8(M + 0x0117);
+        if (op == 0x5E) {
+            Z.e = sms_read8(zp::hl());
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0118);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0118); return; }
+        break;
+    }
+    case M + 0x0118: {
+        const uint8_t op = sms_read8(M + 0x0118);
+        if (op == 0xCD && sms_read8(M + 0x0119) == 0xD7 && sms_read8(M + 0x011A) == 0x01) {
+            Z.cycles += 17;
+            zp::r1();
+            Z.wz = 0x01D7;
+            zp::push(uint16_t(M + 0x011B));
+            Z.pc = 0x01D7;
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0119); return; }
+        break;
+    }
+    case M + 0x011B: {
+        const uint8_t op = sms_read8(M + 0x011B);
+        if (op == 0x23) {
+            zp::set_hl(zp::hl() + (1));
+            Z.cycles += 6;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x011C);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x011C); return; }
+        break;
+    }
+    case M + 0x011C: {
+        const uint8_t op = sms_read8(M + 0x011C);
+        if (op == 0x16 && sms_read8(M + 0x011D) == 0x06) {
+            Z.d = 0x06;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x011E);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x011D); return; }
+        break;
+    }
+    case M + 0x011E: {
+        const uint8_t op = sms_read8(M + 0x011E);
+        if (op == 0x15) {
+            Z.d = z80_dec8(Z.d);
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x011F);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x011F); return; }
+        break;
+    }
+    case M + 0x011F: {
+        const uint8_t op = sms_read8(M + 0x011F);
+        if (op == 0x20 && sms_read8(M + 0x0120) == 0xFD) {
+            zp::r1();
+            if (zp::cond(0)) { Z.pc = Z.wz = uint16_t(M + 0x011E); Z.cycles += 12; }
+            else { Z.pc = uint16_t(M + 0x0121); Z.cycles += 7; }
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0120); return; }
+        break;
+    }
+    case M + 0x0121: {
+        const uint8_t op = sms_read8(M + 0x0121);
+        if (op == 0x0B) {
+            zp::set_bc(zp::bc() + (-1));
+            Z.cycles += 6;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0122);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0122); return; }
+        break;
+    }
+    case M + 0x0122: {
+        const uint8_t op = sms_read8(M + 0x0122);
+        if (op == 0x78) {
+            Z.a = Z.b;
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0123);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0123); return; }
+        break;
+    }
+    case M + 0x0123: {
+        const uint8_t op = sms_read8(M + 0x0123);
+        if (op == 0xB1) {
+            Z.a = z80_or8(Z.a, Z.c);
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0124);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0124); return; }
+        break;
+    }
+    case M + 0x0124: {
+        const uint8_t op = sms_read8(M + 0x0124);
+        if (op == 0x20 && sms_read8(M + 0x0125) == 0xEF) {
+            zp::r1();
+            if (zp::cond(0)) { Z.pc = Z.wz = uint16_t(M + 0x0115); Z.cycles += 12; }
+            else { Z.pc = uint16_t(M + 0x0126); Z.cycles += 7; }
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0125); return; }
+        break;
+    }
+    case M + 0x0126: {
+        const uint8_t op = sms_read8(M + 0x0126);
+        if (op == 0x3E && sms_read8(M + 0x0127) == 0x2B) {
+            Z.a = 0x2B;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0128);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0127); return; }
+        break;
+    }
+    case M + 0x0128: {
+        const uint8_t op = sms_read8(M + 0x0128);
+        if (op == 0x1E && sms_read8(M + 0x0129) == 0x00) {
+            Z.e = 0x00;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x012A);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0129); return; }
+        break;
+    }
+    case M + 0x012A: {
+        const uint8_t op = sms_read8(M + 0x012A);
+        if (op == 0xCD && sms_read8(M + 0x012B) == 0xD7 && sms_read8(M + 0x012C) == 0x01) {
+            Z.cycles += 17;
+            zp::r1();
+            Z.wz = 0x01D7;
+            zp::push(uint16_t(M + 0x012D));
+            Z.pc = 0x01D7;
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x012B); return; }
+        break;
+    }
+    case M + 0x012D: {
+        const uint8_t op = sms_read8(M + 0x012D);
+        if (op == 0xAF) {
+            Z.a = z80_xor8(Z.a, Z.a);
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x012E);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x012E); return; }
+        break;
+    }
+    case M + 0x012E: {
+        const uint8_t op = sms_read8(M + 0x012E);
+        if (op == 0x32 && sms_read8(M + 0x012F) == 0xFF && sms_read8(M + 0x0130) == 0x1F) {
+            sms_write8(0x1FFF, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0x00);
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0131);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x012F); return; }
+        break;
+    }
+    case M + 0x0131: {
+        const uint8_t op = sms_read8(M + 0x0131);
         if (op == 0xC9) {
             Z.cycles += 10;
             zp::r1();
             Z.pc = Z.wz = zp::pop();
             return;
         }
-        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x00CC); return; }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0132); return; }
+        break;
+    }
+    case M + 0x0132: {
+        const uint8_t op = sms_read8(M + 0x0132);
+        if (op == 0x3A && sms_read8(M + 0x0133) == 0xF5 && sms_read8(M + 0x0134) == 0x1F) {
+            Z.a = sms_read8(0x1FF5);
+            Z.wz = 0x1FF6;
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0135);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0133); return; }
+        break;
+    }
+    case M + 0x0135: {
+        const uint8_t op = sms_read8(M + 0x0135);
+        if (op == 0xFE && sms_read8(M + 0x0136) == 0x0F) {
+            z80_cp8(Z.a, 0x0F);
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0137);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0136); return; }
+        break;
+    }
+    case M + 0x0137: {
+        const uint8_t op = sms_read8(M + 0x0137);
+        if (op == 0x28 && sms_read8(M + 0x0138) == 0x09) {
+            zp::r1();
+            if (zp::cond(1)) { Z.pc = Z.wz = uint16_t(M + 0x0142); Z.cycles += 12; }
+            else { Z.pc = uint16_t(M + 0x0139); Z.cycles += 7; }
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0138); return; }
+        break;
+    }
+    case M + 0x0139: {
+        const uint8_t op = sms_read8(M + 0x0139);
+        if (op == 0x3C) {
+            Z.a = z80_inc8(Z.a);
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x013A);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x013A); return; }
+        break;
+    }
+    case M + 0x013A: {
+        const uint8_t op = sms_read8(M + 0x013A);
+        if (op == 0x32 && sms_read8(M + 0x013B) == 0xF5 && sms_read8(M + 0x013C) == 0x1F) {
+            sms_write8(0x1FF5, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0xF6);
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x013D);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x013B); return; }
+        break;
+    }
+    case M + 0x013D: {
+        const uint8_t op = sms_read8(M + 0x013D);
+        if (op == 0xF6 && sms_read8(M + 0x013E) == 0xF0) {
+            Z.a = z80_or8(Z.a, 0xF0);
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x013F);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x013E); return; }
+        break;
+    }
+    case M + 0x013F: {
+        const uint8_t op = sms_read8(M + 0x013F);
+        if (op == 0x32 && sms_read8(M + 0x0140) == 0x11 && sms_read8(M + 0x0141) == 0x7F) {
+            sms_write8(0x7F11, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0x12);
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0142);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0140); return; }
+        break;
+    }
+    case M + 0x0142: {
+        const uint8_t op = sms_read8(M + 0x0142);
+        if (op == 0x21 && sms_read8(M + 0x0143) == 0xF4 && sms_read8(M + 0x0144) == 0x1F) {
+            zp::set_hl(0x1FF4);
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0145);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0143); return; }
+        break;
+    }
+    case M + 0x0145: {
+        const uint8_t op = sms_read8(M + 0x0145);
+        if (op == 0x35) {
+            { const uint16_t ea = zp::hl();
+            sms_write8(ea, z80_dec8(sms_read8(ea))); }
+            Z.cycles += 11;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0146);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0146); return; }
+        break;
+    }
+    case M + 0x0146: {
+        const uint8_t op = sms_read8(M + 0x0146);
+        if (op == 0xC0) {
+            zp::r1();
+            if (zp::cond(0)) { Z.pc = Z.wz = zp::pop(); Z.cycles += 11; }
+            else { Z.pc = uint16_t(M + 0x0147); Z.cycles += 5; }
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0147); return; }
+        break;
+    }
+    case M + 0x0147: {
+        const uint8_t op = sms_read8(M + 0x0147);
+        if (op == 0x36 && sms_read8(M + 0x0148) == 0x08) {
+            sms_write8(zp::hl(), 0x08);
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0149);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0148); return; }
+        break;
+    }
+    case M + 0x0149: {
+        const uint8_t op = sms_read8(M + 0x0149);
+        if (op == 0x3A && sms_read8(M + 0x014A) == 0xF3 && sms_read8(M + 0x014B) == 0x1F) {
+            Z.a = sms_read8(0x1FF3);
+            Z.wz = 0x1FF4;
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x014C);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x014A); return; }
+        break;
+    }
+    case M + 0x014C: {
+        const uint8_t op = sms_read8(M + 0x014C);
+        if (op == 0x3C) {
+            Z.a = z80_inc8(Z.a);
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x014D);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x014D); return; }
+        break;
+    }
+    case M + 0x014D: {
+        const uint8_t op = sms_read8(M + 0x014D);
+        if (op == 0xE6 && sms_read8(M + 0x014E) == 0x0F) {
+            Z.a = z80_and8(Z.a, 0x0F);
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x014F);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x014E); return; }
+        break;
+    }
+    case M + 0x014F: {
+        const uint8_t op = sms_read8(M + 0x014F);
+        if (op == 0x32 && sms_read8(M + 0x0150) == 0xF3 && sms_read8(M + 0x0151) == 0x1F) {
+            sms_write8(0x1FF3, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0xF4);
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0152);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0150); return; }
+        break;
+    }
+    case M + 0x0152: {
+        const uint8_t op = sms_read8(M + 0x0152);
+        if (op == 0x4F) {
+            Z.c = Z.a;
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0153);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0153); return; }
+        break;
+    }
+    case M + 0x0153: {
+        const uint8_t op = sms_read8(M + 0x0153);
+        if (op == 0x3E && sms_read8(M + 0x0154) == 0x28) {
+            Z.a = 0x28;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0155);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0154); return; }
+        break;
+    }
+    case M + 0x0155: {
+        const uint8_t op = sms_read8(M + 0x0155);
+        if (op == 0x1E && sms_read8(M + 0x0156) == 0x00) {
+            Z.e = 0x00;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0157);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0156); return; }
+        break;
+    }
+    case M + 0x0157: {
+        const uint8_t op = sms_read8(M + 0x0157);
+        if (op == 0xCD && sms_read8(M + 0x0158) == 0xD7 && sms_read8(M + 0x0159) == 0x01) {
+            Z.cycles += 17;
+            zp::r1();
+            Z.wz = 0x01D7;
+            zp::push(uint16_t(M + 0x015A));
+            Z.pc = 0x01D7;
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0158); return; }
+        break;
+    }
+    case M + 0x015A: {
+        const uint8_t op = sms_read8(M + 0x015A);
+        if (op == 0x79) {
+            Z.a = Z.c;
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x015B);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x015B); return; }
+        break;
+    }
+    case M + 0x015B: {
+        const uint8_t op = sms_read8(M + 0x015B);
+        if (op == 0x87) {
+            Z.a = z80_add8(Z.a, Z.a, 0);
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x015C);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x015C); return; }
+        break;
+    }
+    case M + 0x015C: {
+        const uint8_t op = sms_read8(M + 0x015C);
+        if (op == 0x5F) {
+            Z.e = Z.a;
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x015D);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x015D); return; }
+        break;
+    }
+    case M + 0x015D: {
+        const uint8_t op = sms_read8(M + 0x015D);
+        if (op == 0x16 && sms_read8(M + 0x015E) == 0x00) {
+            Z.d = 0x00;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x015F);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x015E); return; }
+        break;
+    }
+    case M + 0x015F: {
+        const uint8_t op = sms_read8(M + 0x015F);
+        if (op == 0x21 && sms_read8(M + 0x0160) == 0xED && sms_read8(M + 0x0161) == 0x01) {
+            zp::set_hl(0x01ED);
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0162);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0160); return; }
+        break;
+    }
+    case M + 0x0162: {
+        const uint8_t op = sms_read8(M + 0x0162);
+        if (op == 0x19) {
+            zp::set_hl(z80_add16(zp::hl(), zp::de()));
+            Z.cycles += 11;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0163);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0163); return; }
+        break;
+    }
+    case M + 0x0163: {
+        const uint8_t op = sms_read8(M + 0x0163);
+        if (op == 0x3E && sms_read8(M + 0x0164) == 0xA4) {
+            Z.a = 0xA4;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0165);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0164); return; }
+        break;
+    }
+    case M + 0x0165: {
+        const uint8_t op = sms_read8(M + 0x0165);
+        if (op == 0x5E) {
+            Z.e = sms_read8(zp::hl());
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0166);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0166); return; }
+        break;
+    }
+    case M + 0x0166: {
+        const uint8_t op = sms_read8(M + 0x0166);
+        if (op == 0xCD && sms_read8(M + 0x0167) == 0xD7 && sms_read8(M + 0x0168) == 0x01) {
+            Z.cycles += 17;
+            zp::r1();
+            Z.wz = 0x01D7;
+            zp::push(uint16_t(M + 0x0169));
+            Z.pc = 0x01D7;
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0167); return; }
+        break;
+    }
+    case M + 0x0169: {
+        const uint8_t op = sms_read8(M + 0x0169);
+        if (op == 0x23) {
+            zp::set_hl(zp::hl() + (1));
+            Z.cycles += 6;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x016A);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x016A); return; }
+        break;
+    }
+    case M + 0x016A: {
+        const uint8_t op = sms_read8(M + 0x016A);
+        if (op == 0x3E && sms_read8(M + 0x016B) == 0xA0) {
+            Z.a = 0xA0;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x016C);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x016B); return; }
+        break;
+    }
+    case M + 0x016C: {
+        const uint8_t op = sms_read8(M + 0x016C);
+        if (op == 0x5E) {
+            Z.e = sms_read8(zp::hl());
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x016D);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x016D); return; }
+        break;
+    }
+    case M + 0x016D: {
+        const uint8_t op = sms_read8(M + 0x016D);
+        if (op == 0xCD && sms_read8(M + 0x016E) == 0xD7 && sms_read8(M + 0x016F) == 0x01) {
+            Z.cycles += 17;
+            zp::r1();
+            Z.wz = 0x01D7;
+            zp::push(uint16_t(M + 0x0170));
+            Z.pc = 0x01D7;
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x016E); return; }
+        break;
+    }
+    case M + 0x0170: {
+        const uint8_t op = sms_read8(M + 0x0170);
+        if (op == 0x3E && sms_read8(M + 0x0171) == 0x28) {
+            Z.a = 0x28;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0172);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0171); return; }
+        break;
+    }
+    case M + 0x0172: {
+        const uint8_t op = sms_read8(M + 0x0172);
+        if (op == 0x1E && sms_read8(M + 0x0173) == 0xF0) {
+            Z.e = 0xF0;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0174);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0173); return; }
+        break;
+    }
+    case M + 0x0174: {
+        const uint8_t op = sms_read8(M + 0x0174);
+        if (op == 0xCD && sms_read8(M + 0x0175) == 0xD7 && sms_read8(M + 0x0176) == 0x01) {
+            Z.cycles += 17;
+            zp::r1();
+            Z.wz = 0x01D7;
+            zp::push(uint16_t(M + 0x0177));
+            Z.pc = 0x01D7;
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0175); return; }
+        break;
+    }
+    case M + 0x0177: {
+        const uint8_t op = sms_read8(M + 0x0177);
+        if (op == 0x79) {
+            Z.a = Z.c;
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0178);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0178); return; }
+        break;
+    }
+    case M + 0x0178: {
+        const uint8_t op = sms_read8(M + 0x0178);
+        if (op == 0xE6 && sms_read8(M + 0x0179) == 0x03) {
+            Z.a = z80_and8(Z.a, 0x03);
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x017A);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0179); return; }
+        break;
+    }
+    case M + 0x017A: {
+        const uint8_t op = sms_read8(M + 0x017A);
+        if (op == 0x87) {
+            Z.a = z80_add8(Z.a, Z.a, 0);
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x017B);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x017B); return; }
+        break;
+    }
+    case M + 0x017B: {
+        const uint8_t op = sms_read8(M + 0x017B);
+        if (op == 0x5F) {
+            Z.e = Z.a;
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x017C);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x017C); return; }
+        break;
+    }
+    case M + 0x017C: {
+        const uint8_t op = sms_read8(M + 0x017C);
+        if (op == 0x16 && sms_read8(M + 0x017D) == 0x00) {
+            Z.d = 0x00;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x017E);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x017D); return; }
+        break;
+    }
+    case M + 0x017E: {
+        const uint8_t op = sms_read8(M + 0x017E);
+        if (op == 0x21 && sms_read8(M + 0x017F) == 0x15 && sms_read8(M + 0x0180) == 0x02) {
+            zp::set_hl(0x0215);
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0181);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x017F); return; }
+        break;
+    }
+    case M + 0x0181: {
+        const uint8_t op = sms_read8(M + 0x0181);
+        if (op == 0x19) {
+            zp::set_hl(z80_add16(zp::hl(), zp::de()));
+            Z.cycles += 11;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0182);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0182); return; }
+        break;
+    }
+    case M + 0x0182: {
+        const uint8_t op = sms_read8(M + 0x0182);
+        if (op == 0x7E) {
+            Z.a = sms_read8(zp::hl());
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0183);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0183); return; }
+        break;
+    }
+    case M + 0x0183: {
+        const uint8_t op = sms_read8(M + 0x0183);
+        if (op == 0x32 && sms_read8(M + 0x0184) == 0x11 && sms_read8(M + 0x0185) == 0x7F) {
+            sms_write8(0x7F11, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0x12);
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0186);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0184); return; }
+        break;
+    }
+    case M + 0x0186: {
+        const uint8_t op = sms_read8(M + 0x0186);
+        if (op == 0x23) {
+            zp::set_hl(zp::hl() + (1));
+            Z.cycles += 6;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0187);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0187); return; }
+        break;
+    }
+    case M + 0x0187: {
+        const uint8_t op = sms_read8(M + 0x0187);
+        if (op == 0x7E) {
+            Z.a = sms_read8(zp::hl());
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0188);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0188); return; }
+        break;
+    }
+    case M + 0x0188: {
+        const uint8_t op = sms_read8(M + 0x0188);
+        if (op == 0x32 && sms_read8(M + 0x0189) == 0x11 && sms_read8(M + 0x018A) == 0x7F) {
+            sms_write8(0x7F11, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0x12);
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x018B);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0189); return; }
+        break;
+    }
+    case M + 0x018B: {
+        const uint8_t op = sms_read8(M + 0x018B);
+        if (op == 0x3E && sms_read8(M + 0x018C) == 0xB4) {
+            Z.a = 0xB4;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x018D);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x018C); return; }
+        break;
+    }
+    case M + 0x018D: {
+        const uint8_t op = sms_read8(M + 0x018D);
+        if (op == 0x32 && sms_read8(M + 0x018E) == 0x11 && sms_read8(M + 0x018F) == 0x7F) {
+            sms_write8(0x7F11, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0x12);
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0190);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x018E); return; }
+        break;
+    }
+    case M + 0x0190: {
+        const uint8_t op = sms_read8(M + 0x0190);
+        if (op == 0x79) {
+            Z.a = Z.c;
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0191);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0191); return; }
+        break;
+    }
+    case M + 0x0191: {
+        const uint8_t op = sms_read8(M + 0x0191);
+        if (op == 0xE6 && sms_read8(M + 0x0192) == 0x03) {
+            Z.a = z80_and8(Z.a, 0x03);
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0193);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0192); return; }
+        break;
+    }
+    case M + 0x0193: {
+        const uint8_t op = sms_read8(M + 0x0193);
+        if (op == 0xC0) {
+            zp::r1();
+            if (zp::cond(0)) { Z.pc = Z.wz = zp::pop(); Z.cycles += 11; }
+            else { Z.pc = uint16_t(M + 0x0194); Z.cycles += 5; }
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0194); return; }
+        break;
+    }
+    case M + 0x0194: {
+        const uint8_t op = sms_read8(M + 0x0194);
+        if (op == 0x3E && sms_read8(M + 0x0195) == 0xE5) {
+            Z.a = 0xE5;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0196);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0195); return; }
+        break;
+    }
+    case M + 0x0196: {
+        const uint8_t op = sms_read8(M + 0x0196);
+        if (op == 0x32 && sms_read8(M + 0x0197) == 0x11 && sms_read8(M + 0x0198) == 0x7F) {
+            sms_write8(0x7F11, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0x12);
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x0199);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x0197); return; }
+        break;
+    }
+    case M + 0x0199: {
+        const uint8_t op = sms_read8(M + 0x0199);
+        if (op == 0xAF) {
+            Z.a = z80_xor8(Z.a, Z.a);
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x019A);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x019A); return; }
+        break;
+    }
+    case M + 0x019A: {
+        const uint8_t op = sms_read8(M + 0x019A);
+        if (op == 0x32 && sms_read8(M + 0x019B) == 0xF5 && sms_read8(M + 0x019C) == 0x1F) {
+            sms_write8(0x1FF5, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0xF6);
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x019D);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x019B); return; }
+        break;
+    }
+    case M + 0x019D: {
+        const uint8_t op = sms_read8(M + 0x019D);
+        if (op == 0x3E && sms_read8(M + 0x019E) == 0xF0) {
+            Z.a = 0xF0;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x019F);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x019E); return; }
+        break;
+    }
+    case M + 0x019F: {
+        const uint8_t op = sms_read8(M + 0x019F);
+        if (op == 0x32 && sms_read8(M + 0x01A0) == 0x11 && sms_read8(M + 0x01A1) == 0x7F) {
+            sms_write8(0x7F11, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0x12);
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01A2);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01A0); return; }
+        break;
+    }
+    case M + 0x01A2: {
+        const uint8_t op = sms_read8(M + 0x01A2);
+        if (op == 0x3E && sms_read8(M + 0x01A3) == 0x28) {
+            Z.a = 0x28;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01A4);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01A3); return; }
+        break;
+    }
+    case M + 0x01A4: {
+        const uint8_t op = sms_read8(M + 0x01A4);
+        if (op == 0x1E && sms_read8(M + 0x01A5) == 0x01) {
+            Z.e = 0x01;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01A6);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01A5); return; }
+        break;
+    }
+    case M + 0x01A6: {
+        const uint8_t op = sms_read8(M + 0x01A6);
+        if (op == 0xCD && sms_read8(M + 0x01A7) == 0xD7 && sms_read8(M + 0x01A8) == 0x01) {
+            Z.cycles += 17;
+            zp::r1();
+            Z.wz = 0x01D7;
+            zp::push(uint16_t(M + 0x01A9));
+            Z.pc = 0x01D7;
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01A7); return; }
+        break;
+    }
+    case M + 0x01A9: {
+        const uint8_t op = sms_read8(M + 0x01A9);
+        if (op == 0x79) {
+            Z.a = Z.c;
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01AA);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01AA); return; }
+        break;
+    }
+    case M + 0x01AA: {
+        const uint8_t op = sms_read8(M + 0x01AA);
+        if (op == 0x0F) {
+            zp::rrca();
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01AB);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01AB); return; }
+        break;
+    }
+    case M + 0x01AB: {
+        const uint8_t op = sms_read8(M + 0x01AB);
+        if (op == 0x0F) {
+            zp::rrca();
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01AC);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01AC); return; }
+        break;
+    }
+    case M + 0x01AC: {
+        const uint8_t op = sms_read8(M + 0x01AC);
+        if (op == 0xE6 && sms_read8(M + 0x01AD) == 0x03) {
+            Z.a = z80_and8(Z.a, 0x03);
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01AE);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01AD); return; }
+        break;
+    }
+    case M + 0x01AE: {
+        const uint8_t op = sms_read8(M + 0x01AE);
+        if (op == 0x87) {
+            Z.a = z80_add8(Z.a, Z.a, 0);
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01AF);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01AF); return; }
+        break;
+    }
+    case M + 0x01AF: {
+        const uint8_t op = sms_read8(M + 0x01AF);
+        if (op == 0x5F) {
+            Z.e = Z.a;
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01B0);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01B0); return; }
+        break;
+    }
+    case M + 0x01B0: {
+        const uint8_t op = sms_read8(M + 0x01B0);
+        if (op == 0x16 && sms_read8(M + 0x01B1) == 0x00) {
+            Z.d = 0x00;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01B2);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01B1); return; }
+        break;
+    }
+    case M + 0x01B2: {
+        const uint8_t op = sms_read8(M + 0x01B2);
+        if (op == 0x21 && sms_read8(M + 0x01B3) == 0x0D && sms_read8(M + 0x01B4) == 0x02) {
+            zp::set_hl(0x020D);
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01B5);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01B3); return; }
+        break;
+    }
+    case M + 0x01B5: {
+        const uint8_t op = sms_read8(M + 0x01B5);
+        if (op == 0x19) {
+            zp::set_hl(z80_add16(zp::hl(), zp::de()));
+            Z.cycles += 11;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01B6);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01B6); return; }
+        break;
+    }
+    case M + 0x01B6: {
+        const uint8_t op = sms_read8(M + 0x01B6);
+        if (op == 0x3E && sms_read8(M + 0x01B7) == 0xA5) {
+            Z.a = 0xA5;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01B8);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01B7); return; }
+        break;
+    }
+    case M + 0x01B8: {
+        const uint8_t op = sms_read8(M + 0x01B8);
+        if (op == 0x5E) {
+            Z.e = sms_read8(zp::hl());
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01B9);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01B9); return; }
+        break;
+    }
+    case M + 0x01B9: {
+        const uint8_t op = sms_read8(M + 0x01B9);
+        if (op == 0xCD && sms_read8(M + 0x01BA) == 0xD7 && sms_read8(M + 0x01BB) == 0x01) {
+            Z.cycles += 17;
+            zp::r1();
+            Z.wz = 0x01D7;
+            zp::push(uint16_t(M + 0x01BC));
+            Z.pc = 0x01D7;
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01BA); return; }
+        break;
+    }
+    case M + 0x01BC: {
+        const uint8_t op = sms_read8(M + 0x01BC);
+        if (op == 0x23) {
+            zp::set_hl(zp::hl() + (1));
+            Z.cycles += 6;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01BD);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01BD); return; }
+        break;
+    }
+    case M + 0x01BD: {
+        const uint8_t op = sms_read8(M + 0x01BD);
+        if (op == 0x3E && sms_read8(M + 0x01BE) == 0xA1) {
+            Z.a = 0xA1;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01BF);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01BE); return; }
+        break;
+    }
+    case M + 0x01BF: {
+        const uint8_t op = sms_read8(M + 0x01BF);
+        if (op == 0x5E) {
+            Z.e = sms_read8(zp::hl());
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01C0);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01C0); return; }
+        break;
+    }
+    case M + 0x01C0: {
+        const uint8_t op = sms_read8(M + 0x01C0);
+        if (op == 0xCD && sms_read8(M + 0x01C1) == 0xD7 && sms_read8(M + 0x01C2) == 0x01) {
+            Z.cycles += 17;
+            zp::r1();
+            Z.wz = 0x01D7;
+            zp::push(uint16_t(M + 0x01C3));
+            Z.pc = 0x01D7;
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01C1); return; }
+        break;
+    }
+    case M + 0x01C3: {
+        const uint8_t op = sms_read8(M + 0x01C3);
+        if (op == 0x3E && sms_read8(M + 0x01C4) == 0x28) {
+            Z.a = 0x28;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01C5);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01C4); return; }
+        break;
+    }
+    case M + 0x01C5: {
+        const uint8_t op = sms_read8(M + 0x01C5);
+        if (op == 0x1E && sms_read8(M + 0x01C6) == 0xF1) {
+            Z.e = 0xF1;
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01C7);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01C6); return; }
+        break;
+    }
+    case M + 0x01C7: {
+        const uint8_t op = sms_read8(M + 0x01C7);
+        if (op == 0xCD && sms_read8(M + 0x01C8) == 0xD7 && sms_read8(M + 0x01C9) == 0x01) {
+            Z.cycles += 17;
+            zp::r1();
+            Z.wz = 0x01D7;
+            zp::push(uint16_t(M + 0x01CA));
+            Z.pc = 0x01D7;
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01C8); return; }
+        break;
+    }
+    case M + 0x01CA: {
+        const uint8_t op = sms_read8(M + 0x01CA);
+        if (op == 0xC9) {
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = Z.wz = zp::pop();
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01CB); return; }
+        break;
+    }
+    case M + 0x01CB: {
+        const uint8_t op = sms_read8(M + 0x01CB);
+        if (op == 0x7E) {
+            Z.a = sms_read8(zp::hl());
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01CC);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01CC); return; }
+        break;
+    }
+    case M + 0x01CC: {
+        const uint8_t op = sms_read8(M + 0x01CC);
+        if (op == 0xB7) {
+            Z.a = z80_or8(Z.a, Z.a);
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01CD);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01CD); return; }
+        break;
+    }
+    case M + 0x01CD: {
+        const uint8_t op = sms_read8(M + 0x01CD);
+        if (op == 0xC8) {
+            zp::r1();
+            if (zp::cond(1)) { Z.pc = Z.wz = zp::pop(); Z.cycles += 11; }
+            else { Z.pc = uint16_t(M + 0x01CE); Z.cycles += 5; }
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01CE); return; }
+        break;
+    }
+    case M + 0x01CE: {
+        const uint8_t op = sms_read8(M + 0x01CE);
+        if (op == 0x81) {
+            Z.a = z80_add8(Z.a, Z.c, 0);
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01CF);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01CF); return; }
+        break;
+    }
+    case M + 0x01CF: {
+        const uint8_t op = sms_read8(M + 0x01CF);
+        if (op == 0x23) {
+            zp::set_hl(zp::hl() + (1));
+            Z.cycles += 6;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01D0);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01D0); return; }
+        break;
+    }
+    case M + 0x01D0: {
+        const uint8_t op = sms_read8(M + 0x01D0);
+        if (op == 0x5E) {
+            Z.e = sms_read8(zp::hl());
+            Z.cycles += 7;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01D1);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01D1); return; }
+        break;
+    }
+    case M + 0x01D1: {
+        const uint8_t op = sms_read8(M + 0x01D1);
+        if (op == 0x23) {
+            zp::set_hl(zp::hl() + (1));
+            Z.cycles += 6;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01D2);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01D2); return; }
+        break;
+    }
+    case M + 0x01D2: {
+        const uint8_t op = sms_read8(M + 0x01D2);
+        if (op == 0xCD && sms_read8(M + 0x01D3) == 0xD7 && sms_read8(M + 0x01D4) == 0x01) {
+            Z.cycles += 17;
+            zp::r1();
+            Z.wz = 0x01D7;
+            zp::push(uint16_t(M + 0x01D5));
+            Z.pc = 0x01D7;
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01D3); return; }
+        break;
+    }
+    case M + 0x01D5: {
+        const uint8_t op = sms_read8(M + 0x01D5);
+        if (op == 0x18 && sms_read8(M + 0x01D6) == 0xF4) {
+            Z.cycles += 12;
+            zp::r1();
+            Z.pc = Z.wz = uint16_t(M + 0x01CB);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01D6); return; }
+        break;
+    }
+    case M + 0x01D7: {
+        const uint8_t op = sms_read8(M + 0x01D7);
+        if (op == 0xF5) {
+            zp::push(uint16_t(Z.a << 8 | Z.f));
+            Z.cycles += 11;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01D8);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01D8); return; }
+        break;
+    }
+    case M + 0x01D8: {
+        const uint8_t op = sms_read8(M + 0x01D8);
+        if (op == 0x3A && sms_read8(M + 0x01D9) == 0x00 && sms_read8(M + 0x01DA) == 0x40) {
+            Z.a = sms_read8(0x4000);
+            Z.wz = 0x4001;
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01DB);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01D9); return; }
+        break;
+    }
+    case M + 0x01DB: {
+        const uint8_t op = sms_read8(M + 0x01DB);
+        if (op == 0x07) {
+            zp::rlca();
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01DC);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01DC); return; }
+        break;
+    }
+    case M + 0x01DC: {
+        const uint8_t op = sms_read8(M + 0x01DC);
+        if (op == 0x38 && sms_read8(M + 0x01DD) == 0xFA) {
+            zp::r1();
+            if (zp::cond(3)) { Z.pc = Z.wz = uint16_t(M + 0x01D8); Z.cycles += 12; }
+            else { Z.pc = uint16_t(M + 0x01DE); Z.cycles += 7; }
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01DD); return; }
+        break;
+    }
+    case M + 0x01DE: {
+        const uint8_t op = sms_read8(M + 0x01DE);
+        if (op == 0xF1) {
+            { const uint16_t v = zp::pop(); Z.a = uint8_t(v >> 8); Z.f = uint8_t(v); }
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01DF);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01DF); return; }
+        break;
+    }
+    case M + 0x01DF: {
+        const uint8_t op = sms_read8(M + 0x01DF);
+        if (op == 0x32 && sms_read8(M + 0x01E0) == 0x00 && sms_read8(M + 0x01E1) == 0x40) {
+            sms_write8(0x4000, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0x01);
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01E2);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01E0); return; }
+        break;
+    }
+    case M + 0x01E2: {
+        const uint8_t op = sms_read8(M + 0x01E2);
+        if (op == 0x3A && sms_read8(M + 0x01E3) == 0x00 && sms_read8(M + 0x01E4) == 0x40) {
+            Z.a = sms_read8(0x4000);
+            Z.wz = 0x4001;
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01E5);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01E3); return; }
+        break;
+    }
+    case M + 0x01E5: {
+        const uint8_t op = sms_read8(M + 0x01E5);
+        if (op == 0x07) {
+            zp::rlca();
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01E6);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01E6); return; }
+        break;
+    }
+    case M + 0x01E6: {
+        const uint8_t op = sms_read8(M + 0x01E6);
+        if (op == 0x38 && sms_read8(M + 0x01E7) == 0xFA) {
+            zp::r1();
+            if (zp::cond(3)) { Z.pc = Z.wz = uint16_t(M + 0x01E2); Z.cycles += 12; }
+            else { Z.pc = uint16_t(M + 0x01E8); Z.cycles += 7; }
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01E7); return; }
+        break;
+    }
+    case M + 0x01E8: {
+        const uint8_t op = sms_read8(M + 0x01E8);
+        if (op == 0x7B) {
+            Z.a = Z.e;
+            Z.cycles += 4;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01E9);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01E9); return; }
+        break;
+    }
+    case M + 0x01E9: {
+        const uint8_t op = sms_read8(M + 0x01E9);
+        if (op == 0x32 && sms_read8(M + 0x01EA) == 0x01 && sms_read8(M + 0x01EB) == 0x40) {
+            sms_write8(0x4001, Z.a);
+            Z.wz = uint16_t(Z.a << 8 | 0x02);
+            Z.cycles += 13;
+            zp::r1();
+            Z.pc = uint16_t(M + 0x01EC);
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01EA); return; }
+        break;
+    }
+    case M + 0x01EC: {
+        const uint8_t op = sms_read8(M + 0x01EC);
+        if (op == 0xC9) {
+            Z.cycles += 10;
+            zp::r1();
+            Z.pc = Z.wz = zp::pop();
+            return;
+        }
+        if (op == 0x00) { Z.cycles += 4; zp::r1(); Z.pc = uint16_t(M + 0x01ED); return; }
         break;
     }
     default: break;

@@ -64,7 +64,7 @@ ClearLongs:                         | $00043A a0 = start, d7.w = longs - 1
     .equ VDP_REG_COUNT, 24
     .balign 2
 VdpRegTable:
-    .word   0x8004                  | HINT off, H/V counter on
+    .word   0x8014                  | HINT on, H/V counter on
     .word   0x8174                  | display, VINT, DMA, mode 5, 28 rows
     .word   0x8230                  | plane A $C000
     .word   0x8334                  | window $D000
@@ -74,15 +74,15 @@ VdpRegTable:
     .word   0x8700                  | background colour 0
     .word   0x8800
     .word   0x8900
-    .word   0x8AFF                  | HINT every 256 lines
-    .word   0x8B00                  | full-screen scroll
+    .word   0x8A07                  | HINT every 8 lines (raster bands)
+    .word   0x8B03                  | line scroll, full-screen vertical scroll
     .word   0x8C81                  | H40, no interlace
     .word   0x8D3F                  | H scroll table $FC00
     .word   0x8E00
     .word   0x8F02                  | auto-increment 2
     .word   0x9001                  | 64 x 32 planes
     .word   0x9100                  | window off
-    .word   0x9200
+    .word   0x9202                  | window over the top two rows (status bar)
     .word   0x9300                  | DMA length and source cleared
     .word   0x9400
     .word   0x9500

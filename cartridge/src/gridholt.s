@@ -8,4 +8,5 @@
     .include "task.s"
     .include "logic.s"
     .include "interrupts.s"
+    .include "show.s"
     .include "data.s"

@@ -15,7 +15,7 @@ VintHandler:                        | $01AC72 level 6
     .section .r_01ACB2,"ax"
 HintHandler:                        | $01ACB2 level 4
     addq.w  #1,(HintCount).w
-    rte
+    jmp     (HintRaster).l
 
     .section .r_01B09E,"ax"
 CallA0:                             | $01B09E
@@ -26,6 +26,7 @@ VintWork:                           | V scroll of plane A from the scroll calcul
     move.l  #0x40000010,(VDP_CTRL).l
     move.w  (ScrollCalc+2).l,d0
     move.w  d0,(VDP_DATA).l
+    jsr     (ShowVint).l
     rts
 
 VintScenario:                       | scenarios that run inside the VINT handler

@@ -228,7 +228,7 @@ PadInit:                            | $06EC4C pad ports and PSG silence
     move.b  #0xBF,(PSG_PORT).l
     move.b  #0xDF,(PSG_PORT).l
     move.b  #0xFF,(PSG_PORT).l
-    rts
+    jmp     (ShowInit).l
 
     .section .r_074C4E,"ax"
 WaitVintPair:                       | $074C4E two waits in a row
@@ -250,4 +250,5 @@ SoundRequest:                       | $0B5B34 a newly pressed B, C, A or Start a
     move.w  #0x0000,(Z80_BUSREQ).l
     move.b  d0,(SoundCmd).w
     addq.b  #1,(SoundSent).w
+    jsr     (SaveBest).l
 1:  rts

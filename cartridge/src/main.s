@@ -1,7 +1,7 @@
 | Per-frame work of the main path, the scenario dispatcher and the routines around them.
 
     .section .r_001000,"ax"
-ReadPad:                            | pad 1, three-button protocol
+ReadPad:                            | pad 1; a six-button pad adds X, Y, Z, Mode in bits 8-11
     lea     (IO_DATA1).l,a0
     move.b  #0x40,(a0)              | TH high: C B R L D U
     nop
@@ -11,11 +11,49 @@ ReadPad:                            | pad 1, three-button protocol
     nop
     nop
     move.b  (a0),d1
-    andi.w  #0x003F,d0
+    move.b  #0x40,(a0)              | six-button pads count TH pulses: two more
+    nop
+    nop
+    move.b  #0x00,(a0)
+    nop
+    nop
+    move.b  #0x40,(a0)
+    nop
+    nop
+    move.b  #0x00,(a0)              | third low: 0000 in bits 3-0 on a six-button pad
+    nop
+    nop
+    move.b  (a0),d2
+    move.b  #0x40,(a0)              | fourth high: Mode X Y Z
+    nop
+    nop
+    move.b  (a0),d3
+    move.b  #0x00,(a0)
+    nop
+    nop
+    move.b  #0x40,(a0)
+    moveq   #0,d4
+    andi.b  #0x0F,d2
+    bne.s   5f
+    not.b   d3
+    btst    #2,d3
+    beq.s   1f
+    ori.w   #0x0100,d4              | X
+1:  btst    #1,d3
+    beq.s   2f
+    ori.w   #0x0200,d4              | Y
+2:  btst    #0,d3
+    beq.s   3f
+    ori.w   #0x0400,d4              | Z
+3:  btst    #3,d3
+    beq.s   5f
+    ori.w   #0x0800,d4              | Mode
+5:  andi.w  #0x003F,d0
     andi.w  #0x0030,d1
     lsl.w   #2,d1
     or.w    d1,d0
     not.b   d0                      | the port reads 0 for a pressed button
+    or.w    d4,d0
     move.w  (PadHeld).l,d1
     move.w  d0,(PadHeld).l
     eor.w   d0,d1
@@ -45,6 +83,7 @@ FrameWork:
     lea     (BlitBuffer).l,a1
     jsr     (BlitWords).l
     jsr     (VdpUpdate).l
+    jsr     (ShowFrame).l
     jsr     (SoundRequest).l
     rts
 

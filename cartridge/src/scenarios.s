@@ -12,6 +12,7 @@ ScWaits:                            | every short wait once; each stores an SR w
     rts
 
 ScStatus:                           | poll the VDP status until the next vertical blank
+    move.w  #0x2400,sr              | the raster bands' HINTs would break the run of reads
     moveq   #0,d1
 1:  addq.l  #1,d1
     move.w  (VDP_CTRL).l,d0
@@ -22,6 +23,7 @@ ScStatus:                           | poll the VDP status until the next vertica
     andi.w  #0x0008,d0
     beq.s   2b
     move.l  d1,(PollCount).w
+    move.w  #0x2300,sr
     rts
 
 ScMailbox:                          | post a command with the Z80 held in reset, wait for its answer

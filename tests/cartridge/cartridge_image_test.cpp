@@ -107,7 +107,7 @@ TEST(CartridgeImage, EveryKnownAddressHoldsItsInstruction) {
         {0x016450, {0x33FC, 0x0100, 0x00A1, 0x1100}, "Z80 bus request"},
         {0x01AC72, {0x4A38, 0xF812}, "VINT handler"},
         {0x01AC7C, {0x52B8, 0x859C}, "ADDQ.L #1,($859C).W: the $FF859C counter"},
-        {0x01ACB2, {0x5278, 0xF818, 0x4E73}, "HINT handler: ADDQ.W; RTE"},
+        {0x01ACB2, {0x5278, 0xF818, 0x4EF9}, "HINT handler: ADDQ.W; JMP to the raster bands"},
         {0x01B09E, {0x4E90, 0x4E75}, "JSR (A0); RTS"},
         {0x01CAF8, {0x45F9, 0x00FF, 0x0040}, "LEA $FF0040,A2"},
         {0x01CB76, {0x302A, 0x0006, 0xD16A, 0x0002}, "MOVE.W 6(A2),D0; ADD.W D0,2(A2)"},

@@ -1,66 +1,140 @@
 // Translated 68000 routines of the bundled cartridge (tools/m68k_translate.py). Do not edit.
-// Routines $0010C4-$00201E.
+// Routines $0010AC-$0011D6.
 #include "generated/m68k_routines.h"
 #include "generated/routine_ops.h"
 
-void func_0010C4() {  // ObjectUpdate
-    // $0010C4  MOVE.W $FF0002,D0
+void func_0010AC() {  // FrameWork
+    // $0010AC  JSR $01DE3A
+    if (m68k_jsr(0x0010AC, 0x0010B2, 0x01DE3A, func_01DE3A, 20)) return;
+    // $0010B2  JSR $01CAF8
+    if (m68k_jsr(0x0010B2, 0x0010B8, 0x01CAF8, func_01CAF8, 20)) return;
+    // $0010B8  JSR $06E258
+    if (m68k_jsr(0x0010B8, 0x0010BE, 0x06E258, func_06E258, 20)) return;
+    // $0010BE  JSR $016A16
+    if (m68k_jsr(0x0010BE, 0x0010C4, 0x016A16, func_016A16, 20)) return;
+    // $0010C4  JSR $01EF9C
+    if (m68k_jsr(0x0010C4, 0x0010CA, 0x01EF9C, func_01EF9C, 20)) return;
+    // $0010CA  JSR $0148CA
+    if (m68k_jsr(0x0010CA, 0x0010D0, 0x0148CA, func_0148CA, 20)) return;
+    // $0010D0  JSR $01E53A
+    if (m68k_jsr(0x0010D0, 0x0010D6, 0x01E53A, func_01E53A, 20)) return;
+    // $0010D6  MOVE.L D0,$FF0144
+    {
+        const uint32_t v = g_cpu.d[0];
+        m68k_write32(0x00FF0144u, v);
+        m68k_flags_logic<uint32_t>(v);
+    }
+    m68k_charge(20);
+    // $0010DC  JSR $03C0BC
+    if (m68k_jsr(0x0010DC, 0x0010E2, 0x03C0BC, func_03C0BC, 20)) return;
+    // $0010E2  MOVE.L D1,$FF0148
+    {
+        const uint32_t v = g_cpu.d[1];
+        m68k_write32(0x00FF0148u, v);
+        m68k_flags_logic<uint32_t>(v);
+    }
+    m68k_charge(20);
+    // $0010E8  JSR $004000
+    if (m68k_jsr(0x0010E8, 0x0010EE, 0x004000, func_004000, 20)) return;
+    // $0010EE  JSR $004D80
+    if (m68k_jsr(0x0010EE, 0x0010F4, 0x004D80, func_004D80, 20)) return;
+    // $0010F4  JSR $004D8A
+    if (m68k_jsr(0x0010F4, 0x0010FA, 0x004D8A, func_004D8A, 20)) return;
+    // $0010FA  MOVE.W #$7,($F820).W
+    {
+        const uint16_t v = 0x7u;
+        m68k_write16(0xFFFFF820u, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(16);
+    // $001100  JSR $003F68
+    if (m68k_jsr(0x001100, 0x001106, 0x003F68, func_003F68, 20)) return;
+    // $001106  LEA $001136,A0
+    g_cpu.a[0] = 0x1136u;
+    m68k_charge(12);
+    // $00110C  JSR $01B09E
+    if (m68k_jsr(0x00110C, 0x001112, 0x01B09E, func_01B09E, 20)) return;
+    // $001112  MOVE.W ($F628).W,D0
+    {
+        const uint16_t v = m68k_read16(0xFFFFF628u);
+        m68k_set_d16(0, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(12);
+    // $001116  LEA $FF0160,A1
+    g_cpu.a[1] = 0x00FF0160u;
+    m68k_charge(12);
+    // $00111C  JSR $00119E
+    if (m68k_jsr(0x00111C, 0x001122, 0x00119E, func_00119E, 20)) return;
+    // $001122  JSR $00117A
+    if (m68k_jsr(0x001122, 0x001128, 0x00117A, func_00117A, 20)) return;
+    // $001128  JSR $0200B4
+    if (m68k_jsr(0x001128, 0x00112E, 0x0200B4, func_0200B4, 20)) return;
+    // $00112E  JSR $0B5B34
+    if (m68k_jsr(0x00112E, 0x001134, 0x0B5B34, func_0B5B34, 20)) return;
+    // $001134  RTS
+    m68k_rts();
+    return;
+}
+
+void func_001136() {  // ObjectUpdate
+    // $001136  MOVE.W $FF0002,D0
     {
         const uint16_t v = m68k_read16(0x00FF0002u);
         m68k_set_d16(0, v);
         m68k_flags_logic<uint16_t>(v);
     }
     m68k_charge(16);
-    // $0010CA-$0010CC  span of 2, 14 cycles
+    // $00113C-$00113E  span of 2, 14 cycles
     if (m68k_span_ready(2, 14)) {
-        // $0010CA  MOVEQ #0,D1
+        // $00113C  MOVEQ #0,D1
         g_cpu.d[1] = 0x0u;
         m68k_flags_logic<uint32_t>(0x0u);
-        // $0010CC  BTST #3,D0
+        // $00113E  BTST #3,D0
         m68k_btst(g_cpu.d[0], 3);
         m68k_span_charge(2, 14);
     } else {
-        // $0010CA  MOVEQ #0,D1
+        // $00113C  MOVEQ #0,D1
         g_cpu.d[1] = 0x0u;
         m68k_flags_logic<uint32_t>(0x0u);
         m68k_charge(4);
-        // $0010CC  BTST #3,D0
+        // $00113E  BTST #3,D0
         m68k_btst(g_cpu.d[0], 3);
         m68k_charge(10);
     }
-    // $0010D0  BEQ.S $0010D4
+    // $001142  BEQ.S $001146
     m68k_charge(10);
-    if (m68k_cc_eq()) goto L_0010D4;
-    // $0010D2  ADDQ.W #1,D1
+    if (m68k_cc_eq()) goto L_001146;
+    // $001144  ADDQ.W #1,D1
     {
         const uint16_t v = static_cast<uint16_t>(g_cpu.d[1]);
         const uint16_t r = m68k_add<uint16_t>(v, 1);
         m68k_set_d16(1, r);
     }
     m68k_charge(4);
-L_0010D4:
-    // $0010D4  BTST #2,D0
+L_001146:
+    // $001146  BTST #2,D0
     m68k_btst(g_cpu.d[0], 2);
     m68k_charge(10);
-    // $0010D8  BEQ.S $0010DC
+    // $00114A  BEQ.S $00114E
     m68k_charge(10);
-    if (m68k_cc_eq()) goto L_0010DC;
-    // $0010DA  SUBQ.W #1,D1
+    if (m68k_cc_eq()) goto L_00114E;
+    // $00114C  SUBQ.W #1,D1
     {
         const uint16_t v = static_cast<uint16_t>(g_cpu.d[1]);
         const uint16_t r = m68k_sub<uint16_t>(v, 1);
         m68k_set_d16(1, r);
     }
     m68k_charge(4);
-L_0010DC:
-    // $0010DC  MOVE.W D1,$FF0010
+L_00114E:
+    // $00114E  MOVE.W D1,$FF0010
     {
         const uint16_t v = static_cast<uint16_t>(g_cpu.d[1]);
         m68k_write16(0x00FF0010u, v);
         m68k_flags_logic<uint16_t>(v);
     }
     m68k_charge(16);
-    // $0010E2  ADD.W D1,$FF0008
+    // $001154  ADD.W D1,$FF0008
     {
         const uint32_t ea = 0x00FF0008u;
         const uint16_t d = static_cast<uint16_t>(m68k_read16(ea));
@@ -69,56 +143,56 @@ L_0010DC:
         m68k_write16(ea, r);
     }
     m68k_charge(20);
-    // $0010E8-$0010EA  span of 2, 14 cycles
+    // $00115A-$00115C  span of 2, 14 cycles
     if (m68k_span_ready(2, 14)) {
-        // $0010E8  MOVEQ #0,D1
+        // $00115A  MOVEQ #0,D1
         g_cpu.d[1] = 0x0u;
         m68k_flags_logic<uint32_t>(0x0u);
-        // $0010EA  BTST #1,D0
+        // $00115C  BTST #1,D0
         m68k_btst(g_cpu.d[0], 1);
         m68k_span_charge(2, 14);
     } else {
-        // $0010E8  MOVEQ #0,D1
+        // $00115A  MOVEQ #0,D1
         g_cpu.d[1] = 0x0u;
         m68k_flags_logic<uint32_t>(0x0u);
         m68k_charge(4);
-        // $0010EA  BTST #1,D0
+        // $00115C  BTST #1,D0
         m68k_btst(g_cpu.d[0], 1);
         m68k_charge(10);
     }
-    // $0010EE  BEQ.S $0010F2
+    // $001160  BEQ.S $001164
     m68k_charge(10);
-    if (m68k_cc_eq()) goto L_0010F2;
-    // $0010F0  ADDQ.W #1,D1
+    if (m68k_cc_eq()) goto L_001164;
+    // $001162  ADDQ.W #1,D1
     {
         const uint16_t v = static_cast<uint16_t>(g_cpu.d[1]);
         const uint16_t r = m68k_add<uint16_t>(v, 1);
         m68k_set_d16(1, r);
     }
     m68k_charge(4);
-L_0010F2:
-    // $0010F2  BTST #0,D0
+L_001164:
+    // $001164  BTST #0,D0
     m68k_btst(g_cpu.d[0], 0);
     m68k_charge(10);
-    // $0010F6  BEQ.S $0010FA
+    // $001168  BEQ.S $00116C
     m68k_charge(10);
-    if (m68k_cc_eq()) goto L_0010FA;
-    // $0010F8  SUBQ.W #1,D1
+    if (m68k_cc_eq()) goto L_00116C;
+    // $00116A  SUBQ.W #1,D1
     {
         const uint16_t v = static_cast<uint16_t>(g_cpu.d[1]);
         const uint16_t r = m68k_sub<uint16_t>(v, 1);
         m68k_set_d16(1, r);
     }
     m68k_charge(4);
-L_0010FA:
-    // $0010FA  MOVE.W D1,$FF0012
+L_00116C:
+    // $00116C  MOVE.W D1,$FF0012
     {
         const uint16_t v = static_cast<uint16_t>(g_cpu.d[1]);
         m68k_write16(0x00FF0012u, v);
         m68k_flags_logic<uint16_t>(v);
     }
     m68k_charge(16);
-    // $001100  ADD.W D1,$FF000C
+    // $001172  ADD.W D1,$FF000C
     {
         const uint32_t ea = 0x00FF000Cu;
         const uint16_t d = static_cast<uint16_t>(m68k_read16(ea));
@@ -127,61 +201,61 @@ L_0010FA:
         m68k_write16(ea, r);
     }
     m68k_charge(20);
-    // $001106  RTS
+    // $001178  RTS
     m68k_rts();
     return;
 }
 
-void func_001108() {  // VdpUpdate
-    // $001108  MOVE.W $FF0008,D0
+void func_00117A() {  // VdpUpdate
+    // $00117A  MOVE.W $FF0008,D0
     {
         const uint16_t v = m68k_read16(0x00FF0008u);
         m68k_set_d16(0, v);
         m68k_flags_logic<uint16_t>(v);
     }
     m68k_charge(16);
-    // $00110E  NEG.W D0
+    // $001180  NEG.W D0
     {
         const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
         const uint16_t r = m68k_sub<uint16_t>(0, v);
         m68k_set_d16(0, r);
     }
     m68k_charge(4);
-    // $001110  MOVE.W D0,($F700).W
+    // $001182  MOVE.W D0,($F700).W
     {
         const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
         m68k_write16(0xFFFFF700u, v);
         m68k_flags_logic<uint16_t>(v);
     }
     m68k_charge(12);
-    // $001114  MOVE.L #$7C000003,$C00004
+    // $001186  MOVE.L #$7C000003,$C00004
     {
         const uint32_t v = 0x7C000003u;
         m68k_write32(0x00C00004u, v);
         m68k_flags_logic<uint32_t>(v);
     }
     m68k_charge(28);
-    // $00111E  MOVE.W D0,$C00000
+    // $001190  MOVE.W D0,$C00000
     {
         const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
         m68k_write16(0x00C00000u, v);
         m68k_flags_logic<uint16_t>(v);
     }
     m68k_charge(16);
-    // $001124  MOVE.W D0,$C00000
+    // $001196  MOVE.W D0,$C00000
     {
         const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
         m68k_write16(0x00C00000u, v);
         m68k_flags_logic<uint16_t>(v);
     }
     m68k_charge(16);
-    // $00112A  RTS
+    // $00119C  RTS
     m68k_rts();
     return;
 }
 
-void func_00112C() {  // BlitWords
-    // $00112C  MOVEM.L D2/D3,-(A7)
+void func_00119E() {  // BlitWords
+    // $00119E  MOVEM.L D2/D3,-(A7)
     {
         uint32_t ea = g_cpu.a[7];
         ea -= 4;
@@ -191,21 +265,21 @@ void func_00112C() {  // BlitWords
         g_cpu.a[7] = ea;
     }
     m68k_charge(24);
-    // $001130-$001134  span of 3, 12 cycles
+    // $0011A2-$0011A6  span of 3, 12 cycles
     if (m68k_span_ready(3, 12)) {
-        // $001130  MOVE.W D0,D2
+        // $0011A2  MOVE.W D0,D2
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
             m68k_set_d16(2, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        // $001132  MOVE.W D0,D3
+        // $0011A4  MOVE.W D0,D3
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
             m68k_set_d16(3, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        // $001134  NOT.W D3
+        // $0011A6  NOT.W D3
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[3]);
             const uint16_t r = static_cast<uint16_t>(~v);
@@ -214,21 +288,21 @@ void func_00112C() {  // BlitWords
         }
         m68k_span_charge(3, 12);
     } else {
-        // $001130  MOVE.W D0,D2
+        // $0011A2  MOVE.W D0,D2
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
             m68k_set_d16(2, v);
             m68k_flags_logic<uint16_t>(v);
         }
         m68k_charge(4);
-        // $001132  MOVE.W D0,D3
+        // $0011A4  MOVE.W D0,D3
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
             m68k_set_d16(3, v);
             m68k_flags_logic<uint16_t>(v);
         }
         m68k_charge(4);
-        // $001134  NOT.W D3
+        // $0011A6  NOT.W D3
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[3]);
             const uint16_t r = static_cast<uint16_t>(~v);
@@ -237,7 +311,7 @@ void func_00112C() {  // BlitWords
         }
         m68k_charge(4);
     }
-    // $001136  MOVE.W D2,(A1)+
+    // $0011A8  MOVE.W D2,(A1)+
     {
         const uint16_t v = static_cast<uint16_t>(g_cpu.d[2]);
         m68k_write16(g_cpu.a[1], v);
@@ -245,7 +319,7 @@ void func_00112C() {  // BlitWords
         m68k_flags_logic<uint16_t>(v);
     }
     m68k_charge(8);
-    // $001138  MOVE.W D3,(A1)+
+    // $0011AA  MOVE.W D3,(A1)+
     {
         const uint16_t v = static_cast<uint16_t>(g_cpu.d[3]);
         m68k_write16(g_cpu.a[1], v);
@@ -253,7 +327,7 @@ void func_00112C() {  // BlitWords
         m68k_flags_logic<uint16_t>(v);
     }
     m68k_charge(8);
-    // $00113A  MOVE.W D2,(A1)+
+    // $0011AC  MOVE.W D2,(A1)+
     {
         const uint16_t v = static_cast<uint16_t>(g_cpu.d[2]);
         m68k_write16(g_cpu.a[1], v);
@@ -261,7 +335,7 @@ void func_00112C() {  // BlitWords
         m68k_flags_logic<uint16_t>(v);
     }
     m68k_charge(8);
-    // $00113C  MOVE.W D3,(A1)+
+    // $0011AE  MOVE.W D3,(A1)+
     {
         const uint16_t v = static_cast<uint16_t>(g_cpu.d[3]);
         m68k_write16(g_cpu.a[1], v);
@@ -269,7 +343,7 @@ void func_00112C() {  // BlitWords
         m68k_flags_logic<uint16_t>(v);
     }
     m68k_charge(8);
-    // $00113E  MOVEM.L (A7)+,D2/D3
+    // $0011B0  MOVEM.L (A7)+,D2/D3
     {
         uint32_t ea = g_cpu.a[7];
         g_cpu.d[2] = m68k_read32(ea);
@@ -279,29 +353,29 @@ void func_00112C() {  // BlitWords
         g_cpu.a[7] = ea;
     }
     m68k_charge(28);
-    // $001142  RTS
+    // $0011B4  RTS
     m68k_rts();
     return;
 }
 
-void func_001144() {  // RunScenario
-    // $001144-$001148  span of 2, 16 cycles
+void func_0011B6() {  // RunScenario
+    // $0011B6-$0011BA  span of 2, 16 cycles
     if (m68k_span_ready(2, 16)) {
-        // $001144  ANDI.W #$FF,D0
+        // $0011B6  ANDI.W #$FF,D0
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
             const uint16_t r = static_cast<uint16_t>(v & 0xFFu);
             m68k_flags_logic<uint16_t>(r);
             m68k_set_d16(0, r);
         }
-        // $001148  CMPI.W #$17,D0
+        // $0011BA  CMPI.W #$17,D0
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
             m68k_flags_cmp<uint16_t>(v, 0x17u);
         }
         m68k_span_charge(2, 16);
     } else {
-        // $001144  ANDI.W #$FF,D0
+        // $0011B6  ANDI.W #$FF,D0
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
             const uint16_t r = static_cast<uint16_t>(v & 0xFFu);
@@ -309,166 +383,68 @@ void func_001144() {  // RunScenario
             m68k_set_d16(0, r);
         }
         m68k_charge(8);
-        // $001148  CMPI.W #$17,D0
+        // $0011BA  CMPI.W #$17,D0
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
             m68k_flags_cmp<uint16_t>(v, 0x17u);
         }
         m68k_charge(8);
     }
-    // $00114C  BCC.S $001162
+    // $0011BE  BCC.S $0011D4
     m68k_charge(10);
-    if (m68k_cc_cc()) goto L_001162;
-    // $00114E-$001152  span of 3, 20 cycles
+    if (m68k_cc_cc()) goto L_0011D4;
+    // $0011C0-$0011C4  span of 3, 20 cycles
     if (m68k_span_ready(3, 20)) {
-        // $00114E  ADD.W D0,D0
+        // $0011C0  ADD.W D0,D0
         {
             const uint16_t s = static_cast<uint16_t>(g_cpu.d[0]);
             const uint16_t d = static_cast<uint16_t>(g_cpu.d[0]);
             m68k_set_d<uint16_t>(0, m68k_add<uint16_t>(d, s));
         }
-        // $001150  ADD.W D0,D0
+        // $0011C2  ADD.W D0,D0
         {
             const uint16_t s = static_cast<uint16_t>(g_cpu.d[0]);
             const uint16_t d = static_cast<uint16_t>(g_cpu.d[0]);
             m68k_set_d<uint16_t>(0, m68k_add<uint16_t>(d, s));
         }
-        // $001152  LEA $001168,A1
-        g_cpu.a[1] = 0x1168u;
+        // $0011C4  LEA $0011D8,A1
+        g_cpu.a[1] = 0x11D8u;
         m68k_span_charge(3, 20);
     } else {
-        // $00114E  ADD.W D0,D0
+        // $0011C0  ADD.W D0,D0
         {
             const uint16_t s = static_cast<uint16_t>(g_cpu.d[0]);
             const uint16_t d = static_cast<uint16_t>(g_cpu.d[0]);
             m68k_set_d<uint16_t>(0, m68k_add<uint16_t>(d, s));
         }
         m68k_charge(4);
-        // $001150  ADD.W D0,D0
+        // $0011C2  ADD.W D0,D0
         {
             const uint16_t s = static_cast<uint16_t>(g_cpu.d[0]);
             const uint16_t d = static_cast<uint16_t>(g_cpu.d[0]);
             m68k_set_d<uint16_t>(0, m68k_add<uint16_t>(d, s));
         }
         m68k_charge(4);
-        // $001152  LEA $001168,A1
-        g_cpu.a[1] = 0x1168u;
+        // $0011C4  LEA $0011D8,A1
+        g_cpu.a[1] = 0x11D8u;
         m68k_charge(12);
     }
-    // $001158  MOVEA.L 0(A1,D0.W),A0
+    // $0011CA  MOVEA.L 0(A1,D0.W),A0
     {
         const uint32_t v = m68k_read32(g_cpu.a[1] + static_cast<uint32_t>(static_cast<int16_t>(g_cpu.d[0])));
         g_cpu.a[0] = v;
     }
     m68k_charge(18);
-    // $00115C  JSR $01B09E
-    if (m68k_jsr(0x00115C, 0x001162, 0x01B09E, func_01B09E, 20)) return;
-L_001162:
-    // $001162  RTS
+    // $0011CE  JSR $01B09E
+    if (m68k_jsr(0x0011CE, 0x0011D4, 0x01B09E, func_01B09E, 20)) return;
+L_0011D4:
+    // $0011D4  RTS
     m68k_rts();
     return;
 }
 
-void func_001164() {  // ScNone
-    // $001164  RTS
-    m68k_rts();
-    return;
-}
-
-void func_002000() {  // ScWaits
-    // $002000  JSR ($0080).W
-    if (m68k_jsr(0x002000, 0x002004, 0x000080, func_000080, 18)) return;
-    // $002004  JSR ($008A).W
-    if (m68k_jsr(0x002004, 0x002008, 0x00008A, func_00008A, 18)) return;
-    // $002008  JSR ($0092).W
-    if (m68k_jsr(0x002008, 0x00200C, 0x000092, func_000092, 18)) return;
-    // $00200C  JSR $074C4E
-    if (m68k_jsr(0x00200C, 0x002012, 0x074C4E, func_074C4E, 20)) return;
-    // $002012  ADDQ.W #5,($F838).W
-    {
-        const uint32_t ea = 0xFFFFF838u;
-        const uint16_t v = static_cast<uint16_t>(m68k_read16(ea));
-        const uint16_t r = m68k_add<uint16_t>(v, 5);
-        m68k_write16(ea, r);
-    }
-    m68k_charge(16);
-    // $002016  MOVE.L ($859C).W,($F814).W
-    {
-        const uint32_t v = m68k_read32(0xFFFF859Cu);
-        m68k_write32(0xFFFFF814u, v);
-        m68k_flags_logic<uint32_t>(v);
-    }
-    m68k_charge(28);
-    // $00201C  RTS
-    m68k_rts();
-    return;
-}
-
-void func_00201E() {  // ScStatus
-    // $00201E  MOVEQ #0,D1
-    g_cpu.d[1] = 0x0u;
-    m68k_flags_logic<uint32_t>(0x0u);
-    m68k_charge(4);
-L_002020:
-    // $002020  ADDQ.L #1,D1
-    {
-        const uint32_t v = g_cpu.d[1];
-        const uint32_t r = m68k_add<uint32_t>(v, 1);
-        g_cpu.d[1] = r;
-    }
-    m68k_charge(8);
-    // $002022  MOVE.W $C00004,D0
-    {
-        const uint16_t v = m68k_read16(0x00C00004u);
-        m68k_set_d16(0, v);
-        m68k_flags_logic<uint16_t>(v);
-    }
-    m68k_charge(16);
-    // $002028  ANDI.W #$8,D0
-    {
-        const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
-        const uint16_t r = static_cast<uint16_t>(v & 0x8u);
-        m68k_flags_logic<uint16_t>(r);
-        m68k_set_d16(0, r);
-    }
-    m68k_charge(8);
-    // $00202C  BNE.S $002020
-    m68k_charge(10);
-    if (m68k_cc_ne()) goto L_002020;
-L_00202E:
-    // $00202E  ADDQ.L #1,D1
-    {
-        const uint32_t v = g_cpu.d[1];
-        const uint32_t r = m68k_add<uint32_t>(v, 1);
-        g_cpu.d[1] = r;
-    }
-    m68k_charge(8);
-    // $002030  MOVE.W $C00004,D0
-    {
-        const uint16_t v = m68k_read16(0x00C00004u);
-        m68k_set_d16(0, v);
-        m68k_flags_logic<uint16_t>(v);
-    }
-    m68k_charge(16);
-    // $002036  ANDI.W #$8,D0
-    {
-        const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
-        const uint16_t r = static_cast<uint16_t>(v & 0x8u);
-        m68k_flags_logic<uint16_t>(r);
-        m68k_set_d16(0, r);
-    }
-    m68k_charge(8);
-    // $00203A  BEQ.S $00202E
-    m68k_charge(10);
-    if (m68k_cc_eq()) goto L_00202E;
-    // $00203C  MOVE.L D1,($F834).W
-    {
-        const uint32_t v = g_cpu.d[1];
-        m68k_write32(0xFFFFF834u, v);
-        m68k_flags_logic<uint32_t>(v);
-    }
-    m68k_charge(16);
-    // $002040  RTS
+void func_0011D6() {  // ScNone
+    // $0011D6  RTS
     m68k_rts();
     return;
 }

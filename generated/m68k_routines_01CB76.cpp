@@ -1,7 +1,123 @@
 // Translated 68000 routines of the bundled cartridge (tools/m68k_translate.py). Do not edit.
-// Routines $01DE3A-$01DFD6.
+// Routines $01CB76-$01DFD6.
 #include "generated/m68k_routines.h"
 #include "generated/routine_ops.h"
+
+void func_01CB76() {  // ObjMove
+    // $01CB76  MOVE.W 6(A2),D0
+    {
+        const uint16_t v = m68k_read16(g_cpu.a[2] + 6u);
+        m68k_set_d16(0, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(12);
+    // $01CB7A  ADD.W D0,2(A2)
+    {
+        const uint32_t ea = g_cpu.a[2] + 2u;
+        const uint16_t d = static_cast<uint16_t>(m68k_read16(ea));
+        const uint16_t s = static_cast<uint16_t>(g_cpu.d[0]);
+        const uint16_t r = m68k_add<uint16_t>(d, s);
+        m68k_write16(ea, r);
+    }
+    m68k_charge(16);
+    // $01CB7E  MOVE.W 8(A2),D0
+    {
+        const uint16_t v = m68k_read16(g_cpu.a[2] + 8u);
+        m68k_set_d16(0, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(12);
+    // $01CB82  ADD.W D0,4(A2)
+    {
+        const uint32_t ea = g_cpu.a[2] + 4u;
+        const uint16_t d = static_cast<uint16_t>(m68k_read16(ea));
+        const uint16_t s = static_cast<uint16_t>(g_cpu.d[0]);
+        const uint16_t r = m68k_add<uint16_t>(d, s);
+        m68k_write16(ea, r);
+    }
+    m68k_charge(16);
+    // $01CB86  MOVE.B (A2),D1
+    {
+        const uint8_t v = static_cast<uint8_t>(m68k_read8(g_cpu.a[2]));
+        m68k_set_d8(1, v);
+        m68k_flags_logic<uint8_t>(v);
+    }
+    m68k_charge(8);
+    // $01CB88  SUBQ.W #1,10(A2)
+    {
+        const uint32_t ea = g_cpu.a[2] + 10u;
+        const uint16_t v = static_cast<uint16_t>(m68k_read16(ea));
+        const uint16_t r = m68k_sub<uint16_t>(v, 1);
+        m68k_write16(ea, r);
+    }
+    m68k_charge(16);
+    // $01CB8C  BNE.S $01CBA0
+    m68k_charge(10);
+    if (m68k_cc_ne()) goto L_01CBA0;
+    // $01CB8E  MOVE.W #$3C,10(A2)
+    {
+        const uint16_t v = 0x3Cu;
+        m68k_write16(g_cpu.a[2] + 10u, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(16);
+    // $01CB94  NEG.W 6(A2)
+    {
+        const uint32_t ea = g_cpu.a[2] + 6u;
+        const uint16_t v = static_cast<uint16_t>(m68k_read16(ea));
+        const uint16_t r = m68k_sub<uint16_t>(0, v);
+        m68k_write16(ea, r);
+    }
+    m68k_charge(16);
+    // $01CB98  NEG.W 8(A2)
+    {
+        const uint32_t ea = g_cpu.a[2] + 8u;
+        const uint16_t v = static_cast<uint16_t>(m68k_read16(ea));
+        const uint16_t r = m68k_sub<uint16_t>(0, v);
+        m68k_write16(ea, r);
+    }
+    m68k_charge(16);
+    // $01CB9C  ADDQ.B #1,12(A2)
+    {
+        const uint32_t ea = g_cpu.a[2] + 12u;
+        const uint8_t v = static_cast<uint8_t>(m68k_read8(ea));
+        const uint8_t r = m68k_add<uint8_t>(v, 1);
+        m68k_write8(ea, r);
+    }
+    m68k_charge(16);
+L_01CBA0:
+    // $01CBA0  MOVE.B D1,13(A2)
+    {
+        const uint8_t v = static_cast<uint8_t>(g_cpu.d[1]);
+        m68k_write8(g_cpu.a[2] + 13u, v);
+        m68k_flags_logic<uint8_t>(v);
+    }
+    m68k_charge(12);
+    // $01CBA4  RTS
+    m68k_rts();
+    return;
+}
+
+void func_01CBFE() {  // ObjAnim
+    // $01CBFE  MOVE.B D0,($F604).W
+    {
+        const uint8_t v = static_cast<uint8_t>(g_cpu.d[0]);
+        m68k_write8(0xFFFFF604u, v);
+        m68k_flags_logic<uint8_t>(v);
+    }
+    m68k_charge(12);
+    // $01CC02  ADDQ.B #1,($F605).W
+    {
+        const uint32_t ea = 0xFFFFF605u;
+        const uint8_t v = static_cast<uint8_t>(m68k_read8(ea));
+        const uint8_t r = m68k_add<uint8_t>(v, 1);
+        m68k_write8(ea, r);
+    }
+    m68k_charge(16);
+    // $01CC06  RTS
+    m68k_rts();
+    return;
+}
 
 void func_01DE3A() {  // ObjPhysics
     // $01DE3A-$01DE40  span of 2, 24 cycles

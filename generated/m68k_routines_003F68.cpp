@@ -1,7 +1,117 @@
 // Translated 68000 routines of the bundled cartridge (tools/m68k_translate.py). Do not edit.
-// Routines $0048F2-$016450.
+// Routines $003F68-$01640A.
 #include "generated/m68k_routines.h"
 #include "generated/routine_ops.h"
+
+void func_003F68() {  // TaskSwitch
+    // $003F68  MOVE.L A7,($F81C).W
+    {
+        const uint32_t v = g_cpu.a[7];
+        m68k_write32(0xFFFFF81Cu, v);
+        m68k_flags_logic<uint32_t>(v);
+    }
+    m68k_charge(16);
+    // $003F6C  LEA ($FB00).W,A7
+    g_cpu.a[7] = 0xFFFFFB00u;
+    g_guest_stack_mode = 1;
+    m68k_charge(8);
+    // $003F70  MOVE.L #$4088,-(A7)
+    {
+        const uint32_t v = 0x4088u;
+        g_cpu.a[7] -= 4;
+        m68k_write32(g_cpu.a[7], v);
+        m68k_flags_logic<uint32_t>(v);
+    }
+    m68k_charge(20);
+    // $003F76  MOVE.L #$4B00,-(A7)
+    {
+        const uint32_t v = 0x4B00u;
+        g_cpu.a[7] -= 4;
+        m68k_write32(g_cpu.a[7], v);
+        m68k_flags_logic<uint32_t>(v);
+    }
+    m68k_charge(20);
+    // $003F7C  JMP $004406
+    m68k_charge(12);
+    m68k_tail(0x004406, func_004406);
+    return;
+}
+
+void func_004000() {  // TaskTick
+    // $004000  ADDQ.W #1,($F81A).W
+    {
+        const uint32_t ea = 0xFFFFF81Au;
+        const uint16_t v = static_cast<uint16_t>(m68k_read16(ea));
+        const uint16_t r = m68k_add<uint16_t>(v, 1);
+        m68k_write16(ea, r);
+    }
+    m68k_charge(16);
+    // $004004  RTS
+    m68k_flat_rts(0x004004);
+    return;
+}
+
+void func_004088() {  // TaskReturn
+    // $004088  MOVEA.L ($F81C).W,A7
+    {
+        const uint32_t v = m68k_read32(0xFFFFF81Cu);
+        g_cpu.a[7] = v;
+        g_guest_stack_mode = 0;
+    }
+    m68k_charge(16);
+    // $00408C  RTS
+    m68k_flat_rts(0x00408C);
+    return;
+}
+
+void func_004406() {  // TaskEntry
+    // $004406  MOVE.W ($F82A).W,D0
+    {
+        const uint16_t v = m68k_read16(0xFFFFF82Au);
+        m68k_set_d16(0, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(12);
+    // $00440A  ADDQ.W #1,D0
+    {
+        const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
+        const uint16_t r = m68k_add<uint16_t>(v, 1);
+        m68k_set_d16(0, r);
+    }
+    m68k_charge(4);
+    // $00440C  MOVE.W D0,($F82A).W
+    {
+        const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
+        m68k_write16(0xFFFFF82Au, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(12);
+    // $004410  JSR $0048F2
+    m68k_flat_jsr(0x004410, 0x004416, 0x0048F2, func_0048F2, func_004416, 20);
+    return;
+}
+
+void func_004416() {  // TaskResume
+    // $004416  CLR.W ($F82C).W
+    {
+        const uint32_t ea = 0xFFFFF82Cu;
+        m68k_read16(ea);
+        m68k_write16(ea, 0);
+        m68k_flags_logic<uint16_t>(0);
+    }
+    m68k_charge(16);
+    // $00441A  ADDQ.W #1,($F81A).W
+    {
+        const uint32_t ea = 0xFFFFF81Au;
+        const uint16_t v = static_cast<uint16_t>(m68k_read16(ea));
+        const uint16_t r = m68k_add<uint16_t>(v, 1);
+        m68k_write16(ea, r);
+    }
+    m68k_charge(16);
+    // $00441E  RTS
+    m68k_flat_rts(0x00441E);
+    return;
+}
 
 void func_0048F2() {  // TaskDivide
     // $0048F2  MOVE.W ($F820).W,D1
@@ -306,99 +416,6 @@ void func_01640A() {  // Combine
         m68k_charge(4);
     }
     // $016418  RTS
-    m68k_rts();
-    return;
-}
-
-void func_016450() {  // Z80Load
-    // $016450  MOVE.W #$100,$A11100
-    {
-        const uint16_t v = 0x100u;
-        m68k_write16(0x00A11100u, v);
-        m68k_flags_logic<uint16_t>(v);
-    }
-    m68k_charge(20);
-    // $016458  MOVE.W #$100,$A11200
-    {
-        const uint16_t v = 0x100u;
-        m68k_write16(0x00A11200u, v);
-        m68k_flags_logic<uint16_t>(v);
-    }
-    m68k_charge(20);
-L_016460:
-    // $016460  BTST #0,$A11100
-    {
-        const uint8_t v = static_cast<uint8_t>(m68k_read8(0x00A11100u));
-        m68k_btst(v, 0);
-    }
-    m68k_charge(20);
-    // $016468  BNE.S $016460
-    m68k_charge(10);
-    if (m68k_cc_ne()) goto L_016460;
-    // $01646A-$016476  span of 3, 32 cycles
-    if (m68k_span_ready(3, 32)) {
-        // $01646A  LEA $080000,A0
-        g_cpu.a[0] = 0x00080000u;
-        // $016470  LEA $A00000,A1
-        g_cpu.a[1] = 0x00A00000u;
-        // $016476  MOVE.W #$104,D7
-        {
-            const uint16_t v = 0x104u;
-            m68k_set_d16(7, v);
-            m68k_flags_logic<uint16_t>(v);
-        }
-        m68k_span_charge(3, 32);
-    } else {
-        // $01646A  LEA $080000,A0
-        g_cpu.a[0] = 0x00080000u;
-        m68k_charge(12);
-        // $016470  LEA $A00000,A1
-        g_cpu.a[1] = 0x00A00000u;
-        m68k_charge(12);
-        // $016476  MOVE.W #$104,D7
-        {
-            const uint16_t v = 0x104u;
-            m68k_set_d16(7, v);
-            m68k_flags_logic<uint16_t>(v);
-        }
-        m68k_charge(8);
-    }
-L_01647A:
-    // $01647A  MOVE.B (A0)+,(A1)+
-    {
-        const uint8_t v = static_cast<uint8_t>(m68k_read8(g_cpu.a[0]));
-        g_cpu.a[0] += 1;
-        m68k_write8(g_cpu.a[1], v);
-        g_cpu.a[1] += 1;
-        m68k_flags_logic<uint8_t>(v);
-    }
-    m68k_charge(12);
-    // $01647C  DBF D7,$01647A
-    m68k_set_d16(7, static_cast<uint16_t>(g_cpu.d[7] - 1));
-    m68k_charge(10);
-    if (static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF) goto L_01647A;
-    // $016480  MOVE.W #$0,$A11200
-    {
-        const uint16_t v = 0x0u;
-        m68k_write16(0x00A11200u, v);
-        m68k_flags_logic<uint16_t>(v);
-    }
-    m68k_charge(20);
-    // $016488  MOVE.W #$0,$A11100
-    {
-        const uint16_t v = 0x0u;
-        m68k_write16(0x00A11100u, v);
-        m68k_flags_logic<uint16_t>(v);
-    }
-    m68k_charge(20);
-    // $016490  MOVE.W #$100,$A11200
-    {
-        const uint16_t v = 0x100u;
-        m68k_write16(0x00A11200u, v);
-        m68k_flags_logic<uint16_t>(v);
-    }
-    m68k_charge(20);
-    // $016498  RTS
     m68k_rts();
     return;
 }

@@ -1,7 +1,100 @@
 // Translated 68000 routines of the bundled cartridge (tools/m68k_translate.py). Do not edit.
-// Routines $016A16-$01CBFE.
+// Routines $016450-$01CAF8.
 #include "generated/m68k_routines.h"
 #include "generated/routine_ops.h"
+
+void func_016450() {  // Z80Load
+    // $016450  MOVE.W #$100,$A11100
+    {
+        const uint16_t v = 0x100u;
+        m68k_write16(0x00A11100u, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(20);
+    // $016458  MOVE.W #$100,$A11200
+    {
+        const uint16_t v = 0x100u;
+        m68k_write16(0x00A11200u, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(20);
+L_016460:
+    // $016460  BTST #0,$A11100
+    {
+        const uint8_t v = static_cast<uint8_t>(m68k_read8(0x00A11100u));
+        m68k_btst(v, 0);
+    }
+    m68k_charge(20);
+    // $016468  BNE.S $016460
+    m68k_charge(10);
+    if (m68k_cc_ne()) goto L_016460;
+    // $01646A-$016476  span of 3, 32 cycles
+    if (m68k_span_ready(3, 32)) {
+        // $01646A  LEA $080000,A0
+        g_cpu.a[0] = 0x00080000u;
+        // $016470  LEA $A00000,A1
+        g_cpu.a[1] = 0x00A00000u;
+        // $016476  MOVE.W #$28A,D7
+        {
+            const uint16_t v = 0x28Au;
+            m68k_set_d16(7, v);
+            m68k_flags_logic<uint16_t>(v);
+        }
+        m68k_span_charge(3, 32);
+    } else {
+        // $01646A  LEA $080000,A0
+        g_cpu.a[0] = 0x00080000u;
+        m68k_charge(12);
+        // $016470  LEA $A00000,A1
+        g_cpu.a[1] = 0x00A00000u;
+        m68k_charge(12);
+        // $016476  MOVE.W #$28A,D7
+        {
+            const uint16_t v = 0x28Au;
+            m68k_set_d16(7, v);
+            m68k_flags_logic<uint16_t>(v);
+        }
+        m68k_charge(8);
+    }
+L_01647A:
+    // $01647A  MOVE.B (A0)+,(A1)+
+    {
+        const uint8_t v = static_cast<uint8_t>(m68k_read8(g_cpu.a[0]));
+        g_cpu.a[0] += 1;
+        m68k_write8(g_cpu.a[1], v);
+        g_cpu.a[1] += 1;
+        m68k_flags_logic<uint8_t>(v);
+    }
+    m68k_charge(12);
+    // $01647C  DBF D7,$01647A
+    m68k_set_d16(7, static_cast<uint16_t>(g_cpu.d[7] - 1));
+    m68k_charge(10);
+    if (static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF) goto L_01647A;
+    // $016480  MOVE.W #$0,$A11200
+    {
+        const uint16_t v = 0x0u;
+        m68k_write16(0x00A11200u, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(20);
+    // $016488  MOVE.W #$0,$A11100
+    {
+        const uint16_t v = 0x0u;
+        m68k_write16(0x00A11100u, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(20);
+    // $016490  MOVE.W #$100,$A11200
+    {
+        const uint16_t v = 0x100u;
+        m68k_write16(0x00A11200u, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(20);
+    // $016498  RTS
+    m68k_rts();
+    return;
+}
 
 void func_016A16() {  // StateMix
     // $016A16  MOVE.B $FF0000,D0
@@ -156,9 +249,9 @@ void func_01AC72() {  // VintHandler
     m68k_rte();
     return;
 L_01AC92:
-    // $01AC92  JMP $01B0BA
+    // $01AC92  JMP $01B0C0
     m68k_charge(12);
-    m68k_tail(0x01B0BA, func_01B0BA);
+    m68k_tail(0x01B0C0, func_01B0C0);
     return;
 }
 
@@ -171,8 +264,9 @@ void func_01ACB2() {  // HintHandler
         m68k_write16(ea, r);
     }
     m68k_charge(16);
-    // $01ACB6  RTE
-    m68k_rte();
+    // $01ACB6  JMP $020346
+    m68k_charge(12);
+    m68k_tail(0x020346, func_020346);
     return;
 }
 
@@ -206,98 +300,100 @@ void func_01B0A2() {  // VintWork
         m68k_flags_logic<uint16_t>(v);
     }
     m68k_charge(16);
-    // $01B0B8  RTS
+    // $01B0B8  JSR $020318
+    if (m68k_jsr(0x01B0B8, 0x01B0BE, 0x020318, func_020318, 20)) return;
+    // $01B0BE  RTS
     m68k_rts();
     return;
 }
 
-void func_01B0BA() {  // VintScenario
-    // $01B0BA  MOVE.B ($F812).W,D0
+void func_01B0C0() {  // VintScenario
+    // $01B0C0  MOVE.B ($F812).W,D0
     {
         const uint8_t v = static_cast<uint8_t>(m68k_read8(0xFFFFF812u));
         m68k_set_d8(0, v);
         m68k_flags_logic<uint8_t>(v);
     }
     m68k_charge(12);
-    // $01B0BE  CMPI.B #$B,D0
+    // $01B0C4  CMPI.B #$B,D0
     {
         const uint8_t v = static_cast<uint8_t>(g_cpu.d[0]);
         m68k_flags_cmp<uint8_t>(v, 0xBu);
     }
     m68k_charge(8);
-    // $01B0C2  BNE.S $01B0CE
+    // $01B0C8  BNE.S $01B0D4
     m68k_charge(10);
-    if (m68k_cc_ne()) goto L_01B0CE;
-    // $01B0C4  CLR.B ($F812).W
+    if (m68k_cc_ne()) goto L_01B0D4;
+    // $01B0CA  CLR.B ($F812).W
     m68k_write8(0xFFFFF812u, 0);
     m68k_flags_logic<uint8_t>(0);
     m68k_charge(16);
-    // $01B0C8  JMP $0021B8
+    // $01B0CE  JMP $0021C0
     m68k_charge(12);
-    m68k_tail_addr(0x0021B8);
+    m68k_tail_addr(0x0021C0);
     return;
-L_01B0CE:
-    // $01B0CE  CMPI.B #$13,D0
+L_01B0D4:
+    // $01B0D4  CMPI.B #$13,D0
     {
         const uint8_t v = static_cast<uint8_t>(g_cpu.d[0]);
         m68k_flags_cmp<uint8_t>(v, 0x13u);
     }
     m68k_charge(8);
-    // $01B0D2  BNE.S $01B0DA
+    // $01B0D8  BNE.S $01B0E0
     m68k_charge(10);
-    if (m68k_cc_ne()) goto L_01B0DA;
-    // $01B0D4  JMP $002176
+    if (m68k_cc_ne()) goto L_01B0E0;
+    // $01B0DA  JMP $00217E
     m68k_charge(12);
-    m68k_tail(0x002176, func_002176);
+    m68k_tail(0x00217E, func_00217E);
     return;
-L_01B0DA:
-    // $01B0DA  CMPI.B #$14,D0
+L_01B0E0:
+    // $01B0E0  CMPI.B #$14,D0
     {
         const uint8_t v = static_cast<uint8_t>(g_cpu.d[0]);
         m68k_flags_cmp<uint8_t>(v, 0x14u);
     }
     m68k_charge(8);
-    // $01B0DE  BNE.S $01B0E6
+    // $01B0E4  BNE.S $01B0EC
     m68k_charge(10);
-    if (m68k_cc_ne()) goto L_01B0E6;
-    // $01B0E0  JMP $00217C
+    if (m68k_cc_ne()) goto L_01B0EC;
+    // $01B0E6  JMP $002184
     m68k_charge(12);
-    m68k_tail(0x00217C, func_00217C);
+    m68k_tail(0x002184, func_002184);
     return;
-L_01B0E6:
-    // $01B0E6  CMPI.B #$15,D0
+L_01B0EC:
+    // $01B0EC  CMPI.B #$15,D0
     {
         const uint8_t v = static_cast<uint8_t>(g_cpu.d[0]);
         m68k_flags_cmp<uint8_t>(v, 0x15u);
     }
     m68k_charge(8);
-    // $01B0EA  BNE.S $01B0F2
+    // $01B0F0  BNE.S $01B0F8
     m68k_charge(10);
-    if (m68k_cc_ne()) goto L_01B0F2;
-    // $01B0EC  JMP $002180
+    if (m68k_cc_ne()) goto L_01B0F8;
+    // $01B0F2  JMP $002188
     m68k_charge(12);
-    m68k_tail(0x002180, func_002180);
+    m68k_tail(0x002188, func_002188);
     return;
-L_01B0F2:
-    // $01B0F2  CMPI.B #$16,D0
+L_01B0F8:
+    // $01B0F8  CMPI.B #$16,D0
     {
         const uint8_t v = static_cast<uint8_t>(g_cpu.d[0]);
         m68k_flags_cmp<uint8_t>(v, 0x16u);
     }
     m68k_charge(8);
-    // $01B0F6  BNE.S $01B0FE
+    // $01B0FC  BNE.S $01B104
     m68k_charge(10);
-    if (m68k_cc_ne()) goto L_01B0FE;
-    // $01B0F8  JMP $002188
+    if (m68k_cc_ne()) goto L_01B104;
+    // $01B0FE  JMP $002190
     m68k_charge(12);
-    m68k_tail(0x002188, func_002188);
+    m68k_tail(0x002190, func_002190);
     return;
-L_01B0FE:
-    // $01B0FE  CLR.B ($F812).W
+L_01B104:
+    // $01B104  CLR.B ($F812).W
     m68k_write8(0xFFFFF812u, 0);
     m68k_flags_logic<uint8_t>(0);
     m68k_charge(16);
-    // $01B102  RTE
+    // $01B108  RTE
     m68k_rte();
     return;
 }
@@ -351,122 +447,6 @@ L_01CB14:
     m68k_charge(10);
     if (static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF) goto L_01CB00;
     // $01CB1C  RTS
-    m68k_rts();
-    return;
-}
-
-void func_01CB76() {  // ObjMove
-    // $01CB76  MOVE.W 6(A2),D0
-    {
-        const uint16_t v = m68k_read16(g_cpu.a[2] + 6u);
-        m68k_set_d16(0, v);
-        m68k_flags_logic<uint16_t>(v);
-    }
-    m68k_charge(12);
-    // $01CB7A  ADD.W D0,2(A2)
-    {
-        const uint32_t ea = g_cpu.a[2] + 2u;
-        const uint16_t d = static_cast<uint16_t>(m68k_read16(ea));
-        const uint16_t s = static_cast<uint16_t>(g_cpu.d[0]);
-        const uint16_t r = m68k_add<uint16_t>(d, s);
-        m68k_write16(ea, r);
-    }
-    m68k_charge(16);
-    // $01CB7E  MOVE.W 8(A2),D0
-    {
-        const uint16_t v = m68k_read16(g_cpu.a[2] + 8u);
-        m68k_set_d16(0, v);
-        m68k_flags_logic<uint16_t>(v);
-    }
-    m68k_charge(12);
-    // $01CB82  ADD.W D0,4(A2)
-    {
-        const uint32_t ea = g_cpu.a[2] + 4u;
-        const uint16_t d = static_cast<uint16_t>(m68k_read16(ea));
-        const uint16_t s = static_cast<uint16_t>(g_cpu.d[0]);
-        const uint16_t r = m68k_add<uint16_t>(d, s);
-        m68k_write16(ea, r);
-    }
-    m68k_charge(16);
-    // $01CB86  MOVE.B (A2),D1
-    {
-        const uint8_t v = static_cast<uint8_t>(m68k_read8(g_cpu.a[2]));
-        m68k_set_d8(1, v);
-        m68k_flags_logic<uint8_t>(v);
-    }
-    m68k_charge(8);
-    // $01CB88  SUBQ.W #1,10(A2)
-    {
-        const uint32_t ea = g_cpu.a[2] + 10u;
-        const uint16_t v = static_cast<uint16_t>(m68k_read16(ea));
-        const uint16_t r = m68k_sub<uint16_t>(v, 1);
-        m68k_write16(ea, r);
-    }
-    m68k_charge(16);
-    // $01CB8C  BNE.S $01CBA0
-    m68k_charge(10);
-    if (m68k_cc_ne()) goto L_01CBA0;
-    // $01CB8E  MOVE.W #$3C,10(A2)
-    {
-        const uint16_t v = 0x3Cu;
-        m68k_write16(g_cpu.a[2] + 10u, v);
-        m68k_flags_logic<uint16_t>(v);
-    }
-    m68k_charge(16);
-    // $01CB94  NEG.W 6(A2)
-    {
-        const uint32_t ea = g_cpu.a[2] + 6u;
-        const uint16_t v = static_cast<uint16_t>(m68k_read16(ea));
-        const uint16_t r = m68k_sub<uint16_t>(0, v);
-        m68k_write16(ea, r);
-    }
-    m68k_charge(16);
-    // $01CB98  NEG.W 8(A2)
-    {
-        const uint32_t ea = g_cpu.a[2] + 8u;
-        const uint16_t v = static_cast<uint16_t>(m68k_read16(ea));
-        const uint16_t r = m68k_sub<uint16_t>(0, v);
-        m68k_write16(ea, r);
-    }
-    m68k_charge(16);
-    // $01CB9C  ADDQ.B #1,12(A2)
-    {
-        const uint32_t ea = g_cpu.a[2] + 12u;
-        const uint8_t v = static_cast<uint8_t>(m68k_read8(ea));
-        const uint8_t r = m68k_add<uint8_t>(v, 1);
-        m68k_write8(ea, r);
-    }
-    m68k_charge(16);
-L_01CBA0:
-    // $01CBA0  MOVE.B D1,13(A2)
-    {
-        const uint8_t v = static_cast<uint8_t>(g_cpu.d[1]);
-        m68k_write8(g_cpu.a[2] + 13u, v);
-        m68k_flags_logic<uint8_t>(v);
-    }
-    m68k_charge(12);
-    // $01CBA4  RTS
-    m68k_rts();
-    return;
-}
-
-void func_01CBFE() {  // ObjAnim
-    // $01CBFE  MOVE.B D0,($F604).W
-    {
-        const uint8_t v = static_cast<uint8_t>(g_cpu.d[0]);
-        m68k_write8(0xFFFFF604u, v);
-        m68k_flags_logic<uint8_t>(v);
-    }
-    m68k_charge(12);
-    // $01CC02  ADDQ.B #1,($F605).W
-    {
-        const uint32_t ea = 0xFFFFF605u;
-        const uint8_t v = static_cast<uint8_t>(m68k_read8(ea));
-        const uint8_t r = m68k_add<uint8_t>(v, 1);
-        m68k_write8(ea, r);
-    }
-    m68k_charge(16);
-    // $01CC06  RTS
     m68k_rts();
     return;
 }

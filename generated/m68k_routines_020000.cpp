@@ -1,0 +1,339 @@
+// Translated 68000 routines of the bundled cartridge (tools/m68k_translate.py). Do not edit.
+// Routines $020000-$0200B4.
+#include "generated/m68k_routines.h"
+#include "generated/routine_ops.h"
+
+void func_020000() {  // ShowInit
+    // $020000-$020006  span of 2, 24 cycles
+    if (m68k_span_ready(2, 24)) {
+        // $020000  LEA $C00004,A4
+        g_cpu.a[4] = 0x00C00004u;
+        // $020006  LEA $C00000,A3
+        g_cpu.a[3] = 0x00C00000u;
+        m68k_span_charge(2, 24);
+    } else {
+        // $020000  LEA $C00004,A4
+        g_cpu.a[4] = 0x00C00004u;
+        m68k_charge(12);
+        // $020006  LEA $C00000,A3
+        g_cpu.a[3] = 0x00C00000u;
+        m68k_charge(12);
+    }
+    // $02000C  MOVE.L #$42000000,(A4)
+    {
+        const uint32_t v = 0x42000000u;
+        m68k_write32(g_cpu.a[4], v);
+        m68k_flags_logic<uint32_t>(v);
+    }
+    m68k_charge(20);
+    // $020012-$020018  span of 2, 20 cycles
+    if (m68k_span_ready(2, 20)) {
+        // $020012  LEA $0B5C00,A0
+        g_cpu.a[0] = 0x000B5C00u;
+        // $020018  MOVE.W #$167,D7
+        {
+            const uint16_t v = 0x167u;
+            m68k_set_d16(7, v);
+            m68k_flags_logic<uint16_t>(v);
+        }
+        m68k_span_charge(2, 20);
+    } else {
+        // $020012  LEA $0B5C00,A0
+        g_cpu.a[0] = 0x000B5C00u;
+        m68k_charge(12);
+        // $020018  MOVE.W #$167,D7
+        {
+            const uint16_t v = 0x167u;
+            m68k_set_d16(7, v);
+            m68k_flags_logic<uint16_t>(v);
+        }
+        m68k_charge(8);
+    }
+L_02001C:
+    // $02001C  MOVE.L (A0)+,(A3)
+    {
+        const uint32_t v = m68k_read32(g_cpu.a[0]);
+        g_cpu.a[0] += 4;
+        m68k_write32(g_cpu.a[3], v);
+        m68k_flags_logic<uint32_t>(v);
+    }
+    m68k_charge(20);
+    // $02001E  DBF D7,$02001C
+    m68k_set_d16(7, static_cast<uint16_t>(g_cpu.d[7] - 1));
+    m68k_charge(10);
+    if (static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF) goto L_02001C;
+    // $020022-$02002E  span of 3, 28 cycles
+    if (m68k_span_ready(3, 28)) {
+        // $020022  LEA $0B61A0,A0
+        g_cpu.a[0] = 0x000B61A0u;
+        // $020028  LEA $FF0200,A1
+        g_cpu.a[1] = 0x00FF0200u;
+        // $02002E  MOVEQ #31,D7
+        g_cpu.d[7] = 0x1Fu;
+        m68k_flags_logic<uint32_t>(0x1Fu);
+        m68k_span_charge(3, 28);
+    } else {
+        // $020022  LEA $0B61A0,A0
+        g_cpu.a[0] = 0x000B61A0u;
+        m68k_charge(12);
+        // $020028  LEA $FF0200,A1
+        g_cpu.a[1] = 0x00FF0200u;
+        m68k_charge(12);
+        // $02002E  MOVEQ #31,D7
+        g_cpu.d[7] = 0x1Fu;
+        m68k_flags_logic<uint32_t>(0x1Fu);
+        m68k_charge(4);
+    }
+L_020030:
+    // $020030  MOVE.L (A0)+,(A1)+
+    {
+        const uint32_t v = m68k_read32(g_cpu.a[0]);
+        g_cpu.a[0] += 4;
+        m68k_write32(g_cpu.a[1], v);
+        g_cpu.a[1] += 4;
+        m68k_flags_logic<uint32_t>(v);
+    }
+    m68k_charge(20);
+    // $020032  DBF D7,$020030
+    m68k_set_d16(7, static_cast<uint16_t>(g_cpu.d[7] - 1));
+    m68k_charge(10);
+    if (static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF) goto L_020030;
+    // $020036  MOVE.L #$67000003,(A4)
+    {
+        const uint32_t v = 0x67000003u;
+        m68k_write32(g_cpu.a[4], v);
+        m68k_flags_logic<uint32_t>(v);
+    }
+    m68k_charge(20);
+    // $02003C-$020040  span of 2, 12 cycles
+    if (m68k_span_ready(2, 12)) {
+        // $02003C  MOVE.W #$2010,D0
+        {
+            const uint16_t v = 0x2010u;
+            m68k_set_d16(0, v);
+            m68k_flags_logic<uint16_t>(v);
+        }
+        // $020040  MOVEQ #63,D7
+        g_cpu.d[7] = 0x3Fu;
+        m68k_flags_logic<uint32_t>(0x3Fu);
+        m68k_span_charge(2, 12);
+    } else {
+        // $02003C  MOVE.W #$2010,D0
+        {
+            const uint16_t v = 0x2010u;
+            m68k_set_d16(0, v);
+            m68k_flags_logic<uint16_t>(v);
+        }
+        m68k_charge(8);
+        // $020040  MOVEQ #63,D7
+        g_cpu.d[7] = 0x3Fu;
+        m68k_flags_logic<uint32_t>(0x3Fu);
+        m68k_charge(4);
+    }
+L_020042:
+    // $020042  MOVE.W D0,(A3)
+    {
+        const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
+        m68k_write16(g_cpu.a[3], v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(8);
+    // $020044  EORI.W #$800,D0
+    {
+        const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
+        const uint16_t r = static_cast<uint16_t>(v ^ 0x800u);
+        m68k_flags_logic<uint16_t>(r);
+        m68k_set_d16(0, r);
+    }
+    m68k_charge(8);
+    // $020048  DBF D7,$020042
+    m68k_set_d16(7, static_cast<uint16_t>(g_cpu.d[7] - 1));
+    m68k_charge(10);
+    if (static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF) goto L_020042;
+    // $02004C-$020050  span of 2, 16 cycles
+    if (m68k_span_ready(2, 16)) {
+        // $02004C  MOVE.W #$2011,D0
+        {
+            const uint16_t v = 0x2011u;
+            m68k_set_d16(0, v);
+            m68k_flags_logic<uint16_t>(v);
+        }
+        // $020050  MOVE.W #$43F,D7
+        {
+            const uint16_t v = 0x43Fu;
+            m68k_set_d16(7, v);
+            m68k_flags_logic<uint16_t>(v);
+        }
+        m68k_span_charge(2, 16);
+    } else {
+        // $02004C  MOVE.W #$2011,D0
+        {
+            const uint16_t v = 0x2011u;
+            m68k_set_d16(0, v);
+            m68k_flags_logic<uint16_t>(v);
+        }
+        m68k_charge(8);
+        // $020050  MOVE.W #$43F,D7
+        {
+            const uint16_t v = 0x43Fu;
+            m68k_set_d16(7, v);
+            m68k_flags_logic<uint16_t>(v);
+        }
+        m68k_charge(8);
+    }
+L_020054:
+    // $020054  MOVE.W D0,(A3)
+    {
+        const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
+        m68k_write16(g_cpu.a[3], v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(8);
+    // $020056  EORI.W #$800,D0
+    {
+        const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
+        const uint16_t r = static_cast<uint16_t>(v ^ 0x800u);
+        m68k_flags_logic<uint16_t>(r);
+        m68k_set_d16(0, r);
+    }
+    m68k_charge(8);
+    // $02005A  DBF D7,$020054
+    m68k_set_d16(7, static_cast<uint16_t>(g_cpu.d[7] - 1));
+    m68k_charge(10);
+    if (static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF) goto L_020054;
+    // $02005E  MOVE.L #$490C0003,(A4)
+    {
+        const uint32_t v = 0x490C0003u;
+        m68k_write32(g_cpu.a[4], v);
+        m68k_flags_logic<uint32_t>(v);
+    }
+    m68k_charge(20);
+    // $020064  MOVEQ #7,D7
+    g_cpu.d[7] = 0x7u;
+    m68k_flags_logic<uint32_t>(0x7u);
+    m68k_charge(4);
+    // $020066  JSR $0200A4
+    if (m68k_jsr(0x020066, 0x02006C, 0x0200A4, func_0200A4, 20)) return;
+    // $02006C  MOVE.L #$49500003,(A4)
+    {
+        const uint32_t v = 0x49500003u;
+        m68k_write32(g_cpu.a[4], v);
+        m68k_flags_logic<uint32_t>(v);
+    }
+    m68k_charge(20);
+    // $020072  MOVEQ #7,D7
+    g_cpu.d[7] = 0x7u;
+    m68k_flags_logic<uint32_t>(0x7u);
+    m68k_charge(4);
+    // $020074  JSR $0200A4
+    if (m68k_jsr(0x020074, 0x02007A, 0x0200A4, func_0200A4, 20)) return;
+    // $02007A  MOVE.L #$4C280003,(A4)
+    {
+        const uint32_t v = 0x4C280003u;
+        m68k_write32(g_cpu.a[4], v);
+        m68k_flags_logic<uint32_t>(v);
+    }
+    m68k_charge(20);
+    // $020080  MOVEQ #13,D7
+    g_cpu.d[7] = 0xDu;
+    m68k_flags_logic<uint32_t>(0xDu);
+    m68k_charge(4);
+    // $020082  JSR $0200A4
+    if (m68k_jsr(0x020082, 0x020088, 0x0200A4, func_0200A4, 20)) return;
+    // $020088  MOVE.L #$50000003,(A4)
+    {
+        const uint32_t v = 0x50000003u;
+        m68k_write32(g_cpu.a[4], v);
+        m68k_flags_logic<uint32_t>(v);
+    }
+    m68k_charge(20);
+    // $02008E-$020092  span of 2, 16 cycles
+    if (m68k_span_ready(2, 16)) {
+        // $02008E  MOVE.W #$802C,D0
+        {
+            const uint16_t v = 0x802Cu;
+            m68k_set_d16(0, v);
+            m68k_flags_logic<uint16_t>(v);
+        }
+        // $020092  MOVE.W #$7F,D7
+        {
+            const uint16_t v = 0x7Fu;
+            m68k_set_d16(7, v);
+            m68k_flags_logic<uint16_t>(v);
+        }
+        m68k_span_charge(2, 16);
+    } else {
+        // $02008E  MOVE.W #$802C,D0
+        {
+            const uint16_t v = 0x802Cu;
+            m68k_set_d16(0, v);
+            m68k_flags_logic<uint16_t>(v);
+        }
+        m68k_charge(8);
+        // $020092  MOVE.W #$7F,D7
+        {
+            const uint16_t v = 0x7Fu;
+            m68k_set_d16(7, v);
+            m68k_flags_logic<uint16_t>(v);
+        }
+        m68k_charge(8);
+    }
+L_020096:
+    // $020096  MOVE.W D0,(A3)
+    {
+        const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
+        m68k_write16(g_cpu.a[3], v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(8);
+    // $020098  DBF D7,$020096
+    m68k_set_d16(7, static_cast<uint16_t>(g_cpu.d[7] - 1));
+    m68k_charge(10);
+    if (static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF) goto L_020096;
+    // $02009C  JSR $02038A
+    if (m68k_jsr(0x02009C, 0x0200A2, 0x02038A, func_02038A, 20)) return;
+    // $0200A2  RTS
+    m68k_rts();
+    return;
+}
+
+void func_0200A4() {  // PutBricks
+    // $0200A4  MOVE.W #$A012,D0
+    {
+        const uint16_t v = 0xA012u;
+        m68k_set_d16(0, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(8);
+L_0200A8:
+    // $0200A8  MOVE.W D0,$C00000
+    {
+        const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
+        m68k_write16(0x00C00000u, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(16);
+    // $0200AE  DBF D7,$0200A8
+    m68k_set_d16(7, static_cast<uint16_t>(g_cpu.d[7] - 1));
+    m68k_charge(10);
+    if (static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF) goto L_0200A8;
+    // $0200B2  RTS
+    m68k_rts();
+    return;
+}
+
+void func_0200B4() {  // ShowFrame
+    // $0200B4  JSR $0200D4
+    if (m68k_jsr(0x0200B4, 0x0200BA, 0x0200D4, func_0200D4, 20)) return;
+    // $0200BA  JSR $02015E
+    if (m68k_jsr(0x0200BA, 0x0200C0, 0x02015E, func_02015E, 20)) return;
+    // $0200C0  JSR $0201B2
+    if (m68k_jsr(0x0200C0, 0x0200C6, 0x0201B2, func_0201B2, 20)) return;
+    // $0200C6  JSR $02029E
+    if (m68k_jsr(0x0200C6, 0x0200CC, 0x02029E, func_02029E, 20)) return;
+    // $0200CC  JSR $0202FC
+    if (m68k_jsr(0x0200CC, 0x0200D2, 0x0202FC, func_0202FC, 20)) return;
+    // $0200D2  RTS
+    m68k_rts();
+    return;
+}
