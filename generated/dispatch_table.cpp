@@ -19,11 +19,11 @@ extern const DispatchRow s_dispatch_table[] = {
     {0x000E44, 0, func_000E44},    // MainLoop
     {0x001000, 0, func_001000},    // ReadPad
     {0x0010AC, 0, func_0010AC},    // FrameWork
-    {0x001136, 0, func_001136},    // ObjectUpdate
-    {0x00117A, 0, func_00117A},    // VdpUpdate
-    {0x00119E, 0, func_00119E},    // BlitWords
-    {0x0011B6, 0, func_0011B6},    // RunScenario
-    {0x0011D6, 0, func_0011D6},    // ScNone
+    {0x00113C, 0, func_00113C},    // ObjectUpdate
+    {0x001180, 0, func_001180},    // VdpUpdate
+    {0x0011A4, 0, func_0011A4},    // BlitWords
+    {0x0011BC, 0, func_0011BC},    // RunScenario
+    {0x0011DC, 0, func_0011DC},    // ScNone
     {0x002000, 0, func_002000},    // ScWaits
     {0x00201E, 0, func_00201E},    // ScStatus
     {0x00204A, 0, func_00204A},    // ScMailbox
@@ -73,18 +73,20 @@ extern const DispatchRow s_dispatch_table[] = {
     {0x01E53A, 0, func_01E53A},    // MathMix
     {0x01EF9C, 0, func_01EF9C},    // Counters
     {0x020000, 0, func_020000},    // ShowInit
-    {0x0200A4, 0, func_0200A4},    // PutBricks
-    {0x0200B4, 0, func_0200B4},    // ShowFrame
-    {0x0200D4, 0, func_0200D4},    // ShowPads
-    {0x02015E, 0, func_02015E},    // ShowScroll
-    {0x0201B2, 0, func_0201B2},    // ShowSprites
-    {0x02029E, 0, func_02029E},    // ShowStatus
-    {0x0202E6, 0, func_0202E6},    // PutHex4
-    {0x0202FC, 0, func_0202FC},    // ShowGlint
-    {0x020318, 0, func_020318},    // ShowVint
-    {0x020346, 0, func_020346},    // HintRaster
-    {0x02038A, 0, func_02038A},    // LoadBest
-    {0x0203C4, 0, func_0203C4},    // SaveBest
+    {0x0200AC, 0, func_0200AC},    // PutBricks
+    {0x0200BC, 0, func_0200BC},    // ShowFrame
+    {0x0200DC, 0, func_0200DC},    // ShowPads
+    {0x020166, 0, func_020166},    // ShowScroll
+    {0x0201B0, 0, func_0201B0},    // ShowSprites
+    {0x020292, 0, func_020292},    // ShowStatus
+    {0x0202BC, 0, func_0202BC},    // PutHex4
+    {0x0202D2, 0, func_0202D2},    // ShowIdle
+    {0x0202F4, 0, func_0202F4},    // ShowGlint
+    {0x020310, 0, func_020310},    // ShowVint
+    {0x0203A0, 0, func_0203A0},    // PutCells4
+    {0x0203AE, 0, func_0203AE},    // HintRaster
+    {0x0203F2, 0, func_0203F2},    // LoadBest
+    {0x02042C, 0, func_02042C},    // SaveBest
     {0x03C0BC, 0, func_03C0BC},    // Checksum
     {0x06E258, 0, func_06E258},    // ScrollCalcR
     {0x06EC4C, 0, func_06EC4C},    // PadInit

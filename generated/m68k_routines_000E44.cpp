@@ -43,8 +43,8 @@ L_000E44:
         m68k_flags_logic<uint8_t>(v);
     }
     m68k_charge(12);
-    // $000E6A  JSR $0011B6
-    if (m68k_jsr(0x000E6A, 0x000E70, 0x0011B6, func_0011B6, 20)) return;
+    // $000E6A  JSR $0011BC
+    if (m68k_jsr(0x000E6A, 0x000E70, 0x0011BC, func_0011BC, 20)) return;
     // $000E70  MOVE.B ($F810).W,($F813).W
     {
         const uint8_t v = static_cast<uint8_t>(m68k_read8(0xFFFFF810u));

@@ -1,5 +1,5 @@
 // Translated 68000 routines of the bundled cartridge (tools/m68k_translate.py). Do not edit.
-// Routines $0010AC-$0011D6.
+// Routines $0010AC-$0011DC.
 #include "generated/m68k_routines.h"
 #include "generated/routine_ops.h"
 
@@ -49,8 +49,8 @@ void func_0010AC() {  // FrameWork
     m68k_charge(16);
     // $001100  JSR $003F68
     if (m68k_jsr(0x001100, 0x001106, 0x003F68, func_003F68, 20)) return;
-    // $001106  LEA $001136,A0
-    g_cpu.a[0] = 0x1136u;
+    // $001106  LEA $00113C,A0
+    g_cpu.a[0] = 0x113Cu;
     m68k_charge(12);
     // $00110C  JSR $01B09E
     if (m68k_jsr(0x00110C, 0x001112, 0x01B09E, func_01B09E, 20)) return;
@@ -64,77 +64,79 @@ void func_0010AC() {  // FrameWork
     // $001116  LEA $FF0160,A1
     g_cpu.a[1] = 0x00FF0160u;
     m68k_charge(12);
-    // $00111C  JSR $00119E
-    if (m68k_jsr(0x00111C, 0x001122, 0x00119E, func_00119E, 20)) return;
-    // $001122  JSR $00117A
-    if (m68k_jsr(0x001122, 0x001128, 0x00117A, func_00117A, 20)) return;
-    // $001128  JSR $0200B4
-    if (m68k_jsr(0x001128, 0x00112E, 0x0200B4, func_0200B4, 20)) return;
+    // $00111C  JSR $0011A4
+    if (m68k_jsr(0x00111C, 0x001122, 0x0011A4, func_0011A4, 20)) return;
+    // $001122  JSR $001180
+    if (m68k_jsr(0x001122, 0x001128, 0x001180, func_001180, 20)) return;
+    // $001128  JSR $0200BC
+    if (m68k_jsr(0x001128, 0x00112E, 0x0200BC, func_0200BC, 20)) return;
     // $00112E  JSR $0B5B34
     if (m68k_jsr(0x00112E, 0x001134, 0x0B5B34, func_0B5B34, 20)) return;
-    // $001134  RTS
+    // $001134  JSR $0202D2
+    if (m68k_jsr(0x001134, 0x00113A, 0x0202D2, func_0202D2, 20)) return;
+    // $00113A  RTS
     m68k_rts();
     return;
 }
 
-void func_001136() {  // ObjectUpdate
-    // $001136  MOVE.W $FF0002,D0
+void func_00113C() {  // ObjectUpdate
+    // $00113C  MOVE.W $FF0002,D0
     {
         const uint16_t v = m68k_read16(0x00FF0002u);
         m68k_set_d16(0, v);
         m68k_flags_logic<uint16_t>(v);
     }
     m68k_charge(16);
-    // $00113C-$00113E  span of 2, 14 cycles
+    // $001142-$001144  span of 2, 14 cycles
     if (m68k_span_ready(2, 14)) {
-        // $00113C  MOVEQ #0,D1
+        // $001142  MOVEQ #0,D1
         g_cpu.d[1] = 0x0u;
         m68k_flags_logic<uint32_t>(0x0u);
-        // $00113E  BTST #3,D0
+        // $001144  BTST #3,D0
         m68k_btst(g_cpu.d[0], 3);
         m68k_span_charge(2, 14);
     } else {
-        // $00113C  MOVEQ #0,D1
+        // $001142  MOVEQ #0,D1
         g_cpu.d[1] = 0x0u;
         m68k_flags_logic<uint32_t>(0x0u);
         m68k_charge(4);
-        // $00113E  BTST #3,D0
+        // $001144  BTST #3,D0
         m68k_btst(g_cpu.d[0], 3);
         m68k_charge(10);
     }
-    // $001142  BEQ.S $001146
+    // $001148  BEQ.S $00114C
     m68k_charge(10);
-    if (m68k_cc_eq()) goto L_001146;
-    // $001144  ADDQ.W #1,D1
+    if (m68k_cc_eq()) goto L_00114C;
+    // $00114A  ADDQ.W #1,D1
     {
         const uint16_t v = static_cast<uint16_t>(g_cpu.d[1]);
         const uint16_t r = m68k_add<uint16_t>(v, 1);
         m68k_set_d16(1, r);
     }
     m68k_charge(4);
-L_001146:
-    // $001146  BTST #2,D0
+L_00114C:
+    // $00114C  BTST #2,D0
     m68k_btst(g_cpu.d[0], 2);
     m68k_charge(10);
-    // $00114A  BEQ.S $00114E
+    // $001150  BEQ.S $001154
     m68k_charge(10);
-    if (m68k_cc_eq()) goto L_00114E;
-    // $00114C  SUBQ.W #1,D1
+    if (m68k_cc_eq()) goto L_001154;
+    // $001152  SUBQ.W #1,D1
     {
         const uint16_t v = static_cast<uint16_t>(g_cpu.d[1]);
         const uint16_t r = m68k_sub<uint16_t>(v, 1);
         m68k_set_d16(1, r);
     }
     m68k_charge(4);
-L_00114E:
-    // $00114E  MOVE.W D1,$FF0010
+L_001154:
+    // $001154  MOVE.W D1,$FF0010
     {
         const uint16_t v = static_cast<uint16_t>(g_cpu.d[1]);
         m68k_write16(0x00FF0010u, v);
         m68k_flags_logic<uint16_t>(v);
     }
     m68k_charge(16);
-    // $001154  ADD.W D1,$FF0008
+    // $00115A  ADD.W D1,$FF0008
     {
         const uint32_t ea = 0x00FF0008u;
         const uint16_t d = static_cast<uint16_t>(m68k_read16(ea));
@@ -143,56 +145,56 @@ L_00114E:
         m68k_write16(ea, r);
     }
     m68k_charge(20);
-    // $00115A-$00115C  span of 2, 14 cycles
+    // $001160-$001162  span of 2, 14 cycles
     if (m68k_span_ready(2, 14)) {
-        // $00115A  MOVEQ #0,D1
+        // $001160  MOVEQ #0,D1
         g_cpu.d[1] = 0x0u;
         m68k_flags_logic<uint32_t>(0x0u);
-        // $00115C  BTST #1,D0
+        // $001162  BTST #1,D0
         m68k_btst(g_cpu.d[0], 1);
         m68k_span_charge(2, 14);
     } else {
-        // $00115A  MOVEQ #0,D1
+        // $001160  MOVEQ #0,D1
         g_cpu.d[1] = 0x0u;
         m68k_flags_logic<uint32_t>(0x0u);
         m68k_charge(4);
-        // $00115C  BTST #1,D0
+        // $001162  BTST #1,D0
         m68k_btst(g_cpu.d[0], 1);
         m68k_charge(10);
     }
-    // $001160  BEQ.S $001164
+    // $001166  BEQ.S $00116A
     m68k_charge(10);
-    if (m68k_cc_eq()) goto L_001164;
-    // $001162  ADDQ.W #1,D1
+    if (m68k_cc_eq()) goto L_00116A;
+    // $001168  ADDQ.W #1,D1
     {
         const uint16_t v = static_cast<uint16_t>(g_cpu.d[1]);
         const uint16_t r = m68k_add<uint16_t>(v, 1);
         m68k_set_d16(1, r);
     }
     m68k_charge(4);
-L_001164:
-    // $001164  BTST #0,D0
+L_00116A:
+    // $00116A  BTST #0,D0
     m68k_btst(g_cpu.d[0], 0);
     m68k_charge(10);
-    // $001168  BEQ.S $00116C
+    // $00116E  BEQ.S $001172
     m68k_charge(10);
-    if (m68k_cc_eq()) goto L_00116C;
-    // $00116A  SUBQ.W #1,D1
+    if (m68k_cc_eq()) goto L_001172;
+    // $001170  SUBQ.W #1,D1
     {
         const uint16_t v = static_cast<uint16_t>(g_cpu.d[1]);
         const uint16_t r = m68k_sub<uint16_t>(v, 1);
         m68k_set_d16(1, r);
     }
     m68k_charge(4);
-L_00116C:
-    // $00116C  MOVE.W D1,$FF0012
+L_001172:
+    // $001172  MOVE.W D1,$FF0012
     {
         const uint16_t v = static_cast<uint16_t>(g_cpu.d[1]);
         m68k_write16(0x00FF0012u, v);
         m68k_flags_logic<uint16_t>(v);
     }
     m68k_charge(16);
-    // $001172  ADD.W D1,$FF000C
+    // $001178  ADD.W D1,$FF000C
     {
         const uint32_t ea = 0x00FF000Cu;
         const uint16_t d = static_cast<uint16_t>(m68k_read16(ea));
@@ -201,47 +203,40 @@ L_00116C:
         m68k_write16(ea, r);
     }
     m68k_charge(20);
-    // $001178  RTS
+    // $00117E  RTS
     m68k_rts();
     return;
 }
 
-void func_00117A() {  // VdpUpdate
-    // $00117A  MOVE.W $FF0008,D0
+void func_001180() {  // VdpUpdate
+    // $001180  MOVE.W $FF0008,D0
     {
         const uint16_t v = m68k_read16(0x00FF0008u);
         m68k_set_d16(0, v);
         m68k_flags_logic<uint16_t>(v);
     }
     m68k_charge(16);
-    // $001180  NEG.W D0
+    // $001186  NEG.W D0
     {
         const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
         const uint16_t r = m68k_sub<uint16_t>(0, v);
         m68k_set_d16(0, r);
     }
     m68k_charge(4);
-    // $001182  MOVE.W D0,($F700).W
+    // $001188  MOVE.W D0,($F700).W
     {
         const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
         m68k_write16(0xFFFFF700u, v);
         m68k_flags_logic<uint16_t>(v);
     }
     m68k_charge(12);
-    // $001186  MOVE.L #$7C000003,$C00004
+    // $00118C  MOVE.L #$7C000003,$C00004
     {
         const uint32_t v = 0x7C000003u;
         m68k_write32(0x00C00004u, v);
         m68k_flags_logic<uint32_t>(v);
     }
     m68k_charge(28);
-    // $001190  MOVE.W D0,$C00000
-    {
-        const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
-        m68k_write16(0x00C00000u, v);
-        m68k_flags_logic<uint16_t>(v);
-    }
-    m68k_charge(16);
     // $001196  MOVE.W D0,$C00000
     {
         const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
@@ -249,13 +244,20 @@ void func_00117A() {  // VdpUpdate
         m68k_flags_logic<uint16_t>(v);
     }
     m68k_charge(16);
-    // $00119C  RTS
+    // $00119C  MOVE.W D0,$C00000
+    {
+        const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
+        m68k_write16(0x00C00000u, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(16);
+    // $0011A2  RTS
     m68k_rts();
     return;
 }
 
-void func_00119E() {  // BlitWords
-    // $00119E  MOVEM.L D2/D3,-(A7)
+void func_0011A4() {  // BlitWords
+    // $0011A4  MOVEM.L D2/D3,-(A7)
     {
         uint32_t ea = g_cpu.a[7];
         ea -= 4;
@@ -265,21 +267,21 @@ void func_00119E() {  // BlitWords
         g_cpu.a[7] = ea;
     }
     m68k_charge(24);
-    // $0011A2-$0011A6  span of 3, 12 cycles
+    // $0011A8-$0011AC  span of 3, 12 cycles
     if (m68k_span_ready(3, 12)) {
-        // $0011A2  MOVE.W D0,D2
+        // $0011A8  MOVE.W D0,D2
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
             m68k_set_d16(2, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        // $0011A4  MOVE.W D0,D3
+        // $0011AA  MOVE.W D0,D3
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
             m68k_set_d16(3, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        // $0011A6  NOT.W D3
+        // $0011AC  NOT.W D3
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[3]);
             const uint16_t r = static_cast<uint16_t>(~v);
@@ -288,21 +290,21 @@ void func_00119E() {  // BlitWords
         }
         m68k_span_charge(3, 12);
     } else {
-        // $0011A2  MOVE.W D0,D2
+        // $0011A8  MOVE.W D0,D2
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
             m68k_set_d16(2, v);
             m68k_flags_logic<uint16_t>(v);
         }
         m68k_charge(4);
-        // $0011A4  MOVE.W D0,D3
+        // $0011AA  MOVE.W D0,D3
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
             m68k_set_d16(3, v);
             m68k_flags_logic<uint16_t>(v);
         }
         m68k_charge(4);
-        // $0011A6  NOT.W D3
+        // $0011AC  NOT.W D3
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[3]);
             const uint16_t r = static_cast<uint16_t>(~v);
@@ -311,7 +313,7 @@ void func_00119E() {  // BlitWords
         }
         m68k_charge(4);
     }
-    // $0011A8  MOVE.W D2,(A1)+
+    // $0011AE  MOVE.W D2,(A1)+
     {
         const uint16_t v = static_cast<uint16_t>(g_cpu.d[2]);
         m68k_write16(g_cpu.a[1], v);
@@ -319,7 +321,7 @@ void func_00119E() {  // BlitWords
         m68k_flags_logic<uint16_t>(v);
     }
     m68k_charge(8);
-    // $0011AA  MOVE.W D3,(A1)+
+    // $0011B0  MOVE.W D3,(A1)+
     {
         const uint16_t v = static_cast<uint16_t>(g_cpu.d[3]);
         m68k_write16(g_cpu.a[1], v);
@@ -327,7 +329,7 @@ void func_00119E() {  // BlitWords
         m68k_flags_logic<uint16_t>(v);
     }
     m68k_charge(8);
-    // $0011AC  MOVE.W D2,(A1)+
+    // $0011B2  MOVE.W D2,(A1)+
     {
         const uint16_t v = static_cast<uint16_t>(g_cpu.d[2]);
         m68k_write16(g_cpu.a[1], v);
@@ -335,7 +337,7 @@ void func_00119E() {  // BlitWords
         m68k_flags_logic<uint16_t>(v);
     }
     m68k_charge(8);
-    // $0011AE  MOVE.W D3,(A1)+
+    // $0011B4  MOVE.W D3,(A1)+
     {
         const uint16_t v = static_cast<uint16_t>(g_cpu.d[3]);
         m68k_write16(g_cpu.a[1], v);
@@ -343,7 +345,7 @@ void func_00119E() {  // BlitWords
         m68k_flags_logic<uint16_t>(v);
     }
     m68k_charge(8);
-    // $0011B0  MOVEM.L (A7)+,D2/D3
+    // $0011B6  MOVEM.L (A7)+,D2/D3
     {
         uint32_t ea = g_cpu.a[7];
         g_cpu.d[2] = m68k_read32(ea);
@@ -353,29 +355,29 @@ void func_00119E() {  // BlitWords
         g_cpu.a[7] = ea;
     }
     m68k_charge(28);
-    // $0011B4  RTS
+    // $0011BA  RTS
     m68k_rts();
     return;
 }
 
-void func_0011B6() {  // RunScenario
-    // $0011B6-$0011BA  span of 2, 16 cycles
+void func_0011BC() {  // RunScenario
+    // $0011BC-$0011C0  span of 2, 16 cycles
     if (m68k_span_ready(2, 16)) {
-        // $0011B6  ANDI.W #$FF,D0
+        // $0011BC  ANDI.W #$FF,D0
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
             const uint16_t r = static_cast<uint16_t>(v & 0xFFu);
             m68k_flags_logic<uint16_t>(r);
             m68k_set_d16(0, r);
         }
-        // $0011BA  CMPI.W #$17,D0
+        // $0011C0  CMPI.W #$17,D0
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
             m68k_flags_cmp<uint16_t>(v, 0x17u);
         }
         m68k_span_charge(2, 16);
     } else {
-        // $0011B6  ANDI.W #$FF,D0
+        // $0011BC  ANDI.W #$FF,D0
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
             const uint16_t r = static_cast<uint16_t>(v & 0xFFu);
@@ -383,68 +385,68 @@ void func_0011B6() {  // RunScenario
             m68k_set_d16(0, r);
         }
         m68k_charge(8);
-        // $0011BA  CMPI.W #$17,D0
+        // $0011C0  CMPI.W #$17,D0
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
             m68k_flags_cmp<uint16_t>(v, 0x17u);
         }
         m68k_charge(8);
     }
-    // $0011BE  BCC.S $0011D4
+    // $0011C4  BCC.S $0011DA
     m68k_charge(10);
-    if (m68k_cc_cc()) goto L_0011D4;
-    // $0011C0-$0011C4  span of 3, 20 cycles
+    if (m68k_cc_cc()) goto L_0011DA;
+    // $0011C6-$0011CA  span of 3, 20 cycles
     if (m68k_span_ready(3, 20)) {
-        // $0011C0  ADD.W D0,D0
+        // $0011C6  ADD.W D0,D0
         {
             const uint16_t s = static_cast<uint16_t>(g_cpu.d[0]);
             const uint16_t d = static_cast<uint16_t>(g_cpu.d[0]);
             m68k_set_d<uint16_t>(0, m68k_add<uint16_t>(d, s));
         }
-        // $0011C2  ADD.W D0,D0
+        // $0011C8  ADD.W D0,D0
         {
             const uint16_t s = static_cast<uint16_t>(g_cpu.d[0]);
             const uint16_t d = static_cast<uint16_t>(g_cpu.d[0]);
             m68k_set_d<uint16_t>(0, m68k_add<uint16_t>(d, s));
         }
-        // $0011C4  LEA $0011D8,A1
-        g_cpu.a[1] = 0x11D8u;
+        // $0011CA  LEA $0011E0,A1
+        g_cpu.a[1] = 0x11E0u;
         m68k_span_charge(3, 20);
     } else {
-        // $0011C0  ADD.W D0,D0
+        // $0011C6  ADD.W D0,D0
         {
             const uint16_t s = static_cast<uint16_t>(g_cpu.d[0]);
             const uint16_t d = static_cast<uint16_t>(g_cpu.d[0]);
             m68k_set_d<uint16_t>(0, m68k_add<uint16_t>(d, s));
         }
         m68k_charge(4);
-        // $0011C2  ADD.W D0,D0
+        // $0011C8  ADD.W D0,D0
         {
             const uint16_t s = static_cast<uint16_t>(g_cpu.d[0]);
             const uint16_t d = static_cast<uint16_t>(g_cpu.d[0]);
             m68k_set_d<uint16_t>(0, m68k_add<uint16_t>(d, s));
         }
         m68k_charge(4);
-        // $0011C4  LEA $0011D8,A1
-        g_cpu.a[1] = 0x11D8u;
+        // $0011CA  LEA $0011E0,A1
+        g_cpu.a[1] = 0x11E0u;
         m68k_charge(12);
     }
-    // $0011CA  MOVEA.L 0(A1,D0.W),A0
+    // $0011D0  MOVEA.L 0(A1,D0.W),A0
     {
         const uint32_t v = m68k_read32(g_cpu.a[1] + static_cast<uint32_t>(static_cast<int16_t>(g_cpu.d[0])));
         g_cpu.a[0] = v;
     }
     m68k_charge(18);
-    // $0011CE  JSR $01B09E
-    if (m68k_jsr(0x0011CE, 0x0011D4, 0x01B09E, func_01B09E, 20)) return;
-L_0011D4:
-    // $0011D4  RTS
+    // $0011D4  JSR $01B09E
+    if (m68k_jsr(0x0011D4, 0x0011DA, 0x01B09E, func_01B09E, 20)) return;
+L_0011DA:
+    // $0011DA  RTS
     m68k_rts();
     return;
 }
 
-void func_0011D6() {  // ScNone
-    // $0011D6  RTS
+void func_0011DC() {  // ScNone
+    // $0011DC  RTS
     m68k_rts();
     return;
 }

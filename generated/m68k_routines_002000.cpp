@@ -346,8 +346,8 @@ void func_00212C() {  // ScUInterior
         }
         // $002134  LEA $FF0160,A1
         g_cpu.a[1] = 0x00FF0160u;
-        // $00213A  LEA $0011A8,A0
-        g_cpu.a[0] = 0x11A8u;
+        // $00213A  LEA $0011AE,A0
+        g_cpu.a[0] = 0x11AEu;
         m68k_span_charge(4, 40);
     } else {
         // $00212C  MOVE.W #$1234,D2
@@ -367,8 +367,8 @@ void func_00212C() {  // ScUInterior
         // $002134  LEA $FF0160,A1
         g_cpu.a[1] = 0x00FF0160u;
         m68k_charge(12);
-        // $00213A  LEA $0011A8,A0
-        g_cpu.a[0] = 0x11A8u;
+        // $00213A  LEA $0011AE,A0
+        g_cpu.a[0] = 0x11AEu;
         m68k_charge(12);
     }
     // $002140  JSR (A0)

@@ -264,9 +264,9 @@ void func_01ACB2() {  // HintHandler
         m68k_write16(ea, r);
     }
     m68k_charge(16);
-    // $01ACB6  JMP $020346
+    // $01ACB6  JMP $0203AE
     m68k_charge(12);
-    m68k_tail(0x020346, func_020346);
+    m68k_tail(0x0203AE, func_0203AE);
     return;
 }
 
@@ -300,8 +300,8 @@ void func_01B0A2() {  // VintWork
         m68k_flags_logic<uint16_t>(v);
     }
     m68k_charge(16);
-    // $01B0B8  JSR $020318
-    if (m68k_jsr(0x01B0B8, 0x01B0BE, 0x020318, func_020318, 20)) return;
+    // $01B0B8  JSR $020310
+    if (m68k_jsr(0x01B0B8, 0x01B0BE, 0x020310, func_020310, 20)) return;
     // $01B0BE  RTS
     m68k_rts();
     return;

@@ -1,5 +1,5 @@
 // Translated 68000 routines of the bundled cartridge (tools/m68k_translate.py). Do not edit.
-// Routines $020000-$0200B4.
+// Routines $020000-$0200BC.
 #include "generated/m68k_routines.h"
 #include "generated/routine_ops.h"
 
@@ -212,8 +212,8 @@ L_020054:
     g_cpu.d[7] = 0x7u;
     m68k_flags_logic<uint32_t>(0x7u);
     m68k_charge(4);
-    // $020066  JSR $0200A4
-    if (m68k_jsr(0x020066, 0x02006C, 0x0200A4, func_0200A4, 20)) return;
+    // $020066  JSR $0200AC
+    if (m68k_jsr(0x020066, 0x02006C, 0x0200AC, func_0200AC, 20)) return;
     // $02006C  MOVE.L #$49500003,(A4)
     {
         const uint32_t v = 0x49500003u;
@@ -225,8 +225,8 @@ L_020054:
     g_cpu.d[7] = 0x7u;
     m68k_flags_logic<uint32_t>(0x7u);
     m68k_charge(4);
-    // $020074  JSR $0200A4
-    if (m68k_jsr(0x020074, 0x02007A, 0x0200A4, func_0200A4, 20)) return;
+    // $020074  JSR $0200AC
+    if (m68k_jsr(0x020074, 0x02007A, 0x0200AC, func_0200AC, 20)) return;
     // $02007A  MOVE.L #$4C280003,(A4)
     {
         const uint32_t v = 0x4C280003u;
@@ -238,8 +238,8 @@ L_020054:
     g_cpu.d[7] = 0xDu;
     m68k_flags_logic<uint32_t>(0xDu);
     m68k_charge(4);
-    // $020082  JSR $0200A4
-    if (m68k_jsr(0x020082, 0x020088, 0x0200A4, func_0200A4, 20)) return;
+    // $020082  JSR $0200AC
+    if (m68k_jsr(0x020082, 0x020088, 0x0200AC, func_0200AC, 20)) return;
     // $020088  MOVE.L #$50000003,(A4)
     {
         const uint32_t v = 0x50000003u;
@@ -290,50 +290,57 @@ L_020096:
     m68k_set_d16(7, static_cast<uint16_t>(g_cpu.d[7] - 1));
     m68k_charge(10);
     if (static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF) goto L_020096;
-    // $02009C  JSR $02038A
-    if (m68k_jsr(0x02009C, 0x0200A2, 0x02038A, func_02038A, 20)) return;
-    // $0200A2  RTS
+    // $02009C  MOVE.W #$9202,$FF0288
+    {
+        const uint16_t v = 0x9202u;
+        m68k_write16(0x00FF0288u, v);
+        m68k_flags_logic<uint16_t>(v);
+    }
+    m68k_charge(20);
+    // $0200A4  JSR $0203F2
+    if (m68k_jsr(0x0200A4, 0x0200AA, 0x0203F2, func_0203F2, 20)) return;
+    // $0200AA  RTS
     m68k_rts();
     return;
 }
 
-void func_0200A4() {  // PutBricks
-    // $0200A4  MOVE.W #$A012,D0
+void func_0200AC() {  // PutBricks
+    // $0200AC  MOVE.W #$A012,D0
     {
         const uint16_t v = 0xA012u;
         m68k_set_d16(0, v);
         m68k_flags_logic<uint16_t>(v);
     }
     m68k_charge(8);
-L_0200A8:
-    // $0200A8  MOVE.W D0,$C00000
+L_0200B0:
+    // $0200B0  MOVE.W D0,$C00000
     {
         const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
         m68k_write16(0x00C00000u, v);
         m68k_flags_logic<uint16_t>(v);
     }
     m68k_charge(16);
-    // $0200AE  DBF D7,$0200A8
+    // $0200B6  DBF D7,$0200B0
     m68k_set_d16(7, static_cast<uint16_t>(g_cpu.d[7] - 1));
     m68k_charge(10);
-    if (static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF) goto L_0200A8;
-    // $0200B2  RTS
+    if (static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF) goto L_0200B0;
+    // $0200BA  RTS
     m68k_rts();
     return;
 }
 
-void func_0200B4() {  // ShowFrame
-    // $0200B4  JSR $0200D4
-    if (m68k_jsr(0x0200B4, 0x0200BA, 0x0200D4, func_0200D4, 20)) return;
-    // $0200BA  JSR $02015E
-    if (m68k_jsr(0x0200BA, 0x0200C0, 0x02015E, func_02015E, 20)) return;
-    // $0200C0  JSR $0201B2
-    if (m68k_jsr(0x0200C0, 0x0200C6, 0x0201B2, func_0201B2, 20)) return;
-    // $0200C6  JSR $02029E
-    if (m68k_jsr(0x0200C6, 0x0200CC, 0x02029E, func_02029E, 20)) return;
-    // $0200CC  JSR $0202FC
-    if (m68k_jsr(0x0200CC, 0x0200D2, 0x0202FC, func_0202FC, 20)) return;
-    // $0200D2  RTS
+void func_0200BC() {  // ShowFrame
+    // $0200BC  JSR $0200DC
+    if (m68k_jsr(0x0200BC, 0x0200C2, 0x0200DC, func_0200DC, 20)) return;
+    // $0200C2  JSR $020166
+    if (m68k_jsr(0x0200C2, 0x0200C8, 0x020166, func_020166, 20)) return;
+    // $0200C8  JSR $0201B0
+    if (m68k_jsr(0x0200C8, 0x0200CE, 0x0201B0, func_0201B0, 20)) return;
+    // $0200CE  JSR $020292
+    if (m68k_jsr(0x0200CE, 0x0200D4, 0x020292, func_020292, 20)) return;
+    // $0200D4  JSR $0202F4
+    if (m68k_jsr(0x0200D4, 0x0200DA, 0x0202F4, func_0202F4, 20)) return;
+    // $0200DA  RTS
     m68k_rts();
     return;
 }

@@ -76,8 +76,8 @@ def critter():
 
 
 def shadow_disk():
-    # Colour 15 of palette 3: the shadow operator when shadow/highlight is on.
-    return cells(grid(32, 32, lambda x, y: 15 if (x - 15.5) ** 2 + (y - 15.5) ** 2 < 15 ** 2 else 0), 4, 4)
+    # Colour 14 of palette 3: the highlight operator when shadow/highlight is on: a lit disk in the dark band.
+    return cells(grid(32, 32, lambda x, y: 14 if (x - 15.5) ** 2 + (y - 15.5) ** 2 < 15 ** 2 else 0), 4, 4)
 
 
 FONT = {  # 3x5 digits and letters, '#' lit
@@ -125,7 +125,7 @@ PALETTES = [
     [0x0000, bgr(14, 12, 0), bgr(12, 2, 0), bgr(0, 12, 14), bgr(0, 6, 12), bgr(0, 10, 8), bgr(0, 14, 14),
      bgr(0, 0, 6), 0, 0, 0, 0, 0, 0, 0, 0],
     # 3: sky bands for the raster effect (no red), then the operator slots
-    [bgr(0, 2 + k // 2, 14 - k // 2 * 2 if k < 14 else 2) for k in range(14)] + [0x0EEE, 0x0000],
+    [bgr(0, k, 14 - k // 2) for k in range(14)] + [0x0EEE, 0x0000],
 ]
 
 GLINT = [bgr(0, 10, 8), bgr(0, 12, 10), bgr(0, 14, 12), bgr(2, 14, 14), bgr(0, 14, 12), bgr(0, 12, 10),

@@ -85,6 +85,7 @@ FrameWork:
     jsr     (VdpUpdate).l
     jsr     (ShowFrame).l
     jsr     (SoundRequest).l
+    jsr     (ShowIdle).l
     rts
 
 ObjectUpdate:                       | the player follows the pad's directions

@@ -41,6 +41,7 @@ ShowInit:                           | once at start-up, from PadInit (interrupts
     move.w  #127,d7
 5:  move.w  d0,(a3)
     dbra    d7,5b
+    move.w  #0x9202,(WindowReg).l
     jsr     (LoadBest).l
     rts
 
@@ -76,7 +77,7 @@ ShowPads:                           | X/Y/Z tint the player, Mode hides the stat
     btst    #0,(ShowFlags).l
     beq.s   5f
     move.w  #0x9200,d1
-5:  move.w  d1,(VDP_CTRL).l
+5:  move.w  d1,(WindowReg).l
     moveq   #0,d0
     move.b  (PlayerTint).l,d0
     add.w   d0,d0
@@ -91,8 +92,7 @@ ShowPads:                           | X/Y/Z tint the player, Mode hides the stat
 7:  rts
 
 ShowScroll:                         | line scroll: plane A after the player, plane B drifts and waves low down
-    move.l  #0x7C000003,(VDP_CTRL).l
-    lea     (VDP_DATA).l,a1
+    lea     (HScrollBuf).l,a1
     lea     (WaveTable).l,a0
     move.w  (PlayerX).l,d0
     neg.w   d0
@@ -102,7 +102,7 @@ ShowScroll:                         | line scroll: plane A after the player, pla
     move.w  (FrameCount).w,d2
     moveq   #0,d3
     move.w  #223,d7
-1:  move.w  d0,(a1)
+1:  move.w  d0,(a1)+
     moveq   #0,d5
     cmpi.w  #144,d3
     bcs.s   2f
@@ -112,36 +112,35 @@ ShowScroll:                         | line scroll: plane A after the player, pla
     add.w   d4,d4
     move.w  0(a0,d4.w),d5
 2:  add.w   d1,d5
-    move.w  d5,(a1)
+    move.w  d5,(a1)+
     addq.w  #1,d3
     dbra    d7,1b
     rts
 
-ShowSprites:                        | the sprite table at $B800, 25 sprites in one link chain
-    move.l  #0x78000002,(VDP_CTRL).l
-    lea     (VDP_DATA).l,a1
+ShowSprites:                        | the sprite table for $B800: 25 sprites in one link chain
+    lea     (SprBuf).l,a1
     move.w  (PlayerY).l,d0          | 0: the player, 16 x 16, in front, mirrored when facing left
     addi.w  #120,d0
-    move.w  d0,(a1)
-    move.w  #0x0501,(a1)
+    move.w  d0,(a1)+
+    move.w  #0x0501,(a1)+
     move.w  #0xC000+T_PLAYER,d0
     btst    #0,(Facing).l
     beq.s   1f
     ori.w   #0x0800,d0
-1:  move.w  d0,(a1)
+1:  move.w  d0,(a1)+
     move.w  (PlayerX).l,d0
     addi.w  #120,d0
-    move.w  d0,(a1)
+    move.w  d0,(a1)+
     lea     (ObjTable).l,a2         | 1-3: critters, flipped by their direction, priority alternating
     moveq   #2,d6
     moveq   #2,d7
 2:  move.w  4(a2),d0
     andi.w  #0x00FF,d0
     addi.w  #120,d0
-    move.w  d0,(a1)
+    move.w  d0,(a1)+
     move.w  d6,d0
     ori.w   #0x0500,d0
-    move.w  d0,(a1)
+    move.w  d0,(a1)+
     move.w  #0x4000+T_CRITTER,d0
     tst.w   6(a2)
     bpl.s   3f
@@ -152,64 +151,73 @@ ShowSprites:                        | the sprite table at $B800, 25 sprites in o
 4:  btst    #0,d6
     beq.s   5f
     ori.w   #0x8000,d0
-5:  move.w  d0,(a1)
+5:  move.w  d0,(a1)+
     move.w  2(a2),d0
     andi.w  #0x01FF,d0
     addi.w  #120,d0
-    move.w  d0,(a1)
+    move.w  d0,(a1)+
     lea     16(a2),a2
     addq.w  #1,d6
     dbra    d7,2b
-    move.w  #160+128,(a1)           | 4: the shadow disk, 32 x 32, in the shadow/highlight band
-    move.w  #0x0F05,(a1)
-    move.w  #0x6000+T_DISK,(a1)
+    move.w  #160+128,(a1)+          | 4: the highlight disk, 32 x 32, in the shadow band
+    move.w  #0x0F05,(a1)+
+    move.w  #0x6000+T_DISK,(a1)+
     move.w  (FrameCount).w,d0
     add.w   d0,d0
     andi.w  #0x01FF,d0
     addi.w  #64,d0
-    move.w  d0,(a1)
+    move.w  d0,(a1)+
     move.w  (FrameCount).w,d2       | 5-24: twenty coins on one line, the per-line limit
     lsr.w   #2,d2
     andi.w  #0x0007,d2
     addi.w  #128+4,d2
     moveq   #6,d6
     moveq   #19,d7
-6:  move.w  #136+128,(a1)
+6:  move.w  #136+128,(a1)+
     move.w  d6,d0
     cmpi.w  #25,d0
     bne.s   7f
     moveq   #0,d0
-7:  move.w  d0,(a1)
-    move.w  #0x4000+T_COIN,(a1)
-    move.w  d2,(a1)
+7:  move.w  d0,(a1)+
+    move.w  #0x4000+T_COIN,(a1)+
+    move.w  d2,(a1)+
     addi.w  #16,d2
     addq.w  #1,d6
     dbra    d7,6b
     rts
 
 ShowStatus:                         | the status bar: frame, battery counter, pad
-    lea     (VDP_DATA).l,a1
-    move.l  #0x50040003,(VDP_CTRL).l
+    lea     (StatusBuf).l,a1
     move.w  (VintCount+2).w,d1
     jsr     (PutHex4).l
-    move.l  #0x50100003,(VDP_CTRL).l
     move.w  (BestCount).l,d1
     jsr     (PutHex4).l
-    move.l  #0x501C0003,(VDP_CTRL).l
     move.w  (PadHeld).l,d1
     jsr     (PutHex4).l
     rts
 
-PutHex4:                            | d1.w as four digits at the data port a1
+PutHex4:                            | d1.w as four digit cells from a1 on
     moveq   #3,d7
 1:  move.w  d1,d2
     lsr.w   #8,d2
     lsr.w   #4,d2
     addi.w  #0x8000+T_FONT,d2
-    move.w  d2,(a1)
+    move.w  d2,(a1)+
     lsl.w   #4,d1
     dbra    d7,1b
     rts
+
+ShowIdle:                           | lets the raster bands' HINTs in until line 216, then the wait
+    tst.b   (Selector).w            | a scenario asked for runs at once
+    bne.s   2f
+    move.w  #3999,d7
+1:  move.b  (VDP_HV).l,d0
+    cmpi.b  #8,d0
+    bcs.s   2f
+    cmpi.b  #216,d0
+    bcc.s   2f
+    dbra    d7,1b
+2:  rts
 
 ShowGlint:                          | the coins' colour cycles every four frames
     move.w  (FrameCount).w,d0
@@ -220,16 +228,39 @@ ShowGlint:                          | the coins' colour cycles every four frames
     move.w  0(a0,d0.w),(PalBuf+0x4A).l
     rts
 
-ShowVint:                           | in VINT: palettes by DMA, raster bands from the top
+ShowVint:                           | in VINT: palettes, sprites and line scroll by DMA, status bar, raster reset
     lea     (VDP_CTRL).l,a0
-    move.l  #0x93409400,(a0)        | 64 words
-    move.l  #0x95009681,(a0)        | from $FF0200
+    move.l  #0x93409400,(a0)        | 64 words from $FF0200 to CRAM 0
+    move.l  #0x95009681,(a0)
     move.w  #0x977F,(a0)
-    move.w  #0xC000,(a0)            | CRAM write 0, DMA
+    move.w  #0xC000,(a0)
     move.w  #0x0080,(a0)
-    clr.w   (HintBand).l
+    move.l  #0x93649400,(a0)        | 100 words from $FF0300 to VRAM $B800
+    move.l  #0x95809681,(a0)
+    move.w  #0x977F,(a0)
+    move.w  #0x7800,(a0)
+    move.w  #0x0082,(a0)
+    move.l  #0x93C09401,(a0)        | 448 words from $FF0400 to VRAM $FC00
+    move.l  #0x95009682,(a0)
+    move.w  #0x977F,(a0)
+    move.w  #0x7C00,(a0)
+    move.w  #0x0083,(a0)
+    lea     (StatusBuf).l,a1
+    move.l  #0x50040003,(a0)        | window row 0, cells 2, 8 and 14
+    jsr     (PutCells4).l
+    move.l  #0x50100003,(a0)
+    jsr     (PutCells4).l
+    move.l  #0x501C0003,(a0)
+    jsr     (PutCells4).l
+    move.w  (WindowReg).l,(a0)
+    move.w  #-1,(HintBand).l        | the first HINT comes at the end of line 0
     move.w  #0x8730,(a0)            | first sky band
     move.w  #0x8C81,(a0)            | shadow/highlight off at the top
+    rts
+
+PutCells4:                          | four words from a1 on to the data port
+    move.l  (a1)+,(VDP_DATA).l
+    move.l  (a1)+,(VDP_DATA).l
     rts
 
 HintRaster:                         | every 8 lines: next sky colour; shadow/highlight on lines 160-191
