@@ -1,6 +1,138 @@
-// End-of-run reports of where the time went and how the Z80 was kept in step.
+// Stage timing and the end-of-run reports: time-stamp-counter ticks charged to fourteen stage slots
+// in a live and an unpresented bank, twenty unit counters per bank, and the reports built from them
+// (stages, units, path audit, Z80 sync, native-instruction share, host-timing hitches).
 #pragma once
-#include <cstdint>
+#include <x86intrin.h>
 
-void print_stage_report(uint64_t frames); // stage and unit report for the run's frame count
-void report_z80_sync();                   // the "[Z80-SYNC]" line
+#include <cstdint>
+#include <cstdio>
+
+constexpr int kStageBanks = 2;              // 0 live, 1 unpresented
+constexpr int kStageSlots = 14;
+constexpr int kStageUnits = 20;
+constexpr uint32_t kStageFineEvery = 8;     // the per-scanline split is charged on one tick in eight
+
+enum StageSlot : int {
+    kStageHost = 0,
+    kStageSim = 1,
+    kStageM68k = 2,
+    kStageZ80 = 3,
+    kStageVdp = 4,
+    kStageTitleVideo = 5,
+    kStageAudioSynth = 6,
+    kStageReplay = 7,
+    kStageAudioOut = 8,
+    kStagePresent = 9,
+    kStagePacer = 10,
+    kStageRewind = 11,
+    kStageNetplay = 12,
+    kStageM68kFloor = 13,
+};
+
+enum StageUnit : int {
+    kUnitTicks = 0,
+    kUnitZ80Insns = 1,
+    kUnitZ80Cycles = 2,
+    kUnitVdpRows = 3,
+    kUnitVdpEvalRows = 4,
+    kUnitProducerRows = 5,
+    kUnitFmSamples = 6,
+    kUnitPsgSamples = 7,
+    kUnitReplayTicks = 8,
+    kUnitRewindCaptures = 9,
+    kUnitAudioFlushes = 10,
+    kUnitMixFrames = 11,
+    kUnitPresents = 12,
+    kUnitRamCalls = 13,
+    kUnitRamInsns = 14,
+    kUnitRamFailures = 15,
+    kUnitMisses = 16,
+    kUnitMissesSkipped = 17,
+    kUnitFloorRuns = 18,
+    kUnitFloorInsns = 19,
+};
+
+extern uint64_t g_gstage_ticks[kStageBanks][kStageSlots];      // coarse ticks per slot
+extern uint64_t g_gstage_fine_ticks[kStageBanks][kStageSlots]; // charged only while g_gstage_fine is set
+extern int g_gstage_cur;                    // slot being charged
+extern int g_gstage_bank;                   // bank being charged
+extern uint64_t g_gstage_mark;              // tick count of the last charge
+extern int g_gstage_fine;                   // this tick splits the machine stages
+extern uint64_t g_gunit[kStageBanks][kStageUnits]; // unit counters
+
+// Which paths the run used, filled by the stage report.
+struct PathAudit {
+    const char* vdp;
+    const char* z80;
+    const char* rb_digest;
+    const char* video_mode;
+    const char* renderer;
+    int trace_server;
+    int dev_trace;
+    int netplay_built;
+    int netplay_active;
+    int replay_recording;
+    int rewind;
+    int interval;
+    int hd_scale;
+};
+extern PathAudit g_gpath;
+
+// What the host shell records for the path audit.
+struct StageRunInputs {
+    const char* video_cli;                  // video mode text from the command line, or null
+    const char* renderer;                   // renderer in use, or null
+    int hd_scale;                           // HD scale in use
+    int replay_recording;                   // the feedback replay is initialised, healthy and recording or playing
+    uint64_t rewind_captures;               // captures taken by the rewind ring
+};
+extern StageRunInputs g_gstage_run;
+
+extern uint64_t (*g_gstage_clock)();        // tick source of the reports (rdtsc unless replaced)
+extern uint64_t (*g_gstage_wall_ns)();      // monotonic nanoseconds (CLOCK_MONOTONIC unless replaced)
+
+inline uint64_t gstage_read_ticks() { return __rdtsc(); }
+
+// Adds the ticks since the last charge to the running slot; the caller then enters its slot.
+inline void gstage_charge(uint64_t now) {
+    const uint64_t d = now - g_gstage_mark;
+    g_gstage_ticks[g_gstage_bank][g_gstage_cur] += d;
+    if (g_gstage_fine) g_gstage_fine_ticks[g_gstage_bank][g_gstage_cur] += d;
+    g_gstage_mark = now;
+}
+
+// Start of a guest tick: charge, choose the bank, count the tick, decide the fine split.
+inline void gstage_tick_begin(int unpresented) {
+    gstage_charge(gstage_read_ticks());
+    g_gstage_bank = unpresented ? 1 : 0;
+    const uint64_t before = g_gunit[g_gstage_bank][kUnitTicks]++;
+    g_gstage_fine = before % kStageFineEvery == 0;
+}
+
+void gstage_begin();                        // clears the tables and starts accounting (before the frame loop)
+void print_stage_report(uint64_t frames);   // stage, unit, path-audit and Z80 step report on stderr
+void report_z80_sync();                     // the "[Z80-SYNC]" line on stderr
+void report_native_instruction_share();     // the two "[NATIVE-SHARE]" lines on stderr (atexit)
+
+constexpr uint32_t kHostTimingRecords = 128;
+constexpr int kHostTimingPhases = 9;        // input, simulation, reserved, post, audio, persistence, present, layout, pacer
+
+struct HostTimingRecord {
+    uint32_t frame;
+    uint32_t total_us;
+    uint32_t phase_us[kHostTimingPhases];
+    uint64_t conceals;
+    uint64_t repeated;
+    uint32_t lock_us;
+    uint32_t callback_us;
+    uint32_t fill_us;
+};
+
+struct HostTimingRing {
+    HostTimingRecord records[kHostTimingRecords]; // record n in slot n % 128
+    uint32_t events;                        // records ever added
+    uint32_t max_frame_us;                  // longest frame seen
+};
+
+void host_timing_dump(const HostTimingRing& ring, FILE* out); // "[HOST-TIMING]" and the retained "[HOST-HITCH]" lines
+bool host_timing_dump_requested();          // GENESIS_HOST_TIMING_DUMP set, not empty, not starting with '0'
