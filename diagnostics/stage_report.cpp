@@ -119,6 +119,13 @@ void gstage_begin() {
     s_begun = true;
 }
 
+void gstage_switch(int slot) {
+    gstage_charge(gstage_read_ticks());
+    g_gstage_cur = slot;
+}
+
+int gstage_current() { return g_gstage_cur; }
+
 void print_stage_report(uint64_t frames64) {
     fill_path_audit();
     FILE* out = stderr;

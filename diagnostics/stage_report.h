@@ -109,6 +109,8 @@ inline void gstage_tick_begin(int unpresented) {
     g_gstage_fine = before % kStageFineEvery == 0;
 }
 
+void gstage_switch(int slot);               // charges the running slot now, then makes slot current
+int gstage_current();                       // the running slot
 void gstage_begin();                        // clears the tables and starts accounting (before the frame loop)
 void print_stage_report(uint64_t frames);   // stage, unit, path-audit and Z80 step report on stderr
 void report_z80_sync();                     // the "[Z80-SYNC]" line on stderr
