@@ -19,6 +19,7 @@ int g_gstage_fine;
 uint64_t g_gunit[kStageBanks][kStageUnits];
 PathAudit g_gpath;
 StageRunInputs g_gstage_run;
+char s_stage_renderer[48];
 
 namespace {
 
@@ -97,7 +98,7 @@ void fill_path_audit() {
     g_gpath.interval = g_app_config.rewind_interval;
     if (g_gstage_run.video_cli && *g_gstage_run.video_cli) g_gpath.video_mode = g_gstage_run.video_cli;
     else g_gpath.video_mode = g_app_config.widescreen ? "widescreen" : "native";
-    g_gpath.renderer = g_gstage_run.renderer;
+    g_gpath.renderer = s_stage_renderer;
     g_gpath.hd_scale = g_gstage_run.hd_scale;
     g_gunit[0][kUnitRewindCaptures] = g_gstage_run.rewind_captures;
 }
@@ -237,7 +238,7 @@ void host_timing_dump(const HostTimingRing& ring, FILE* out) {
     }
 }
 
-bool host_timing_dump_requested() {
+int host_timing_dump_requested() {
     const char* v = std::getenv("GENESIS_HOST_TIMING_DUMP");
     return v && *v && v[0] != '0';
 }

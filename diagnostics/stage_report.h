@@ -81,12 +81,12 @@ extern PathAudit g_gpath;
 // What the host shell records for the path audit.
 struct StageRunInputs {
     const char* video_cli;                  // video mode text from the command line, or null
-    const char* renderer;                   // renderer in use, or null
     int hd_scale;                           // HD scale in use
     int replay_recording;                   // the feedback replay is initialised, healthy and recording or playing
     uint64_t rewind_captures;               // captures taken by the rewind ring
 };
 extern StageRunInputs g_gstage_run;
+extern char s_stage_renderer[48];           // renderer in use, recorded by the video set-up
 
 extern uint64_t (*g_gstage_clock)();        // tick source of the reports (rdtsc unless replaced)
 extern uint64_t (*g_gstage_wall_ns)();      // monotonic nanoseconds (CLOCK_MONOTONIC unless replaced)
@@ -137,4 +137,4 @@ struct HostTimingRing {
 };
 
 void host_timing_dump(const HostTimingRing& ring, FILE* out); // "[HOST-TIMING]" and the retained "[HOST-HITCH]" lines
-bool host_timing_dump_requested();          // GENESIS_HOST_TIMING_DUMP set, not empty, not starting with '0'
+int host_timing_dump_requested();           // GENESIS_HOST_TIMING_DUMP set, not empty, not starting with '0'

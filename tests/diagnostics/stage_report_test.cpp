@@ -177,7 +177,7 @@ TEST_F(StageReport, TheCodeLineNamesTheGap) {
 }
 
 TEST_F(StageReport, PathAuditAndZ80Lines) {
-    g_gstage_run.renderer = "software";
+    std::snprintf(s_stage_renderer, sizeof s_stage_renderer, "software");
     g_gstage_run.hd_scale = 2;
     g_gstage_run.video_cli = nullptr;
     g_gstage_run.rewind_captures = 17;
@@ -188,7 +188,7 @@ TEST_F(StageReport, PathAuditAndZ80Lines) {
         << r;
     EXPECT_NE(r.find(" captures=17 netplay_active=0\n"), std::string::npos);
     EXPECT_NE(r.find("[PATH-AUDIT] video mode=native renderer=software hd_scale=2 "), std::string::npos);
-    g_gstage_run.renderer = "";
+    s_stage_renderer[0] = '\0';
     g_gstage_run.video_cli = "ultrawide";
     EXPECT_NE(report(1).find("[PATH-AUDIT] video mode=ultrawide renderer=? "), std::string::npos);
     EXPECT_EQ(lines_with(r, "[Z80-AOT] cycles=").size(), 1u);
@@ -260,7 +260,7 @@ TEST(RunReports, HostTimingSwitch) {
     for (const auto& c : cases) {
         if (c.value) setenv("GENESIS_HOST_TIMING_DUMP", c.value, 1);
         else unsetenv("GENESIS_HOST_TIMING_DUMP");
-        EXPECT_EQ(host_timing_dump_requested(), c.on) << (c.value ? c.value : "(unset)");
+        EXPECT_EQ(host_timing_dump_requested() != 0, c.on) << (c.value ? c.value : "(unset)");
     }
 }
 

@@ -1,6 +1,8 @@
 // Runtime evidence sets kept in memory.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "diagnostics/evidence.h"
@@ -58,9 +60,14 @@ TEST(Evidence, WritesAreRequestedOnlyAfterInitAndForChangedRows) {
     runtime_evidence_add(kEvidenceInteriorLabels, 0x040000, 0, "");
     runtime_evidence_sync(kEvidenceInteriorLabels);
     EXPECT_EQ(runtime_evidence_requested() & (1u << kEvidenceInteriorLabels), 0u);
-    runtime_evidence_init();
+    EXPECT_FALSE(std::ifstream(runtime_evidence_path(kEvidenceInteriorLabels)).good());
+    runtime_evidence_init();                // loads this build's files in place of what was there
+    runtime_evidence_add(kEvidenceInteriorLabels, 0x040000, 0, "");
     runtime_evidence_sync(kEvidenceInteriorLabels);
-    EXPECT_NE(runtime_evidence_requested() & (1u << kEvidenceInteriorLabels), 0u);
+    runtime_evidence_flush();
+    std::ifstream in(runtime_evidence_path(kEvidenceInteriorLabels));
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\n  0x040000, # session 1 frame 0\n"), std::string::npos) << text;
 }
 
 }  // namespace
