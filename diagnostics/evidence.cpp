@@ -69,13 +69,17 @@ uint64_t s_session_frames;
 uint64_t s_flushed_frames;
 double s_last_flush;
 
-bool valid_row(int row) { return row >= 0 && row < kEvidenceRows; }
+}  // namespace
 
-double monotonic_seconds() {
+double (*g_evidence_clock)() = [] {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
+};
+
+namespace {
+
+bool valid_row(int row) { return row >= 0 && row < kEvidenceRows; }
 
 std::string row_path(int row, const char* middle = "") {
     return s_folder + s_files[row].base + middle + ".toml";
@@ -322,7 +326,7 @@ void runtime_evidence_init() {
     } else {
         for (int r = 0; r < kEvidenceRows; ++r) load_one(r);
     }
-    s_last_flush = monotonic_seconds();
+    s_last_flush = g_evidence_clock();
     s_flushed_frames = 0;
     std::atexit(evidence_atexit);
     unsigned session = 0;
@@ -383,7 +387,7 @@ void runtime_evidence_pump() {
         write_requested();
     }
     if (s_session_frames % kPeriodicFrames == 0) {
-        const double now = monotonic_seconds();
+        const double now = g_evidence_clock();
         if (now - s_last_flush > kPeriodicSeconds) {
             s_requested |= kAllRows;
             s_last_flush = now;
@@ -408,7 +412,7 @@ void runtime_evidence_flush() {
     }
     if (failed) std::fputs("[evidence] final write failed; changes retained for retry\n", stderr);
     else if (rows == kAllRows) s_flushed_frames = s_session_frames;
-    s_last_flush = monotonic_seconds();
+    s_last_flush = g_evidence_clock();
     genesis_worker_stop(s_writer);
     s_writer = nullptr;
     s_writer_attempted = false;

@@ -21,6 +21,8 @@ void floor_record_coverage(uint32_t address, uint32_t entry); // an address the 
 void runtime_evidence_pump();               // once per guest frame: counts it, folds and starts writes, periodic rewrite
 void runtime_evidence_flush();              // final synchronous write of every changed file; stops the writer
 
+extern double (*g_evidence_clock)();        // seconds (monotonic) timing the periodic rewrite
+
 // The sets as recorded (reports and tests)
 int runtime_evidence_count(int row);        // entries of a row
 uint32_t runtime_evidence_address(int row, int index); // entry address in insertion order
