@@ -93,13 +93,7 @@ extern uint64_t (*g_gstage_wall_ns)();      // monotonic nanoseconds (CLOCK_MONO
 
 inline uint64_t gstage_read_ticks() { return __rdtsc(); }
 
-// Adds the ticks since the last charge to the running slot; the caller then enters its slot.
-inline void gstage_charge(uint64_t now) {
-    const uint64_t d = now - g_gstage_mark;
-    g_gstage_ticks[g_gstage_bank][g_gstage_cur] += d;
-    if (g_gstage_fine) g_gstage_fine_ticks[g_gstage_bank][g_gstage_cur] += d;
-    g_gstage_mark = now;
-}
+void gstage_charge(uint64_t now);           // adds the ticks since the last charge to the running slot; the caller then enters its slot
 
 // Start of a guest tick: charge, choose the bank, count the tick, decide the fine split.
 inline void gstage_tick_begin(int unpresented) {
@@ -109,8 +103,6 @@ inline void gstage_tick_begin(int unpresented) {
     g_gstage_fine = before % kStageFineEvery == 0;
 }
 
-void gstage_switch(int slot);               // charges the running slot now, then makes slot current
-int gstage_current();                       // the running slot
 void gstage_begin();                        // clears the tables and starts accounting (before the frame loop)
 void print_stage_report(uint64_t frames);   // stage, unit, path-audit and Z80 step report on stderr
 void report_z80_sync();                     // the "[Z80-SYNC]" line on stderr
