@@ -89,7 +89,8 @@ SDL_Texture* hd_texture(FrameLoop* L, int width, int height, SDL_Rect* src) {
 }
 
 void apply_vsync(FrameLoop* L) {
-    const int want = L->host.renderer_vsync ? *L->host.renderer_vsync : 1;
+    // Fast-forward must not wait for the display's refresh.
+    const int want = L->fast_forward ? 0 : (L->host.renderer_vsync ? *L->host.renderer_vsync : 1);
     if (L->applied_vsync != -1 && want == L->applied_vsync) return;
     if (SDL_RenderSetVSync(L->host.renderer, want) == 0) L->applied_vsync = want; // else retried next pass
 }

@@ -111,3 +111,22 @@ TEST_F(PresentTest, ColourModelMapsIntoThePresentBuffer) {
 }
 
 } // namespace
+
+namespace {
+
+// Vsync follows fast-forward: off while it runs, back to the setting when it stops.
+TEST_F(PresentTest, VsyncIsOffWhileFastForwardRuns) {
+    s_screen_width = 320;
+    s_screen_height = 224;
+    if (SDL_RenderSetVSync(renderer, 1) != 0) GTEST_SKIP() << "renderer cannot switch vsync: " << SDL_GetError();
+    int setting = 1;
+    loop.host.renderer_vsync = &setting;
+    loop.fast_forward = 1;
+    present_frame(&loop);
+    EXPECT_EQ(loop.applied_vsync, 0);
+    loop.fast_forward = 0;
+    present_frame(&loop);
+    EXPECT_EQ(loop.applied_vsync, 1);
+}
+
+} // namespace
