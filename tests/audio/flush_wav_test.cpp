@@ -2,10 +2,12 @@
 // header fields, replacement, failures and the size limit.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "host/engine_worker.h"
 #include "sound/audio_flush.h"
 #include "sound/wav_capture.h"
 #include "tests/support/test_support.h"
@@ -197,4 +199,37 @@ TEST_F(Flush, RollingMedian) {
     std::vector<uint32_t> big(200);
     for (uint32_t i = 0; i < 200; ++i) big[i] = 199 - i;
     EXPECT_EQ(rolling_median(big.data(), 200), 140u);   // the first 120 only: 80..199, element 60
+}
+
+// The dump reads its variable once per process: each case runs in a child.
+TEST(PredrcDump, WritesRawBlocksOnlyWhenNamed) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string base = test_make_temp_dir("predrc") + "/mix";
+    EXPECT_EXIT(
+        {
+            setenv("GENESIS_AUDIO_PREDRC", base.c_str(), 1);
+            testing::internal::CaptureStdout();
+            s_fm_count = 888;
+            s_psg_count = 3732;
+            live_post_drain(nullptr, nullptr);
+            live_post_drain(nullptr, nullptr);
+            const std::string out = testing::internal::GetCapturedStdout();
+            genesis_host_stream_flush_all();
+            const bool ok = out == "[PREDRC] dumping pre-resample mixer output to " + base + ".{fm,psg}.s16\n" &&
+                            test_read_file(base + ".fm.s16").size() == 2 * 888 * 4 &&
+                            test_read_file(base + ".psg.s16").size() == 2 * 3732 * 2;
+            std::fflush(nullptr);
+            std::_Exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            setenv("GENESIS_AUDIO_PREDRC", "", 1);
+            testing::internal::CaptureStdout();
+            s_fm_count = 888;
+            s_psg_count = 3732;
+            live_post_drain(nullptr, nullptr);
+            std::_Exit(testing::internal::GetCapturedStdout().empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
