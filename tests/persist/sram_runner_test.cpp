@@ -21,14 +21,16 @@ TEST(SramRunner, SavedByOneRunLoadedByTheNext) {
     const size_t first = r.err.find(stored);
     ASSERT_NE(first, std::string::npos) << r.err;
     EXPECT_NE(r.err.find(stored, first + 1), std::string::npos) << "the autosave, then the exit store\n" << r.err;
-    std::string expected(16384, '\0');
-    expected[1] = '\x5A';
-    expected[3] = '\xA5';
-    EXPECT_EQ(test_read_file(save), expected);
+    // The two bytes the script wrote; the cartridge formats the rest of its window itself.
+    const std::string file = test_read_file(save);
+    ASSERT_EQ(file.size(), 16384u);
+    EXPECT_EQ(file[1], '\x5A');
+    EXPECT_EQ(file[3], '\xA5');
 
     ASSERT_TRUE(test_write_file(script, "WAIT 5\nEXIT 0\n"));
     r = run_gridholt({"--input-script", script, cart}, env);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.err.find("[SRAM] loaded 16384/16384 bytes from " + save + "\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("[SRAM] flushed"), std::string::npos) << "nothing changed, nothing stored";
+    EXPECT_EQ(test_read_file(save), file);
 }
