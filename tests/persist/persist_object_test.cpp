@@ -136,7 +136,9 @@ TEST_F(PersistObject, CommittedImageIsSkippedUnlessForced) {
 
 TEST_F(PersistObject, FailedStoreIsFinalUntilDestroyed) {
     s_store.result = 0;
+    hold();  // a job that has already failed is seen by the submit's own poll
     EXPECT_EQ(vantor_persist_submit(p, "BBBBBBBB"), 1);
+    release();
     EXPECT_EQ(vantor_persist_wait(p), 0);
     EXPECT_EQ(completions, 0) << "no callback for a failed image";
     EXPECT_EQ(vantor_persist_poll(p), 0);
@@ -150,7 +152,9 @@ TEST_F(PersistObject, FailedStoreIsFinalUntilDestroyed) {
 
 TEST_F(PersistObject, ThrowingStoreBecomesAFailedJob) {
     s_store.throws = true;
+    hold();
     EXPECT_EQ(vantor_persist_submit(p, "BBBBBBBB"), 1);
+    release();
     EXPECT_NO_THROW(EXPECT_EQ(vantor_persist_wait(p), 0));
     EXPECT_NO_THROW(EXPECT_EQ(vantor_persist_destroy(p), 0));
     p = nullptr;
