@@ -15,6 +15,7 @@
 #include "host/run_options.h"
 #include "mods/preloaded_catalog.h"
 #include "persist/replay_c.h"
+#include "sound/audio_flush.h"
 
 int host_main(int argc, char** argv) {
     console_capture_install();
@@ -24,6 +25,7 @@ int host_main(int argc, char** argv) {
 
     RunOptions& opts = g_run_options;
     if (int rc = run_options_parse(argc, argv, &opts)) return rc;
+    s_psg_vol_div = opts.psg_vol_div;
     if (!opts.replay_diagnostic.empty() && g_data_dir.empty()) {
         std::fputs("Replay needs a separate application storage folder.\n", stderr);
         return 1;

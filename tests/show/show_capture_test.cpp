@@ -32,6 +32,35 @@ uint32_t le32(const std::string& s, size_t at) {
            uint32_t(uint8_t(s[at + 3])) << 24;
 }
 
+// The left channel of a 16-bit PCM WAV file; rate 0 when the file is not one.
+std::vector<double> wav_left_channel(const std::string& path, uint32_t* rate) {
+    const std::string wav = test_read_file(path);
+    std::vector<double> left;
+    *rate = 0;
+    if (wav.size() <= 44 || wav.compare(0, 4, "RIFF") != 0) return left;
+    uint32_t channels = 0;
+    size_t data = 0, data_len = 0;
+    for (size_t at = 12; at + 8 <= wav.size();) {
+        const uint32_t len = le32(wav, at + 4);
+        if (wav.compare(at, 4, "fmt ") == 0) {
+            channels = le32(wav, at + 8) >> 16 & 0xFFFF;
+            *rate = le32(wav, at + 12);
+        } else if (wav.compare(at, 4, "data") == 0) {
+            data = at + 8;
+            data_len = std::min<size_t>(len, wav.size() - data);
+            break;
+        }
+        at += 8 + len + (len & 1);
+    }
+    if (!channels) {
+        *rate = 0;
+        return left;
+    }
+    for (size_t i = data; i + 2 * channels <= data + data_len; i += 2 * channels)
+        left.push_back(int16_t(uint16_t(uint8_t(wav[i]) | uint8_t(wav[i + 1]) << 8)));
+    return left;
+}
+
 TEST(ShowCapture, ThreeHundredMovingFramesAndTheTuneInTheWav) {
     const std::string image = test_binary_path("cartridge/gridholt.bin");
     if (test_read_file(image).empty()) GTEST_SKIP() << "the cartridge is not built";
@@ -53,29 +82,8 @@ TEST(ShowCapture, ThreeHundredMovingFramesAndTheTuneInTheWav) {
     EXPECT_EQ(files, 300);
     EXPECT_GT(pictures.size(), 250u) << "the scene moves from frame to frame";
 
-    // 16-bit PCM: find the "fmt " and "data" chunks.
-    const std::string wav = test_read_file(dir + "/a.wav");
-    ASSERT_GT(wav.size(), 44u);
-    ASSERT_EQ(wav.compare(0, 4, "RIFF"), 0);
-    uint32_t rate = 0, channels = 0;
-    size_t data = 0, data_len = 0;
-    for (size_t at = 12; at + 8 <= wav.size();) {
-        const uint32_t len = le32(wav, at + 4);
-        if (wav.compare(at, 4, "fmt ") == 0) {
-            channels = le32(wav, at + 8) >> 16 & 0xFFFF;
-            rate = le32(wav, at + 12);
-        } else if (wav.compare(at, 4, "data") == 0) {
-            data = at + 8;
-            data_len = std::min<size_t>(len, wav.size() - data);
-            break;
-        }
-        at += 8 + len + (len & 1);
-    }
-    ASSERT_GT(rate, 0u);
-    ASSERT_GT(channels, 0u);
-    std::vector<double> left;
-    for (size_t i = data; i + 2 * channels <= data + data_len; i += 2 * channels)
-        left.push_back(int16_t(uint16_t(uint8_t(wav[i]) | uint8_t(wav[i + 1]) << 8)));
+    uint32_t rate = 0;
+    const std::vector<double> left = wav_left_channel(dir + "/a.wav", &rate);
     ASSERT_GT(left.size(), size_t(rate) * 4);
 
     // Over 8-frame blocks the strongest of these is always one of the tune's notes (FM melody
@@ -105,6 +113,28 @@ TEST(ShowCapture, ThreeHundredMovingFramesAndTheTuneInTheWav) {
         else EXPECT_EQ(leads[k], 0) << "off-tune " << cands[k].name << " leads";
     }
     EXPECT_GE(tune_notes_leading, 7) << "every note of the FM melody";
+}
+
+// --psg-vol-div reaches the mixer: the PSG arpeggio divided by 1 is far louder than divided by 64.
+TEST(ShowCapture, PsgDivisorFromTheCommandLineReachesTheMix) {
+    const std::string image = test_binary_path("cartridge/gridholt.bin");
+    if (test_read_file(image).empty()) GTEST_SKIP() << "the cartridge is not built";
+    double power[2] = {};
+    const char* divisors[2] = {"1", "64"};
+    for (int k = 0; k < 2; ++k) {
+        const std::string wav = test_user_dir() + "/psg-div-" + divisors[k] + ".wav";
+        const ChildRun run = run_gridholt({"--capture-to", "119", "--capture-wav", wav, "--psg-vol-div", divisors[k], image});
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_NE(run.out.find(std::string("[audio] PSG vol div = ") + divisors[k]), std::string::npos) << run.out;
+        uint32_t rate = 0;
+        const std::vector<double> left = wav_left_channel(wav, &rate);
+        ASSERT_GT(rate, 0u) << "not a PCM WAV";
+        ASSERT_GT(left.size(), size_t(rate));
+        // The PSG arpeggio runs C5-C6; the FM melody stays at C4-A4.
+        for (double hz : {523.25, 659.26, 783.99, 1046.50})
+            power[k] += tone_power(left, 0, left.size(), hz, rate);
+    }
+    EXPECT_GT(power[0], 16 * power[1]) << "the PSG divisor changed nothing";
 }
 
 }  // namespace
