@@ -121,6 +121,7 @@ void end_of_run_teardown() {
     if (g_runtime.frame_log) std::fclose(g_runtime.frame_log);
     g_runtime.frame_log = nullptr;
     if (audio_wav_active()) audio_wav_stop();
+    if (audio_wav_failed()) s_final_write_failed = 1;   // a truncated WAV is a failed run
     g_runtime.wav_open = 0;
     if (!genesis_host_stream_flush_all()) std::fputs("[capture] final write failed\n", stderr);
     genesis_local_states_shutdown();

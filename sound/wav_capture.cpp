@@ -24,6 +24,7 @@ struct WavCapture {
 };
 
 WavCapture s_wav;
+bool s_wav_failed;   // some capture of this run lost data
 
 void put32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
@@ -109,6 +110,11 @@ void audio_wav_stop() {
     if (std::ferror(f)) failed = true;
     if (std::fclose(f) != 0) failed = true;
     s_wav.file = nullptr;
-    if (failed) std::fprintf(stderr, "[audio] WAV capture write failed\n");
+    if (failed) {
+        s_wav_failed = true;
+        std::fprintf(stderr, "[audio] WAV capture write failed\n");
+    }
     std::printf("[audio] WAV capture stopped: %u bytes\n", s_wav.data_bytes);
 }
+
+bool audio_wav_failed() { return s_wav_failed; }

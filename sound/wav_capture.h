@@ -11,6 +11,7 @@ constexpr uint32_t kWavDataLimit = 0xFFFFFFFFu - 36 - 3;   // RIFF size stays in
 int audio_wav_start(const char* path);                  // 0, or -1 when the file cannot be opened
 void audio_wav_stop();                                  // final header, close; reports write failures
 bool audio_wav_active();                                // a capture is running
+bool audio_wav_failed();                                // a capture of this run ended truncated
 void audio_wav_append(const int16_t* frames, size_t n); // n stereo frames; stops cleanly at the size limit
 uint32_t audio_wav_data_bytes();                        // data bytes of the running capture
 void audio_wav_set_limit(uint32_t bytes);               // lower data limit of the running capture (tests)

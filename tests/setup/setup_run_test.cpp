@@ -155,6 +155,14 @@ TEST_F(Runner, FailedStartFilesEndTheRunWithTwo) {
     }
 }
 
+// A WAV capture that loses data (a device that is always full) ends the run with 2, not 0.
+TEST_F(Runner, TruncatedWavEndsTheRunWithTwo) {
+    const ChildRun r = run({"--max-frames", "20", "--turbo", "--wav", "/dev/full"});
+    EXPECT_EQ(r.exit_code, 2) << r.err;
+    EXPECT_NE(r.err.find("[audio] WAV capture write failed\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("[DONE] 20 frames completed"), std::string::npos) << "the run itself went through";
+}
+
 TEST_F(Runner, FrameLogAndRunDoneAtTheEnd) {
     const std::string log = data + "/frames.log";
     env.set.push_back({"GENESIS_RUN_DONE", "1"});
