@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "host/app_config.h"
+#include "host/frame_loop.h"
 #include "machine/glue.h"
 #include "machine/m68k_interp.h"
 #include "machine/m68k_memory.h"
@@ -221,17 +222,18 @@ void report_native_instruction_share() {
     share_line("Z80", s_native_steps, s_fallback_steps);
 }
 
-void host_timing_dump(const HostTimingRing& ring, FILE* out) {
-    static constexpr const char* kSeparators[kHostTimingPhases] = {"", ",", ",", ",", ",", ",", ",", ",", ","};
-    const uint32_t retained = ring.events < kHostTimingRecords ? ring.events : kHostTimingRecords;
+void host_timing_dump(const HitchRing* ring, FILE* out) {
+    static constexpr uint32_t kRecords = kHitchRingSize;
+    const uint32_t events = ring->count;
+    const uint32_t retained = events < kRecords ? events : kRecords;
     std::fprintf(out,
                  "[HOST-TIMING] events=%u retained=%u max_frame_us=%u "
                  "phases=input,simulation,reserved,post,audio,persistence,present,layout,pacer\n",
-                 ring.events, retained, ring.max_frame_us);
-    for (uint32_t n = ring.events - retained; n < ring.events; ++n) {
-        const HostTimingRecord& r = ring.records[n % kHostTimingRecords];
+                 events, retained, ring->max_frame_us);
+    for (uint32_t n = events - retained; n < events; ++n) {
+        const HitchRecord& r = ring->records[n % kRecords];
         std::fprintf(out, "[HOST-HITCH] frame=%u total_us=%u phase_us=", r.frame, r.total_us);
-        for (int p = 0; p < kHostTimingPhases; ++p) std::fprintf(out, "%s%u", kSeparators[p], r.phase_us[p]);
+        for (int p = 0; p < kPhaseCount; ++p) std::fprintf(out, "%s%u", p ? "," : "", r.phase_us[p]);
         std::fprintf(out, " lock_us=%u callback_us=%u fill_us=%u conceals=%llu repeated=%llu\n", r.lock_us,
                      r.callback_us, r.fill_us, static_cast<unsigned long long>(r.conceals),
                      static_cast<unsigned long long>(r.repeated));

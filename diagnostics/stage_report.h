@@ -108,25 +108,6 @@ void print_stage_report(uint64_t frames);   // stage, unit, path-audit and Z80 s
 void report_z80_sync();                     // the "[Z80-SYNC]" line on stderr
 void report_native_instruction_share();     // the two "[NATIVE-SHARE]" lines on stderr (atexit)
 
-constexpr uint32_t kHostTimingRecords = 128;
-constexpr int kHostTimingPhases = 9;        // input, simulation, reserved, post, audio, persistence, present, layout, pacer
-
-struct HostTimingRecord {
-    uint32_t frame;
-    uint32_t total_us;
-    uint32_t phase_us[kHostTimingPhases];
-    uint64_t conceals;
-    uint64_t repeated;
-    uint32_t lock_us;
-    uint32_t callback_us;
-    uint32_t fill_us;
-};
-
-struct HostTimingRing {
-    HostTimingRecord records[kHostTimingRecords]; // record n in slot n % 128
-    uint32_t events;                        // records ever added
-    uint32_t max_frame_us;                  // longest frame seen
-};
-
-void host_timing_dump(const HostTimingRing& ring, FILE* out); // "[HOST-TIMING]" and the retained "[HOST-HITCH]" lines
+struct HitchRing;                           // the host-timing ring the frame loop fills (host/frame_loop.h)
+void host_timing_dump(const HitchRing* ring, FILE* out); // "[HOST-TIMING]" and the retained "[HOST-HITCH]" lines
 int host_timing_dump_requested();           // GENESIS_HOST_TIMING_DUMP set, not empty, not starting with '0'

@@ -178,6 +178,7 @@ FrameLoopResult host_frame_loop(const FrameLoopHost& host, const RunOptions& opt
     g_hitch_ring = HitchRing{};
     g_script_start_frame = opts.script_start;
     g_script_right_frame = opts.script_right;
+    gstage_begin();
     while (frame_loop_pass(&L)) {
     }
     return FrameLoopResult{L.frame, L.presents, L.running, L.quit_by_window, L.failure, L.script_exit, L.captures};

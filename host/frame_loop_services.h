@@ -64,3 +64,4 @@ const HdFrame* gvdp_hd_acquire(int* published); // the published frame slot with
 // Diagnostics: stage accounting
 extern int g_gstage_cur;                    // the stage being charged
 void gstage_charge(uint64_t tsc);           // adds the ticks since the mark to the current stage
+void gstage_begin();                        // clears the stage tables and starts accounting

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "diagnostics/evidence.h"
 #include "machine/glue.h"
 #include "machine/m68k_memory.h"
 #include "machine/machine.h"
@@ -137,6 +138,7 @@ int genesis_sim_step(const SimInput* input, const SimAudioOut* out, const SimHoo
     frame_log_line();
     ++g_frame_count;
     ++g_sim_process_frames;
+    runtime_evidence_pump();
     // A game that never reached its wait for VINT still gets the frame's VBlank check.
     if (!s_vblank_fired_this_frame) {
         if (g_cycle_accumulator < g_vblank_threshold) g_cycle_accumulator = g_vblank_threshold;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/frame_loop.h"
 #include "machine/glue.h"
 #include "machine/m68k_interp.h"
 #include "machine/m68k_memory.h"
@@ -222,21 +223,21 @@ TEST(RunReports, Z80SyncAndNativeShare) {
 }
 
 TEST(RunReports, HostTimingKeepsTheLatest128Records) {
-    static HostTimingRing ring;
+    static HitchRing ring;
     for (uint32_t n = 0; n < 300; ++n) {
-        HostTimingRecord& r = ring.records[n % kHostTimingRecords];
-        r = HostTimingRecord{};
+        HitchRecord& r = ring.records[n % kHitchRingSize];
+        r = HitchRecord{};
         r.frame = n;
         r.total_us = 50000 + n;
-        for (int p = 0; p < kHostTimingPhases; ++p) r.phase_us[p] = static_cast<uint32_t>(p);
+        for (int p = 0; p < kPhaseCount; ++p) r.phase_us[p] = static_cast<uint32_t>(p);
         r.conceals = n / 10;
-        ring.events = n + 1;
+        ring.count = n + 1;
     }
     ring.max_frame_us = 91234;
     char* buf = nullptr;
     size_t len = 0;
     FILE* f = open_memstream(&buf, &len);
-    host_timing_dump(ring, f);
+    host_timing_dump(&ring, f);
     std::fclose(f);
     const std::string text(buf, len);
     std::free(buf);
