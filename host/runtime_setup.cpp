@@ -265,9 +265,9 @@ int runtime_setup(std::vector<uint8_t>& image, const std::string& rom_path, cons
     machine_reset();
     s_cram_argb[kIndexBlackBar] = kOpaqueBlack;
 
-    runtime_evidence_init();
-    std::remove(host_base_file("interp_fallbacks.log").c_str());
     std::memcpy(g_rom, image.data(), kGameImageSize);
+    runtime_evidence_init();                // its build id hashes the ROM image in memory
+    std::remove(host_base_file("interp_fallbacks.log").c_str());
 
     glue_fiber_setup();
     std::atexit(report_native_instruction_share);
