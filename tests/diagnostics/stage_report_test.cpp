@@ -66,6 +66,23 @@ TEST(StageReportStart, NothingBeforeAccountingStarts) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+TEST_F(StageReport, TicksChooseTheBankAndSplitOneInEight) {
+    std::string fine;
+    for (int i = 0; i < 17; ++i) {
+        gstage_tick_begin(0);
+        fine += g_gstage_fine ? '1' : '0';
+    }
+    EXPECT_EQ(fine, "10000000100000001");
+    EXPECT_EQ(g_gunit[0][kUnitTicks], 17u);
+    gstage_tick_begin(1);                   // the unpresented bank counts its own ticks
+    EXPECT_EQ(g_gstage_bank, 1);
+    EXPECT_EQ(g_gstage_fine, 1);
+    EXPECT_EQ(g_gunit[1][kUnitTicks], 1u);
+    gstage_charge(g_gstage_mark + 40);
+    EXPECT_EQ(g_gstage_ticks[1][kStageHost], 40u);
+    EXPECT_EQ(g_gstage_fine_ticks[1][kStageHost], 40u);
+}
+
 TEST_F(StageReport, ZeroFramesGiveZeroRates) {
     g_gstage_ticks[0][kStageSim] = 600;
     g_gunit[0][kUnitVdpRows] = 224;
