@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -26,6 +27,16 @@ void test_support_init() {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("SDL_RENDER_DRIVER", "software", 0);
+    // Libraries' own caches and settings (Mesa's shader cache, fontconfig) stay inside the fresh folder too.
+    setenv("XDG_CACHE_HOME", (s_user_dir + "/.xdg-cache").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (s_user_dir + "/.xdg-config").c_str(), 1);
+}
+
+void test_support_finish(bool passed) {
+    // A failed run keeps its folder for a look; a passed one leaves nothing behind.
+    if (!passed || s_user_dir.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(s_user_dir, ignored);
 }
 
 const std::string& test_user_dir() { return s_user_dir; }
