@@ -51,5 +51,3 @@ __attribute__((weak)) const HdFrame* gvdp_hd_acquire(int* published) {
     return nullptr;
 }
 
-__attribute__((weak)) int g_gstage_cur = 0;
-__attribute__((weak)) void gstage_charge(uint64_t) {}

@@ -10,10 +10,6 @@
 #include "host/runtime_setup_services.h"
 #include "sound/mixer.h"
 
-__attribute__((weak)) void genesis_load_hold_cancel() {}
-__attribute__((weak)) int s_load_key = 0;
-__attribute__((weak)) int s_load_hold_focused = 0;
-
 // The ring holds no snapshots: only its slot count is kept.
 struct RbeSnapRing {
     int slots;
@@ -41,17 +37,6 @@ __attribute__((weak)) uint64_t cosim_state_hash(uint64_t* components10) {
     return 0x14650FB0739D0383ull;
 }
 __attribute__((weak)) int host_state_collect(int) { return 1; }
-
-// No stage accounting or reports yet.
-__attribute__((weak)) char s_stage_renderer[48] = {};
-__attribute__((weak)) void runtime_evidence_flush() {}
-__attribute__((weak)) int host_timing_dump_requested() {
-    const char* v = std::getenv("GENESIS_HOST_TIMING_DUMP");
-    return v && *v && *v != '0';
-}
-
-__attribute__((weak)) void host_timing_dump(const HitchRing*, FILE*) {}
-__attribute__((weak)) void report_native_instruction_share() {}
 
 // No FM shadow yet.
 __attribute__((weak)) int fm_shadow_create(int) { return 0; }
