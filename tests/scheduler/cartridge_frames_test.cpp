@@ -21,23 +21,7 @@ TEST_F(CartridgeFrames, VintCounterAdvancesOncePerFrame) {
     if (dispatch_table_count() == 0) GTEST_SKIP() << "no translated routines in this build";
     const std::string img = test_read_file(test_binary_path("cartridge/gridholt.bin"));
     ASSERT_EQ(img.size(), size_t{kGameImageSize}) << "build the gridholt_cartridge target";
-    std::memset(g_rom, 0, sizeof g_rom);
-    std::memcpy(g_rom, img.data(), img.size());
-    const Z80Core wired = g_machine.z80;   // the fixture's interpreter hooks
-    std::memset(&g_machine, 0, sizeof g_machine);
-    g_machine.z80 = wired;
-    g_machine.bus.vdp = &g_machine.vdp;
-    g_machine.bus.version = 0x80;
-    g_machine.vdp.reg[15] = 2;
-    g_machine.vdp.dma_read = vdp_bus_read;
-    g_machine.vdp.cram_write = colour_cb;
-    g_irq_vint_handler = ktb_call_vblank;
-    g_irq_hint_handler = ktb_call_hblank;
-    ASSERT_NE(core_main_fiber(), nullptr);
-    testing::internal::CaptureStdout();
-    glue_restart_game_fiber(0);
-    testing::internal::GetCapturedStdout();
-    ASSERT_EQ(s_game_running, 1);
+    ASSERT_NO_FATAL_FAILURE(start_cartridge(img, colour_cb));
 
     // Start-up runs masked; the VINT it held back is taken when the main loop first lowers the mask.
     SimInput in{};

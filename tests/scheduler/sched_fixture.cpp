@@ -1,5 +1,9 @@
 #include "tests/scheduler/sched_fixture.h"
 
+#include <cstring>
+
+#include "machine/dispatch.h"
+#include "machine/gvdp.h"
 #include "machine/routine_helpers.h"
 #include "sound/z80.h"
 
@@ -76,6 +80,26 @@ void SchedTest::vint_entry() {
 
 void SchedTest::hint_entry() {
     record(kIrqLevelHint, s_self->hint_cost);
+}
+
+void SchedTest::start_cartridge(const std::string& image, VdpCramWriteFn cram_write) {
+    std::memset(g_rom, 0, sizeof g_rom);
+    std::memcpy(g_rom, image.data(), image.size());
+    const Z80Core wired = g_machine.z80;
+    std::memset(&g_machine, 0, sizeof g_machine);
+    g_machine.z80 = wired;
+    g_machine.bus.vdp = &g_machine.vdp;
+    g_machine.bus.version = 0x80;
+    g_machine.vdp.reg[15] = 2;
+    g_machine.vdp.dma_read = vdp_bus_read;
+    g_machine.vdp.cram_write = cram_write;
+    g_irq_vint_handler = ktb_call_vblank;
+    g_irq_hint_handler = ktb_call_hblank;
+    ASSERT_NE(core_main_fiber(), nullptr);
+    testing::internal::CaptureStdout();
+    glue_restart_game_fiber(0);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(s_game_running, 1);
 }
 
 std::vector<int> SchedTest::handler_lines(int level) const {

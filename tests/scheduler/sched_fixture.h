@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "machine/interrupts.h"
@@ -42,6 +43,9 @@ protected:
     // Starts the scripted game: it runs until the budget of each chunk is spent.
     void start_game();
     void run_frame(GenesisArgbRowFn sink = nullptr, void* ctx = nullptr) { machine_run_frame_ex(sink, ctx, nullptr); }
+    // Cold start of a cartridge image in ROM on a cleared machine (the fixture's Z80 hooks kept) with the
+    // game's interrupt handlers, up to a running game fiber. Wrap in ASSERT_NO_FATAL_FAILURE.
+    void start_cartridge(const std::string& image, VdpCramWriteFn cram_write);
     std::vector<int> handler_lines(int level) const;
     int32_t budget_on(int line) const;  // -1: no chunk on that line
 
