@@ -33,13 +33,7 @@ protected:
         std::memset(g_ram, 0, sizeof g_ram);
         machine_reset();
         machine_battery_from_header(g_rom, kGameImageSize);
-        g_irq_vint_handler = ktb_call_vblank;
-        g_irq_hint_handler = ktb_call_hblank;
-        ASSERT_NE(core_main_fiber(), nullptr);
-        testing::internal::CaptureStdout();
-        glue_restart_game_fiber(0);
-        testing::internal::GetCapturedStdout();
-        ASSERT_EQ(s_game_running, 1);
+        ASSERT_NO_FATAL_FAILURE(start_cartridge_fiber());
     }
 
     // Loads the script, then runs frames until it asks to exit; the exit code, or -1 at the limit.

@@ -93,6 +93,10 @@ void SchedTest::start_cartridge(const std::string& image, VdpCramWriteFn cram_wr
     g_machine.vdp.reg[15] = 2;
     g_machine.vdp.dma_read = vdp_bus_read;
     g_machine.vdp.cram_write = cram_write;
+    start_cartridge_fiber();
+}
+
+void SchedTest::start_cartridge_fiber() {
     g_irq_vint_handler = ktb_call_vblank;
     g_irq_hint_handler = ktb_call_hblank;
     ASSERT_NE(core_main_fiber(), nullptr);

@@ -46,6 +46,8 @@ protected:
     // Cold start of a cartridge image in ROM on a cleared machine (the fixture's Z80 hooks kept) with the
     // game's interrupt handlers, up to a running game fiber. Wrap in ASSERT_NO_FATAL_FAILURE.
     void start_cartridge(const std::string& image, VdpCramWriteFn cram_write);
+    // The game's interrupt handlers and its fiber started from the reset vector, console output dropped.
+    void start_cartridge_fiber();
     std::vector<int> handler_lines(int level) const;
     int32_t budget_on(int line) const;  // -1: no chunk on that line
 
