@@ -67,15 +67,6 @@ void install_pads(const SimInput& in) {
     }
 }
 
-void clear_poll_detectors() {
-    s_spin_addr = 0;
-    s_spin_count = 0;
-    s_z80poll_last_addr = 0;
-    s_z80poll_streak = 0;
-    s_z80np_addr = 0;
-    s_z80np_streak = 0;
-}
-
 void dump_applied(const MixerEvent* list, uint32_t n) {
     const unsigned long frame = static_cast<unsigned long>(g_snd_frame);
     for (uint32_t i = 0; i < n; ++i) {
@@ -114,7 +105,7 @@ int genesis_sim_step(const SimInput* input, const SimAudioOut* out, const SimHoo
     install_pads(in);
     if (hooks && hooks->pre_raster)
         hooks->pre_raster(hooks->user, hooks, static_cast<uint32_t>(in.pads[0]) | static_cast<uint32_t>(in.pads[1]) << 16);
-    clear_poll_detectors();
+    m68k_clear_poll_detectors();
 
     // Whatever waits in the ring now was carried over from the previous frame.
     const uint32_t carried = static_cast<uint32_t>(audio_events_pending());

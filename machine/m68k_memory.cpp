@@ -154,6 +154,15 @@ inline bool poll_guard(uint32_t a) {
 
 }  // namespace
 
+void m68k_clear_poll_detectors() {
+    s_spin_addr = 0;
+    s_spin_count = 0;
+    s_z80poll_last_addr = 0;
+    s_z80poll_streak = 0;
+    s_z80np_addr = 0;
+    s_z80np_streak = 0;
+}
+
 uint32_t z80_ram_unscheduled_poll(uint32_t a) {
     const bool in_region = a >= kZ80AreaLow && a <= kZ80RamHigh;
     if (!in_handler()) {

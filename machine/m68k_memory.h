@@ -11,6 +11,7 @@ void m68k_write8(uint32_t address, uint32_t value);  // value & $FF
 void m68k_write16(uint32_t address, uint32_t value); // value & $FFFF
 void m68k_write32(uint32_t address, uint32_t value); // high word first
 uint32_t z80_ram_unscheduled_poll(uint32_t address); // 1: answer $00 without reading
+void m68k_clear_poll_detectors();           // forgets the spin, mailbox-poll and no-progress streaks
 
 // Front-end state, shared with the scheduler, interrupt delivery and snapshots
 extern uint64_t s_bus_access_total;         // every front-end call, counted once

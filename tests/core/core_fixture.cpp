@@ -26,12 +26,7 @@ void core_reset_state() {
     g_rte_pending_ptr = &s_rte_real;
     g_split_sp_popped = 0;
     g_guest_stack_mode = 0;
-    s_spin_addr = 0;
-    s_spin_count = 0;
-    s_z80poll_last_addr = 0;
-    s_z80poll_streak = 0;
-    s_z80np_addr = 0;
-    s_z80np_streak = 0;
+    m68k_clear_poll_detectors();
 }
 
 Fiber* core_main_fiber() {
