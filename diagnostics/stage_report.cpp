@@ -121,13 +121,6 @@ void gstage_begin() {
     s_begun = true;
 }
 
-void gstage_charge(uint64_t now) {
-    const uint64_t d = now - g_gstage_mark;
-    g_gstage_ticks[g_gstage_bank][g_gstage_cur] += d;
-    if (g_gstage_fine) g_gstage_fine_ticks[g_gstage_bank][g_gstage_cur] += d;
-    g_gstage_mark = now;
-}
-
 void print_stage_report(uint64_t frames64) {
     fill_path_audit();
     FILE* out = stderr;

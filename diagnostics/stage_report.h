@@ -93,7 +93,23 @@ extern uint64_t (*g_gstage_wall_ns)();      // monotonic nanoseconds (CLOCK_MONO
 
 inline uint64_t gstage_read_ticks() { return __rdtsc(); }
 
-void gstage_charge(uint64_t now);           // adds the ticks since the last charge to the running slot; the caller then enters its slot
+// Adds the ticks since the last charge to the running slot; the caller then enters its slot.
+inline void gstage_charge(uint64_t now) {
+    const uint64_t d = now - g_gstage_mark;
+    g_gstage_ticks[g_gstage_bank][g_gstage_cur] += d;
+    g_gstage_fine_ticks[g_gstage_bank][g_gstage_cur] += g_gstage_fine ? d : 0;
+    g_gstage_mark = now;
+}
+
+// Charges the running slot and enters `slot`; answers the slot it left, for the caller to restore.
+inline int gstage_switch(int slot) {
+    gstage_charge(gstage_read_ticks());
+    const int prev = g_gstage_cur;
+    g_gstage_cur = slot;
+    return prev;
+}
+
+inline uint64_t& gunit(int unit) { return g_gunit[g_gstage_bank][unit]; } // unit counter of the running bank
 
 // Start of a guest tick: charge, choose the bank, count the tick, decide the fine split.
 inline void gstage_tick_begin(int unpresented) {

@@ -20,7 +20,6 @@ HitchRing g_hitch_ring;
 
 namespace {
 
-constexpr int kStageAudioOut = 8;
 constexpr uint32_t kAudioQueueReportFrames = 300;
 
 // The pass's digest scratch record (rollback digests are computed into it).
@@ -80,7 +79,10 @@ void sound_flush(FrameLoop* L) {
     if (!live && !audio_wav_active()) return;
     const int saved = loop_stage_switch(kStageAudioOut);
     if ((L->host.audio_device_open || audio_wav_active()) && L->psg_produced)
+    {
         audio_flush(L->frame, live && L->host.audio_device_open, L->fm_produced, L->psg_produced);
+        gunit(kUnitAudioFlushes) += 1;
+    }
     loop_stage_switch(saved);
     if (L->host.debug && live && L->frame && L->frame % kAudioQueueReportFrames == 0) {
         const uint32_t queued = s_audio.id ? SDL_GetQueuedAudioSize(s_audio.id) : 0;
@@ -161,6 +163,7 @@ int frame_loop_pass(FrameLoop* L) {
     }
     if (!L->fast_forward) loop_host_timing(L, counter_now());
     ++L->presents;
+    gunit(kUnitPresents) += 1;
     L->frame = next;
     L->prev_pad_mask = L->pad_mask;
     return 1;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "diagnostics/stage_report.h"
 #include "persist/runner_sram.h"
 
 struct SDL_Renderer;
@@ -61,7 +62,3 @@ void genesis_hd_gpu_destroy_renderer(HdGpu* gpu); // drops its GPU objects
 SDL_Texture* genesis_hd_gpu_render(HdGpu* gpu, const HdFrame* frame, int scale, int use_lut); // texture or null
 const HdFrame* gvdp_hd_acquire(int* published); // the published frame slot with a reference, or null
 
-// Diagnostics: stage accounting
-extern int g_gstage_cur;                    // the stage being charged
-void gstage_charge(uint64_t tsc);           // adds the ticks since the mark to the current stage
-void gstage_begin();                        // clears the stage tables and starts accounting

@@ -29,12 +29,7 @@ void chip_trace_dump() { std::fputs("[CHIP] trace not compiled in (build with GE
 
 } // namespace
 
-int loop_stage_switch(int stage) {
-    const int previous = g_gstage_cur;
-    gstage_charge(__rdtsc());
-    g_gstage_cur = stage;
-    return previous;
-}
+int loop_stage_switch(int stage) { return gstage_switch(stage); }
 
 uint64_t loop_fnv1a64(const uint8_t* data, size_t length) {
     uint64_t h = kFnvOffset;

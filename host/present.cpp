@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "diagnostics/stage_report.h"
 #include "host/frame_loop.h"
 #include "host/frame_loop_services.h"
 #include "video/color_model.h"
@@ -18,9 +19,6 @@ constexpr int kAdaptiveView = 2;
 constexpr int kActiveLines = 224;
 constexpr int kNarrowWidth = 256;
 constexpr int kMenuWidth = 320;
-constexpr int kStagePresent = 9;
-constexpr int kStagePacer = 10;
-constexpr int kStageRewind = 11;
 constexpr size_t kOverlapSlack = 16;        // bytes before the frame buffer that still count as overlapping
 
 HdGpu* s_hd_gpu;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "diagnostics/evidence.h"
+#include "diagnostics/stage_report.h"
 #include "machine/glue.h"
 #include "machine/m68k_memory.h"
 #include "machine/machine.h"
@@ -92,13 +93,37 @@ void frame_log_line() {
     std::fflush(s_sw.frame_log);
 }
 
+// Restores the stage and bank that were running when the tick began, whichever way it returns.
+struct StageScope {
+    int bank = g_gstage_bank;
+    int slot = g_gstage_cur;
+    ~StageScope() {
+        gstage_charge(gstage_read_ticks());
+        g_gstage_bank = bank;
+        g_gstage_cur = slot;
+    }
+};
+
+int step(const SimInput* input, const SimAudioOut* out, const SimHooks* hooks);
+
 } // namespace
 
 int genesis_sim_step(const SimInput* input, const SimAudioOut* out, const SimHooks* hooks) {
+    const StageScope scope;
+    gstage_tick_begin(!(hooks && hooks->row_sink));
+    g_gstage_cur = kStageSim;
+    return step(input, out, hooks);
+}
+
+namespace {
+
+int step(const SimInput* input, const SimAudioOut* out, const SimHooks* hooks) {
     read_switches_once();
     SimInput in = input ? *input : SimInput{};
+    gstage_switch(kStageReplay);
     if (!genesis_replay_begin(&in)) return 0;
 
+    gstage_switch(kStageSim);
     g_hybrid_cycle_counter = 0;
     in.reserved[0] = in.reserved[1] = 0;
     g_sim_input = in;
@@ -112,6 +137,7 @@ int genesis_sim_step(const SimInput* input, const SimAudioOut* out, const SimHoo
     machine_run_frame_ex(hooks ? hooks->row_sink : nullptr, hooks ? hooks->sink_ctx : nullptr,
                          hooks ? hooks->producer : nullptr);
 
+    gstage_switch(kStageAudioSynth);
     uint32_t n = sim_drain_events(s_events, kSimEventCapacity);
     sim_keep_carried_first(s_events, n, carried);
     if (!s_sw.no_pairguard) sim_pair_guard(s_events, n);
@@ -119,12 +145,16 @@ int genesis_sim_step(const SimInput* input, const SimAudioOut* out, const SimHoo
     if (!s_sw.no_spread) n = sim_carry_over(s_events, n);
     const SimMixResult made = sim_mix_frame(s_events, n, out, s_sw.no_leftover);
     if (s_sw.applied_dump) dump_applied(s_events, n);
+    gunit(kUnitFmSamples) += made.fm_frames;
+    gunit(kUnitPsgSamples) += made.psg_samples;
+    gunit(kUnitMixFrames) += 1;
     if (out && out->fm && out->psg) {
         if (out->fm_count) *out->fm_count = made.fm_frames;
         if (out->psg_count) *out->psg_count = made.psg_samples;
     }
     if (hooks && hooks->post_drain && !hooks->post_drain(hooks->user, hooks)) return 0;
 
+    gstage_switch(kStageM68k);
     g_hybrid_cycle_counter = 0;
     frame_log_line();
     ++g_frame_count;
@@ -141,6 +171,9 @@ int genesis_sim_step(const SimInput* input, const SimAudioOut* out, const SimHoo
     g_sim_frame_insn_base = g_native_insn_count;
     g_sim_frame_bus_base = s_bus_access_total;
     g_audio_cycle_counter = 0;
+    gstage_switch(kStageReplay);
     genesis_replay_checkpoint();
     return 1;
 }
+
+} // namespace

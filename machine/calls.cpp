@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "diagnostics/stage_report.h"
+
 #include "machine/dispatch.h"
 #include "machine/dispatch_miss.h"
 #include "machine/fiber.h"
@@ -20,11 +22,6 @@ uint32_t* g_rte_pending_ptr = &s_rte_real;
 int32_t g_split_sp_popped = 0;
 int32_t g_guest_stack_mode = 0;
 
-uint64_t g_vantor_ram_calls = 0;
-uint64_t g_vantor_ram_insns = 0;
-uint64_t g_vantor_ram_failures = 0;
-uint64_t g_vantor_misses = 0;
-uint64_t g_vantor_misses_skipped = 0;
 
 namespace {
 
@@ -60,11 +57,14 @@ bool unwind_one(uint32_t cycles) {
 void run_ram_target(uint32_t a) {
     uint64_t insns = 0;
     uint32_t bad_pc = 0, bad_op = 0;
+    const int slot = g_gstage_cur;
+    if (g_gstage_fine) gstage_switch(kStageM68kFloor);
     const int status = vantor_run_ram_code(a, &insns, &bad_pc, &bad_op);
-    g_vantor_ram_calls += 1;
-    g_vantor_ram_insns += insns;
+    if (g_gstage_fine) gstage_switch(slot);
+    gunit(kUnitRamCalls) += 1;
+    gunit(kUnitRamInsns) += insns;
     if (status == 0) return;
-    g_vantor_ram_failures += 1;
+    gunit(kUnitRamFailures) += 1;
     if (a != s_reported_ram_addr) {
         s_reported_ram_addr = a;
         std::fprintf(stderr,
@@ -73,8 +73,8 @@ void run_ram_target(uint32_t a) {
                      a, status, ram_word(a), ram_word(a + 2), ram_word(a + 4), ram_word(a + 6), bad_pc, bad_op);
     }
     // A failed run may already have written memory: the miss path must not run it again.
-    g_vantor_misses += 1;
-    g_vantor_misses_skipped += 1;
+    gunit(kUnitMisses) += 1;
+    gunit(kUnitMissesSkipped) += 1;
 }
 
 void run_target(uint32_t target_pc) {
@@ -88,8 +88,8 @@ void run_target(uint32_t target_pc) {
         r();
         return;
     }
-    g_vantor_misses += 1;
-    if (log_dispatch_miss_body(t) == 0) g_vantor_misses_skipped += 1;
+    gunit(kUnitMisses) += 1;
+    if (log_dispatch_miss_body(t) == 0) gunit(kUnitMissesSkipped) += 1;
 }
 
 void enter_guest(uint32_t pc) {

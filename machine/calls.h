@@ -50,9 +50,3 @@ void vantor_flat_rts(uint32_t site_pc);     // guest-stack RTS: pop and tail cal
 // Status 0 returned normally, 1 refused (bad_pc/bad_op name the instruction), 2 too long, 3 left RAM.
 int vantor_run_ram_code(uint32_t address, uint64_t* insns, uint32_t* bad_pc, uint32_t* bad_op); // run code at a work-RAM address
 
-// Path counters of the drain loop, read by the stage report
-extern uint64_t g_vantor_ram_calls;         // work-RAM runs
-extern uint64_t g_vantor_ram_insns;         // instructions they ran
-extern uint64_t g_vantor_ram_failures;      // runs that ended in a refusal
-extern uint64_t g_vantor_misses;            // targets without a translated routine
-extern uint64_t g_vantor_misses_skipped;    // of those, calls that ran nothing

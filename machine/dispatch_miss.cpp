@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "diagnostics/evidence.h"
+#include "diagnostics/stage_report.h"
 #include "machine/calls.h"
 #include "machine/dispatch.h"
 #include "machine/glue.h"
@@ -23,8 +24,6 @@ uint32_t g_miss_unique_count;
 uint32_t s_interp_seen[kMissReportSlots];
 uint32_t s_interp_seen_count;
 uint64_t s_floor_unsafe_count;
-uint64_t g_floor_runs;
-uint64_t g_floor_insns;
 
 namespace {
 
@@ -72,7 +71,11 @@ void blacklist(uint32_t m) {
 bool unmapped(uint32_t a) { return a >= kUnmappedLow && a <= kUnmappedHigh; }
 bool outside_call_area(uint32_t pc) { return pc > kCartridgeEnd && pc < kRamStart; }
 
+int s_floor_outer_slot;                     // stage the capsule interrupted
+
 void begin_capsule(uint32_t start) {
+    s_floor_outer_slot = g_gstage_cur;
+    if (g_gstage_fine) gstage_switch(kStageM68kFloor);
     s_in_floor = 1;
     g_m68ki_insn_count = 0;
     g_m68ki_discover_count = 0;
@@ -84,8 +87,9 @@ void begin_capsule(uint32_t start) {
 
 void end_capsule() {
     s_in_floor = 0;
-    g_floor_runs += 1;
-    g_floor_insns += g_m68ki_insn_count;
+    gunit(kUnitFloorRuns) += 1;
+    gunit(kUnitFloorInsns) += g_m68ki_insn_count;
+    if (g_gstage_fine) gstage_switch(s_floor_outer_slot);
 }
 
 // Counts the instruction and tells whether the run went on too long.

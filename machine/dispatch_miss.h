@@ -16,7 +16,5 @@ extern uint32_t g_miss_unique_count;
 extern uint32_t s_interp_seen[kMissReportSlots];    // plain misses already recorded as evidence
 extern uint32_t s_interp_seen_count;
 extern uint64_t s_floor_unsafe_count;               // capsules declined as unsafe
-extern uint64_t g_floor_runs;                       // capsules run
-extern uint64_t g_floor_insns;                      // instructions they ran
 
 int log_dispatch_miss_body(uint32_t address);       // 1 when code there ran to completion and holds its results

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "diagnostics/stage_report.h"
 #include "machine/fiber.h"
 #include "machine/gbus.h"
 #include "machine/glue.h"
@@ -87,7 +88,11 @@ void z80_catch_up() {
     if (b.reset_released && !b.bus_request) {
         z80_apply_pending_reset();
         if (cap < now) s_z80_sync_capped += 1;
+        // Charged to the Z80 only on fine ticks; otherwise the catch-up stays in the running stage.
+        const int slot = g_gstage_cur;
+        if (g_gstage_fine) gstage_switch(kStageZ80);
         const int32_t reached = z80_run_span(pos, z80_limit);
+        if (g_gstage_fine) gstage_switch(slot);
         s_z80_sync_runs += 1;
         s_z80_sync_cycles += static_cast<uint64_t>(reached - pos);
         g_machine.z80_line_pos = reached - s_z80_line_target;

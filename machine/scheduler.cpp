@@ -1,5 +1,6 @@
 #include "machine/scheduler.h"
 
+#include "diagnostics/stage_report.h"
 #include "machine/fiber.h"
 #include "machine/glue.h"
 #include "machine/interrupts.h"
@@ -139,26 +140,42 @@ void line_hint() {
         glue_own_interrupt(kIrqLevelHint);
 }
 
+// One line's pieces; with `kFine` each is charged to its own stage and the line's stage restored after it.
+template <bool kFine>
+void run_line(VdpState* vdp, int i, int render_limit, GenesisArgbRowFn sink, void* ctx,
+              const GenesisRowProducer* producer) {
+    const LineEvents ev = line_counters(vdp, i);
+    s_line_base = static_cast<uint32_t>(i) * kMasterClocksPerLineSched;
+    g_snd_line = static_cast<uint32_t>(i);
+    s_z80_off = 0;
+    s_z80_line_target = 0;
+    const int line_slot = g_gstage_cur;
+    if (kFine) gstage_switch(kStageM68k);
+    run_chunk();
+    deliver_latched();
+    if (kFine) gstage_switch(kStageZ80);
+    run_z80_line();
+    s_z80_line_target = kZ80LineCycles;
+    if (ev.z80_int) z80_request_vint();
+    if (kFine) gstage_switch(kStageM68k);
+    if (ev.vint) vint_line();
+    if (kFine) gstage_switch(kStageVdp);
+    if (i < render_limit) emit_rows(sink, ctx, producer, i);
+    if (kFine) gstage_switch(kStageM68k);
+    if (ev.hint) line_hint();
+    if (kFine) gstage_switch(line_slot);
+    g_machine.master_clock += kMasterClocksPerLineSched;
+}
+
 } // namespace
 
 void machine_run_frame_ex(GenesisArgbRowFn sink, void* ctx, const GenesisRowProducer* producer) {
     VdpState* vdp = &g_machine.vdp;
     const int render_limit = active_lines(vdp);
-    for (int i = 0; i < kLinesPerFrame; ++i) {
-        const LineEvents ev = line_counters(vdp, i);
-        s_line_base = static_cast<uint32_t>(i) * kMasterClocksPerLineSched;
-        g_snd_line = static_cast<uint32_t>(i);
-        s_z80_off = 0;
-        s_z80_line_target = 0;
-        run_chunk();
-        deliver_latched();
-        run_z80_line();
-        s_z80_line_target = kZ80LineCycles;
-        if (ev.z80_int) z80_request_vint();
-        if (ev.vint) vint_line();
-        if (i < render_limit) emit_rows(sink, ctx, producer, i);
-        if (ev.hint) line_hint();
-        g_machine.master_clock += kMasterClocksPerLineSched;
-    }
+    // The per-line split is taken on fine ticks only; on the others the frame stays in its caller's stage.
+    if (g_gstage_fine)
+        for (int i = 0; i < kLinesPerFrame; ++i) run_line<true>(vdp, i, render_limit, sink, ctx, producer);
+    else
+        for (int i = 0; i < kLinesPerFrame; ++i) run_line<false>(vdp, i, render_limit, sink, ctx, producer);
     ++g_snd_frame;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "diagnostics/stage_report.h"
 #include "machine/glue.h"
 #include "machine/scheduler.h"
 #include "sound/audio_events.h"
@@ -180,7 +181,9 @@ int32_t z80_run_span(int32_t start, int32_t end) {
     if (start >= end) return start;
     z80_apply_pending_reset();
     int32_t pos = start;
+    uint64_t steps = 0;
     while (pos < end) {
+        ++steps;
         s_z80_off = uint32_t(pos) * kZ80MasterPerCycle;
         const uint64_t before = g_z80.cycles;
         if (g_z80.halted) {
@@ -202,6 +205,8 @@ int32_t z80_run_span(int32_t start, int32_t end) {
     }
     z80_state_to_core();
     s_z80_progress += uint64_t(pos - start);
+    gunit(kUnitZ80Insns) += steps;
+    gunit(kUnitZ80Cycles) += uint64_t(pos - start);
     return pos;
 }
 

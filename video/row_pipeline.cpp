@@ -1,6 +1,7 @@
 // Row pipeline: one output row rendered once, read as index bytes or ARGB, and handed to the sinks.
 #include <cstring>
 
+#include "diagnostics/stage_report.h"
 #include "host/sim_step.h"
 #include "video/vdp_layers.h"
 
@@ -68,6 +69,7 @@ void native_row_prepare(NativeRow* rec) {
     rec->width = rec->raster ? compose_raster(*rec->raster, rec->idxbuf)
                              : gvdp_render_scanline(rec->vdp, rec->row, rec->idxbuf);
     rec->prepared = 1;
+    gunit(kUnitVdpRows) += 1;
 }
 
 const uint32_t* native_row_fetch(NativeRow* rec) {
@@ -86,6 +88,7 @@ void native_row_emit(GenesisArgbRowFn sink, void* ctx, const GenesisRowProducer*
     const bool display_on = vdp->reg[1] & 0x40;
     if (!sink) {
         // Nobody wants the pixels; the sprite status flags still must follow the row.
+        gunit(kUnitVdpEvalRows) += 1;
         if (display_on) {
             const RowGeometry g = vdp_row_geometry(vdp);
             sprite_render_slice(vdp, row, g.canvas_w, g.left_bar + g.extra, 0);
@@ -109,6 +112,7 @@ void native_row_emit(GenesisArgbRowFn sink, void* ctx, const GenesisRowProducer*
             } else if (display_on) {
                 sprite_render_slice(vdp, row, g.canvas_w, g.left_bar + g.extra, 0);
             }
+            gunit(kUnitProducerRows) += 1;
             producer->row(user, m, row, g.canvas_w, native_row_fetch, &rec, r);
             return;
         }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "diagnostics/stage_report.h"
 #include "machine/routine_helpers.h"
 #include "tests/core/core_fixture.h"
 
@@ -71,8 +72,8 @@ protected:
         s_chain_low = UINTPTR_MAX;
         s_chain_high = 0;
         s_frames_every = 0;
-        g_vantor_misses = g_vantor_misses_skipped = 0;
-        g_vantor_ram_calls = g_vantor_ram_failures = 0;
+        gunit(kUnitMisses) = gunit(kUnitMissesSkipped) = 0;
+        gunit(kUnitRamCalls) = gunit(kUnitRamFailures) = 0;
         unsetenv("GENESIS_STRICT_JSR_STACK");
         unsetenv("GENESIS_GS_DEBUG");
         g_cpu.a[7] = 0xFFFE00;
@@ -243,11 +244,11 @@ TEST_F(CallsTest, RecordedRoutineIsRunWithoutATableSearch) {
     EXPECT_EQ(g_native_direct_tails, 1u);
     vantor_drain_tailcalls(&frame);
     EXPECT_EQ(s_far_runs, 1);
-    EXPECT_EQ(g_vantor_misses, 0u);
+    EXPECT_EQ(gunit(kUnitMisses), 0u);
     // By address it is a dispatch miss, and the floor ran nothing.
     m68k_tail_addr(0x005000);
     vantor_drain_tailcalls(&frame);
-    EXPECT_EQ(g_vantor_misses, 1u);
+    EXPECT_EQ(gunit(kUnitMisses), 1u);
     g_vantor_native_frame = nullptr;
 }
 
@@ -398,7 +399,7 @@ TEST_F(CallsTest, TailCallIntoARamStubRunsTheRomRoutine) {
     vantor_drain_tailcalls(&frame);
     g_vantor_native_frame = nullptr;
     EXPECT_EQ(s_leaf_runs, 1);
-    EXPECT_EQ(g_vantor_ram_calls, 0u);
+    EXPECT_EQ(gunit(kUnitRamCalls), 0u);
 }
 
 TEST_F(CallsTest, RamCodeEndingInRtsReturnsToTheJsrSite) {
@@ -410,8 +411,8 @@ TEST_F(CallsTest, RamCodeEndingInRtsReturnsToTheJsrSite) {
     g_vantor_native_frame = nullptr;
     EXPECT_EQ(g_cpu.d[0], 1u);
     EXPECT_EQ(g_cpu.a[7], 0xFFFE00u);  // the JSR site popped the return address
-    EXPECT_EQ(g_vantor_ram_calls, 1u);
-    EXPECT_EQ(g_vantor_ram_failures, 0u);
+    EXPECT_EQ(gunit(kUnitRamCalls), 1u);
+    EXPECT_EQ(gunit(kUnitRamFailures), 0u);
 }
 
 TEST_F(CallsTest, UnrunnableRamCodeIsReportedOnceAndNotRetried) {
@@ -428,9 +429,9 @@ TEST_F(CallsTest, UnrunnableRamCodeIsReportedOnceAndNotRetried) {
     g_vantor_native_frame = nullptr;
     EXPECT_EQ(err, "[dispatch][RAM] unrunnable RAM code $FF0200 status=1 words=4AFC 1234 0000 0000 bad_pc=$FF0200 "
                    "bad_op=$4AFC\n");
-    EXPECT_EQ(g_vantor_ram_calls, 2u);
-    EXPECT_EQ(g_vantor_ram_failures, 2u);
-    EXPECT_EQ(g_vantor_misses_skipped, 2u);
+    EXPECT_EQ(gunit(kUnitRamCalls), 2u);
+    EXPECT_EQ(gunit(kUnitRamFailures), 2u);
+    EXPECT_EQ(gunit(kUnitMissesSkipped), 2u);
 }
 
 }  // namespace

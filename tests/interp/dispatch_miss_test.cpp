@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "diagnostics/stage_report.h"
 #include "diagnostics/evidence.h"
 #include "machine/calls.h"
 #include "machine/dispatch.h"
@@ -96,14 +97,14 @@ protected:
 
 TEST_F(DispatchMissTest, CleanRoutineRunsInACallCapsule) {
     const uint32_t m = at("UClean");
-    const uint64_t runs = g_floor_runs, returns = g_m68ki_retired_capsule_returns;
+    const uint64_t runs = gunit(kUnitFloorRuns), returns = g_m68ki_retired_capsule_returns;
     std::string err;
     EXPECT_EQ(miss(m, &err), 1);
     EXPECT_EQ(err, "");
     EXPECT_EQ(g_cpu.d[0], 1u);                          // results stay in the registers
     EXPECT_EQ(ram16(0xFFF83C), 1u);
     EXPECT_EQ(g_cpu.a[7], kEntrySp);                    // the native caller returns by itself
-    EXPECT_EQ(g_floor_runs - runs, 1u);
+    EXPECT_EQ(gunit(kUnitFloorRuns) - runs, 1u);
     EXPECT_EQ(g_m68ki_retired_capsule_returns - returns, 1u);
     EXPECT_EQ(g_audio_cycle_counter, 4u + 4u);          // ADDQ.W and MOVEQ; the RTS is the caller's
     const int i = evidence_index(kEvidenceFloorCoverage, m);
@@ -132,10 +133,10 @@ TEST_F(DispatchMissTest, CapsuleThatPopsItsReturnAddressIsDeclinedAndNeverRunAga
                   "$00000000 SR $2300: capsule exit_pc != native loose-A7 return").c_str());
     EXPECT_GE(evidence_index(kEvidenceDispatchMisses, m), 0);
 
-    const uint64_t runs = g_floor_runs;
+    const uint64_t runs = gunit(kUnitFloorRuns);
     EXPECT_EQ(miss(m, &err), 0);                        // blacklisted and already reported
     EXPECT_EQ(err, "");
-    EXPECT_EQ(g_floor_runs, runs);
+    EXPECT_EQ(gunit(kUnitFloorRuns), runs);
     EXPECT_EQ(ram16(0xFFF83E), 1u);
 }
 
@@ -177,7 +178,7 @@ TEST_F(DispatchMissTest, BranchTableEntryInsideARoutineIsAPlainMiss) {
 }
 
 TEST_F(DispatchMissTest, VectorAddressIsOnlyReportedAndUnmappedSpaceIgnored) {
-    const uint64_t runs = g_floor_runs;
+    const uint64_t runs = gunit(kUnitFloorRuns);
     g_frame_count = 12;
     std::string err;
     EXPECT_EQ(miss(0x000000, &err), 0);
@@ -186,7 +187,7 @@ TEST_F(DispatchMissTest, VectorAddressIsOnlyReportedAndUnmappedSpaceIgnored) {
     EXPECT_EQ(err, "");
     EXPECT_EQ(miss(0x200000, &err), 0);
     EXPECT_EQ(err, "");
-    EXPECT_EQ(g_floor_runs, runs);
+    EXPECT_EQ(gunit(kUnitFloorRuns), runs);
 }
 
 TEST_F(DispatchMissTest, RamStubLeadsToItsRomTarget) {

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "diagnostics/stage_report.h"
 #include "host/sim_step.h"
 #include "machine/dispatch.h"
 #include "machine/dispatch_miss.h"
@@ -15,6 +16,9 @@
 #include "video/vdp_render.h"
 
 namespace {
+
+// Capsules run in either bank: the frame step picks the bank by whether the frame is drawn.
+uint64_t floor_runs() { return g_gunit[0][kUnitFloorRuns] + g_gunit[1][kUnitFloorRuns]; }
 
 constexpr uint32_t kSelector = 0xF800;      // $FFF800: scenario to run after the next frame's work
 constexpr uint32_t kLastScenario = 0xF813;  // $FFF813
@@ -81,10 +85,10 @@ protected:
 };
 
 TEST_F(MissScenarios, CleanUntranslatedRoutineRunsOnTheFloor) {
-    const uint64_t runs = g_floor_runs;
+    const uint64_t runs = floor_runs();
     EXPECT_EQ(play(6), "");
     EXPECT_EQ(ram16(kCleanHits), 1u);
-    EXPECT_EQ(g_floor_runs - runs, 1u);
+    EXPECT_EQ(floor_runs() - runs, 1u);
     EXPECT_EQ(play(6), "");
     EXPECT_EQ(ram16(kCleanHits), 2u);
 }
