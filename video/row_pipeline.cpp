@@ -66,11 +66,26 @@ void widescreen_pre_raster(void* user, const SimHooks* hooks, uint32_t pads) { l
 
 void native_row_prepare(NativeRow* rec) {
     if (rec->prepared) return;
+    // A producer or sink may ask for the row from inside its own stage: rendering is the VDP's.
+    const int slot = g_gstage_cur;
+    if (g_gstage_fine) gstage_switch(kStageVdp);
     rec->width = rec->raster ? compose_raster(*rec->raster, rec->idxbuf)
                              : gvdp_render_scanline(rec->vdp, rec->row, rec->idxbuf);
     rec->prepared = 1;
     gunit(kUnitVdpRows) += 1;
+    if (g_gstage_fine) gstage_switch(slot);
 }
+
+// Calls into the host's sinks and the mod producer are charged to "title_video" on fine ticks.
+struct SinkStage {
+    int slot = g_gstage_cur;
+    SinkStage() {
+        if (g_gstage_fine) gstage_switch(kStageTitleVideo);
+    }
+    ~SinkStage() {
+        if (g_gstage_fine) gstage_switch(slot);
+    }
+};
 
 const uint32_t* native_row_fetch(NativeRow* rec) {
     if (!rec->fetched) {
@@ -113,18 +128,21 @@ void native_row_emit(GenesisArgbRowFn sink, void* ctx, const GenesisRowProducer*
                 sprite_render_slice(vdp, row, g.canvas_w, g.left_bar + g.extra, 0);
             }
             gunit(kUnitProducerRows) += 1;
+            const SinkStage stage;
             producer->row(user, m, row, g.canvas_w, native_row_fetch, &rec, r);
             return;
         }
     }
     if (table && table->indexed) {
         native_row_prepare(&rec);
+        const SinkStage stage;
         if (!table->accepts || table->accepts(user, row, rec.width)) {
             table->indexed(user, row, rec.idxbuf, rec.width, s_cram_argb);
             return;
         }
     }
     const uint32_t* px = native_row_fetch(&rec);
+    const SinkStage stage;
     sink(ctx, row, px, rec.width);
 }
 

@@ -70,6 +70,9 @@ TEST_F(CartridgeStages, FrameStepChargesStagesAndCountsUnitsPerBank) {
     for (int bank = 0; bank < kStageBanks; ++bank)
         for (int slot : {kStageM68k, kStageZ80, kStageVdp})
             EXPECT_GT(g_gstage_fine_ticks[bank][slot], 0u) << "bank " << bank << " slot " << slot;
+    // Only drawn frames hand rows to a sink.
+    EXPECT_GT(g_gstage_fine_ticks[0][kStageTitleVideo], 0u);
+    EXPECT_EQ(g_gstage_fine_ticks[1][kStageTitleVideo], 0u);
     EXPECT_GT(g_gstage_ticks[0][kStageSim], 0u);
     EXPECT_GT(g_gstage_ticks[0][kStageAudioSynth], 0u);
 
