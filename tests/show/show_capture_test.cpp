@@ -66,7 +66,9 @@ TEST(ShowCapture, ThreeHundredMovingFramesAndTheTuneInTheWav) {
     if (test_read_file(image).empty()) GTEST_SKIP() << "the cartridge is not built";
     const std::string dir = test_user_dir() + "/capture";
     fs::create_directories(dir);
-    const ChildRun run = run_gridholt({"--capture-out", dir, "--capture-to", "299", "--capture-wav", dir + "/a.wav", image});
+    // At the console's own size: 300 full-HD frames would take nearly 2 GB of disk.
+    const ChildRun run = run_gridholt({"--capture-out", dir, "--capture-to", "299", "--capture-size", "320x224",
+                                       "--capture-wav", dir + "/a.wav", image});
     ASSERT_EQ(run.exit_code, 0) << run.err;
 
     std::set<std::string> pictures;
