@@ -194,7 +194,17 @@ TEST_F(Device, DiskDriverWritesTheResampledSound) {
         audio_flush(f, true, 0, kBlockFrames);
     }
     SDL_PauseAudioDevice(s_audio.id, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));   // the driver paces itself in real time
+    // The driver paces itself in real time: wait until a quarter second and a little more has been
+    // pulled, however slowly a busy machine runs the callback.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        VabStats st{};
+        SDL_LockAudioDevice(s_audio.id);
+        vab_get_stats(&s_bridge, &st);
+        SDL_UnlockAudioDevice(s_audio.id);
+        if (st.pulled >= 48000 / 4 + 2048 || std::chrono::steady_clock::now() > deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     TearDown();
     SetUp();
     driver = "dummy";
