@@ -52,6 +52,15 @@ Tail fetch_tail(const uint8_t* p) {
     return {get32(p), get32(p + 4), static_cast<int32_t>(get32(p + 8)), static_cast<int32_t>(get32(p + 12))};
 }
 
+// Registers and tail of a checked block into the live instance.
+void apply_state(GenesisPsgInstance* g, const GenesisPsgRegs& r, const Tail& t) {
+    g->regs = r;
+    g->leftover = t.leftover;
+    g->mask = t.mask;
+    g->mprev_in = t.mprev_in;
+    g->mprev_out = t.mprev_out;
+}
+
 bool in_range(int32_t v, int32_t lo, int32_t hi) {
     return v >= lo && v <= hi;
 }
@@ -126,11 +135,7 @@ int genesis_psg_load(void* inst, std::FILE* f) {
     genesis_psg_regs_fetch(&r, block);
     const Tail t = fetch_tail(block + kPsgRegBytes);
     if (!genesis_psg_valid(r, t.leftover, t.mask, t.mprev_in, t.mprev_out)) return 0;
-    g->regs = r;
-    g->leftover = t.leftover;
-    g->mask = t.mask;
-    g->mprev_in = t.mprev_in;
-    g->mprev_out = t.mprev_out;
+    apply_state(g, r, t);
     g->read = g->write = 0;
     g->clean = 0;
     g->separate = g->mask != kPsgMaskAll;
@@ -164,11 +169,7 @@ int genesis_psg_rb_load(void* inst, const uint8_t* buf, size_t size) {
     if (t.mask > kPsgMaskAll || k > kPsgRingSamples || size != kPsgRbHeaderBytes + 8 * static_cast<size_t>(k))
         return 0;
     if (!genesis_psg_valid(r, t.leftover, t.mask, t.mprev_in, t.mprev_out)) return 0;
-    g->regs = r;
-    g->leftover = t.leftover;
-    g->mask = t.mask;
-    g->mprev_in = t.mprev_in;
-    g->mprev_out = t.mprev_out;
+    apply_state(g, r, t);
     int16_t* planes[4] = {g->filtered, g->raw, g->masked_filtered, g->masked_raw};
     const uint8_t* p = buf + kPsgRbHeaderBytes;
     for (int16_t* plane : planes)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/cartridge/cartridge_boot.h"
+#include "tests/show/tone_power.h"
 #include "machine/machine_reset.h"
 #include "video/png_writer.h"
 
@@ -16,18 +17,6 @@ constexpr int kFmCapacity = 4096;
 constexpr double kFmRate = 53267.0;      // YM2612 output rate at the NTSC master clock
 constexpr double kPsgRate = 223721.6;    // PSG output rate (clock / 16)
 constexpr uint16_t kRight = 1 << 3, kA = 1 << 6, kX = 1 << 8, kMode = 1 << 11;
-
-// Power of one frequency over a block of samples (Goertzel).
-double tone_power(const std::vector<double>& x, size_t from, size_t n, double freq, double rate) {
-    const double w = 2.0 * M_PI * freq / rate, c = 2.0 * std::cos(w);
-    double s1 = 0, s2 = 0;
-    for (size_t i = from; i < from + n; ++i) {
-        const double s0 = x[i] + c * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-    }
-    return s1 * s1 + s2 * s2 - c * s1 * s2;
-}
 
 struct Pitch {
     const char* name;
