@@ -40,6 +40,16 @@ void ui_pick_file(LauncherModel* m, const char* title, const char* const* patter
                   const char* filter_label, LauncherPickCallback done);
 extern char g_pick_buf[1024];
 
+// ---- Screen widgets the controller page draws ----
+
+// The entries of player index p's input-source combo, between the combo's begin and end.
+void draw_source_selectables(LauncherModel* m, int p);
+// The text of a numeric pad code of the settings record ("(unbound)" for 0).
+void settings_pad_label(int32_t code, char* out, size_t size);
+// One mod option's control; a change goes to the provider's set_option.
+void draw_mod_feature_option(LauncherModel* m, const VantorLauncherCModFeature* feature,
+                             const VantorLauncherCModOption* option);
+
 // ---- Mod jobs ----
 
 // Runs one mod provider operation on a thread of its own; the frame loop polls it every frame.

@@ -1,10 +1,16 @@
 // Neutral stand-ins for the launcher's neighbours that are not part of this build yet: no netplay
-// back end, no setup wizard, no launch checks, no pick request. Each is weak so that the program links; an
+// back end, no setup wizard, no launch checks, no pick request, no settings-page widgets
+// or mod option widgets. Each is weak so that the program links; an
 // archive member never replaces a weak definition on its own, so each one must be deleted here
 // when its module lands.
+#include <imgui.h>
+
+#include <cstdio>
 #include <cstring>
 
+#include "launcher/binding/pad_poll.h"
 #include "launcher/launcher_model.h"
+#include "launcher/services.h"
 
 // No netplay back end: every query gives its "absent" answer.
 __attribute__((weak)) const char* np_display_name(const VantorLauncherCNetplayCallbacks*) { return nullptr; }
@@ -62,3 +68,27 @@ __attribute__((weak)) const char* LauncherModCommitJob::error() const { return "
 __attribute__((weak)) char g_pick_buf[1024] = {};
 __attribute__((weak)) void ui_pick_file(LauncherModel*, const char*, const char* const*, int, const char*,
                                         LauncherPickCallback) {}
+
+// The plain source list: keyboard, each connected controller, none.
+__attribute__((weak)) void draw_source_selectables(LauncherModel* m, int p) {
+    if (ImGui::Selectable("Keyboard", m->settings.source[p] == 1)) launcher_model_set_source(m, p, 1, -1, nullptr, nullptr);
+    for (int i = 0; i < vui::g_pad_count; ++i) {
+        const ConnectedPad& pad = vui::g_pads[i];
+        ImGui::PushID(i);
+        if (ImGui::Selectable(pad.name, m->settings.source[p] == 2 && m->resolved_pad[p] == pad.instance_id))
+            launcher_model_set_source(m, p, 2, pad.instance_id, pad.name, pad.guid);
+        ImGui::PopID();
+    }
+    if (ImGui::Selectable("None", m->settings.source[p] == 0)) launcher_model_set_source(m, p, 0, -1, nullptr, nullptr);
+}
+
+// No pad-code names yet.
+__attribute__((weak)) void settings_pad_label(int32_t, char* out, size_t size) {
+    if (out && size) std::snprintf(out, size, "%s", "(not available)");
+}
+
+// No mod option widgets yet: the option is named and said to be unavailable.
+__attribute__((weak)) void draw_mod_feature_option(LauncherModel*, const VantorLauncherCModFeature*,
+                                                   const VantorLauncherCModOption* option) {
+    ImGui::TextDisabled("%s: not available in this build", option->label[0] ? option->label : option->key);
+}

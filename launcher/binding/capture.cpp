@@ -15,6 +15,8 @@ namespace {
 constexpr int kAxisCapture = 19999;  // |value| beyond this is a deliberate stick or trigger move
 constexpr int kBack = SDL_CONTROLLER_BUTTON_BACK;
 
+int s_escapes = 0;
+
 const char* profile_id(const LauncherModel* m) { return m->profile && m->profile->id ? m->profile->id : ""; }
 bool id_is(const LauncherModel* m, const char* id) { return !std::strcmp(profile_id(m), id); }
 bool two_slots(const LauncherModel* m) { return is_psx_profile(m) || id_is(m, "gb") || id_is(m, "gbc") || id_is(m, "n64"); }
@@ -90,6 +92,7 @@ void hotkey_key(LauncherModel* m, const SDL_KeyboardEvent& k) {
 
 void key_down(LauncherModel* m, const SDL_KeyboardEvent& k) {
     if (k.keysym.sym == SDLK_ESCAPE) {
+        ++s_escapes;
         end_capture(m);
         m->capture_camera = 0;
         m->capture_hotkey = 0;
@@ -227,3 +230,5 @@ int try_capture(LauncherModel* m, const SDL_Event* ev) {
     }
     return 1;
 }
+
+int capture_escape_count() { return s_escapes; }

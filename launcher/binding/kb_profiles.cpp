@@ -302,6 +302,8 @@ void vui_kbp_in_use(const KbAdapter* a, const std::string& folder, const char* b
     std::snprintf(row.in_use, 33, "%s", name.c_str());
 }
 
+void kbp_bump_generation() { ++s_generation; }
+
 void kb_profile_read(LauncherModel* m, int player) {
     KbProfileRow& row = g_kb_profiles;
     char bind[1024];

@@ -7,6 +7,7 @@
 
 struct KbAdapter;
 struct LauncherModel;
+struct LauncherTheme;
 
 constexpr int kKbpMaxEntries = 64;  // "Default" and up to 63 files
 
@@ -50,3 +51,17 @@ int kb_profile_save(LauncherModel* m, int p, const char* name, bool replace_offe
 int kb_profile_rename(LauncherModel* m, const char* from, const char* to);
 int kb_profile_delete(LauncherModel* m, const char* name);
 bool kb_profile_load_file(LauncherModel* m, int p, const char* file);  // "Load from file"
+// Makes every cached in-use answer stale (the profile combo was opened, files may have changed).
+void kbp_bump_generation();
+
+// ---- kb_profile_row.cpp: the Profile row of the controller page ----
+
+// The name field of the save and rename dialogs; true when the typed name may be used.
+bool kb_profile_name_box(const LauncherTheme* t, const char* id, char name[33], const char* clash,
+                         bool replace_allowed);
+// The trimmed text of a name field and whether it names a listed profile (ignoring case).
+std::string kb_profile_trimmed(const char* name);
+bool kb_profile_listed(const char* name);
+void draw_kb_profile_row(LauncherModel* m, const LauncherTheme* t, int p);
+void draw_kb_load_file_button(LauncherModel* m, int p);
+void draw_kb_profile_notes(const LauncherTheme* t);

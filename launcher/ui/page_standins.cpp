@@ -65,9 +65,6 @@ void draw_dashboard(LauncherModel* m, const LauncherTheme* t, float) {
 }
 
 void draw_settings(LauncherModel*, const LauncherTheme* t) { not_available(t, "Settings panels"); }
-void draw_controller_page(LauncherModel*, const LauncherTheme* t) {
-    not_available(t, "Controller settings");
-}
 void draw_mods_page(LauncherModel* m, const LauncherTheme* t) {
     if (m->mod_status[0]) ImGui::TextColored(ui_vec(t->warn), "%s", m->mod_status);
     not_available(t, "Mod settings");

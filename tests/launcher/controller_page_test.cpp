@@ -1,0 +1,422 @@
+// The controller page headless over a Genesis model: rows by port type, columns by width, the
+// deadzone range, captures, automatic mapping with a held virtual pad, reset, the profile row with
+// its dialogs and "Load from file", and the device options a mod provider offers.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "launcher/binding/binds.h"
+#include "launcher/binding/capture.h"
+#include "launcher/binding/controller_page.h"
+#include "launcher/binding/kb_profiles.h"
+#include "launcher/binding/pad_poll.h"
+#include "launcher/launcher_model.h"
+#include "launcher/platform.h"
+#include "launcher/theme.h"
+#include "launcher/ui/root_window.h"
+#include "tests/launcher/binding_fixture.h"
+#include "tests/launcher/imgui_headless.h"
+#include "tests/launcher/model_fixture.h"
+
+namespace {
+
+const char* const kGenesisRows[12] = {"Up", "Down", "Left", "Right", "A", "B", "C", "Start", "X", "Y", "Z", "Mode"};
+
+class ControllerPage : public BindingFiles {
+protected:
+    void SetUp() override {
+        BindingFiles::SetUp();
+        set_env("VANTOR_UI_KEYBOARD_PROFILES_DIR", (dir_ + "/kbp").c_str());
+        folder_ = dir_ + "/kbp/genesis";
+        mkdir((dir_ + "/kbp").c_str(), 0755);
+        mkdir(folder_.c_str(), 0755);
+        launcher_theme_genesis(&theme_);
+        g_th = &theme_;
+        g_kb_profiles = KbProfileRow{};
+        m_ = std::make_unique<LauncherModel>();
+        LauncherHostDesc d = genesis_desc();
+        LauncherSettingsRecord s = genesis_settings();
+        s.source[0] = 1;
+        launcher_model_init(m_.get(), &s, &d, "");
+        m_->view = kViewController;
+        make_gui(1100);
+    }
+    void TearDown() override {
+        for (int i = 0; i < 3 && controller_automap_player() >= 0; ++i) escape();
+        g_th = nullptr;
+        for (auto it = env_.rbegin(); it != env_.rend(); ++it) {
+            if (it->second.first) setenv(it->first.c_str(), it->second.second.c_str(), 1);
+            else unsetenv(it->first.c_str());
+        }
+        BindingFiles::TearDown();
+    }
+    void set_env(const char* name, const char* value) {
+        const char* old = std::getenv(name);
+        env_.push_back({name, {old != nullptr, old ? old : ""}});
+        setenv(name, value, 1);
+    }
+    void make_gui(float width) {
+        gui_.reset();
+        gui_ = std::make_unique<HeadlessGui>(width, 880);
+        draw_ = [this] { draw_ui(m_.get(), &theme_, ImGui::GetIO().DisplaySize.x); };
+        frames(2);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) gui_->frame(draw_);
+    }
+    static bool drawn(const std::string& name) {
+        ShimRect r;
+        return shim_item_rect(name.c_str(), &r);
+    }
+    static ShimRect rect(const std::string& name) {
+        ShimRect r{};
+        EXPECT_TRUE(shim_item_rect(name.c_str(), &r)) << name;
+        return r;
+    }
+    // Clicks, then draws the frame that shows what the click changed.
+    bool click(const std::string& name) {
+        if (!gui_->click(name, draw_)) return false;
+        frames(1);
+        return true;
+    }
+    // A press at a fraction of a control's width, held for one frame.
+    void press_at(const std::string& name, float fraction) {
+        const ShimRect r = rect(name);
+        gui_->pointer(r.x + r.w * fraction, r.y + r.h / 2);
+        gui_->frame(draw_);
+        gui_->button(true);
+        gui_->frame(draw_);
+        gui_->button(false);
+        gui_->frame(draw_);
+    }
+    void key_event(SDL_Keycode sym, SDL_Scancode code) {
+        SDL_Event ev{};
+        ev.type = SDL_KEYDOWN;
+        ev.key.keysym.sym = sym;
+        ev.key.keysym.scancode = code;
+        try_capture(m_.get(), &ev);
+        frames(1);
+    }
+    void escape() {
+        if (m_->capture_active) {
+            key_event(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+        } else {
+            ImGuiIO& io = ImGui::GetIO();
+            io.KeysDown[ImGuiKey_Escape] = true;
+            frames(1);
+            io.KeysDown[ImGuiKey_Escape] = false;
+            frames(1);
+        }
+    }
+    void type(const char* text) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.KeyCtrl = true;
+        io.KeysDown[ImGuiKey_A] = true;
+        frames(1);
+        io.KeysDown[ImGuiKey_A] = false;
+        io.KeyCtrl = false;
+        io.AddInputCharactersUTF8(text);
+        frames(2);
+    }
+    static bool dialog_open() { return drawn("Cancel"); }
+    int rows_drawn() {
+        int n = 0;
+        for (const char* r : kGenesisRows) n += drawn(std::string("bind.") + r);
+        return n;
+    }
+    void profile(const std::string& name, const std::string& text) { test_write_file(folder_ + "/" + name, text); }
+
+    std::vector<std::pair<std::string, std::pair<bool, std::string>>> env_;
+    std::string folder_;
+    LauncherTheme theme_{};
+    std::unique_ptr<HeadlessGui> gui_;
+    std::unique_ptr<LauncherModel> m_;
+    std::function<void()> draw_;
+};
+
+TEST_F(ControllerPage, RowsFollowThePortTypeAndColumnsTheWidth) {
+    EXPECT_TRUE(drawn("##csrc"));
+    EXPECT_TRUE(drawn("##dz"));
+    m_->settings.port_type[0] = 0;
+    frames(2);
+    EXPECT_EQ(rows_drawn(), 8);
+    EXPECT_TRUE(drawn("bind.Start"));
+    EXPECT_FALSE(drawn("bind.X"));
+    m_->settings.port_type[0] = 1;
+    frames(2);
+    EXPECT_EQ(rows_drawn(), 12);
+
+    struct Case {
+        float width;
+        size_t columns;
+    } cases[] = {{420, 1}, {1900, 4}};
+    for (const Case& c : cases) {
+        make_gui(c.width);
+        std::set<int> xs;
+        for (const char* r : kGenesisRows) xs.insert(int(rect(std::string("bind.") + r).x));
+        EXPECT_EQ(xs.size(), c.columns) << c.width;
+    }
+}
+
+TEST_F(ControllerPage, DeadzoneSliderWidensOnlyWhileTheValueIsAbove50) {
+    m_->settings.deadzone[0] = 75;
+    frames(1);
+    press_at("##dz", 0.999f);
+    EXPECT_EQ(m_->settings.deadzone[0], 100);  // 0-100 while above 50
+    m_->settings.deadzone[0] = 75;
+    frames(1);
+    press_at("##dz", 0.4f);  // 40 on the wide slider
+    const int set = m_->settings.deadzone[0];
+    EXPECT_NEAR(set, 40, 3);
+    press_at("##dz", 0.999f);  // the next frames draw 0-50
+    EXPECT_EQ(m_->settings.deadzone[0], 50);
+}
+
+TEST_F(ControllerPage, ClickCapturesTheRowAndTheKeyReachesSettings) {
+    ASSERT_TRUE(click("bind.Up"));
+    EXPECT_TRUE(m_->capture_active);
+    EXPECT_EQ(m_->capture_row, 0);
+    EXPECT_EQ(m_->capture_slot, 0);
+    EXPECT_TRUE(m_->capture_armed);
+    EXPECT_FALSE(m_->capture_pad);
+    EXPECT_TRUE(drawn("[ press a key... ]"));
+    EXPECT_TRUE(drawn("Listening... (Esc cancels, Backspace unbinds)"));
+    key_event(SDLK_q, SDL_SCANCODE_Q);
+    EXPECT_FALSE(m_->capture_active);
+    EXPECT_NE(read().find("key.Up = 20"), std::string::npos) << read();
+    EXPECT_FALSE(drawn("Listening... (Esc cancels, Backspace unbinds)"));
+    EXPECT_STREQ(m_->key_labels[0][0], "Q");
+
+    ASSERT_TRUE(click("Reset to Defaults"));
+    EXPECT_EQ(read().find("key.Up = 20"), std::string::npos) << read();
+    EXPECT_STRNE(m_->key_labels[0][0], "Q");
+
+    m_->mouse_supported = 1;  // a host that takes mouse buttons as keys asks for either
+    ASSERT_TRUE(click("bind.Down"));
+    EXPECT_TRUE(drawn("Press key or click"));
+}
+
+TEST_F(ControllerPage, AutoMapAdvancesRowByRowAndEscapeStopsIt) {
+    ASSERT_TRUE(click("Auto Map All"));
+    EXPECT_EQ(m_->capture_row, 0);
+    EXPECT_TRUE(drawn("Auto Map 1/8 - press Up"));
+    EXPECT_TRUE(drawn("Cancel Auto Map"));
+    key_event(SDLK_q, SDL_SCANCODE_Q);
+    EXPECT_EQ(m_->capture_row, 1);
+    EXPECT_TRUE(drawn("Auto Map 2/8 - press Down"));
+    escape();
+    EXPECT_EQ(controller_automap_row(), -1);
+    EXPECT_EQ(controller_automap_player(), -1);
+    EXPECT_FALSE(m_->capture_active);
+    EXPECT_TRUE(drawn("Auto Map All"));
+    ASSERT_TRUE(click("Auto Map All"));  // starts over from the first row
+    EXPECT_EQ(m_->capture_row, 0);
+    ASSERT_TRUE(click("Cancel Auto Map"));
+    EXPECT_EQ(controller_automap_player(), -1);
+}
+
+TEST_F(ControllerPage, AutoMapWaitsForAHeldPadToRest) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    SDL_VirtualJoystickDesc d{};
+    d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    d.naxes = SDL_CONTROLLER_AXIS_MAX;
+    d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    d.name = "Held Pad";
+    const int index = SDL_JoystickAttachVirtualEx(&d);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* joy = SDL_JoystickOpen(index);
+    ASSERT_NE(joy, nullptr);
+    ASSERT_EQ(launcher_input_poll(false), 1);
+    launcher_model_set_source(m_.get(), 0, 2, vui::g_pads[0].instance_id, vui::g_pads[0].name, vui::g_pads[0].guid);
+    m_->settings.port_type[0] = 0;
+    SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickUpdate();
+    frames(1);
+    ASSERT_TRUE(click("Auto Map All"));
+    frames(2);
+    EXPECT_TRUE(drawn("Auto Map - release the controller to continue"));
+    EXPECT_FALSE(m_->capture_active);
+    SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_A, 0);
+    SDL_JoystickUpdate();
+    frames(1);
+    EXPECT_TRUE(drawn("Auto Map 1/8 - press Up on the controller"));
+    EXPECT_TRUE(m_->capture_active);
+    EXPECT_TRUE(m_->capture_pad);
+    EXPECT_TRUE(drawn("[ press a button... ]"));
+    escape();
+    EXPECT_EQ(controller_automap_player(), -1);
+    SDL_JoystickClose(joy);
+    launcher_input_close_all();
+    SDL_JoystickDetachVirtual(index);
+    SDL_Quit();
+}
+
+TEST_F(ControllerPage, ProfileRowLoadsSavesRenamesAndDeletes) {
+    EXPECT_TRUE(drawn("Keys in use: Default"));
+    ASSERT_TRUE(click("Rename"));  // disabled on "Default"
+    EXPECT_FALSE(g_kb_profiles.open_rename);
+    gui_->frame(draw_, 0.5f);
+    gui_->frame(draw_, 0.1f);
+    EXPECT_TRUE(HeadlessGui::tooltip_shown());
+
+    profile("Pad.ini", "[player1]\nup = I\n");
+    std::snprintf(g_kb_profiles.selected, 33, "%s", "pad");
+    g_kb_profiles.dirty = true;
+    frames(1);
+    ASSERT_TRUE(click("Load"));
+    EXPECT_TRUE(drawn("Profile loaded: Pad") || drawn("Profile loaded: pad"));
+    EXPECT_TRUE(drawn("Keys in use: Pad"));
+    EXPECT_STREQ(m_->key_labels[0][0], "I");
+
+    ASSERT_TRUE(click("Save as..."));
+    EXPECT_TRUE(dialog_open());
+    EXPECT_TRUE(drawn("Replace"));  // the preset name is the listed selection
+    type("  Mine  ");
+    EXPECT_TRUE(drawn("Save"));
+    ASSERT_TRUE(click("Save"));
+    EXPECT_FALSE(dialog_open());
+    EXPECT_NE(test_read_file(folder_ + "/Mine.ini").find("[player1]\nup        = I\n"), std::string::npos);
+    EXPECT_STREQ(g_kb_profiles.selected, "Mine");
+
+    ASSERT_TRUE(click("Rename"));
+    type("pad");  // another listed profile: refused
+    ASSERT_TRUE(click("Rename##do"));
+    EXPECT_TRUE(dialog_open());  // disabled, nothing happened
+    ASSERT_TRUE(click("##kb_profile_rename"));
+    type("Mine2");
+    ASSERT_TRUE(click("Rename##do"));
+    EXPECT_FALSE(dialog_open());
+    EXPECT_TRUE(test_read_file(folder_ + "/Mine.ini").empty());
+    EXPECT_FALSE(test_read_file(folder_ + "/Mine2.ini").empty());
+
+    ASSERT_TRUE(click("Delete"));
+    EXPECT_TRUE(dialog_open());
+    ASSERT_TRUE(click("Delete##do"));
+    EXPECT_TRUE(test_read_file(folder_ + "/Mine2.ini").empty());
+    frames(1);
+    EXPECT_TRUE(drawn("Profile deleted: Mine2"));
+
+    m_->settings.source[0] = 2;  // the profile row is the keyboard's
+    frames(2);
+    EXPECT_FALSE(drawn("##kb_profile"));
+}
+
+TEST_F(ControllerPage, NameFieldVerdicts) {
+    profile("Pad.ini", "[player1]\nup = I\n");
+    kb_profile_read(m_.get(), 0);
+    std::snprintf(g_kb_profiles.selected, 33, "%s", "Pad");
+    struct Case {
+        const char* typed;
+        bool replace;
+        bool ok;
+    } cases[] = {
+        {"pad", true, true},       // save over it: "Replace"
+        {"pad", false, true},      // rename of the selection to other capitals
+        {"Default", true, false},  // built in
+        {"default", false, false},
+        {"con", true, false},      // a device name
+        {"", true, false},
+        {"  New  ", false, true},
+        {"bad/name", true, false},
+    };
+    for (const Case& c : cases) {
+        char name[33];
+        std::snprintf(name, sizeof name, "%s", c.typed);
+        bool ok = false;
+        const std::string id = std::string("##probe") + c.typed + (c.replace ? "+" : "-");  // a fresh field
+        gui_->frame([&] {
+            ImGui::Begin("probe");
+            ok = kb_profile_name_box(&theme_, id.c_str(), name, "A profile of that name exists.", c.replace);
+            ImGui::End();
+        });
+        EXPECT_EQ(ok, c.ok) << c.typed << " " << c.replace;
+    }
+    std::snprintf(g_kb_profiles.selected, 33, "%s", "Other");
+    char name[33] = "PAD";
+    bool ok = true;
+    gui_->frame([&] {
+        ImGui::Begin("probe");
+        ok = kb_profile_name_box(&theme_, "##probe_other", name, "A profile of that name exists.", false);
+        ImGui::End();
+    });
+    EXPECT_FALSE(ok);  // renaming another profile onto a listed name
+}
+
+TEST_F(ControllerPage, LoadFromFileThroughThePicker) {
+    const std::string fakes = test_source_path("tests/launcher/fakes/zenity-only");
+    const std::string good = dir_ + "/picked.ini", bad = dir_ + "/other.ini";
+    test_write_file(good, "[player1]\nup = I\n");
+    test_write_file(bad, "[video]\nscale = 2\n");
+    set_env("PATH", (fakes + ":/usr/bin:/bin").c_str());
+    set_env("FAKE_EXIT", "0");
+    set_env("XDG_CURRENT_DESKTOP", "GNOME");
+    struct Case {
+        std::string path;
+        const char* note;
+        const char* up;
+    } cases[] = {{bad, "Not a keybinds profile; keys unchanged.", "Up"}, {good, "Input Profile Loaded!", "I"}};
+    for (const Case& c : cases) {
+        setenv("FAKE_OUT", (c.path + "\\n").c_str(), 1);
+        ASSERT_TRUE(click("Load from file"));
+        frames(1);
+        EXPECT_TRUE(drawn(c.note)) << c.path;
+        EXPECT_STREQ(m_->key_labels[0][0], c.up);
+    }
+    unsetenv("FAKE_OUT");
+}
+
+// A provider of two features whose options ask for different devices.
+struct FakeOptions {
+    static int features(void*) { return 2; }
+    static int feature_get(void*, int i, VantorLauncherCModFeature* f) {
+        std::snprintf(f->id, sizeof f->id, "f%d", i);
+        std::snprintf(f->package_id, sizeof f->package_id, "pkg");
+        f->option_count = 3;
+        return 1;
+    }
+    static int option_get(void*, const char*, const char* feature, int i, VantorLauncherCModOption* o) {
+        const bool first = feature[1] == '0';
+        std::snprintf(o->key, sizeof o->key, "%s.o%d", feature, i);
+        o->device_option = !(first && i == 2);
+        if (first && i == 1) o->pointer_type = 3;  // a mouse the Genesis port never is
+        if (!first && i == 0) o->port_index = 1;   // 6-Button only
+        std::snprintf(o->group, sizeof o->group, "%s", first ? "Rumble" : (i == 2 ? "" : "Pad"));
+        return 1;
+    }
+};
+
+TEST_F(ControllerPage, DeviceOptionsByPlayerDevice) {
+    VantorLauncherCModProvider provider{};
+    provider.features = FakeOptions::features;
+    provider.feature_get = FakeOptions::feature_get;
+    provider.option_get = FakeOptions::option_get;
+    m_->mod_provider = &provider;
+    struct Case {
+        int port_type;
+        std::vector<std::string> keys;
+    } cases[] = {{0, {"f0.o0", "f1.o1", "f1.o2"}}, {1, {"f0.o0", "f1.o0", "f1.o1", "f1.o2"}}};
+    for (const Case& c : cases) {
+        m_->settings.port_type[0] = c.port_type;
+        std::vector<std::string> keys;
+        for (const ControllerDeviceOption& o : controller_device_options(m_.get(), 0)) keys.push_back(o.option.key);
+        EXPECT_EQ(keys, c.keys) << c.port_type;
+    }
+    frames(2);
+    const ShimRect rumble = rect("cfg_device RUMBLE"), pad = rect("cfg_device PAD"), dev = rect("cfg_device DEVICE");
+    EXPECT_LT(rumble.y, pad.y);  // groups in first-seen order, above the bindings
+    EXPECT_LT(pad.y, dev.y);
+    EXPECT_LT(dev.y, rect("bind.Up").y);
+    m_->mod_provider = nullptr;
+    frames(2);
+    EXPECT_FALSE(drawn("cfg_device RUMBLE"));
+}
+
+}  // namespace
