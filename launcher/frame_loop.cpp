@@ -18,6 +18,7 @@
 #include "launcher/binding/pad_poll.h"
 #include "launcher/launcher_images.h"
 #include "launcher/launcher_model.h"
+#include "launcher/model_ops.h"
 #include "launcher/netplay/moderation.h"
 #include "launcher/platform.h"
 #include "launcher/script_driver.h"
@@ -138,6 +139,15 @@ void poll_pads(LoopState& s) {
     const char* binds = prof ? (prof->binds_id ? prof->binds_id : prof->id) : nullptr;
     if (binds && (!std::strcmp(binds, "wii") || !std::strcmp(binds, "gamecube")) && n <= kLauncherMaxPads)
         launcher_model_sync_physical_sources(s.m, n);
+    else if (prof && (launcher_console_is_saturn(prof->id) || launcher_console_is_saturn(s.m->console_name)))
+        launcher_model_refresh_pad_names(s.m, n);
+}
+
+// Other hosts' own jobs advance between frames, never while one of the launcher's runs.
+void poll_host_jobs(LoopState& s) {
+    const LauncherHostJobs* jobs = s.m->host_jobs;
+    if (!jobs || !jobs->poll || job_running(s) || s.m->prep_busy || provider_job_pending()) return;
+    jobs->poll(jobs->user_data);
 }
 
 void launch_commit_outcome(LoopState& s) {
@@ -284,6 +294,7 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
             }
         }
         new_gui_frame(s);
+        poll_host_jobs(s);
         draw_frame(s);
         ImGui::Render();
         s.launch_commit.start();

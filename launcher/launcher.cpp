@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -21,9 +22,12 @@
 #include "launcher/binding/binds.h"
 #include "launcher/binding/stores.h"
 #include "launcher/child_process.h"
+#include "launcher/config_ini_settings.h"
 #include "launcher/file_pickers.h"
 #include "launcher/frame_loop.h"
 #include "launcher/launcher_model.h"
+#include "launcher/model_ops.h"
+#include "launcher/netplay/netplay_callbacks.h"
 #include "launcher/platform.h"
 #include "launcher/textures.h"
 #include "mods/preloaded_catalog.h"
@@ -66,16 +70,61 @@ void write_status(const std::string& record, const std::string& text) {
     }
 }
 
-// A launch record from a netplay back end: this host has none, so every record is answered with
-// the reason it cannot be taken, and the run ends as a quit.
-int netplay_launch(const char* value) {
+// A launch record from a netplay back end: the back end takes it and names the session; the run
+// then plays without a window. A host without such a back end answers why it cannot.
+bool netplay_launch(const LauncherHostDesc& d, const char* value, const char* incoming, LauncherSettingsRecord* rec) {
     char record[1024];
     std::snprintf(record, sizeof record, "%s", value);
     unsetenv("VANTOR_NETPLAY_LAUNCH");
-    const char* why = "this build of the game cannot start a match it did not negotiate itself; update the game";
-    std::fprintf(stderr, "netplay handoff: %s\n", why);
-    write_status(record, launcher_netplay_status_failure(why));
-    return kLauncherQuit;
+    const VantorLauncherCNetplayCallbacks* np = d.netplay;
+    std::string why;
+    char error[512] = {};
+    uint8_t session[sizeof rec->netplay_session] = {};
+    std::string text;
+    if (!np || !np->apply_launch_record || !np->launch_info) {
+        why = "this build of the game cannot start a match it did not negotiate itself; update the game";
+    } else if (FILE* f = std::fopen(record, "rb"); !f) {
+        why = std::string("cannot read the launch record ") + record;
+    } else {
+        long size = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
+        if (size < 1 || size > 4194304) {
+            why = std::string("the launch record ") + record + " is empty or too large";
+        } else {
+            text.resize(size_t(size));
+            std::rewind(f);
+            if (std::fread(&text[0], 1, text.size(), f) != text.size())
+                why = std::string("cannot read the launch record ") + record;
+        }
+        std::fclose(f);
+    }
+    if (why.empty() && np->apply_launch_record(np->user_data, text.c_str(), error, sizeof error) != 0)
+        why = error[0] ? error : "the game refused the launch record";
+    NpLaunchRecord info{};
+    if (why.empty()) {
+        static_assert(sizeof info == sizeof session);
+        uint32_t first = 0;
+        if (np->launch_info(np->user_data, &info)) std::memcpy(&first, &info, sizeof first);
+        if (!first) {
+            const char* e = np->last_error_code ? np->last_error_code(np->user_data) : nullptr;
+            why = std::string("the game could not settle the match") + (e && *e ? ": " : "") + (e && *e ? e : "");
+        }
+    }
+    if (!why.empty()) {
+        std::fprintf(stderr, "netplay handoff: %s\n", why.c_str());
+        write_status(record, launcher_netplay_status_failure(why.c_str()));
+        return false;
+    }
+    if (np->clear_launch) np->clear_launch(np->user_data);
+    std::memcpy(session, &info, sizeof session);
+    std::memcpy(rec->netplay_session, session, sizeof session);
+    std::snprintf(picked, sizeof picked, "%s", incoming);
+    uint32_t number = 0;
+    int32_t slot = 0;
+    std::memcpy(&number, session + 140, sizeof number);
+    std::memcpy(&slot, session + 4, sizeof slot);
+    std::fprintf(stderr, "netplay handoff: %s -> session %u, slot %d\n", record, number, slot);
+    write_status(record, "{\"ok\":true}\n");
+    return true;
 }
 
 LauncherHostDesc genesis_description(const char* title, const char* settings_path) {
@@ -147,13 +196,13 @@ void write_rom_cache(const char* cache_path, const char* rom) {
 
 bool launcher_picker_selftest_ran() { return s_selftest_ran; }
 
-int run_vantor_launcher(const char* title, const char* rom_path, const char** out_rom, const char* settings_path,
-                        const char* rom_cache_path) {
+int launcher_run_host(const LauncherHostDesc& desc, const char* rom_path, const char** out_rom,
+                      const char* settings_path, const char* rom_cache_path) {
     s_selftest_ran = false;
     const char* incoming = rom_path ? rom_path : "";
     LauncherSettingsRecord rec;
     launcher_settings_fill(&rec, g_app_config, g_input_map);
-    LauncherHostDesc d = genesis_description(title, settings_path);
+    const LauncherHostDesc& d = desc;
     char assets[600];
     std::snprintf(assets, sizeof assets, "%sassets", g_exe_dir.c_str());
     g_last_relaunch_exe[0] = '\0';
@@ -163,10 +212,12 @@ int run_vantor_launcher(const char* title, const char* rom_path, const char** ou
         s_selftest_ran = true;
         return kLauncherNoWindow;
     }
+    const int players = std::clamp(d.player_count ? d.player_count : 2, 1, kLauncherPlayers);
     if (const char* nl = std::getenv("VANTOR_NETPLAY_LAUNCH"); nl && *nl) {
-        int r = netplay_launch(nl);
-        write_back(rec, rec, d.player_count, true, settings_path);
-        return r;
+        const bool play = netplay_launch(d, nl, incoming, &rec);
+        write_back(rec, rec, players, d.pad_modes != 0, settings_path);
+        if (play && picked[0] && out_rom) *out_rom = picked;
+        return play ? kLauncherPlay : kLauncherQuit;
     }
     launcher_boot_timing_mark("vui:run_window:enter");
 
@@ -177,6 +228,10 @@ int run_vantor_launcher(const char* title, const char* rom_path, const char** ou
 
     LauncherPlatform p;
     if (!launcher_platform_open(&p, d.title, width, height)) return kLauncherNoWindow;
+
+    const bool config_ini = launcher_settings_supported(d.console_name);
+    const char* config_file = d.config_path && *d.config_path ? d.config_path : "config.ini";
+    if (config_ini && !d.in_game) launcher_config_ini_read(config_file, d, &rec);
 
     auto m = std::make_unique<LauncherModel>();
     launcher_model_init(m.get(), &rec, &d, incoming);
@@ -209,15 +264,22 @@ int run_vantor_launcher(const char* title, const char* rom_path, const char** ou
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    if (m->action == kActionRelaunch) action = kActionRelaunch;  // a rebuild collected at exit
     if (size_file) launcher_window_ini_write(window_ini, p.logical_width, p.logical_height);
     launcher_platform_close(&p);
     launcher_boot_timing_mark("vui:platform_closed");
+    if (m->stop_requested) return kLauncherStopped;
 
     rec = m->settings;
     write_rom_sidecar(m.get());
+    if (config_ini) {
+        if (int failed = launcher_config_ini_write(config_file, d, rec, snapshot))
+            std::fprintf(stderr, "[launcher] Could not save %d settings to %s\n", failed, config_file);
+    }
     bool play = false;
     if (action == kActionPlay || action == kActionRelaunch) {
-        const char* chosen = m->rom_path[0] ? m->rom_path : incoming;
+        const char* chosen = launcher_model_effective_rom_path(m.get());
+        if (!chosen || !*chosen) chosen = incoming;
         if (std::strlen(chosen) > kRomPathMax) {
             // Refused rather than cut: a shortened path would name another file.
             std::fprintf(stderr, "[launcher] ROM path is longer than %zu characters: %s\n", kRomPathMax, chosen);
@@ -235,4 +297,10 @@ int run_vantor_launcher(const char* title, const char* rom_path, const char** ou
     write_back(rec, snapshot, m->player_count, m->pad_modes_enabled, settings_path);
     if (play) write_rom_cache(rom_cache_path, picked);
     return play ? kLauncherPlay : kLauncherQuit;
+}
+
+int run_vantor_launcher(const char* title, const char* rom_path, const char** out_rom, const char* settings_path,
+                        const char* rom_cache_path) {
+    return launcher_run_host(genesis_description(title, settings_path), rom_path, out_rom, settings_path,
+                             rom_cache_path);
 }

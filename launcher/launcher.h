@@ -3,6 +3,7 @@
 #include <string>
 
 struct LauncherSettingsRecord;
+struct LauncherHostDesc;
 struct AppConfig;
 struct InputMap;
 
@@ -17,6 +18,9 @@ constexpr int kLauncherStopped = 4;   // the host's media check asked to stop
 // chosen path goes to rom_cache_path.
 int run_vantor_launcher(const char* title, const char* rom_path, const char** out_rom, const char* settings_path,
                         const char* rom_cache_path);
+// The same for any host description (other consoles, the test harness).
+int launcher_run_host(const LauncherHostDesc& desc, const char* rom_path, const char** out_rom,
+                      const char* settings_path, const char* rom_cache_path);
 // True after a call that ran the picker self-test instead of the window (the runner then exits 0).
 bool launcher_picker_selftest_ran();
 

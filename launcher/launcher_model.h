@@ -369,6 +369,12 @@ struct HostCardProvider {
                    int message_size);
 };
 
+// The host's long-running work (other consoles' rebuilds and packs); each entry may be null.
+struct LauncherHostJobs {
+    void* user_data;
+    void (*poll)(void* ud);  // called once a frame, before drawing, while no launcher job runs
+};
+
 struct LauncherHostDesc {
     const char* title;
     const char* region;
@@ -441,6 +447,7 @@ struct LauncherHostDesc {
     const char* const* resolution_labels;
     const int32_t* resolution_values;
     int32_t resolution_count;
+    int32_t view_mode_count;               // config.ini hosts' ViewMode values 0..count-1
     const char* const* texture_filter_labels;
     const int32_t* texture_filter_values;
     int32_t texture_filter_count;
@@ -506,6 +513,7 @@ struct LauncherHostDesc {
     const LauncherSettingsRecord* default_settings;
     const HostCardProvider* host_cards;
     int (*memcard_inspect)(const char* path, MemcardInfo* out);  // nonzero: filled
+    const LauncherHostJobs* jobs;
 
     // Image checks, patches, paks and the password record.
     int (*sbi_matcher)(const char* image, const char* sbi, char* out, int out_size, char* message,
@@ -563,6 +571,7 @@ struct LauncherModel {
     int32_t rom_source_index;              // the ROM-source slot the start image came from, -1 none
     const SaveImportProvider* save_imports;
     const CustomContentImporter* custom_content;
+    const LauncherHostJobs* host_jobs;
     int32_t custom_content_state;
     const VantorLauncherCNetplayCallbacks* netplay;
     uint8_t netplay_enabled;

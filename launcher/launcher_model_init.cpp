@@ -56,6 +56,7 @@ void copy_description(LauncherModel* m, const LauncherHostDesc* d) {
     m->rom_source_index = -1;
     m->save_imports = d->save_imports;
     m->custom_content = d->custom_content;
+    m->host_jobs = d->jobs;
     m->netplay = d->netplay;
     m->netplay_enabled = d->netplay_enabled && d->netplay;
     m->mod_provider = d->mod_provider;

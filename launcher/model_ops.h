@@ -61,3 +61,7 @@ int launcher_model_host_card_blocking_slot(const LauncherModel* m);
 
 // ---- disc_verify.cpp ----
 void run_verify(LauncherModel* m);
+
+// ---- pad_names.cpp ----
+// Saturn hosts: each gamepad player's controller name from the poll, "Gamepad disconnected" when gone.
+void launcher_model_refresh_pad_names(LauncherModel* m, int pad_count);

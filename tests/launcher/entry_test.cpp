@@ -2,12 +2,15 @@
 // size file, and the runner's launcher runs end to end.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "host/app_config.h"
+#include "launcher/config_ini_settings.h"
 #include "launcher/launcher.h"
 #include "launcher/launcher_model.h"
 #include "launcher/theme.h"
@@ -191,6 +194,174 @@ TEST(LauncherWindowIni, BothValuesOrTheDefaults) {
     EXPECT_EQ(test_read_file(path), "# Launcher dimensions in logical UI units.\nlogical_width=1234\nlogical_height=777\n");
 }
 
+// ---- config.ini hosts ----
+
+TEST(LauncherConfigIni, ReadsTheRowsThatApply) {
+    std::string dir = test_make_temp_dir("config_ini");
+    std::string path = dir + "/config.ini";
+    ASSERT_TRUE(test_write_file(path,
+                                "; a comment\n[Graphics]\nOutputMethod = sdl-software ; trailing\nWindowScale=9\n"
+                                "Fullscreen = 2 # two\nDisplayAspect = SquarePixels\nVSync = adaptive\nShader = a;b.glsl\n"
+                                "[sound]\nAudioFreq = 32040\nVolume = 50x\nEnableAudio = FALSE\n"
+                                "[Rewind]\nDepth = 600\nInterval = 61\n[Controller]\nSourceP1 = 2\nSourceP3 = 2\n"
+                                "GuidP2 = 03000000abcd\nNameP1 = Pad\n[GamepadMap]\nDeadzone = 30\nDeadzoneP2 = 40\n"
+                                "[BindingsP1]\nKey3 = 44\n[HostShortcuts]\nKey0 = 5\n[Graphics\nWindowScale = 3\n"
+                                "[General]\nSkipLauncher = true\n" + std::string("RunAhead = ") + std::string(2100, '1') +
+                                "\nRunAhead = 3\n"));
+    LauncherHostDesc d{};
+    d.console_name = "super nintendo";
+    d.aspect_supported = 1;
+    d.vsync_supported = 1;
+    d.rewind_available = 1;
+    d.run_ahead_supported = 1;
+    d.bindings_in_settings = 1;
+    d.host_shortcut_editor = 1;
+    ASSERT_TRUE(launcher_settings_supported(d.console_name));
+    EXPECT_FALSE(launcher_settings_supported("SEGA GENESIS"));
+    LauncherSettingsRecord r{};
+    r.window_scale = 2;
+    r.volume = 80;
+    r.enable_audio = 1;
+    r.rewind_interval = 6;
+    launcher_config_ini_read(path.c_str(), d, &r);
+    EXPECT_EQ(r.output_method, 1);
+    EXPECT_EQ(r.window_scale, 2) << "9 is out of range; the section-less line after '[Graphics' is not Graphics";
+    EXPECT_EQ(r.fullscreen, 2);
+    EXPECT_EQ(r.display_aspect, 1);
+    EXPECT_EQ(r.vsync, 3);
+    EXPECT_STREQ(r.shader_path, "") << "no shader row on this host";
+    EXPECT_EQ(r.audio_freq, 32040);
+    EXPECT_EQ(r.volume, 80) << "not a whole number";
+    EXPECT_EQ(r.enable_audio, 0);
+    EXPECT_EQ(r.rewind_depth, 600);
+    EXPECT_EQ(r.rewind_interval, 6);
+    EXPECT_EQ(r.source[0], 2);
+    EXPECT_EQ(r.source[2], 0) << "players 3 to 8 are Wii rows";
+    EXPECT_STREQ(r.gamepad_guid[1], "03000000abcd");
+    EXPECT_STREQ(r.gamepad_name[0], "") << "names are Wii rows";
+    EXPECT_EQ(r.deadzone[0], 30);
+    EXPECT_EQ(r.deadzone[1], 40);
+    EXPECT_EQ(r.key_bindings[0][3], 44);
+    EXPECT_EQ(r.shortcut_keys[0], 0) << "shortcut rows are the Wii's";
+    EXPECT_EQ(r.skip_launcher, 1);
+    EXPECT_EQ(r.run_ahead, 3) << "the overlong line is skipped whole";
+}
+
+TEST(LauncherConfigIni, WritesOnlyWhatChangedWithTypeNames) {
+    std::string dir = test_make_temp_dir("config_ini_w");
+    std::string path = dir + "/config.ini";
+    const std::string before = "[Graphics]\n# kept comment\nOutputMethod = OpenGL\nWindowScale = 2\n\n[Sound]\nVolume = 70\n";
+    ASSERT_TRUE(test_write_file(path, before));
+    LauncherHostDesc d{};
+    d.console_name = "SUPER NINTENDO";
+    d.aspect_supported = 1;
+    d.vsync_supported = 1;
+    LauncherSettingsRecord was{};
+    launcher_config_ini_read(path.c_str(), d, &was);
+    LauncherSettingsRecord now = was;
+    EXPECT_EQ(launcher_config_ini_write(path.c_str(), d, now, was), 0);
+    EXPECT_EQ(test_read_file(path), before) << "nothing changed, nothing written";
+
+    now.output_method = 1;
+    now.display_aspect = 2;
+    now.vsync = 2;
+    now.volume = 101;       // out of range: not written
+    now.source[1] = 2;
+    std::snprintf(now.gamepad_guid[0], sizeof now.gamepad_guid[0], "line\nbreak");  // never written
+    EXPECT_EQ(launcher_config_ini_write(path.c_str(), d, now, was), 0);
+    std::string after = test_read_file(path);
+    EXPECT_NE(after.find("[Graphics]\n# kept comment\nOutputMethod = SDL-Software\nWindowScale = 2\n"), std::string::npos)
+        << after;
+    EXPECT_NE(after.find("DisplayAspect = 1:1"), std::string::npos) << after;
+    EXPECT_NE(after.find("VSync = 0"), std::string::npos) << after;
+    EXPECT_NE(after.find("Volume = 70\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("EnableGamepad2 = true"), std::string::npos) << after;
+    EXPECT_EQ(after.find("EnableGamepad1"), std::string::npos) << after;
+    EXPECT_EQ(after.find("GuidP1"), std::string::npos) << after;
+
+    LauncherSettingsRecord back{};
+    launcher_config_ini_read(path.c_str(), d, &back);
+    EXPECT_EQ(back.output_method, 1);
+    EXPECT_EQ(back.display_aspect, 2);
+    EXPECT_EQ(back.vsync, 2);
+}
+
+// ---- Other hosts through the entry, in the harness ----
+
+class HostEntry : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = test_make_temp_dir("host_entry");
+        settings_ = dir_ + "/settings.ini";
+        ASSERT_TRUE(test_write_file(settings_, "[audio]\nfrequency = 48000\n\n[rewind]\nenabled = 1\ndepth = 60\ninterval = 6\n"));
+    }
+    LauncherChildRun run(std::map<std::string, std::string> fixture, LauncherChildEnv env) {
+        fixture["entry"] = "1";
+        fixture["settings"] = settings_;
+        fixture["cache"] = dir_ + "/rom-KTB.cfg";
+        std::string text;
+        for (const auto& [k, v] : fixture) text += k + " = " + v + "\n";
+        std::string path = dir_ + "/fixture.txt";
+        EXPECT_TRUE(test_write_file(path, text));
+        env.push_back({"WYX_TEST_HIDDEN", "1"});
+        for (const char* v : {"WYX_SCRIPT", "WYX_SMOKE_FRAMES", "VANTOR_UI_PICKER_SELFTEST", "VANTOR_NETPLAY_LAUNCH"}) {
+            bool given = false;
+            for (const auto& e : env) given |= e.first == v;
+            if (!given) env.push_back({v, "\x01"});
+        }
+        return launcher_run_child({test_binary_path("tests/launcher/launcher_harness"), path}, env);
+    }
+    std::string dir_, settings_;
+};
+
+TEST_F(HostEntry, SuperNintendoConfigRoundTrip) {
+    std::string config = dir_ + "/config.ini";
+    const std::string before = "[Graphics]\nOutputMethod = OpenGL\n\n[Sound]\nAudioFreq = 48000\nVolume = 70\n";
+    ASSERT_TRUE(test_write_file(config, before));
+    // An image that is not verified: no ROM sidecar lands beside the harness, where the other
+    // launcher tests would find it.
+    std::string rom = dir_ + "/other.sfc";
+    ASSERT_TRUE(test_write_file(rom, std::string(4096, 'x')));
+    LauncherChildRun r = run({{"console_name", "SUPER NINTENDO"}, {"console_id", "snes"}, {"rom", rom},
+                              {"config", config}},
+                             {{"WYX_SCRIPT", "wait:2;clickitem:##rate;wait:2;quit"}});
+    EXPECT_NE(r.out.find("result=1 path=[]"), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(test_read_file(config), "[Graphics]\nOutputMethod = OpenGL\n\n[Sound]\nAudioFreq = 32040\nVolume = 70\n")
+        << r.err;
+    // The size file beside it, at the window's logical size.
+    EXPECT_EQ(test_read_file(dir_ + "/launcher-window.ini"),
+              "# Launcher dimensions in logical UI units.\nlogical_width=1100\nlogical_height=880\n");
+}
+
+TEST_F(HostEntry, MediaCheckStopLeavesTheSettings) {
+    const std::string before = test_read_file(settings_);
+    LauncherChildRun r = run({{"console_name", "SEGA SATURN"}, {"console_id", "saturn"}, {"rom", "bundled"},
+                              {"verify_stop", "1"}},
+                             {{"WYX_SMOKE_FRAMES", "3"}});
+    EXPECT_NE(r.out.find("result=4 "), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(test_read_file(settings_), before);
+    EXPECT_EQ(access((dir_ + "/rom-KTB.cfg").c_str(), F_OK), -1);
+}
+
+TEST_F(HostEntry, AcceptedNetplayRecordPlaysWithoutAWindow) {
+    std::string rec = dir_ + "/rec";
+    ASSERT_TRUE(test_write_file(rec, "{\"match\":1}"));
+    std::string rom = dir_ + "/game.bin";
+    ASSERT_TRUE(test_write_file(rom, "x"));
+    LauncherChildRun r = run({{"rom", rom}, {"netplay", "accept"}}, {{"VANTOR_NETPLAY_LAUNCH", rec}});
+    EXPECT_NE(r.err.find("netplay handoff: " + rec + " -> session 77, slot 1\n"), std::string::npos) << r.err;
+    EXPECT_EQ(test_read_file(rec + ".status"), "{\"ok\":true}\n");
+    EXPECT_NE(r.out.find("result=0 path=[" + rom + "]"), std::string::npos) << r.out;
+
+    // An empty record is refused by the entry itself.
+    ASSERT_TRUE(test_write_file(rec, ""));
+    r = run({{"rom", rom}, {"netplay", "accept"}}, {{"VANTOR_NETPLAY_LAUNCH", rec}});
+    const std::string why = "the launch record " + rec + " is empty or too large";
+    EXPECT_NE(r.err.find("netplay handoff: " + why + "\n"), std::string::npos) << r.err;
+    EXPECT_EQ(test_read_file(rec + ".status"), "{\"ok\":false,\"why\":\"" + why + "\"}\n");
+    EXPECT_NE(r.out.find("result=1 "), std::string::npos) << r.out;
+}
+
 // ---- The runner with its launcher ----
 
 class RunnerLauncher : public testing::Test {
@@ -235,7 +406,9 @@ TEST_F(RunnerLauncher, PickerSelfTestEndsTheRun) {
         bool runs;
     } cases[] = {{"FALSE", true}, {"0", false}, {"false", false}};
     for (const Case& c : cases) {
-        r = run({}, {{"VANTOR_UI_PICKER_SELFTEST", c.value}, {"PATH", empty}});
+        LauncherChildEnv env = {{"VANTOR_UI_PICKER_SELFTEST", c.value}, {"PATH", empty}};
+        if (!c.runs) env.push_back({"WYX_SMOKE_FRAMES", "3"});  // the run does not wait for a user
+        r = run({}, env);
         if (c.runs) {
             EXPECT_EQ(r.exit_code, 0) << c.value;
             EXPECT_EQ(r.out,
@@ -269,6 +442,24 @@ TEST_F(RunnerLauncher, ClosingKeepsWhatTheUserDidNotChange) {
     EXPECT_NE(s.find("[mods.preloaded/kept/feature]\nk = \"v\""), std::string::npos) << s;
     EXPECT_NE(s.find("[rewind]\nenabled = 1\ndepth = 60\ninterval = 6\n"), std::string::npos) << s;
     EXPECT_NE(s.find("frequency = 48000\n"), std::string::npos) << s;
+}
+
+// The play command's line: the launcher opens on the cartridge, a changed sample rate, PLAY, and
+// the game runs with it.
+TEST_F(RunnerLauncher, PlayStartsTheGameWithTheLaunchersSettings) {
+    LauncherChildRun r = run({"--launcher", "--max-frames", "60", cartridge()},
+                             {{"WYX_SCRIPT", "wait:2;clickitem:##rate;wait:2;play"},
+                              {"WYX_TEST_HIDDEN", "1"},
+                              {"GENESIS_AUDIO_BUFFER_TRACE", "1"}});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("[dbg] Play requested through the normal button action\n"), std::string::npos) << r.err;
+    size_t audio = r.out.find("[audio device] ");
+    ASSERT_NE(audio, std::string::npos) << r.out;
+    std::string line = r.out.substr(audio, r.out.find('\n', audio) - audio);
+    EXPECT_NE(line.find(" rate=32040 "), std::string::npos) << line;
+    EXPECT_NE(r.out.find("[rewind] 60 snapshots, interval 6 (6.0 seconds)\n"), std::string::npos) << r.out;
+    EXPECT_NE(settings().find("frequency = 32040\n"), std::string::npos) << settings();
+    EXPECT_EQ(test_read_file(data_ + "/rom-KTB.cfg"), cartridge() + "\n");
 }
 
 TEST_F(RunnerLauncher, SampleRateChangedInTheLauncherIsSaved) {

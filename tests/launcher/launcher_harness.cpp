@@ -2,7 +2,13 @@
 //   launcher_harness FIXTURE
 // Fixture lines are "key = value": console_name, console_id, title, expected_crc ("bundled" or
 // hex), players, port_types, pad_modes, rom ("bundled" or a path), assets (a folder),
-// commit_frames (how long the launch commit runs), frequency.
+// commit_frames (how long the launch commit runs), frequency, sources and pad_choice (per player,
+// comma-separated: the input source and the chosen controller's place + 1), host_jobs (1: a job
+// table whose poll is counted).
+// With "entry = 1" the run goes through the launcher's entry instead, as a host would call it, with
+// settings (the settings.ini it writes back), cache (the ROM-path cache), config (a config.ini
+// host's file), verify_stop (1: the media check asks to stop) and netplay (accept: a back end
+// that takes every launch record); it prints "result=%d path=[%s]".
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,8 +17,11 @@
 #include <string>
 
 #include "generated/game_identity.h"
+#include "host/app_config.h"
 #include "launcher/frame_loop.h"
+#include "launcher/launcher.h"
 #include "launcher/launcher_model.h"
+#include "launcher/netplay/netplay_callbacks.h"
 #include "launcher/platform.h"
 #include "launcher/textures.h"
 #include "launcher/theme.h"
@@ -37,6 +46,39 @@ std::map<std::string, std::string> read_fixture(const char* path) {
     }
     std::fclose(f);
     return kv;
+}
+
+// Up to eight comma-separated integers into out.
+void read_list(const std::string& text, int32_t* out) {
+    const char* p = text.c_str();
+    for (int i = 0; i < kLauncherPlayers && *p; ++i) {
+        char* end = nullptr;
+        out[i] = int32_t(std::strtol(p, &end, 10));
+        p = *end == ',' ? end + 1 : end;
+    }
+}
+
+int s_job_polls = 0;
+void count_job_poll(void*) { ++s_job_polls; }
+
+int verify_and_stop(void*, const char*, DiscVerifyResult* out) {
+    out->verdict = 1;
+    out->stop = 1;
+    return 1;
+}
+
+// A netplay back end that takes every launch record as session 77, slot 1.
+VantorLauncherCNetplayCallbacks accepting_netplay() {
+    VantorLauncherCNetplayCallbacks np{};
+    np.apply_launch_record = [](void*, const char*, char*, int) { return 0; };
+    np.launch_info = [](void*, NpLaunchRecord* out) {
+        out->enabled = 1;
+        out->slot = 1;
+        const uint32_t session = 77;
+        std::memcpy(reinterpret_cast<unsigned char*>(out) + 140, &session, sizeof session);
+        return 1;
+    };
+    return np;
 }
 
 }  // namespace
@@ -71,12 +113,30 @@ int main(int argc, char** argv) {
     s.audio_freq = std::atoi(get("frequency", "48000").c_str());
     s.rewind_depth = 50;
     s.rewind_interval = 15;
+    read_list(get("sources", ""), s.source);
+    read_list(get("pad_choice", ""), s.gamepad_instance);
+    static const LauncherHostJobs jobs = {nullptr, count_job_poll};
+    if (get("host_jobs", "0") == "1") d.jobs = &jobs;
 
     std::string rom = get("rom", "");
     if (rom == "bundled") rom = std::string(GRIDHOLT_BINARY_DIR) + "/cartridge/gridholt.bin";
     std::snprintf(s_assets_directory, sizeof s_assets_directory, "%s",
                   get("assets", GRIDHOLT_BINARY_DIR "/assets").c_str());
     g_launch_commit_standin_frames = std::atoi(get("commit_frames", "0").c_str());
+
+    if (get("entry", "0") == "1") {
+        static std::string settings = get("settings", ""), cache = get("cache", ""), config = get("config", "");
+        static const VantorLauncherCNetplayCallbacks np = accepting_netplay();
+        if (!config.empty()) d.config_path = config.c_str();
+        if (get("verify_stop", "0") == "1") d.verify_media = verify_and_stop;
+        if (get("netplay", "") == "accept") d.netplay = &np;
+        d.keybinds_path = settings.c_str();
+        app_config_load(settings.c_str());
+        const char* out = nullptr;
+        int result = launcher_run_host(d, rom.c_str(), &out, settings.c_str(), cache.c_str());
+        std::printf("result=%d path=[%s]\n", result, out ? out : "");
+        return 0;
+    }
 
     LauncherPlatform p;
     if (!launcher_platform_open(&p, d.title, 1100, 880)) return 2;
@@ -89,5 +149,6 @@ int main(int argc, char** argv) {
     launcher_platform_close(&p);
     std::printf("action=%d path=[%s]\n", action, m->rom_path);
     std::printf("frequency=%d view=%d\n", m->settings.audio_freq, m->view);
+    std::printf("pads=[%s|%s] job_polls=%d\n", m->settings.gamepad_name[0], m->settings.gamepad_name[1], s_job_polls);
     return 0;
 }

@@ -75,6 +75,68 @@ TEST_F(LauncherLoop, ForgedImageIsRefusedAtPlay) {
     EXPECT_NE(r.out.find("action=2 path=[" + forged + "]"), std::string::npos) << r.out;
 }
 
+TEST_F(LauncherLoop, CartridgePlaysThroughTheNormalButton) {
+    std::string shot = dir_ + "/ready.png";
+    LauncherChildRun r =
+        run({{"rom", "bundled"}}, {{"WYX_SCRIPT", "wait:2;shot:" + shot + ";item:##play;play"}});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("[dbg] Play requested through the normal button action\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("action=1 path=[" + test_binary_path("cartridge/gridholt.bin") + "]"), std::string::npos)
+        << r.out;
+    // PLAY's top band is the accent while the cartridge can launch.
+    Picture pic = read_png(shot);
+    ASSERT_EQ(pic.w, 1100) << r.err;
+    ItemRect play = item_rect(r.err, "##play");
+    ASSERT_TRUE(play.found) << r.err;
+    Rgba top = median_colour(pic, play.x + 20, play.y + 3, play.w - 40, 5);
+    EXPECT_TRUE(near(top, 23, 162, 230, 8)) << int(top.r) << "," << int(top.g) << "," << int(top.b);
+}
+
+TEST_F(LauncherLoop, CloseDuringTheLaunchCommitWaitsForIt) {
+    // The smoke limit closes the window on the frame after the three-frame commit starts: the
+    // launch still completes, and it is a play, not a quit.
+    LauncherChildRun r = run({{"rom", "bundled"}, {"commit_frames", "3"}},
+                             {{"WYX_SCRIPT", "wait:1;play"}, {"WYX_SMOKE_FRAMES", "5"}});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("[dbg] Play requested through the normal button action\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("[dbg] Play preparation refused"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("action=1 path=["), std::string::npos) << r.out << r.err;
+
+    // Without the commit holding it, the same limit ends the run before the launch: a quit.
+    LauncherChildRun early = run({{"rom", "bundled"}}, {{"WYX_SCRIPT", "wait:6;play"}, {"WYX_SMOKE_FRAMES", "5"}});
+    EXPECT_NE(early.out.find("action=2 path=["), std::string::npos) << early.out << early.err;
+}
+
+// Other hosts' per-frame work: Saturn pad names and the host's own job poll.
+TEST_F(LauncherLoop, OtherHostsFrameWork) {
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> fixture;
+        const char* pads;
+    } cases[] = {
+        {"Saturn gamepad players without pads",
+         {{"console_name", "SEGA SATURN"}, {"console_id", "saturn"}, {"sources", "2,2"}, {"pad_choice", "1,2"}},
+         "pads=[Gamepad disconnected|Gamepad disconnected]"},
+        {"Genesis keeps its names", {{"sources", "2,2"}, {"pad_choice", "1,2"}}, "pads=[|]"},
+    };
+    for (Case& c : cases) {
+        c.fixture["rom"] = forged_image();
+        c.fixture["host_jobs"] = "1";
+        LauncherChildRun r = run(c.fixture, {{"WYX_SMOKE_FRAMES", "3"}});
+        EXPECT_NE(r.out.find(std::string(c.pads) + " job_polls=3\n"), std::string::npos) << c.what << r.out << r.err;
+    }
+    // No poll while the launch commit runs: only the frames before it.
+    LauncherChildRun r = run({{"rom", "bundled"}, {"host_jobs", "1"}, {"commit_frames", "20"}},
+                             {{"WYX_SCRIPT", "play"}});
+    int polls = -1;
+    size_t at = r.out.find("job_polls=");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    polls = std::atoi(r.out.c_str() + at + 10);
+    EXPECT_GE(polls, 1);
+    EXPECT_LE(polls, 4) << "the 20 commit frames are not polled";
+    EXPECT_NE(r.out.find("action=1"), std::string::npos) << r.out;
+}
+
 TEST_F(LauncherLoop, ScreenshotOfTheRootWindow) {
     std::string shot = dir_ + "/a.png";
     LauncherChildRun r =
