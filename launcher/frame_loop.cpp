@@ -23,6 +23,8 @@
 #include "launcher/platform.h"
 #include "launcher/script_driver.h"
 #include "launcher/theme.h"
+#include "launcher/ui/artwork/cover_art.h"
+#include "launcher/ui/cards/card_manager.h"
 #include "launcher/ui/imgui_shim.h"
 
 LauncherModCommitJob* s_launch_commit = nullptr;
@@ -102,6 +104,8 @@ bool job_running(const LoopState& s) { return s.launch_commit.busy() || s.save_i
 
 void request_close(LoopState& s) {
     if (job_running(s)) s.close_after_job = true;
+    // Unsaved card drafts are asked about first; the manager quits once they are resolved.
+    else if (card_manager_ui::open && card_manager_ui::any_dirty()) card_manager_ui::request_close(true);
     else s.p->close_requested = 1;
 }
 
@@ -203,7 +207,10 @@ void draw_frame(LoopState& s) {
     if (s.launch_commit.busy()) draw_modal("Preparing game##launch_commit", "Preparing your game...");
     else if (s.save_import.busy()) draw_modal("Native save##save_import", "Checking your save...");
     else if (s.m->prep_busy) draw_setup_wizard_modal(s.m, s.theme);
-    else draw_ui(s.m, s.theme, float(s.p->logical_width));
+    else {
+        draw_ui(s.m, s.theme, float(s.p->logical_width));
+        card_manager_ui::draw(s.m);
+    }
 }
 
 // The script step and what a finished script means for the loop.
@@ -238,6 +245,7 @@ void set_up(LoopState& s) {
     s.flag_sheet = launcher_images_load(s.m);
     if (!s.flag_sheet)
         std::fputs("[vui] no flag sheet at assets/img/flags.png; flags fall back to the emoji provider\n", stderr);
+    if (cover_applies(s.m)) cover_show(s.m);
     launcher_boot_timing_mark("vui:textures_loaded");
     vantor_moderation_load(asset("assets/moderation.ini").c_str());
     launcher_script_set_play_handler(press_play);
@@ -250,6 +258,8 @@ void tear_down(LoopState& s) {
     launcher_boot_timing_mark("vui:action_requested");
     launcher_input_close_all();
     launcher_boot_timing_mark("vui:input_closed");
+    card_manager_ui::shutdown();
+    g_artwork.clear();
     launcher_images_free();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
@@ -304,6 +314,8 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         script_step(s);
+        card_manager_ui::serve_pick();
+        if (card_manager_ui::exit_ready) p->close_requested = 1;
         SDL_GL_SwapWindow(p->window);
         if (!s.first_swap_done) {
             s.first_swap_done = true;

@@ -12,7 +12,8 @@
 //   model: image_path = rom_path, image_state = rom_state, image_detail = rom_message,
 //     image_chosen = rom_loaded, job_busy = prep_busy, job_error = prep_error,
 //     current_player = selected_player, launch_action = action, bios_provider = system_files,
-//     cover job = g_cover_job (cover download), netplay record = settings.netplay_session.
+//     cover job = g_cover_job (cover download), netplay record = settings.netplay_session,
+//     serial = disc_serial, disc_index = active_disc, identify_image = verify_media.
 //   profile: disc_media = disc_based, rom_patterns/rom_pattern_count/rom_picker_text =
 //     patterns/pattern_count/filter_label, no_sample_rate = fixed_audio, card_layout = has_card_tabs.
 #pragma once
@@ -258,6 +259,7 @@ struct DiscSlot {
 
 struct RomSourceProvider;
 struct SystemFileProvider;
+struct VantorCardServiceApi;
 struct SaveImportProvider;
 struct CustomContentImporter;
 struct KnownImage {
@@ -533,6 +535,12 @@ struct LauncherHostDesc {
     int (*bios_check)(void* ud, const char* bios, const char* media, BiosCheckResult* out);
     int (*bios_check_simple)(const char* bios, BiosCheckResult* out);
     void* bios_user_data;
+
+    // Cover art and the memory card manager.
+    const char* game_folder;               // where the saved cover goes
+    const char* cover_url_template;        // "https://...{serial}..."
+    const char* artwork_root;              // null: the assets' "artwork" folder
+    const VantorCardServiceApi* card_service;
 };
 
 // ---- The launcher's state record ----
@@ -798,6 +806,12 @@ struct LauncherModel {
     HostCardInfo host_card_info[2];
     uint8_t host_card_inspected[2];
     int32_t host_card_uses[2];
+    const VantorCardServiceApi* card_service;  // the host's card editor service, or null
+
+    // Cover art.
+    char game_folder[512];                 // ends with '/', empty while unknown
+    const char* cover_url_template;
+    const char* artwork_root;
 
     // Netplay lobby defaults.
     int32_t netplay_room_size;

@@ -94,6 +94,17 @@ void copy_description(LauncherModel* m, const LauncherHostDesc* d) {
     m->bios_check = d->bios_check;
     m->bios_check_simple = d->bios_check_simple;
     m->bios_user_data = d->bios_user_data;
+    m->card_service = d->card_service;
+    m->cover_url_template = d->cover_url_template;
+    m->artwork_root = d->artwork_root;
+    // The folder ends in a separator; one that does not fit stays unknown rather than cut.
+    m->game_folder[0] = '\0';
+    if (d->game_folder && d->game_folder[0]) {
+        const size_t n = std::strlen(d->game_folder);
+        const bool slash = d->game_folder[n - 1] == '/';
+        if (n + (slash ? 0 : 1) < sizeof m->game_folder)
+            std::snprintf(m->game_folder, sizeof m->game_folder, "%s%s", d->game_folder, slash ? "" : "/");
+    }
 
     m->aspect_name_count = list_count(d->aspect_names, d->aspect_name_count);
     m->aspect_names = m->aspect_name_count ? d->aspect_names : nullptr;

@@ -14,6 +14,7 @@
 #include "launcher/launcher_images.h"
 #include "launcher/launcher_model.h"
 #include "launcher/theme.h"
+#include "launcher/ui/artwork/backgrounds.h"
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/widgets.h"
 #include "persist/atomic_file.h"
@@ -257,6 +258,7 @@ void draw_ui(LauncherModel* m, const LauncherTheme* theme, float window_width) {
     const LauncherTheme& t = *theme;
     launcher_model_custom_content_poll(m);
     const ImGuiViewport* vp = ImGui::GetMainViewport();
+    draw_crt_background(vp->Pos, vp->Size);
     ImGui::SetNextWindowPos(vp->Pos);
     ImGui::SetNextWindowSize(vp->Size);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0, 0, 0, 0));

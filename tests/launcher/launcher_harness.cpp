@@ -4,7 +4,7 @@
 // hex), players, port_types, pad_modes, rom ("bundled" or a path), assets (a folder),
 // commit_frames (how long the launch commit runs), frequency, sources and pad_choice (per player,
 // comma-separated: the input source and the chosen controller's place + 1), host_jobs (1: a job
-// table whose poll is counted).
+// table whose poll is counted), background_style and scanline_alpha (theme overrides).
 // With "entry = 1" the run goes through the launcher's entry instead, as a host would call it, with
 // settings (the settings.ini it writes back), cache (the ROM-path cache), config (a config.ini
 // host's file), verify_stop (1: the media check asks to stop) and netplay (accept: a back end
@@ -145,6 +145,8 @@ int main(int argc, char** argv) {
     LauncherTheme theme;
     launcher_theme_by_name(&theme, d.console_id);
     launcher_theme_apply_overrides(&theme, g_game_overrides);
+    if (kv.count("background_style")) theme.background_style = std::atoi(kv["background_style"].c_str());
+    if (kv.count("scanline_alpha")) theme.scanline.a = float(std::atof(kv["scanline_alpha"].c_str()));
     int action = launcher_backend_run(&p, m.get(), &theme);
     launcher_platform_close(&p);
     std::printf("action=%d path=[%s]\n", action, m->rom_path);

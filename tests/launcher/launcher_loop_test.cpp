@@ -148,7 +148,8 @@ TEST_F(LauncherLoop, ScreenshotOfTheRootWindow) {
     Picture pic = read_png(shot);
     ASSERT_EQ(pic.w, 1100);
     ASSERT_EQ(pic.h, 880);
-    EXPECT_TRUE(near(pic.at(1090, 10), 9, 12, 19)) << int(pic.at(1090, 10).r);  // the background
+    // The backdrop: the background under the accent's glow strip.
+    EXPECT_TRUE(near(pic.at(1090, 10), 10, 26, 38)) << int(pic.at(1090, 10).g);
     ItemRect play = item_rect(r.err, "##play");
     ASSERT_TRUE(play.found) << r.err;
     EXPECT_EQ(play.w, 210);
@@ -238,7 +239,9 @@ TEST_F(LauncherLoop, PadKeyColourOnlyForTwentyFourBitPictures) {
         ASSERT_TRUE(pad.found) << r.err;
         Rgba corner = pic.at(pad.x + 4, pad.y + 4);
         EXPECT_EQ(near(corner, 255, 0, 255, 8), c.key_shows) << c.bpp;
-        if (!c.key_shows) EXPECT_TRUE(near(corner, 9, 12, 19)) << c.bpp;
+        // The keyed corner shows the backdrop, as the pixels beside the picture on the same row do.
+        const Rgba beside = pic.at(pad.x - 4, pad.y + 4);
+        if (!c.key_shows) EXPECT_TRUE(near(corner, beside.r, beside.g, beside.b)) << c.bpp;
         Rgba centre = pic.at(pad.cx(), pad.cy());
         EXPECT_TRUE(near(centre, 250, 250, 250, 8)) << c.bpp;
     }
