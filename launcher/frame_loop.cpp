@@ -185,6 +185,13 @@ void new_gui_frame(LoopState& s) {
     float x, y;
     launcher_script_pointer(&x, &y);
     if (x >= 0.0f) io.MousePos = ImVec2(x, y);
+    // This ImGui activates the focused control with Space alone; Return does it too (as it does from
+    // ImGui 1.87 on) unless a text field takes it.
+    for (ImGuiKey k : {ImGuiKey_Enter, ImGuiKey_KeyPadEnter}) {
+        const int code = io.KeyMap[k];
+        if (code >= 0 && code < IM_ARRAYSIZE(io.KeysDown) && io.KeysDown[code] && !io.WantTextInput)
+            io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
+    }
     bool pad_nav = s_pad_nav_armed && !job_running(s) && !provider_job_pending() && !s.m->capture_active;
     if (pad_nav) io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
     else io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableGamepad;

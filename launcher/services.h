@@ -33,6 +33,8 @@ void draw_footer(LauncherModel* m, const LauncherTheme* theme);
 int press_play(LauncherModel* m);        // nonzero when the Play request was accepted
 bool launch_play_now(LauncherModel* m);  // true when the launch is under way
 bool mod_commit_launch(LauncherModel* m);
+// The mod step of a launch, after the pak, card and patch checks; true when the launch goes on.
+bool launcher_mod_play(LauncherModel* m);
 
 typedef void (*LauncherPickCallback)(LauncherModel* m, const char* path);
 // Starts a file-pick request; the callback runs on the launcher's thread with the chosen path.

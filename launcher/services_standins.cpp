@@ -25,8 +25,8 @@ __attribute__((weak)) const char* np_lobby_code(const VantorLauncherCNetplayCall
 // No setup wizard.
 __attribute__((weak)) void draw_setup_wizard_modal(LauncherModel*, const LauncherTheme*) {}
 
-// No launch checks: the launch is the mod commit alone, which the frame loop then waits for.
-__attribute__((weak)) bool launch_play_now(LauncherModel* m) {
+// No mod Play steps: the launch is the mod commit job alone, which the frame loop then waits for.
+__attribute__((weak)) bool launcher_mod_play(LauncherModel* m) {
     if (!s_launch_commit) {
         m->action = kActionPlay;
         return true;

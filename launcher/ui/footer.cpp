@@ -9,6 +9,7 @@
 #include "launcher/launcher_model.h"
 #include "launcher/model_ops.h"
 #include "launcher/theme.h"
+#include "launcher/ui/footer.h"
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/widgets.h"
 
@@ -26,6 +27,32 @@ bool sources_ready(LauncherModel* m) {
 
 bool job_running(const LauncherModCommitJob* j) { return j && j->busy(); }
 
+bool content_import_busy(const LauncherModel* m) {
+    return m->custom_content && (m->import_status == 1 || m->import_status == 4);
+}
+
+// A Transfer Pak file counts as present when it opens and holds at least one byte.
+bool file_has_bytes(const char* path) {
+    if (!path || !*path) return false;
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    const bool some = std::fgetc(f) != EOF;
+    std::fclose(f);
+    return some;
+}
+
+// The paks in use may have been changed on disk since they were chosen: look again.
+void refresh_tpak_presence(LauncherModel* m) {
+    if (!m->tpak_check_files || m->game_running) return;
+    const int ports = launcher_model_pak_ports(m);
+    for (int i = 0; i < ports; ++i) {
+        if (m->pak_kind[i] > 0 || (m->pak_kind[i] == 0 && m->tpak_rom_path[i][0])) {
+            m->tpak_rom_ok[i] = file_has_bytes(m->tpak_rom_path[i]);
+            m->tpak_save_ok[i] = file_has_bytes(m->tpak_save_path[i]);
+        }
+    }
+}
+
 const char* verdict_format(int state) {
     switch (state) {
         case kVerdictVerified: return "%s verified";
@@ -37,26 +64,33 @@ const char* verdict_format(int state) {
     }
 }
 
-// The first reason that applies to a disabled PLAY.
-void play_refusal(LauncherModel* m, char* out, size_t size) {
+}  // namespace
+
+void footer_play_refusal(LauncherModel* m, char* out, size_t size) {
     const int pak = launcher_model_tpak_blocking_port(m), card = launcher_model_host_card_blocking_slot(m);
-    if (m->rom_sources && !launcher_model_rom_sources_ready(m)) {
+    if (m->needs_system_key && !m->system_key_ready) {
+        std::snprintf(out, size, "%s", "Select the common key in Settings first.");
+    } else if (m->rom_sources && !launcher_model_rom_sources_ready(m)) {
         std::snprintf(out, size, "%s", "Select and verify every required game image on Home first.");
     } else if (!launcher_model_system_files_ready(m)) {
         std::snprintf(out, size, "%s", "Select and verify the required system files in Settings first.");
+    } else if (m->custom_content && m->import_status == 4) {
+        std::snprintf(out, size, "%s", "Complete or cancel the content review first.");
+    } else if (m->custom_content && m->import_status == 1) {
+        std::snprintf(out, size, "%s", "Wait for the current import to finish.");
     } else if (m->bios_required && !m->bios_ok) {
         std::snprintf(out, size, "%s", m->builtin_bios_offered
                                            ? "Select a valid BIOS first (or Use OpenBIOS when this build allows it)."
                                            : "Select a valid BIOS first.");
     } else if (!m->rom_loaded || std::strcmp(m->size_text, "--") == 0) {
         std::snprintf(out, size, "Select a valid %s first", noun(m));
-    } else if (m->profile && m->profile->disc_based && m->rom_state != kVerdictVerified &&
-               m->rom_state != kVerdictNotVerified) {
+    } else if (m->profile && m->profile->disc_based && (m->disc_verdict == 0 || m->disc_verdict == 3)) {
         std::snprintf(out, size, "Select a verified %s first", noun(m));
     } else if (pak >= 0) {
         std::snprintf(out, size, "Select a cartridge and battery save for Player %d's Transfer Pak", pak + 1);
     } else if (card >= 0) {
-        std::snprintf(out, size, "Card %d: This memory card cannot be used.", card + 1);
+        const char* why = m->host_card_message[card][0] ? m->host_card_message[card] : "This memory card cannot be used.";
+        std::snprintf(out, size, "Card %d: %s", card + 1, why);
     } else if (m->prep_busy) {
         std::snprintf(out, size, "%s", "Wait for the current setup job to finish");
     } else if (m->rom_message[0]) {
@@ -67,6 +101,8 @@ void play_refusal(LauncherModel* m, char* out, size_t size) {
         std::snprintf(out, size, "Select a valid %s first", noun(m));
     }
 }
+
+namespace {
 
 void draw_boot_options(LauncherModel* m, float x0, float y) {
     const ImGuiStyle& st = ImGui::GetStyle();
@@ -84,6 +120,21 @@ bool focus_key_pressed() {
 }
 
 }  // namespace
+
+bool launch_play_now(LauncherModel* m) {
+    refresh_tpak_presence(m);
+    if (launcher_model_tpak_blocking_port(m) >= 0) return false;
+    if (!m->game_running) {
+        lm_inspect_host_card(m, 0);
+        lm_inspect_host_card(m, 1);
+    }
+    if (launcher_model_host_card_blocking_slot(m) >= 0) return false;
+    if (!launcher_model_prepare_rom_patch(m)) {
+        if (m->patch_supported && m->settings.patch_enabled) launcher_model_set_view(m, kViewMods);
+        return false;
+    }
+    return launcher_mod_play(m);
+}
 
 int press_play(LauncherModel* m) {
     if (!m || m->launch_state != 0) return 0;
@@ -128,21 +179,29 @@ void draw_footer(LauncherModel* m, const LauncherTheme* theme) {
     const bool focus_play = !text_active && !popup_open && focus_key_pressed();
 
     ImGui::SetCursorScreenPos(ImVec2(px, y));
-    if (focus_play) ImGui::SetKeyboardFocusHere(0);
+    // This ImGui's keyboard focus request skips buttons: the nav focus is put on PLAY directly.
+    auto take_focus = [&] {
+        if (!focus_play) return;
+        ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
+        GImGui->NavDisableHighlight = false;
+        GImGui->NavDisableMouseHover = true;
+    };
     if (m->launch_state != 0) {
         neon_cta("##play", "Launching...", ImVec2(kPlayW, kFooterButtonH), false, true);
         shim_publish("##play");
+        take_focus();
         ImGui::SetItemDefaultFocus();
         return;
     }
     const bool ready = launcher_model_can_launch(m) != 0 || bios_blocks_play(m);
-    const bool enabled = ready && sources_ready(m);
+    const bool enabled = ready && sources_ready(m) && !content_import_busy(m);
     if (neon_cta("##play", m->game_running ? "RESUME" : "PLAY", ImVec2(kPlayW, kFooterButtonH), enabled, true))
         press_play(m);
     shim_publish("##play");
+    take_focus();
     if (!enabled) {
         char why[1400];
-        play_refusal(m, why, sizeof why);
+        footer_play_refusal(m, why, sizeof why);
         shim_tooltip_wrapped(why, 32 * ImGui::GetFontSize(), 0.0f);
         if (m->setup_wizard_offered && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled) &&
             ImGui::IsMouseClicked(ImGuiMouseButton_Left, false))

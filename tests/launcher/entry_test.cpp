@@ -462,6 +462,24 @@ TEST_F(RunnerLauncher, PlayStartsTheGameWithTheLaunchersSettings) {
     EXPECT_EQ(test_read_file(data_ + "/rom-KTB.cfg"), cartridge() + "\n");
 }
 
+TEST_F(RunnerLauncher, PlayButtonStartsTheGameAndAnArmedCloseQuits) {
+    // The button itself, clicked by name: the game runs and the cache names the cartridge.
+    LauncherChildRun r = run({"--launcher", "--max-frames", "5", cartridge()},
+                             {{"WYX_SCRIPT", "wait:2;clickitem:##play;wait:10"}, {"WYX_TEST_HIDDEN", "1"}});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("[STAGES] frames=5 "), std::string::npos) << r.err;
+    EXPECT_EQ(test_read_file(data_ + "/rom-KTB.cfg"), cartridge() + "\n");
+
+    // Closed while PLAY is armed and before the launch: a quit; the cache stays as it was.
+    ASSERT_TRUE(test_write_file(data_ + "/rom-KTB.cfg", "/earlier/choice.bin\n"));
+    r = run({"--launcher", cartridge()},
+            {{"WYX_SCRIPT", "wait:1;play"}, {"WYX_SMOKE_FRAMES", "3"}, {"WYX_TEST_HIDDEN", "1"}});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("[dbg] Play requested through the normal button action\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("[STAGES]"), std::string::npos) << "no game ran";
+    EXPECT_EQ(test_read_file(data_ + "/rom-KTB.cfg"), "/earlier/choice.bin\n");
+}
+
 TEST_F(RunnerLauncher, SampleRateChangedInTheLauncherIsSaved) {
     ASSERT_TRUE(test_write_file(data_ + "/settings.ini", "[audio]\nfrequency = 48000\n"));
     LauncherChildRun r = run({"--launcher", cartridge()},

@@ -102,9 +102,43 @@ TEST_F(LauncherLoop, CloseDuringTheLaunchCommitWaitsForIt) {
     EXPECT_EQ(r.err.find("[dbg] Play preparation refused"), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("action=1 path=["), std::string::npos) << r.out << r.err;
 
-    // Without the commit holding it, the same limit ends the run before the launch: a quit.
-    LauncherChildRun early = run({{"rom", "bundled"}}, {{"WYX_SCRIPT", "wait:6;play"}, {"WYX_SMOKE_FRAMES", "5"}});
-    EXPECT_NE(early.out.find("action=2 path=["), std::string::npos) << early.out << early.err;
+    // A close while PLAY is only armed (no commit yet, no game running) is a quit.
+    LauncherChildRun armed = run({{"rom", "bundled"}}, {{"WYX_SCRIPT", "wait:1;play"}, {"WYX_SMOKE_FRAMES", "3"}});
+    EXPECT_NE(armed.err.find("[dbg] Play requested through the normal button action\n"), std::string::npos)
+        << armed.err;
+    EXPECT_NE(armed.out.find("action=2 path=["), std::string::npos) << armed.out << armed.err;
+}
+
+TEST_F(LauncherLoop, PlayShowsLaunchingFromTheNextFrame) {
+    std::string before = dir_ + "/before.png", after = dir_ + "/after.png";
+    LauncherChildRun r = run({{"rom", "bundled"}, {"commit_frames", "5"}},
+                             {{"WYX_SCRIPT", "wait:2;shot:" + before + ";item:##play;clickitem:##play;wait:1;shot:" + after}});
+    EXPECT_NE(r.out.find("action=1 path=["), std::string::npos) << r.out << r.err;
+    Picture a = read_png(before), b = read_png(after);
+    ASSERT_EQ(a.w, 1100) << r.err;
+    ASSERT_EQ(b.w, 1100) << r.err;
+    ItemRect play = item_rect(r.err, "##play");
+    ASSERT_TRUE(play.found) << r.err;
+    int changed = 0;  // the label inside the button
+    for (int y = play.y + 10; y < play.y + play.h - 10; ++y)
+        for (int x = play.x + 10; x < play.x + play.w - 10; ++x)
+            changed += !near(a.at(x, y), b.at(x, y).r, b.at(x, y).g, b.at(x, y).b, 24);
+    EXPECT_GT(changed, 40) << "PLAY reads Launching... once pressed";
+}
+
+TEST_F(LauncherLoop, FocusKeysMovePlayFocus) {
+    struct Case {
+        const char* what;
+        const char* keys;
+    } cases[] = {{"Backspace", "key:backspace"}, {"pad Start", "padbutton:6"}};
+    for (const Case& c : cases) {
+        LauncherChildRun r = run({{"rom", "bundled"}},
+                                 {{"WYX_SCRIPT", std::string("wait:2;") + c.keys + ";wait:2;key:return;wait:4;quit"}});
+        EXPECT_NE(r.out.find("action=1 path=["), std::string::npos) << c.what << r.out << r.err;
+    }
+    // Without the focus key, Return presses nothing.
+    LauncherChildRun r = run({{"rom", "bundled"}}, {{"WYX_SCRIPT", "wait:2;key:return;wait:4;quit"}});
+    EXPECT_NE(r.out.find("action=2 path=["), std::string::npos) << r.out << r.err;
 }
 
 // Other hosts' per-frame work: Saturn pad names and the host's own job poll.
