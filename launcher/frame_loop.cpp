@@ -27,9 +27,6 @@
 #include "launcher/ui/cards/card_manager.h"
 #include "launcher/ui/imgui_shim.h"
 
-LauncherModCommitJob* s_launch_commit = nullptr;
-LauncherModCommitJob* s_save_import = nullptr;
-
 namespace {
 
 bool s_pad_nav_armed = false;
@@ -38,8 +35,8 @@ struct LoopState {
     LauncherPlatform* p;
     LauncherModel* m;
     const LauncherTheme* theme;
-    LauncherModCommitJob launch_commit;
-    LauncherModCommitJob save_import;
+    LauncherModPreparation launch_commit;
+    SaveImportState save_import;
     bool nav_always;
     float font_scale;          // the ui scale the fonts were built for, 0 before the first build
     bool fonts_marked;
@@ -100,13 +97,19 @@ void apply_scale(LoopState& s) {
     }
 }
 
-bool job_running(const LoopState& s) { return s.launch_commit.busy() || s.save_import.busy(); }
+bool job_running(const LoopState& s) { return s.launch_commit.job.busy || s.save_import.job.busy; }
 
+// A close waits for a running job; one that polls for cancel is asked to stop.
 void request_close(LoopState& s) {
-    if (job_running(s)) s.close_after_job = true;
-    // Unsaved card drafts are asked about first; the manager quits once they are resolved.
-    else if (card_manager_ui::open && card_manager_ui::any_dirty()) card_manager_ui::request_close(true);
-    else s.p->close_requested = 1;
+    if (!job_running(s)) {
+        // Unsaved card drafts are asked about first; the manager quits once they are resolved.
+        if (card_manager_ui::open && card_manager_ui::any_dirty()) card_manager_ui::request_close(true);
+        else s.p->close_requested = 1;
+        return;
+    }
+    s.close_after_job = true;
+    for (LauncherModCommitJob* j : {&s.launch_commit.job, &s.save_import.job})
+        if (j->busy && j->run_fn) j->cancel_requested.store(true);
 }
 
 void route_event(LoopState& s, SDL_Event& ev) {
@@ -154,18 +157,14 @@ void poll_host_jobs(LoopState& s) {
     jobs->poll(jobs->user_data);
 }
 
-void launch_commit_outcome(LoopState& s) {
-    if (!s.launch_commit.poll()) return;
-    LauncherModel* m = s.m;
-    if (s.launch_commit.succeeded()) {
-        m->mod_status[0] = '\0';
-        m->action = kActionPlay;
-        return;
-    }
-    const char* e = s.launch_commit.error();
-    std::snprintf(m->mod_status, sizeof m->mod_status, "%s", e && *e ? e : "The mod operation failed.");
-    m->launch_state = 0;
-    launcher_model_set_view(m, kViewMods);
+// Finished jobs are collected; with none busy, an unchanged selection may be prepared while idle.
+void collect_jobs(LoopState& s) {
+    launcher_mod_collect_launch(s.m, &s.launch_commit);
+    launcher_save_import_collect(&s.save_import, s.m->save_message, sizeof s.m->save_message);
+    if (job_running(s) || s.close_after_job || s.p->close_requested || s.m->action != kActionNone) return;
+    const ImGuiContext& g = *GImGui;
+    if (g.ActiveId != 0 || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) return;
+    launcher_mod_idle_prepare(s.m, &s.launch_commit);
 }
 
 void new_gui_frame(LoopState& s) {
@@ -200,19 +199,14 @@ void new_gui_frame(LoopState& s) {
     if (s.nav_always) GImGui->NavDisableHighlight = false;
 }
 
-void draw_modal(const char* id, const char* text) {
-    ImGui::OpenPopup(id);
-    ImGuiIO& io = ImGui::GetIO();
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x / 2, io.DisplaySize.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    if (ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove)) {
-        ImGui::TextUnformatted(text);
-        ImGui::EndPopup();
-    }
-}
-
 void draw_frame(LoopState& s) {
-    if (s.launch_commit.busy()) draw_modal("Preparing game##launch_commit", "Preparing your game...");
-    else if (s.save_import.busy()) draw_modal("Native save##save_import", "Checking your save...");
+    if (s.launch_commit.job.busy)
+        draw_provider_job_progress(s.theme, "Preparing game##launch_commit", "Preparing your game...",
+                                   &s.launch_commit.job, s.close_after_job);
+    else if (s.save_import.job.busy)
+        draw_provider_job_progress(s.theme, "Native save##save_import",
+                                   s.save_import.import ? "Importing your save..." : "Checking your save...",
+                                   &s.save_import.job, s.close_after_job);
     else if (s.m->prep_busy) draw_setup_wizard_modal(s.m, s.theme);
     else {
         draw_ui(s.m, s.theme, float(s.p->logical_width));
@@ -222,7 +216,7 @@ void draw_frame(LoopState& s) {
 
 // The script step and what a finished script means for the loop.
 void script_step(LoopState& s) {
-    const bool job = s.save_import.busy() || s.launch_commit.busy() || s.m->prep_busy;
+    const bool job = job_running(s) || s.m->prep_busy;
     if (job) {
         if (launcher_debug_step_impl(s.p, nullptr)) {
             if (s.m->prep_busy) s.p->close_requested = 1;
@@ -272,7 +266,8 @@ void tear_down(LoopState& s) {
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
     launcher_boot_timing_mark("vui:backend_closed");
-    s_launch_commit = s_save_import = nullptr;
+    s_launch_commit = nullptr;
+    s_save_import = nullptr;
     g_th = nullptr;
 }
 
@@ -303,7 +298,7 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
         if (s.font_scale != (p->ui_scale > 0.0f ? p->ui_scale : 1.0f)) apply_scale(s);
 
         // Play: one frame is drawn with the request shown before the launch starts.
-        if (!s.save_import.busy()) {
+        if (!s.save_import.job.busy) {
             if (m->launch_state == 1) {
                 m->launch_state = 2;
             } else if (m->launch_state == 2 && m->action == kActionNone) {
@@ -314,8 +309,8 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
         poll_host_jobs(s);
         draw_frame(s);
         ImGui::Render();
-        s.launch_commit.start();
-        s.save_import.start();
+        s.launch_commit.job.start();
+        s.save_import.job.start();
         glViewport(0, 0, p->drawable_width, p->drawable_height);
         glClearColor(theme->background.r, theme->background.g, theme->background.b, theme->background.a);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -330,7 +325,7 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
             std::fprintf(stderr, "[vui] color emoji backend: %s; flags: %s\n", "none",
                          s.flag_sheet ? "bundled sheet" : "none");
         }
-        launch_commit_outcome(s);
+        collect_jobs(s);
         if (!job_running(s) && s.close_after_job) p->close_requested = 1;
         if ((m->action != kActionNone || p->close_requested) && !job_running(s) && !provider_job_pending()) break;
     }

@@ -1,10 +1,11 @@
 // What the launcher core uses of its neighbours: the root window and footer, the game panel's pick
-// request, the mod provider table and the netplay back end. Until those modules exist,
+// request, the mod jobs (mod_jobs.h) and the netplay back end. Until those modules exist,
 // services_standins.cpp answers "not available" for each of them.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
+#include "launcher/mod_jobs.h"
 #include "mods/mod_provider.h"
 
 struct LauncherModel;
@@ -32,9 +33,6 @@ void draw_setup_wizard_modal(LauncherModel* m, const LauncherTheme* theme);
 void draw_footer(LauncherModel* m, const LauncherTheme* theme);
 int press_play(LauncherModel* m);        // nonzero when the Play request was accepted
 bool launch_play_now(LauncherModel* m);  // true when the launch is under way
-bool mod_commit_launch(LauncherModel* m);
-// The mod step of a launch, after the pak, card and patch checks; true when the launch goes on.
-bool launcher_mod_play(LauncherModel* m);
 
 typedef void (*LauncherPickCallback)(LauncherModel* m, const char* path);
 // Starts a file-pick request; the callback runs on the launcher's thread with the chosen path.
@@ -51,29 +49,6 @@ void settings_pad_label(int32_t code, char* out, size_t size);
 // One mod option's control; a change goes to the provider's set_option.
 void draw_mod_feature_option(LauncherModel* m, const VantorLauncherCModFeature* feature,
                              const VantorLauncherCModOption* option);
-
-// ---- Mod jobs ----
-
-// Runs one mod provider operation on a thread of its own; the frame loop polls it every frame.
-class LauncherModCommitJob {
-public:
-    void queue();              // give the job its work (the launch commit)
-    void start();              // start queued work
-    bool busy() const;         // queued or running
-    bool poll();               // true once, when the work has ended
-    bool succeeded() const;
-    const char* error() const; // the provider's error text after a failure, else ""
-
-private:
-    int state_ = 0;            // 0 idle, 1 queued, 2 running, 3 ended
-    int frames_left_ = 0;
-    bool ok_ = false;
-};
-// Published by the frame loop while it runs, so the screens can queue work on them.
-extern LauncherModCommitJob* s_launch_commit;
-extern LauncherModCommitJob* s_save_import;
-extern int g_launch_commit_standin_frames;  // how long the stand-in launch commit runs
-bool provider_job_pending();
 
 // Copies text, turning the emoji sprites' private code points back into UTF-8 emoji.
 void emoji_restore(const char* text, char out[1024]);

@@ -1,8 +1,7 @@
 // Neutral stand-ins for the launcher's neighbours that are not part of this build yet: no netplay
-// back end, no setup wizard, no launch checks, no pick request, no settings-page widgets
-// or mod option widgets. Each is weak so that the program links; an
-// archive member never replaces a weak definition on its own, so each one must be deleted here
-// when its module lands.
+// back end, no setup wizard, no pick request, no settings-page widgets or mod option widgets. Each
+// is weak so that the program links; an archive member never replaces a weak definition on its
+// own, so each one must be deleted here when its module lands.
 #include <imgui.h>
 
 #include <cstdio>
@@ -25,44 +24,6 @@ __attribute__((weak)) const char* np_lobby_code(const VantorLauncherCNetplayCall
 // No setup wizard.
 __attribute__((weak)) void draw_setup_wizard_modal(LauncherModel*, const LauncherTheme*) {}
 
-// No mod Play steps: the launch is the mod commit job alone, which the frame loop then waits for.
-__attribute__((weak)) bool launcher_mod_play(LauncherModel* m) {
-    if (!s_launch_commit) {
-        m->action = kActionPlay;
-        return true;
-    }
-    s_launch_commit->queue();
-    return true;
-}
-__attribute__((weak)) bool mod_commit_launch(LauncherModel*) { return true; }
-
-// No mod provider jobs: the launch commit has nothing to commit and succeeds after
-// g_launch_commit_standin_frames polls (tests hold the launch modal open with it).
-int g_launch_commit_standin_frames = 0;
-__attribute__((weak)) bool provider_job_pending() { return false; }
-__attribute__((weak)) void LauncherModCommitJob::queue() {
-    if (state_ == 1 || state_ == 2) return;
-    state_ = 1;
-    ok_ = false;
-}
-__attribute__((weak)) void LauncherModCommitJob::start() {
-    if (state_ != 1) return;
-    state_ = 2;
-    frames_left_ = g_launch_commit_standin_frames;
-}
-__attribute__((weak)) bool LauncherModCommitJob::busy() const { return state_ == 1 || state_ == 2; }
-__attribute__((weak)) bool LauncherModCommitJob::poll() {
-    if (state_ != 2) return false;
-    if (frames_left_ > 0) {
-        --frames_left_;
-        return false;
-    }
-    state_ = 3;
-    ok_ = true;
-    return true;
-}
-__attribute__((weak)) bool LauncherModCommitJob::succeeded() const { return ok_; }
-__attribute__((weak)) const char* LauncherModCommitJob::error() const { return ""; }
 
 // No pickers: a pick request never completes.
 __attribute__((weak)) char g_pick_buf[1024] = {};

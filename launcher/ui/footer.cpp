@@ -25,8 +25,6 @@ bool sources_ready(LauncherModel* m) {
     return (!m->rom_sources || launcher_model_rom_sources_ready(m)) && launcher_model_system_files_ready(m);
 }
 
-bool job_running(const LauncherModCommitJob* j) { return j && j->busy(); }
-
 bool content_import_busy(const LauncherModel* m) {
     return m->custom_content && (m->import_status == 1 || m->import_status == 4);
 }
@@ -138,7 +136,7 @@ bool launch_play_now(LauncherModel* m) {
 
 int press_play(LauncherModel* m) {
     if (!m || m->launch_state != 0) return 0;
-    if (job_running(s_launch_commit) || job_running(s_save_import)) return 0;
+    if (provider_job_pending()) return 0;
     if (!sources_ready(m)) return 0;
     if (bios_blocks_play(m)) {
         m->bios_play_request = 1;

@@ -277,7 +277,7 @@ void draw_ui(LauncherModel* m, const LauncherTheme* theme, float window_width) {
     draw_body(m, theme, window_width);
     draw_footer(m, theme);
 
-    const bool commit_running = s_launch_commit && s_launch_commit->busy();
+    const bool commit_running = s_launch_commit && s_launch_commit->job.busy;
     if (!commit_running) {
         draw_setup_wizard_modal(m, theme);
         modal_skip_confirm(m);

@@ -120,9 +120,19 @@ TEST(FooterPlay, DisabledReasonFirstRuleWins) {
     }
 }
 
+// Queued jobs that never start: busy for as long as the case runs.
+struct Jobs {
+    LauncherModPreparation launch;
+    SaveImportState save;
+};
+int commit_ok(void*, const char*) { return 1; }
+
 class PressPlay : public testing::Test {
 protected:
-    void TearDown() override { s_launch_commit = s_save_import = nullptr; }
+    void TearDown() override {
+        s_launch_commit = nullptr;
+        s_save_import = nullptr;
+    }
     Host h;
 };
 
@@ -130,35 +140,36 @@ TEST_F(PressPlay, RefusalsInOrder) {
     struct Case {
         const char* name;
         std::function<void(LauncherHostDesc&)> host;
-        std::function<void(LauncherModel*, LauncherModCommitJob&)> set;
+        std::function<void(LauncherModel*, Jobs&)> set;
         int launch_state_after;
     } cases[] = {
-        {"already armed", nullptr, [](LauncherModel* m, LauncherModCommitJob&) { m->launch_state = 1; }, 1},
+        {"already armed", nullptr, [](LauncherModel* m, Jobs&) { m->launch_state = 1; }, 1},
         {"a running launch job", nullptr,
-         [](LauncherModel*, LauncherModCommitJob& j) {
-             j.queue();
-             s_launch_commit = &j;
+         [](LauncherModel*, Jobs& j) {
+             j.launch.job.queue(commit_ok, nullptr, nullptr, "", nullptr);
+             s_launch_commit = &j.launch;
          },
          0},
         {"a running save import", nullptr,
-         [](LauncherModel*, LauncherModCommitJob& j) {
-             j.queue();
-             s_save_import = &j;
+         [](LauncherModel*, Jobs& j) {
+             j.save.job.queue(commit_ok, nullptr, nullptr, "", nullptr);
+             s_save_import = &j.save;
          },
          0},
         {"system files not ready", [](LauncherHostDesc& d) { d.system_files = &kMissingSystemFile; }, nullptr, 0},
-        {"the gate closed", nullptr, [](LauncherModel* m, LauncherModCommitJob&) { m->prep_busy = 1; }, 0},
+        {"the gate closed", nullptr, [](LauncherModel* m, Jobs&) { m->prep_busy = 1; }, 0},
     };
     for (const Case& c : cases) {
         Host host;
         if (c.host) c.host(host.d);
         LauncherModel* m = host.ready();
-        LauncherModCommitJob job;
-        if (c.set) c.set(m, job);
+        Jobs jobs;
+        if (c.set) c.set(m, jobs);
         EXPECT_EQ(press_play(m), 0) << c.name;
         EXPECT_EQ(m->launch_state, c.launch_state_after) << c.name;
         EXPECT_EQ(m->action, kActionNone) << c.name;
-        s_launch_commit = s_save_import = nullptr;
+        s_launch_commit = nullptr;
+        s_save_import = nullptr;
     }
 }
 

@@ -2,19 +2,22 @@
 //   launcher_harness FIXTURE
 // Fixture lines are "key = value": console_name, console_id, title, expected_crc ("bundled" or
 // hex), players, port_types, pad_modes, rom ("bundled" or a path), assets (a folder),
-// commit_frames (how long the launch commit runs), frequency, sources and pad_choice (per player,
-// comma-separated: the input source and the chosen controller's place + 1), host_jobs (1: a job
-// table whose poll is counted), background_style and scanline_alpha (theme overrides).
+// commit_frames (a mod provider whose Play preparation runs that many 16 ms frames on its
+// worker), frequency, sources and pad_choice (per player, comma-separated: the input source and
+// the chosen controller's place + 1), host_jobs (1: a job table whose poll is counted),
+// background_style and scanline_alpha (theme overrides).
 // With "entry = 1" the run goes through the launcher's entry instead, as a host would call it, with
 // settings (the settings.ini it writes back), cache (the ROM-path cache), config (a config.ini
 // host's file), verify_stop (1: the media check asks to stop) and netplay (accept: a back end
 // that takes every launch record); it prints "result=%d path=[%s]".
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "generated/game_identity.h"
 #include "host/app_config.h"
@@ -46,6 +49,20 @@ std::map<std::string, std::string> read_fixture(const char* path) {
     }
     std::fclose(f);
     return kv;
+}
+
+// A provider whose Play needs a preparation of s_prepare_frames frames; the commit then succeeds.
+int s_prepare_frames = 0;
+bool s_prepared = false;
+int slow_check(void*, const char*) { return s_prepared ? 1 : 0; }
+int slow_commit(void*, const char*) { return 1; }
+int slow_prepare(void*, const char*, VantorModReport report, void* ctx) {
+    for (int i = 0; i < s_prepare_frames; ++i) {
+        if (!report(ctx, float(i) / float(s_prepare_frames), "Preparing mods")) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    s_prepared = true;
+    return 1;
 }
 
 // Up to eight comma-separated integers into out.
@@ -117,12 +134,19 @@ int main(int argc, char** argv) {
     read_list(get("pad_choice", ""), s.gamepad_instance);
     static const LauncherHostJobs jobs = {nullptr, count_job_poll};
     if (get("host_jobs", "0") == "1") d.jobs = &jobs;
+    static VantorLauncherCModProvider slow{};
+    s_prepare_frames = std::atoi(get("commit_frames", "0").c_str());
+    if (s_prepare_frames > 0) {
+        slow.check_prepared = slow_check;
+        slow.commit = slow_commit;
+        slow.prepare_for_commit = slow_prepare;
+        d.mod_provider = &slow;
+    }
 
     std::string rom = get("rom", "");
     if (rom == "bundled") rom = std::string(GRIDHOLT_BINARY_DIR) + "/cartridge/gridholt.bin";
     std::snprintf(s_assets_directory, sizeof s_assets_directory, "%s",
                   get("assets", GRIDHOLT_BINARY_DIR "/assets").c_str());
-    g_launch_commit_standin_frames = std::atoi(get("commit_frames", "0").c_str());
 
     if (get("entry", "0") == "1") {
         static std::string settings = get("settings", ""), cache = get("cache", ""), config = get("config", "");

@@ -120,9 +120,9 @@ TEST_F(RootWindow, SkipOnBootGoesThroughItsDialog) {
 }
 
 TEST_F(RootWindow, DialogsWaitForARunningLaunchCommit) {
-    LauncherModCommitJob job;
-    job.queue();
-    s_launch_commit = &job;
+    LauncherModPreparation prep;
+    ASSERT_TRUE(prep.job.queue([](void*, const char*) { return 1; }, nullptr, nullptr, "", nullptr));
+    s_launch_commit = &prep;
     m_->skip_confirm_request = 1;
     gui_.frame(draw_);
     gui_.frame(draw_);
