@@ -21,7 +21,9 @@ TEST(ModJobThreads, ReportsWhileTheUiReads) {
     job.start();
     float last = -1.0f;
     int reads = 0;
-    while (!job.finished()) {
+    bool more;
+    do {  // at least one read, also when the worker is already through
+        more = !job.finished();
         float p;
         char msg[1024];
         job.snapshot(&p, msg, sizeof msg);
@@ -32,7 +34,7 @@ TEST(ModJobThreads, ReportsWhileTheUiReads) {
         }
         ++reads;
         std::this_thread::yield();
-    }
+    } while (more);
     job.collect();
     EXPECT_TRUE(job.succeeded);
     EXPECT_STREQ(job.message, "step 999");
