@@ -291,4 +291,7 @@ void launcher_binds_unload_stores() {
     gen_store_unload();
     gb_store_unload();
     n64_store_unload();
+    nes_store_unload();
+    generic_store_unload();
+    psx_kb_store_unload();
 }

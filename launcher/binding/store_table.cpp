@@ -1,9 +1,45 @@
 #include "launcher/binding/store_table.h"
 
+#include "launcher/binding/stores.h"
+
 namespace {
 
-// No keybinds.ini or input.ini store is built in yet: every operation is absent.
-constexpr LauncherBindStores kBuiltIn{};
+int32_t nes_get(const char* path, int p, int r) {
+    nes_ensure(path);
+    return nes_key(p, r);
+}
+int32_t nes_camera_get(const char* path, int r) {
+    nes_ensure(path);
+    return nes_camera_key(r);
+}
+int32_t generic_get(const char* path, int p, int r) {
+    generic_ensure(path);
+    return generic_key(p, r);
+}
+void generic_set(const char* path, int p, int r, int32_t code) {
+    generic_ensure(path);
+    generic_set_key(p, r, code);
+}
+void generic_reset(const char* path, int p) {
+    generic_ensure(path);
+    generic_reset_player(p);
+}
+void generic_save(const char* path) {
+    generic_ensure(path);
+    write_defaults();
+}
+int32_t psx_get(const char* path, int p, int r, int slot) {
+    psx_kb_ensure(path);
+    return psx_kb_key(p, r, slot);
+}
+
+constexpr LauncherBindStores kBuiltIn{
+    nes_get,      nes_set_key,      nes_reset_player,   nes_default_key,      nes_camera_get,
+    nes_set_camera_key, generic_get, generic_set,       generic_reset,        generic_save,
+    generic_default_key, psx_get,   psx_kb_set_key,     psx_kb_reset_player,  psx_kb_default_key,
+    psx_kb_save_profile, psx_kb_load_profile, psx_kb_matches_profile,
+    nullptr, nullptr, nullptr, nullptr, nullptr,
+};
 const LauncherBindStores* s_stores = &kBuiltIn;
 
 }  // namespace

@@ -255,6 +255,8 @@ TEST_F(BindingEditor, DispatchToTheOtherStores) {
 }
 
 TEST_F(BindingEditor, AbsentStoresChangeNothing) {
+    static constexpr LauncherBindStores kNone{};  // a table without the keybinds.ini stores
+    launcher_bind_stores_set(&kNone);
     auto m = model_for(&kSystemProfilePsx);
     launcher_binds_set_button(m.get(), 1, 0, 40);
     EXPECT_STREQ(m->key_labels[0][0], "(not available)");
