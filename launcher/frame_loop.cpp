@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "launcher/binding/binds.h"
 #include "launcher/binding/capture.h"
 #include "launcher/binding/pad_poll.h"
 #include "launcher/launcher_images.h"
@@ -148,6 +149,8 @@ void poll_pads(LoopState& s) {
         launcher_model_sync_physical_sources(s.m, n);
     else if (prof && (launcher_console_is_saturn(prof->id) || launcher_console_is_saturn(s.m->console_name)))
         launcher_model_refresh_pad_names(s.m, n);
+    else if (is_psx_profile(s.m))
+        launcher_binds_sync_psx_pad_sources(s.m, n);
 }
 
 // Other hosts' own jobs advance between frames, never while one of the launcher's runs.
@@ -339,6 +342,7 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
         }
     }
     if (m->prep_busy) m->action = kActionNone;
+    if (m->action == kActionPlay || m->action == kActionRelaunch) launcher_binds_prepare_psx_launch(m, vui::g_pad_count);
     if (m->action == kActionPlay) launcher_script_play_started();
     return m->action;
 }

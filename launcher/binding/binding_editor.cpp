@@ -9,6 +9,7 @@
 
 #include "launcher/binding/bind_files.h"
 #include "launcher/binding/binds.h"
+#include "launcher/binding/pad_binds.h"
 #include "launcher/binding/store_table.h"
 #include "launcher/binding/stores.h"
 #include "launcher/launcher_model.h"
@@ -294,4 +295,5 @@ void launcher_binds_unload_stores() {
     nes_store_unload();
     generic_store_unload();
     psx_kb_store_unload();
+    vui_pad_binds_unload();
 }

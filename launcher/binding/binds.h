@@ -29,6 +29,14 @@ const char* psx_input_ini_path();  // input.ini beside the host's binding file; 
 const char* n64_input_ini_path();
 bool ieq(const char* text, int length, const char* name);
 
+// ---- psx_pad_sources.cpp ----
+
+// Every frame on the PlayStation profiles: gamepad players without a pad get one, labels follow.
+void launcher_binds_sync_psx_pad_sources(LauncherModel* m, int pad_count);
+// Once when the launcher ends with play on "psx": pads for gamepad players, names and deadzones saved.
+void launcher_binds_prepare_psx_launch(LauncherModel* m, int pad_count);
+void psx_fallback_pad_label(const char* key, char out[64]);  // "Controller", "Controller K", "Controller …12345678"
+
 // ---- binding_labels.cpp ----
 
 void reload_player_display(LauncherModel* m, int player);

@@ -155,6 +155,21 @@ TEST_F(KeybindsStores, EditorReachesTheStores) {
     EXPECT_NE(read().find("[player1]\na = Z\n"), std::string::npos) << read();
     reload_player_display(m.get(), 2);
     EXPECT_STREQ(m->key_labels[1][0], "W");
+
+    m->profile = &kSystemProfilePsx;  // keys to keybinds.ini, pads to input.ini beside it
+    launcher_binds_set_button(m.get(), 1, 6, SDL_SCANCODE_RETURN);
+    EXPECT_NE(read().find("cross     = Return\n"), std::string::npos) << read();
+    EXPECT_STREQ(m->key_labels[0][6], "Return");
+    m->settings.source[0] = 2;
+    std::snprintf(m->settings.gamepad_guid[0], sizeof m->settings.gamepad_guid[0], "%s", "g1");
+    launcher_binds_set_pad_button(m.get(), 1, 6, 1, SDL_CONTROLLER_BUTTON_Y, 0);
+    const std::string input = test_read_file(dir_ + "/input.ini");
+    EXPECT_NE(input.find("[mapping.g1]\n"), std::string::npos) << input;
+    EXPECT_NE(input.find("cross     = y\n"), std::string::npos) << input;
+    EXPECT_STREQ(m->pad_labels[0][6], "y");
+    launcher_binds_reset_player(m.get(), 1);
+    reload_player_display(m.get(), 1);
+    EXPECT_STREQ(m->pad_labels[0][6], "a");
 }
 
 }  // namespace
