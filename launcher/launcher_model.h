@@ -618,6 +618,8 @@ struct LauncherModel {
     char rom_message[1024];
     char effective_rom_path[512];
     uint8_t msu1_offer;
+    uint8_t msu1_decided;                  // patched or skipped: the offer does not return this run
+    const char* extracted_file_name;       // the file an extracted game folder must hold; null none
     uint8_t same_image_kept;
     uint8_t defer_rom_adoption;
     int32_t rom_path_limit;                // longer image paths are refused (1023 unless the entry lowers it)

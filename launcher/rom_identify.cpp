@@ -408,8 +408,8 @@ void lm_adopt_rom(LauncherModel* m, const char* path) {
             m->rom_changed(nullptr);
         }
     }
-    m->msu1_offer = m->msu1_supported && present(m->msu1_patch_name) && m->rom_loaded && m->crc_match &&
-                    !(m->settings.patch_enabled && lps_streq_ci(m->settings.patch_path, m->msu1_patch_name));
+    m->msu1_offer = m->msu1_supported && !m->msu1_decided && present(m->msu1_patch_name) && m->rom_loaded &&
+                    m->crc_match && !(m->settings.patch_enabled && lps_streq_ci(m->settings.patch_path, m->msu1_patch_name));
     if (m->bios_required) launcher_model_refresh_bios_status(m);
     give_primary_source(m);
 }

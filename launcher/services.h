@@ -34,10 +34,7 @@ void draw_footer(LauncherModel* m, const LauncherTheme* theme);
 int press_play(LauncherModel* m);        // nonzero when the Play request was accepted
 bool launch_play_now(LauncherModel* m);  // true when the launch is under way
 
-typedef void (*LauncherPickCallback)(LauncherModel* m, const char* path);
-// Starts a file-pick request; the callback runs on the launcher's thread with the chosen path.
-void ui_pick_file(LauncherModel* m, const char* title, const char* const* patterns, int pattern_count,
-                  const char* filter_label, LauncherPickCallback done);
+// Where every desktop dialog writes its answer (the pick requests are in launcher/ui/pickers/).
 extern char g_pick_buf[1024];
 
 // ---- Screen widgets the controller page draws ----

@@ -1,7 +1,7 @@
 // Neutral stand-ins for the launcher's neighbours that are not part of this build yet: no netplay
-// back end, no setup wizard, no pick request, no settings-page widgets or mod option widgets. Each
-// is weak so that the program links; an archive member never replaces a weak definition on its
-// own, so each one must be deleted here when its module lands.
+// back end, no setup wizard, no settings-page widgets or mod option widgets. Each is weak so
+// that the program links; an archive member never replaces a weak definition on its own, so each
+// one must be deleted here when its module lands.
 #include <imgui.h>
 
 #include <cstdio>
@@ -24,11 +24,6 @@ __attribute__((weak)) const char* np_lobby_code(const VantorLauncherCNetplayCall
 // No setup wizard.
 __attribute__((weak)) void draw_setup_wizard_modal(LauncherModel*, const LauncherTheme*) {}
 
-
-// No pickers: a pick request never completes.
-__attribute__((weak)) char g_pick_buf[1024] = {};
-__attribute__((weak)) void ui_pick_file(LauncherModel*, const char*, const char* const*, int, const char*,
-                                        LauncherPickCallback) {}
 
 // The plain source list: keyboard, each connected controller, none.
 __attribute__((weak)) void draw_source_selectables(LauncherModel* m, int p) {

@@ -11,7 +11,7 @@
 #include "launcher/binding/bind_files.h"
 #include "launcher/binding/kb_adapter.h"
 #include "launcher/binding/kb_profiles.h"
-#include "launcher/file_pickers.h"
+#include "launcher/ui/pickers/pickers.h"
 #include "launcher/launcher_model.h"
 #include "launcher/theme.h"
 #include "launcher/ui/imgui_shim.h"
@@ -241,11 +241,9 @@ void draw_kb_load_file_button(LauncherModel* m, int p) {
     if (ImGui::GetCursorPosX() > right) ImGui::NewLine();
     else ImGui::SetCursorPosX(right);
     if (ImGui::Button("Load from file", ImVec2(kW, 0))) {
-        static const char* const kPatterns[] = {"*.ini"};
-        char path[1024];
-        if (launcher_try_pick_file("Load keyboard profile", kPatterns, 1, "Keybinds profile (*.ini)", path,
-                                   sizeof path) == 1)
-            kb_profile_load_file(m, p, path);
+        ui_pick_file(m, "Load keyboard profile", {"*.ini"}, "Keybinds profile (*.ini)", [m, p](const char* path) {
+            if (path) kb_profile_load_file(m, p, path);
+        });
     }
     shim_publish("Load from file");
 }

@@ -16,6 +16,7 @@
 #include "launcher/theme.h"
 #include "launcher/ui/artwork/backgrounds.h"
 #include "launcher/ui/imgui_shim.h"
+#include "launcher/ui/pickers/pickers.h"
 #include "launcher/ui/widgets.h"
 #include "persist/atomic_file.h"
 
@@ -284,5 +285,6 @@ void draw_ui(LauncherModel* m, const LauncherTheme* theme, float window_width) {
         modal_network_settings(m, t);
         modal_restore_defaults(m);
     }
+    draw_builtin_picker_modal(m, theme);
     ImGui::End();
 }

@@ -15,6 +15,7 @@
 #include "launcher/launcher_model.h"
 #include "launcher/theme.h"
 #include "tests/launcher/launcher_child.h"
+#include "tests/launcher/shot_probe.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -486,6 +487,69 @@ TEST_F(RunnerLauncher, SampleRateChangedInTheLauncherIsSaved) {
                              {{"WYX_SCRIPT", "wait:2;clickitem:##rate;wait:2;quit"}, {"WYX_TEST_HIDDEN", "1"}});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(settings().find("frequency = 32040\n"), std::string::npos) << settings();
+}
+
+// The built-in browser over a HOME of fixtures: the listing, the pick and the verdict it brings.
+TEST_F(RunnerLauncher, BuiltInBrowserPicksTheCartridge) {
+    const std::string home = test_make_temp_dir("browser_home");
+    ASSERT_TRUE(test_write_file(home + "/GAME.BIN", test_read_file(cartridge())));
+    ASSERT_TRUE(test_write_file(home + "/demo.68k", "x"));
+    ASSERT_TRUE(test_write_file(home + "/notes.txt", "x"));
+    ASSERT_TRUE(test_write_file(home + "/start.txt", "not a ROM"));
+    ASSERT_EQ(mkdir((home + "/sub").c_str(), 0755), 0);
+    const std::string showing =
+        "Showing: Sega Genesis ROM (.bin/.md/.gen/.smd/.68k) (.bin, .md, .gen, .smd, .68k)";
+    auto run_script = [&](const std::string& script) {
+        return run({"--launcher", home + "/start.txt"},
+                   {{"VANTOR_UI_BUILTIN_FILE_PICKER", "1"}, {"HOME", home}, {"WYX_TEST_HIDDEN", "1"},
+                    {"WYX_SCRIPT", script}});
+    };
+    LauncherChildRun r = run_script("wait:2;clickitem:Browse For ROM;wait:2;item:" + showing +
+                                    ";item:[Folder] sub;item:demo.68k;item:GAME.BIN;item:notes.txt;"
+                                    "clickitem:GAME.BIN;wait:1;clickitem:Use selected file;wait:1;"
+                                    "item:ROM verified;quit");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    ItemRect sub = item_rect(r.err, "[Folder] sub"), demo = item_rect(r.err, "demo.68k"),
+             game = item_rect(r.err, "GAME.BIN");
+    EXPECT_TRUE(item_rect(r.err, showing).found) << r.err;
+    ASSERT_TRUE(sub.found && demo.found && game.found) << r.err;
+    EXPECT_LT(sub.y, demo.y);
+    EXPECT_LT(demo.y, game.y);
+    EXPECT_NE(r.err.find("[dbg] item notes.txt not found"), std::string::npos);
+    EXPECT_TRUE(item_rect(r.err, "ROM verified").found) << r.err;
+
+    r = run_script("wait:2;clickitem:Browse For ROM;wait:2;clickitem:GAME.BIN;wait:1;clickitem:Cancel;wait:1;"
+                   "item:ROM verified;item:GAME.BIN;quit");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("[dbg] item ROM verified not found"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[dbg] item GAME.BIN not found"), std::string::npos) << "the browser closed";
+}
+
+// The bundled cartridge: a verified verdict in the good colour with its meta rows.
+TEST_F(RunnerLauncher, GamePanelShowsTheVerifiedCartridge) {
+    const std::string shot = data_ + "/panel.png";
+    LauncherChildRun r = run({"--launcher", cartridge()},
+                             {{"WYX_TEST_HIDDEN", "1"},
+                              {"WYX_SCRIPT", "wait:2;shot:" + shot + ";item:ROM verified;item:##verdict;"
+                                             "item:NTSC-U (USA);item:gridholt.bin;item:Copy details;"
+                                             "item:Browse For ROM;quit"}});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(item_rect(r.err, "ROM verified").found) << r.err;
+    EXPECT_TRUE(item_rect(r.err, "NTSC-U (USA)").found) << r.err;
+    EXPECT_TRUE(item_rect(r.err, "gridholt.bin").found) << r.err;
+    EXPECT_TRUE(item_rect(r.err, "Browse For ROM").found) << r.err;
+    EXPECT_NE(r.err.find("[dbg] item Copy details not found"), std::string::npos);
+    ItemRect v = item_rect(r.err, "##verdict");
+    Picture pic = read_png(shot);
+    ASSERT_TRUE(v.found && pic.w > 0) << r.err;
+    int good = 0, warn = 0;
+    for (int y = v.y; y < v.y + v.h; ++y)
+        for (int x = v.x; x < v.x + v.w; ++x) {
+            good += near(pic.at(x, y), 70, 227, 155, 24);
+            warn += near(pic.at(x, y), 245, 178, 60, 24);
+        }
+    EXPECT_GT(good, 20);
+    EXPECT_EQ(warn, 0);
 }
 
 }  // namespace

@@ -212,7 +212,7 @@ TEST_F(LauncherLoop, RomButtonAdoptsThePickedImage) {
                                  {{"PATH", test_source_path("tests/launcher/fakes/zenity-only") + ":/usr/bin:/bin"},
                                   {"FAKE_OUT", c.picked + "\\n"},
                                   {"XDG_SESSION_DESKTOP", "\x01"},
-                                  {"WYX_SCRIPT", "wait:2;shot:" + before + ";item:##verdict;item:##play;clickitem:ROM...;wait:3;shot:" +
+                                  {"WYX_SCRIPT", "wait:2;shot:" + before + ";item:##verdict;item:##play;clickitem:Browse For ROM;wait:3;shot:" +
                                                      after + ";quit"}});
         EXPECT_NE(r.out.find("path=[" + c.picked + "]"), std::string::npos) << c.what << r.out << r.err;
         Picture a = read_png(before), b = read_png(after);

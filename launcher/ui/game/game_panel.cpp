@@ -1,0 +1,490 @@
+// The game panel: cover box, verdict with its details, the meta table, the browse buttons and the
+// common tail (preparation status, extracted folder, job error, MSU-1 offer).
+#include "launcher/ui/game/game_panel.h"
+
+#include <SDL.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "launcher/launcher_images.h"
+#include "launcher/launcher_model.h"
+#include "launcher/model_ops.h"
+#include "launcher/theme.h"
+#include "launcher/ui/imgui_shim.h"
+#include "launcher/ui/pickers/launcher_picks.h"
+#include "launcher/ui/pickers/pickers.h"
+#include "persist/atomic_file.h"
+
+namespace fs = std::filesystem;
+
+bool g_game_fill_h = false;
+float g_game_visible_h = 0.0f;
+
+namespace {
+
+const char* noun_of(const LauncherModel* m) { return m->media_noun && m->media_noun[0] ? m->media_noun : "ROM"; }
+
+bool disc_profile(const LauncherModel* m) { return m->profile && m->profile->disc_based == 1; }
+
+// The verdict text by state alone, as the panel and the copied details word it.
+void verdict_text(const LauncherModel* m, char out[64]) {
+    const char* n = noun_of(m);
+    switch (m->rom_state) {
+        case kVerdictVerified: std::snprintf(out, 64, "%s verified", n); break;
+        case kVerdictNotVerified: std::snprintf(out, 64, "%s not verified", n); break;
+        case kVerdictWrong: std::snprintf(out, 64, "Wrong %s", n); break;
+        case kVerdictNotRecognized: std::snprintf(out, 64, "%s not recognized", n); break;
+        case kVerdictArchive: std::snprintf(out, 64, "Archive, not a %s", n); break;
+        case kVerdictUnreadable: std::snprintf(out, 64, "%s unreadable", n); break;
+        default:
+            if (m->rom_loaded)
+                std::snprintf(out, 64, "%s not recognized", n);
+            else
+                std::snprintf(out, 64, "No %s loaded", n);
+    }
+}
+
+// The pick patterns: the host's own, else the profile's, else none.
+struct PickPatterns {
+    const char* const* list = nullptr;
+    int count = 0;
+    const char* label = nullptr;
+};
+PickPatterns pick_patterns(const LauncherModel* m) {
+    PickPatterns p;
+    if (m->rom_patterns && m->rom_pattern_count > 0) {
+        p = {m->rom_patterns, m->rom_pattern_count, m->picker_filter_text};
+    } else if (m->profile && m->profile->patterns && m->profile->pattern_count > 0) {
+        p = {m->profile->patterns, m->profile->pattern_count, m->profile->filter_label};
+    }
+    return p;
+}
+
+float wrapped_height(const char* text, float w) {
+    return ImGui::CalcTextSize(text, nullptr, false, w).y;
+}
+
+void draw_verdict(LauncherModel* m, const LauncherTheme& t, float w) {
+    const GameVerdict v = game_verdict(m, &t);
+    const float fs = ImGui::GetFontSize();
+    const float tw = std::ceil(ImGui::CalcTextSize(v.text).x);
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (w - (6 + fs + tw)) / 2));
+    ImGui::BeginGroup();
+    state_mark(v.check, &t, v.colour);
+    ImGui::SameLine(0, 6);
+    ImGui::TextColored(ui_vec(*v.colour), "%s", v.text);
+    ImGui::EndGroup();
+    shim_publish("##verdict");
+    shim_publish(v.text);
+    if (!m->rom_message[0]) return;
+    ImGui::Dummy(ImVec2(0, 4));
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + w);
+    ImGui::TextColored(ui_vec(t.text_muted), "%s", m->rom_message);
+    ImGui::PopTextWrapPos();
+    shim_publish("##image_detail");
+    ImGui::AlignTextToFramePadding();
+    const bool copy = ImGui::SmallButton("Copy details");
+    shim_publish_label("Copy details");
+    shim_tooltip("Copy this file's checksums and the required ROM");
+    if (copy) {
+        char text[2048];
+        game_copy_details(m, text);
+        ImGui::SetClipboardText(text);
+    }
+}
+
+void draw_browse(LauncherModel* m, const LauncherTheme& t, float w) {
+    if (m->rom_fixed) {
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + w);
+        ImGui::TextDisabled("%s", "This disc was chosen before the game started. To change it, quit and start again.");
+        ImGui::PopTextWrapPos();
+        shim_publish("##media_locked");
+        return;
+    }
+    const char* n = noun_of(m);
+    const bool numbered = m->disc_count >= 2 && m->disc_list;
+    int d = 0;
+    if (numbered) {
+        const int k = std::clamp(m->active_disc, 0, m->disc_count - 1);
+        d = m->disc_list[k].number > 0 ? m->disc_list[k].number : k + 1;
+    }
+    char label[48];
+    if (numbered)
+        std::snprintf(label, sizeof label, "%s %s %d", "Browse For", n, d);
+    else
+        std::snprintf(label, sizeof label, "%s %s", "Browse For", n);
+    if (m->sbi_matcher) lm_appendf(label, sizeof label, "%s", " / SBI");
+    const PickPatterns pats = pick_patterns(m);
+    if (ImGui::Button(label, ImVec2(w, 34))) {
+        char title[64];
+        if (numbered)
+            std::snprintf(title, sizeof title, "Select %s %d", n, d);
+        else
+            std::snprintf(title, sizeof title, "Select %s%s", n, m->sbi_matcher ? " / SBI" : "");
+        request_rom_picker(m, title, pats.list, pats.count, pats.label, false);
+    }
+    shim_publish_label(label);
+    if (!builtin_file_picker_should_be_offered()) return;
+    ImGui::TextColored(ui_vec(t.text_muted), "%s",
+                       g_native_picker_failed ? "The desktop file picker could not run."
+                                              : "No desktop file picker (zenity/kdialog) found.");
+    shim_publish("##picker_note");
+    char builtin[64];
+    std::snprintf(builtin, sizeof builtin, "%s %s (built-in)", "Browse For", n);
+    if (ImGui::Button(builtin, ImVec2(w, 28))) {
+        char title[64];
+        std::snprintf(title, sizeof title, "Select %s", n);
+        PickRequest r = rom_pick_request(m, title, pats.list, pats.count, pats.label, false);
+        r.on_pick = [m](const char* path) {
+            if (path) launcher_model_set_rom(m, path);
+        };
+        open_builtin_picker(m, std::move(r));
+    }
+    shim_publish_label(builtin);
+}
+
+void draw_msu1_offer(LauncherModel* m, const LauncherTheme& t, float w) {
+    ImGui::Dummy(ImVec2(0, 10));
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, ui_vec(t.panel_hovered));
+    ImGui::PushStyleColor(ImGuiCol_Border, ui_vec(t.warn));
+    shim_begin_auto_child("msu1_patch_block", w,
+                          ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    ImGui::TextColored(ui_vec(t.warn), "%s", "MSU-1 patch available");
+    ImGui::PushTextWrapPos(0);
+    ImGui::TextColored(ui_vec(t.text_muted), "%s",
+                       "An MSU-1 patch exists for this game. Patch a copy beside your ROM (the original is never "
+                       "modified)?");
+    ImGui::PopTextWrapPos();
+    ImGui::Dummy(ImVec2(0, 8));
+    const float cw = ImGui::GetContentRegionAvail().x;
+    if (ImGui::Button("Patch ROM", ImVec2(cw, 32)) && m->msu1_offer && m->rom_loaded && m->msu1_patch_name &&
+        m->msu1_patch_name[0])
+        game_msu1_patch(m);
+    shim_publish_label("Patch ROM");
+    ImGui::Dummy(ImVec2(0, t.space_xs));
+    if (ImGui::Button("Skip (Play Unpatched)", ImVec2(cw, 32)) && m->msu1_offer) {
+        m->msu1_offer = 0;
+        m->msu1_decided = 1;
+    }
+    shim_publish_label("Skip (Play Unpatched)");
+    shim_end_auto_child();
+    ImGui::PopStyleColor(2);
+}
+
+void draw_common_tail(LauncherModel* m, const LauncherTheme& t, float w) {
+    if (m->prep_busy && m->prep_status[0]) {
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + w);
+        ImGui::TextColored(ui_vec(t.text_muted), "%s", m->prep_status);
+        ImGui::PopTextWrapPos();
+    }
+    if (game_extracted_name_usable(m->extracted_file_name) && !m->game_running && !m->rom_fixed) {
+        if (ImGui::Button("Choose extracted folder...", ImVec2(w, 30))) {
+            PickRequest r;
+            r.kind = kPickFolder;
+            r.title = "Select extracted game folder";
+            r.start_path = m->rom_path;
+            r.on_pick = [m, expected = std::string(m->extracted_file_name)](const char* folder) {
+                game_extracted_folder_check(m, folder, expected.c_str());
+            };
+            ui_pick(m, std::move(r));
+        }
+        shim_publish_label("Choose extracted folder...");
+    }
+    if (m->prep_error[0]) {
+        ImGui::PushTextWrapPos(0);
+        ImGui::TextColored(ui_vec(t.warn), "%s", m->prep_error);
+        ImGui::PopTextWrapPos();
+        shim_publish("##job_error");
+    }
+    if (m->msu1_offer) draw_msu1_offer(m, t, w);
+}
+
+}  // namespace
+
+GameVerdict game_verdict(const LauncherModel* m, const LauncherTheme* t) {
+    GameVerdict v{};
+    verdict_text(m, v.text);
+    const bool good = m->rom_state == kVerdictVerified && m->rom_loaded;
+    v.check = good;
+    v.colour = good ? &t->good : &t->warn;
+    return v;
+}
+
+float game_panel_reserve(const LauncherModel* m, float w) {
+    const ImGuiStyle& st = ImGui::GetStyle();
+    float r;
+    if (disc_profile(m))
+        r = m->disc_count < 2 ? 372 : m->profile->has_card_tabs ? 464 : 434;
+    else
+        r = m->disc_count >= 2 ? 260 : 198;
+    if (m->password_text_path || m->password_save_path) r += 96;
+    if (m->msu1_offer) r += 198;
+    if (builtin_file_picker_should_be_offered()) r += 84;
+    if (m->prep_error[0]) r += wrapped_height(m->prep_error, w) + st.ItemSpacing.y;
+    if (!disc_profile(m) && m->rom_message[0]) r += wrapped_height(m->rom_message, w) + 40;
+    return r;
+}
+
+float game_cover_height(float visible_h, float padding_y, float reserve) {
+    const float h = std::min(368.0f, visible_h - 2 * padding_y - reserve);
+    return h < 96 ? 0.0f : h;
+}
+
+void game_copy_details(const LauncherModel* m, char out[2048]) {
+    char req[640];
+    lm_rom_requirement(m, req);
+    char verdict[64];
+    verdict_text(m, verdict);
+    out[0] = '\0';
+    lm_appendf(out, 2048, "%s: %s\n", m->title ? m->title : "", verdict);
+    lm_appendf(out, 2048, "File: %s\n", m->rom_loaded ? m->rom_path : "(none)");
+    if (m->sha256_text[0]) {
+        lm_appendf(out, 2048, "SHA-256: %s\n", m->sha256_text);
+        lm_appendf(out, 2048, "SHA-1: %s\n", m->sha1_text);
+        lm_appendf(out, 2048, "CRC32: %s\n", m->crc_text);
+    }
+    if (m->identified_as[0]) lm_appendf(out, 2048, "Identified as: %s\n", m->identified_as);
+    if (req[0]) lm_appendf(out, 2048, "Required: %s\n", req);
+    if (m->rom_message[0]) lm_appendf(out, 2048, "%s\n", m->rom_message);
+}
+
+bool game_extracted_name_usable(const char* name) {
+    if (!name || !name[0]) return false;
+    if (std::strpbrk(name, "/\\:")) return false;
+    return std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
+}
+
+void game_extracted_folder_check(LauncherModel* m, const char* folder, const char* expected) {
+    if (!folder || !folder[0]) return;
+    std::error_code ec;
+    const fs::path exact = fs::path(folder) / expected;
+    std::string answer;
+    if (fs::is_regular_file(fs::status(exact, ec)) && !ec) {
+        answer = exact.string();
+    } else {
+        fs::directory_iterator it(folder, ec);
+        if (ec) {
+            lm_copy_text(m->prep_error, sizeof m->prep_error, "The extracted folder could not be read.");
+            return;
+        }
+        for (fs::directory_iterator end; it != end; it.increment(ec)) {
+            if (ec) {
+                lm_copy_text(m->prep_error, sizeof m->prep_error, "The extracted folder could not be read.");
+                return;
+            }
+            if (SDL_strcasecmp(it->path().filename().c_str(), expected) != 0) continue;
+            std::error_code sec;
+            if (!fs::is_regular_file(fs::status(it->path(), sec)) || sec) continue;
+            if (!answer.empty()) {
+                std::snprintf(m->prep_error, sizeof m->prep_error,
+                              "This folder contains more than one file named %s. Select the intended file directly.",
+                              expected);
+                return;
+            }
+            answer = it->path().string();
+        }
+        if (answer.empty()) {
+            std::snprintf(m->prep_error, sizeof m->prep_error, "The extracted folder does not contain %s.", expected);
+            return;
+        }
+    }
+    launcher_model_set_rom(m, answer.c_str());
+}
+
+bool game_msu1_output_path(const char* image, char* out, size_t out_size) {
+    const char* slash = std::max(std::strrchr(image, '/'), std::strrchr(image, '\\'));
+    const char* name = slash ? slash + 1 : image;
+    const char* dot = std::strrchr(name, '.');
+    const int dir_len = int(name - image);
+    const int stem_len = dot ? int(dot - name) : int(std::strlen(name));
+    const int n = std::snprintf(out, out_size, "%.*s%.*s.msu1%s", dir_len, image, stem_len, name, dot ? dot : "");
+    if (n < 0 || size_t(n) >= out_size) {
+        out[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
+bool game_msu1_patch(LauncherModel* m) {
+    auto fail = [m](const char* line, const char* path) {
+        std::fprintf(stderr, line, path);
+        lm_copy_text(m->prep_error, sizeof m->prep_error, "The MSU-1 patched ROM could not be written: ");
+        lm_appendf(m->prep_error, sizeof m->prep_error, "%s", path);
+        return false;
+    };
+    uint8_t *rom = nullptr, *patch = nullptr, *out = nullptr;
+    size_t rom_size = 0, patch_size = 0, out_size = 0;
+    if (!lm_read_whole_file(m->rom_path, &rom, &rom_size)) return false;
+    if (!lm_read_whole_file(m->msu1_patch_name, &patch, &patch_size)) {
+        std::free(rom);
+        return false;
+    }
+    const bool ok = ips_apply(rom, rom_size, patch, patch_size, &out, &out_size);
+    std::free(rom);
+    std::free(patch);
+    if (!ok) {
+        std::fprintf(stderr, "launcher: IPS patch failed (%s)\n", m->msu1_patch_name);
+        std::snprintf(m->prep_error, sizeof m->prep_error, "The MSU-1 patch could not be applied: %s",
+                      m->msu1_patch_name);
+        return false;
+    }
+    char target[600];
+    if (!game_msu1_output_path(m->rom_path, target, sizeof target)) {
+        std::free(out);
+        return fail("launcher: cannot write %s\n", m->rom_path);
+    }
+    // Written beside the image and renamed over the target, so a failed write leaves no partial ROM.
+    const int r = vantor_atomic_file_store(target, out, out_size);
+    std::free(out);
+    if (r != 1) return fail("launcher: cannot write %s\n", target);
+    std::fprintf(stderr, "launcher: wrote MSU-1 patched ROM: %s\n", target);
+    m->msu1_decided = 1;
+    launcher_model_set_rom(m, target);
+    return true;
+}
+
+void state_mark(bool ok, const LauncherTheme* t, const LauncherColor* colour) {
+    const float s = ImGui::GetFontSize();
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const float x = p.x, mid = p.y + s / 2;
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    if (ok) {
+        const ImU32 c = ui_col(t->good);
+        dl->AddLine(ImVec2(x + 0.16f * s, mid), ImVec2(x + 0.40f * s, mid + 0.26f * s), c, 2);
+        dl->AddLine(ImVec2(x + 0.40f * s, mid + 0.26f * s), ImVec2(x + 0.84f * s, mid - 0.26f * s), c, 2);
+    } else {
+        const ImU32 c = ui_col(colour ? *colour : t->warn);
+        dl->AddLine(ImVec2(x + 0.22f * s, mid - 0.24f * s), ImVec2(x + 0.78f * s, mid + 0.24f * s), c, 2);
+        dl->AddLine(ImVec2(x + 0.78f * s, mid - 0.24f * s), ImVec2(x + 0.22f * s, mid + 0.24f * s), c, 2);
+    }
+    ImGui::Dummy(ImVec2(s, s));
+}
+
+void kv_row(const char* key, const char* value, const LauncherTheme* t, bool show_mark, bool ok,
+            const LauncherColor* colour) {
+    ImGui::TableNextRow();
+    ImGui::TableSetColumnIndex(0);
+    ImGui::TextColored(ui_vec(t->text_muted), "%s", key);
+    std::string row = std::string("row:") + key;
+    shim_publish(row.c_str());
+    ImGui::TableSetColumnIndex(1);
+    ImGui::TextUnformatted(value ? value : "");
+    if (value && value[0]) shim_publish(value);
+    if (show_mark) {
+        ImGui::TableSetColumnIndex(2);
+        state_mark(ok, t, colour);
+    }
+}
+
+void hero_boxart_centered(const LauncherTexture& tex, float h, float w) {
+    const LauncherTheme* t = g_th;
+    if (tex.name && tex.width > 0 && tex.height > 0) {
+        const float tw = float(tex.width), th = float(tex.height);
+        float iw, ih;
+        if (w < h * tw / th) {
+            iw = w;
+            ih = w * th / tw;
+        } else {
+            iw = h * tw / th;
+            ih = h;
+        }
+        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (w - iw) / 2);
+        const ImVec2 p = ImGui::GetCursorScreenPos(), q(p.x + iw, p.y + ih);
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        dl->AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex.name)), p, q, ImVec2(0, 0),
+                            ImVec2(1, 1), IM_COL32_WHITE, 4);
+        if (t) dl->AddRect(p, q, ui_col(t->border), 4, 0, 1);
+        ImGui::Dummy(ImVec2(iw, ih));
+        shim_publish("##hero_cover");
+        return;
+    }
+    const float b = std::min(w, 0.72f * h);
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (w - b) / 2);
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(ImVec2(b, h));
+    shim_publish("##hero_cover");
+    if (!t) return;
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->AddRectFilled(p, ImVec2(p.x + b, p.y + h), ui_col(t->panel_hovered), 6);
+    dl->AddRect(p, ImVec2(p.x + b, p.y + h), ui_col(t->border), 6, 0, 1);
+    const float e = 0.52f * b, bh = 1.04f * e;
+    const ImVec2 body(p.x + (b - e) / 2, p.y + (h - bh) / 2), body_end(body.x + e, body.y + bh);
+    dl->AddRectFilled(body, body_end, ui_col(t->accent_dim), 0.1f * e);
+    for (int i = 0; i < 3; ++i) {
+        const float x0 = body.x + (0.2f + 0.24f * float(i)) * e;
+        dl->AddRectFilled(ImVec2(x0, body.y - 0.052f * e), ImVec2(x0 + 0.12f * e, body.y + 0.104f * e),
+                          ui_col(t->accent), 0.03f * e);
+    }
+    dl->AddRectFilled(ImVec2(body.x + 0.16f * e, body.y + 0.312f * e),
+                      ImVec2(body_end.x - 0.16f * e, body_end.y - 0.1664f * e), ui_col(t->panel), 0.04f * e);
+}
+
+VuiPlayerTabsLook dash_tabs_look(const LauncherTheme* t) {
+    VuiPlayerTabsLook l{};
+    l.bg = ui_col(t->control);
+    l.bg_hovered = ui_col(t->control_hovered);
+    l.bg_selected = ui_col(t->panel);
+    l.border_selected = ui_col(t->border);
+    l.text = ui_col(t->text_muted);
+    l.text_selected = ui_col(t->text);
+    l.underline = ui_col(t->accent);
+    l.mark_on = ui_col(t->good);
+    l.mark_off = ui_col(t->text_muted);
+    l.height = 34;
+    l.gap = 4;
+    l.rounding = t->radius_sm;
+    l.spare = t->radius_lg;
+    return l;
+}
+
+void panel_game_draw(LauncherModel* m, const LauncherTheme* theme) { draw_game_panel(m, theme, g_game_fill_h); }
+
+void draw_game_panel(LauncherModel* m, const LauncherTheme* theme, bool fill) {
+    const LauncherTheme& t = *theme;
+    bool visible;
+    if (fill)
+        visible = ImGui::BeginChild("game", ImVec2(0, 0), true);
+    else
+        visible = shim_begin_auto_child("game", 0, 0);
+    auto end = [fill] {
+        if (fill)
+            ImGui::EndChild();
+        else
+            shim_end_auto_child();
+    };
+    if (!visible) {
+        end();
+        return;
+    }
+    const float w = ImGui::GetContentRegionAvail().x;
+    const bool ps2 = m->profile && m->profile->id && std::strcmp(m->profile->id, "ps2") == 0;
+    if (m->rom_sources || ps2 || disc_profile(m)) {
+        // Those views come with the disc and ROM-source screens; until then the image row stands.
+        ImGui::TextColored(ui_vec(t.text_muted), "%s", "This console's game view is not available in this build.");
+    }
+    const float h = game_cover_height(g_game_visible_h, ImGui::GetStyle().WindowPadding.y, game_panel_reserve(m, w));
+    if (h > 0) {
+        hero_boxart_centered(g_boxart, h, w);
+        ImGui::Dummy(ImVec2(0, 10));
+    }
+    draw_verdict(m, t, w);
+    ImGui::Dummy(ImVec2(0, 10));
+    if (ImGui::BeginTable("meta", 2, ImGuiTableFlags_SizingStretchProp)) {
+        ImGui::TableSetupColumn("key", ImGuiTableColumnFlags_WidthFixed, 76);
+        ImGui::TableSetupColumn("value", ImGuiTableColumnFlags_WidthStretch);
+        if (m->region && m->region[0]) kv_row("Region", m->region, &t, false, false, nullptr);
+        kv_row("File", m->rom_name[0] ? m->rom_name : "(none)", &t, false, false, nullptr);
+        ImGui::EndTable();
+    }
+    ImGui::Dummy(ImVec2(0, 12));
+    draw_browse(m, t, w);
+    draw_common_tail(m, t, w);
+    end();
+}

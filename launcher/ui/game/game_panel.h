@@ -1,0 +1,51 @@
+// The dashboard's game panel: which image the launcher will start, whether it is the one this
+// build needs, and where the user picks it; with the small drawing helpers other screens reuse.
+#pragma once
+#include <cstddef>
+
+#include "launcher/textures.h"
+#include "launcher/ui/widgets.h"
+
+struct LauncherModel;
+struct LauncherTheme;
+struct LauncherColor;
+
+// Set by the dashboard before it draws the panel.
+extern bool g_game_fill_h;
+extern float g_game_visible_h;
+
+// The panel registry's draw function.
+void panel_game_draw(LauncherModel* m, const LauncherTheme* theme);
+void draw_game_panel(LauncherModel* m, const LauncherTheme* theme, bool fill);
+
+void hero_boxart_centered(const LauncherTexture& texture, float height, float width);
+// A check (ok) or a cross in colour (warn when null), one font size square.
+void state_mark(bool ok, const LauncherTheme* theme, const LauncherColor* colour);
+void kv_row(const char* key, const char* value, const LauncherTheme* theme, bool show_mark, bool ok,
+            const LauncherColor* colour);
+VuiPlayerTabsLook dash_tabs_look(const LauncherTheme* theme);
+
+// ---- The panel's rules, for the screens and their tests ----
+
+struct GameVerdict {
+    char text[64];
+    bool check;                  // a check mark, else a cross
+    const LauncherColor* colour; // good or warn of the theme
+};
+GameVerdict game_verdict(const LauncherModel* m, const LauncherTheme* theme);
+// The height the parts under the cover need, at content width w.
+float game_panel_reserve(const LauncherModel* m, float w);
+// The cover box's height for a visible height, window padding and reserve; 0 for none.
+float game_cover_height(float visible_h, float padding_y, float reserve);
+// The text "Copy details" puts on the clipboard.
+void game_copy_details(const LauncherModel* m, char out[2048]);
+// An expected extracted-file name the panel offers to look for.
+bool game_extracted_name_usable(const char* name);
+// The game panel's extracted-folder check: adopts the one file named expected in folder, else
+// writes why into the model's job error.
+void game_extracted_folder_check(LauncherModel* m, const char* folder, const char* expected);
+// dir/game.bin -> dir/game.msu1.bin; false when it does not fit out_size.
+bool game_msu1_output_path(const char* image, char* out, size_t out_size);
+// Patches a copy of the image beside it and adopts it; false (with the reason printed and in the
+// job error) when it could not.
+bool game_msu1_patch(LauncherModel* m);

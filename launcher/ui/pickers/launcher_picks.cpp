@@ -1,0 +1,141 @@
+// Pick requests for the game image, ROM-source slots and the BIOS, and the DLC pick's folder scan.
+#include "launcher/ui/pickers/launcher_picks.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "launcher/launcher_model.h"
+#include "launcher/model_ops.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool regular_file(const char* path) {
+    std::error_code ec;
+    return path && path[0] && fs::is_regular_file(fs::status(path, ec)) && !ec;
+}
+
+std::vector<std::string> pattern_list(const char* const* patterns, int count) {
+    std::vector<std::string> out;
+    for (int i = 0; patterns && i < count; ++i)
+        if (patterns[i]) out.emplace_back(patterns[i]);
+    return out;
+}
+
+}  // namespace
+
+PickRequest rom_pick_request(const LauncherModel* m, const char* title, const char* const* patterns, int count,
+                             const char* filter_label, bool in_wizard) {
+    PickRequest r;
+    r.kind = kPickOpen;
+    r.title = title && title[0] ? title : "Select game file";
+    r.patterns = pattern_list(patterns, count);
+    if (filter_label) r.filter_label = filter_label;
+    if (m && regular_file(m->rom_path))
+        r.start_path = m->rom_path;
+    else if (const char* hint = std::getenv("VANTOR_DISC_HINT"); regular_file(hint))
+        r.start_path = hint;
+    r.in_wizard = in_wizard;
+    return r;
+}
+
+void request_rom_picker(LauncherModel* m, const char* title, const char* const* patterns, int count,
+                        const char* filter_label, bool in_wizard) {
+    PickRequest r = rom_pick_request(m, title, patterns, count, filter_label, in_wizard);
+    r.on_pick = [m](const char* path) {
+        if (path) launcher_model_set_rom(m, path);
+    };
+    ui_pick(m, std::move(r));
+}
+
+void request_rom_source_picker(LauncherModel* m, int slot, bool builtin) {
+    RomSourceSlot s{};
+    if (!m || !launcher_model_rom_source_get(m, slot, &s)) return;
+    PickRequest r;
+    if (s.is_primary) {
+        std::string title = std::string("Select ") + (m->media_noun && m->media_noun[0] ? m->media_noun : "ROM") +
+                            (m->sbi_matcher ? " / SBI" : "");
+        const bool own = m->rom_patterns && m->rom_pattern_count > 0;
+        r = own ? rom_pick_request(m, title.c_str(), m->rom_patterns, m->rom_pattern_count, m->picker_filter_text,
+                                   false)
+                : rom_pick_request(m, title.c_str(), m->profile ? m->profile->patterns : nullptr,
+                                   m->profile ? m->profile->pattern_count : 0,
+                                   m->profile ? m->profile->filter_label : nullptr, false);
+        r.on_pick = [m](const char* path) {
+            if (path) launcher_model_set_rom(m, path);
+        };
+    } else {
+        // The host's slot record carries an id, no list of its own.
+        std::string title = std::string("Select ") + (s.id[0] ? s.id : "game image");
+        r = rom_pick_request(m, title.c_str(), nullptr, 0, nullptr, false);
+        if (s.path[0]) r.start_path = s.path;
+        r.on_pick = [m, slot](const char* path) {
+            if (path) launcher_model_set_rom_source(m, slot, path);
+        };
+    }
+    if (builtin)
+        open_builtin_picker(m, std::move(r));
+    else
+        ui_pick(m, std::move(r));
+}
+
+PickRequest bios_pick_request(const LauncherModel* m, const char* title, bool in_wizard) {
+    PickRequest r;
+    r.kind = kPickOpen;
+    r.title = title && title[0] ? title : "Select BIOS file";
+    r.patterns = {"*.bin", "*.rom"};
+    r.filter_label = "BIOS image (.bin .rom)";
+    if (m && m->bios_path[0]) r.start_path = m->bios_path;
+    r.in_wizard = in_wizard;
+    return r;
+}
+
+bool launcher_dlc_scan(const std::vector<std::string>& chosen, const std::vector<std::string>& patterns,
+                       std::vector<std::string>* found, std::string* error) {
+    found->clear();
+    const char* unreadable = "Folder could not be read";
+    for (const std::string& path : chosen) {
+        std::error_code ec;
+        const fs::file_status st = fs::status(path, ec);
+        if (ec || !fs::exists(st)) {
+            *error = unreadable;
+            found->clear();
+            return false;
+        }
+        if (!fs::is_directory(st)) {
+            found->push_back(path);
+            continue;
+        }
+        fs::directory_iterator it(path, ec);
+        if (ec) {
+            *error = unreadable;
+            found->clear();
+            return false;
+        }
+        for (fs::directory_iterator end; it != end; it.increment(ec)) {
+            std::error_code tec;
+            const fs::file_status entry = fs::status(it->path(), tec);
+            if (ec || tec) {
+                *error = unreadable;
+                found->clear();
+                return false;
+            }
+            if (fs::is_regular_file(entry) && picker_matches(it->path(), patterns)) found->push_back(it->path().string());
+        }
+        if (ec) {
+            *error = unreadable;
+            found->clear();
+            return false;
+        }
+    }
+    if (found->empty()) {
+        *error = "No DLC files found";
+        return false;
+    }
+    std::sort(found->begin(), found->end());
+    found->erase(std::unique(found->begin(), found->end()), found->end());
+    return true;
+}

@@ -1,0 +1,433 @@
+// The game panel and the launcher's pick requests over a Genesis model, headless: verdict table,
+// cover reserve, tab look, the placeholder cartridge, copied details, browse requests, the
+// extracted-folder check, the MSU-1 copy and the DLC scan.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "launcher/file_pickers.h"
+#include "launcher/launcher_model.h"
+#include "launcher/model_ops.h"
+#include "launcher/theme.h"
+#include "launcher/ui/game/game_panel.h"
+#include "launcher/ui/pickers/launcher_picks.h"
+#include "launcher/ui/pickers/pickers.h"
+#include "tests/launcher/imgui_headless.h"
+#include "tests/launcher/model_fixture.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+bool same(const LauncherColor* a, const LauncherColor& b) { return a == &b; }
+
+class GamePanel : public testing::Test {
+protected:
+    void SetUp() override {
+        launcher_theme_genesis(&theme_);
+        g_th = &theme_;
+        dir_ = test_make_temp_dir("game_panel");
+        for (const char* v : {"VANTOR_UI_BUILTIN_FILE_PICKER", "VANTOR_DISC_HINT", "PATH", "FAKE_LOG", "FAKE_OUT"})
+            if (const char* s = getenv(v)) saved_.emplace_back(v, s);
+        unsetenv("VANTOR_DISC_HINT");
+        setenv("VANTOR_UI_BUILTIN_FILE_PICKER", "1", 1);
+        m_ = std::make_unique<LauncherModel>();
+        LauncherHostDesc d = genesis_desc();
+        d.rom_patterns = kPatterns;
+        d.rom_pattern_count = 5;
+        d.picker_filter_text = "Sega Genesis ROM (.bin/.md/.gen/.smd/.68k)";
+        d.expected_crc32 = 0x53829EA5;
+        d.expected_crc32_set = 1;
+        desc_hook(&d);
+        LauncherSettingsRecord s = genesis_settings();
+        launcher_model_init(m_.get(), &s, &d, "");
+        g_picker = BuiltinPickerState();
+        g_native_picker_failed = false;
+        g_game_visible_h = 700;
+        g_game_fill_h = true;
+        draw_ = [this] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(420, 860));
+            ImGui::Begin("dash", nullptr, ImGuiWindowFlags_NoTitleBar);
+            draw_game_panel(m_.get(), &theme_, g_game_fill_h);
+            ImGui::End();
+        };
+        gui_.frame(draw_);
+    }
+    virtual void desc_hook(LauncherHostDesc*) {}
+    void TearDown() override {
+        g_picker = BuiltinPickerState();
+        g_native_picker_failed = false;
+        g_th = nullptr;
+        unsetenv("VANTOR_UI_BUILTIN_FILE_PICKER");
+        for (auto& [k, v] : saved_) setenv(k.c_str(), v.c_str(), 1);
+    }
+    bool drawn(const char* name) {
+        ShimRect r;
+        return shim_item_rect(name, &r);
+    }
+    std::string file(const std::string& rel, const std::string& bytes = "x") {
+        const std::string p = dir_ + "/" + rel;
+        EXPECT_TRUE(test_write_file(p, bytes)) << p;
+        return p;
+    }
+
+    static constexpr const char* kPatterns[5] = {"*.bin", "*.md", "*.gen", "*.smd", "*.68k"};
+    LauncherTheme theme_{};
+    HeadlessGui gui_{1100, 880};
+    std::unique_ptr<LauncherModel> m_;
+    std::function<void()> draw_;
+    std::string dir_;
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_F(GamePanel, VerdictByStateAndChoice) {
+    struct Case {
+        int state;
+        bool chosen;
+        const char* text;
+        bool check;
+        bool good;
+    } cases[] = {
+        {0, false, "No ROM loaded", false, false},     {0, true, "ROM not recognized", false, false},
+        {1, true, "ROM verified", true, true},         {1, false, "ROM verified", false, false},
+        {2, true, "ROM not verified", false, false},   {3, true, "Wrong ROM", false, false},
+        {4, true, "ROM not recognized", false, false}, {5, true, "Archive, not a ROM", false, false},
+        {6, true, "ROM unreadable", false, false},     {6, false, "ROM unreadable", false, false},
+    };
+    for (const Case& c : cases) {
+        m_->rom_state = c.state;
+        m_->rom_loaded = c.chosen;
+        GameVerdict v = game_verdict(m_.get(), &theme_);
+        EXPECT_STREQ(v.text, c.text) << c.state << c.chosen;
+        EXPECT_EQ(v.check, c.check) << c.text;
+        EXPECT_TRUE(same(v.colour, c.good ? theme_.good : theme_.warn)) << c.text;
+    }
+    m_->media_noun = "Disc";
+    m_->rom_state = 5;
+    EXPECT_STREQ(game_verdict(m_.get(), &theme_).text, "Archive, not a Disc");
+}
+
+TEST_F(GamePanel, NoImageDrawsTheCrossNoneAndBrowse) {
+    EXPECT_TRUE(drawn("No ROM loaded"));
+    EXPECT_TRUE(drawn("(none)"));
+    EXPECT_TRUE(drawn("Browse For ROM"));
+    EXPECT_FALSE(drawn("Copy details")) << "no detail text";
+    EXPECT_FALSE(drawn("Browse For ROM (built-in)")) << "the forced browser is never offered again";
+    ASSERT_TRUE(gui_.click("Browse For ROM", draw_));
+    ASSERT_TRUE(g_picker.open);
+    EXPECT_STREQ(g_picker.title, "Select ROM");
+    EXPECT_EQ(g_picker.patterns, (std::vector<std::string>{"*.bin", "*.md", "*.gen", "*.smd", "*.68k"}));
+    EXPECT_EQ(g_picker.filter_text, "Sega Genesis ROM (.bin/.md/.gen/.smd/.68k) (.bin, .md, .gen, .smd, .68k)");
+    // The answer becomes the image; a cancel changes nothing.
+    builtin_picker_finish(nullptr);
+    EXPECT_EQ(m_->rom_loaded, 0);
+    ASSERT_TRUE(gui_.click("Browse For ROM", draw_));
+    const std::string img = file("forged.bin", std::string(4096, 'f'));
+    builtin_picker_finish(img.c_str());
+    EXPECT_STREQ(m_->rom_path, img.c_str());
+    gui_.frame(draw_);
+    EXPECT_TRUE(drawn("ROM not recognized"));
+    EXPECT_TRUE(drawn("forged.bin"));
+    EXPECT_TRUE(drawn("Copy details"));
+    EXPECT_TRUE(drawn("row:Region"));
+}
+
+TEST_F(GamePanel, BuiltInBrowseAfterADesktopFailure) {
+    unsetenv("VANTOR_UI_BUILTIN_FILE_PICKER");
+    setenv("PATH", (dir_ + "/none").c_str(), 1);
+    gui_.frame(draw_);
+    EXPECT_TRUE(drawn("Browse For ROM (built-in)"));
+    g_native_picker_failed = true;
+    gui_.frame(draw_);
+    ASSERT_TRUE(gui_.click("Browse For ROM (built-in)", draw_));
+    ASSERT_TRUE(g_picker.open);
+    EXPECT_STREQ(g_picker.title, "Select ROM");
+    m_->sbi_matcher = [](const char*, const char*, char*, int, char*, int) { return 0; };
+    m_->disc_count = 0;
+    gui_.frame(draw_);
+    EXPECT_TRUE(drawn("Browse For ROM / SBI"));
+}
+
+TEST_F(GamePanel, MediaLockReplacesTheButtons) {
+    m_->rom_fixed = 1;
+    gui_.frame(draw_);
+    EXPECT_FALSE(drawn("Browse For ROM"));
+    EXPECT_TRUE(drawn("##media_locked"));
+}
+
+TEST_F(GamePanel, CopyDetailsText) {
+    const std::string zeros = file("zeros.bin", std::string(1 << 20, '\0'));
+    launcher_model_set_rom(m_.get(), zeros.c_str());
+    m_->title = "Gridholt";
+    ASSERT_NE(m_->rom_message[0], '\0');
+    char text[2048];
+    game_copy_details(m_.get(), text);
+    const std::string want = std::string("Gridholt: ROM not recognized\nFile: ") + zeros + "\nSHA-256: " +
+                             m_->sha256_text + "\nSHA-1: " + m_->sha1_text + "\nCRC32: " + m_->crc_text +
+                             "\nRequired: the ROM it was built from (CRC32 53829EA5)\n" + m_->rom_message + "\n";
+    EXPECT_EQ(text, want);
+    gui_.frame(draw_);
+    ASSERT_TRUE(gui_.click("Copy details", draw_));
+    EXPECT_EQ(std::string(ImGui::GetClipboardText()), want);
+}
+
+TEST_F(GamePanel, ReserveAndCoverBox) {
+    const float base = game_panel_reserve(m_.get(), 380);
+    EXPECT_FLOAT_EQ(base, 198);
+    m_->disc_count = 2;
+    EXPECT_FLOAT_EQ(game_panel_reserve(m_.get(), 380), 260);
+    m_->disc_count = 0;
+    struct Part {
+        std::function<void(LauncherModel*)> set;
+        float adds;
+    } parts[] = {
+        {[](LauncherModel* m) { m->msu1_offer = 1; }, 198},
+        {[](LauncherModel* m) { m->password_text_path = "pw.txt"; }, 96},
+    };
+    for (const Part& p : parts) {
+        auto fresh = std::make_unique<LauncherModel>(*m_);
+        p.set(fresh.get());
+        EXPECT_FLOAT_EQ(game_panel_reserve(fresh.get(), 380), base + p.adds);
+    }
+    std::snprintf(m_->prep_error, sizeof m_->prep_error, "%s", "boom");
+    EXPECT_GT(game_panel_reserve(m_.get(), 380), base + ImGui::GetFontSize());
+    m_->prep_error[0] = '\0';
+    unsetenv("VANTOR_UI_BUILTIN_FILE_PICKER");
+    g_native_picker_failed = true;
+    EXPECT_FLOAT_EQ(game_panel_reserve(m_.get(), 380), base + 84);
+
+    struct Box {
+        float visible, reserve, h;
+    } boxes[] = {{700, 198, 368}, {500, 198, 500 - 16 - 198}, {300, 198, 0}, {198 + 16 + 96, 198, 96},
+                 {198 + 16 + 95, 198, 0}};
+    for (const Box& b : boxes) EXPECT_FLOAT_EQ(game_cover_height(b.visible, 8, b.reserve), b.h) << b.visible;
+}
+
+TEST_F(GamePanel, TabLookAndPlaceholderCartridge) {
+    VuiPlayerTabsLook l = dash_tabs_look(&theme_);
+    EXPECT_FLOAT_EQ(l.height, 34);
+    EXPECT_FLOAT_EQ(l.gap, 4);
+    EXPECT_FLOAT_EQ(l.rounding, 6);
+    EXPECT_FLOAT_EQ(l.spare, 14);
+    EXPECT_EQ(l.bg, ui_col(theme_.control));
+    EXPECT_EQ(l.bg_selected, ui_col(theme_.panel));
+    EXPECT_EQ(l.underline, ui_col(theme_.accent));
+    EXPECT_EQ(l.mark_on, ui_col(theme_.good));
+    EXPECT_EQ(l.text_selected, ui_col(theme_.text));
+
+    struct Case {
+        float w, h, box;
+    } cases[] = {{380, 300, 216}, {150, 300, 150}};
+    for (const Case& c : cases) {
+        gui_.frame([&] {
+            ImGui::Begin("cover");
+            hero_boxart_centered(LauncherTexture{}, c.h, c.w);
+            ImGui::End();
+        });
+        ShimRect r{};
+        ASSERT_TRUE(shim_item_rect("##hero_cover", &r));
+        EXPECT_FLOAT_EQ(r.w, c.box) << c.w;
+        EXPECT_FLOAT_EQ(r.h, c.h);
+    }
+}
+
+TEST_F(GamePanel, ImagePickStartsAtTheImageOrTheDiscHint) {
+    const std::string img = file("game.bin"), hint = file("hint.bin");
+    mkdir((dir_ + "/folder").c_str(), 0755);
+    struct Case {
+        const char* image;
+        std::string hint;
+        std::string start;
+    } cases[] = {
+        {"", hint, hint}, {"", dir_ + "/folder", ""}, {"", dir_ + "/missing.bin", ""}, {"x", hint, img},
+    };
+    for (const Case& c : cases) {
+        std::snprintf(m_->rom_path, sizeof m_->rom_path, "%s", *c.image ? img.c_str() : "");
+        setenv("VANTOR_DISC_HINT", c.hint.c_str(), 1);
+        PickRequest r = rom_pick_request(m_.get(), nullptr, kPatterns, 5, nullptr, false);
+        EXPECT_EQ(r.start_path, c.start) << c.hint;
+        EXPECT_EQ(r.title, "Select game file");
+    }
+    PickRequest b = bios_pick_request(m_.get(), nullptr, true);
+    EXPECT_EQ(b.patterns, (std::vector<std::string>{"*.bin", "*.rom"}));
+    EXPECT_EQ(b.filter_label, "BIOS image (.bin .rom)");
+    EXPECT_EQ(b.title, "Select BIOS file");
+    EXPECT_TRUE(b.in_wizard);
+}
+
+struct FakeSources {
+    static int count(void*) { return 2; }
+    static int get(void*, int slot, RomSourceSlot* out, int) {
+        std::snprintf(out->id, sizeof out->id, "%s", slot == 0 ? "main" : "Expansion");
+        out->is_primary = slot == 0;
+        out->status = 0;
+        return 1;
+    }
+    static int set(void*, int, const char*, int) { return 1; }
+};
+const RomSourceProvider kFakeSources = {nullptr, FakeSources::count, FakeSources::get, FakeSources::set, nullptr};
+
+TEST_F(GamePanel, RomSourceTitles) {
+    m_->rom_sources = &kFakeSources;
+    m_->media_noun = "Disc";
+    m_->sbi_matcher = [](const char*, const char*, char*, int, char*, int) { return 0; };
+    request_rom_source_picker(m_.get(), 0, true);
+    EXPECT_STREQ(g_picker.title, "Select Disc / SBI");
+    m_->media_noun = "";
+    m_->sbi_matcher = nullptr;
+    request_rom_source_picker(m_.get(), 0, false);
+    EXPECT_STREQ(g_picker.title, "Select ROM");
+    request_rom_source_picker(m_.get(), 1, true);
+    EXPECT_STREQ(g_picker.title, "Select Expansion");
+    g_picker = BuiltinPickerState();
+    request_rom_source_picker(m_.get(), 5, true);
+    EXPECT_FALSE(g_picker.open) << "a slot that cannot be fetched opens nothing";
+}
+
+TEST_F(GamePanel, ExtractedFolderCheck) {
+    const std::string cart = std::string(512, 'c');
+    struct Case {
+        std::vector<std::string> files;
+        const char* error;  // null: adopted
+    } cases[] = {
+        {{"game.bin", "other.bin"}, nullptr},
+        {{"GAME.BIN"}, nullptr},
+        {{"GAME.BIN", "Game.Bin", "x.bin"}, "This folder contains more than one file named game.bin. Select the "
+                                            "intended file directly."},
+        {{"readme.txt"}, "The extracted folder does not contain game.bin."},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string folder = dir_ + "/x" + std::to_string(n++);
+        mkdir(folder.c_str(), 0755);
+        for (const std::string& f : c.files) ASSERT_TRUE(test_write_file(folder + "/" + f, cart));
+        m_->prep_error[0] = '\0';
+        m_->rom_path[0] = '\0';
+        game_extracted_folder_check(m_.get(), folder.c_str(), "game.bin");
+        if (c.error) {
+            EXPECT_STREQ(m_->prep_error, c.error);
+            EXPECT_EQ(m_->rom_path[0], '\0');
+        } else {
+            EXPECT_EQ(m_->prep_error[0], '\0');
+            EXPECT_EQ(std::string(m_->rom_path), folder + "/" + c.files[0]);
+        }
+    }
+    game_extracted_folder_check(m_.get(), (dir_ + "/missing").c_str(), "game.bin");
+    EXPECT_STREQ(m_->prep_error, "The extracted folder could not be read.");
+    m_->prep_error[0] = '\0';
+    game_extracted_folder_check(m_.get(), nullptr, "game.bin");
+    EXPECT_EQ(m_->prep_error[0], '\0');
+
+    struct Name {
+        const char* name;
+        bool usable;
+    } names[] = {{"game.bin", true}, {"a/b", false}, {"..", false}, {".", false}, {"c:x", false},
+                 {"a\\b", false}, {"", false}, {nullptr, false}};
+    for (const Name& x : names) EXPECT_EQ(game_extracted_name_usable(x.name), x.usable) << (x.name ? x.name : "null");
+    m_->extracted_file_name = "game.bin";
+    gui_.frame(draw_);
+    EXPECT_TRUE(drawn("Choose extracted folder..."));
+    m_->extracted_file_name = "../game.bin";
+    gui_.frame(draw_);
+    EXPECT_FALSE(drawn("Choose extracted folder..."));
+}
+
+class GamePanelMsu1 : public GamePanel {
+protected:
+    void desc_hook(LauncherHostDesc* d) override {
+        patch_ = dir_ + "/msu1.ips";
+        // IPS: one record writing "MSU1" at offset 0x200.
+        std::string ips = "PATCH";
+        ips += std::string("\x00\x02\x00\x00\x04", 5) + "MSU1" + "EOF";
+        EXPECT_TRUE(test_write_file(patch_, ips));
+        d->msu1_supported = 1;
+        d->msu1_patch_name = patch_.c_str();
+        d->expected_crc32 = kCrc;
+        d->expected_crc32_set = 1;
+    }
+    static constexpr uint32_t kCrc = 0;
+    std::string patch_;
+};
+
+TEST_F(GamePanelMsu1, OutputPathsAndTheCopy) {
+    struct Case {
+        const char* image;
+        const char* out;
+    } cases[] = {{"dir/game.bin", "dir/game.msu1.bin"}, {"dir/game", "dir/game.msu1"}, {"a.b/c", "a.b/c.msu1"},
+                 {"/x/y.tar.gz", "/x/y.tar.msu1.gz"}};
+    char out[600];
+    for (const Case& c : cases) {
+        ASSERT_TRUE(game_msu1_output_path(c.image, out, sizeof out)) << c.image;
+        EXPECT_STREQ(out, c.out);
+    }
+    const std::string deep(590, 'd');
+    EXPECT_FALSE(game_msu1_output_path((deep + "/game.bin").c_str(), out, sizeof out)) << "refused, never cut";
+
+    const std::string rom = file("game.bin", std::string(0x400, '\x11'));
+    m_->rom_loaded = 1;
+    std::snprintf(m_->rom_path, sizeof m_->rom_path, "%s", rom.c_str());
+    m_->msu1_offer = 1;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(game_msu1_patch(m_.get()));
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string patched = dir_ + "/game.msu1.bin";
+    EXPECT_NE(err.find("launcher: wrote MSU-1 patched ROM: " + patched), std::string::npos) << err;
+    EXPECT_EQ(test_read_file(patched).substr(0x200, 4), "MSU1");
+    EXPECT_EQ(test_read_file(rom), std::string(0x400, '\x11')) << "the original is never written";
+    EXPECT_STREQ(m_->rom_path, patched.c_str());
+    EXPECT_EQ(m_->msu1_decided, 1);
+
+    // A target that cannot be written leaves no file and says so in the panel.
+    ASSERT_EQ(mkdir((dir_ + "/ro").c_str(), 0555), 0);
+    const std::string ro_rom = dir_ + "/ro/game.bin";
+    std::snprintf(m_->rom_path, sizeof m_->rom_path, "%s", rom.c_str());
+    if (geteuid() != 0) {
+        std::snprintf(m_->rom_path, sizeof m_->rom_path, "%s", ro_rom.c_str());
+        chmod((dir_ + "/ro").c_str(), 0755);
+        ASSERT_TRUE(test_write_file(ro_rom, std::string(0x400, '\x11')));
+        chmod((dir_ + "/ro").c_str(), 0555);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(game_msu1_patch(m_.get()));
+        testing::internal::GetCapturedStderr();
+        EXPECT_NE(std::string(m_->prep_error).find("could not be written"), std::string::npos);
+        EXPECT_NE(access((dir_ + "/ro/game.msu1.bin").c_str(), F_OK), 0);
+        chmod((dir_ + "/ro").c_str(), 0755);
+    }
+}
+
+TEST_F(GamePanelMsu1, SkipNeverOffersAgain) {
+    m_->msu1_offer = 1;
+    gui_.frame(draw_);
+    ASSERT_TRUE(gui_.click("Skip (Play Unpatched)", draw_));
+    gui_.frame(draw_);
+    EXPECT_EQ(m_->msu1_offer, 0);
+    EXPECT_EQ(m_->msu1_decided, 1);
+    EXPECT_FALSE(drawn("Patch ROM"));
+}
+
+TEST(DlcScan, FoldersFilesRepeatsAndErrors) {
+    const std::string dir = test_make_temp_dir("dlc_scan");
+    mkdir((dir + "/packs").c_str(), 0755);
+    mkdir((dir + "/packs/sub").c_str(), 0755);
+    mkdir((dir + "/empty").c_str(), 0755);
+    for (const char* f : {"packs/b.wad", "packs/a.WAD", "packs/readme.txt", "packs/sub/c.wad", "loose.dat"})
+        ASSERT_TRUE(test_write_file(dir + "/" + f, "x"));
+    ASSERT_EQ(symlink((dir + "/loose.dat").c_str(), (dir + "/packs/link.wad").c_str()), 0);
+    std::vector<std::string> found;
+    std::string error;
+    ASSERT_TRUE(launcher_dlc_scan({dir + "/packs", dir + "/loose.dat", dir + "/packs"}, {"*.wad"}, &found, &error));
+    EXPECT_EQ(found, (std::vector<std::string>{dir + "/loose.dat", dir + "/packs/a.WAD", dir + "/packs/b.wad",
+                                               dir + "/packs/link.wad"}));
+    EXPECT_FALSE(launcher_dlc_scan({dir + "/empty"}, {"*.wad"}, &found, &error));
+    EXPECT_EQ(error, "No DLC files found");
+    EXPECT_FALSE(launcher_dlc_scan({dir + "/packs", dir + "/gone"}, {"*.wad"}, &found, &error));
+    EXPECT_EQ(error, "Folder could not be read");
+    EXPECT_TRUE(found.empty()) << "nothing is imported after an error";
+}
+
+}  // namespace
