@@ -3,10 +3,13 @@
 
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "launcher/open_in_shell.h"
 
 namespace {
 
@@ -112,3 +115,48 @@ bool shim_nav_cursor_visible() { return !GImGui->NavDisableHighlight; }
 bool shim_window_switching() { return GImGui->NavWindowingTarget != nullptr; }
 
 bool shim_backspace_pressed() { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Backspace), false); }
+
+bool (*g_shim_open_in_shell)(const char* target) = linux_open_in_shell;
+
+bool shim_open_in_shell(const char* target) { return g_shim_open_in_shell && g_shim_open_in_shell(target); }
+
+bool shim_text_link(const char* label, const char* target) {
+    const ImVec4 colour = ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive);
+    ImGui::TextColored(colour, "%s", label);
+    shim_publish_label(label);
+    const bool hovered = ImGui::IsItemHovered();
+    if (hovered) {
+        const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+        ImGui::GetWindowDrawList()->AddLine(ImVec2(a.x, b.y), b, ImGui::GetColorU32(colour), 1.0f);
+        ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    }
+    shim_tooltip(target, kHoverDelayShort);
+    if (!hovered || !ImGui::IsMouseReleased(ImGuiMouseButton_Left)) return false;
+    shim_open_in_shell(target);
+    return true;
+}
+
+void shim_pulse_span(float pulse, float w, float* x0, float* x1) {
+    const float seg = 0.3f * w;
+    const float left = -seg + (w + seg) * std::min(std::max(pulse, 0.0f), 1.0f);
+    *x0 = std::max(0.0f, left);
+    *x1 = std::min(w, left + seg);
+}
+
+void shim_pulse_bar(float fraction, float pulse, ImVec2 size) {
+    if (fraction >= 0) {
+        ImGui::ProgressBar(fraction, size, "");
+        return;
+    }
+    const float w = size.x > 0 ? size.x : ImGui::GetContentRegionAvail().x;
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const float r = ImGui::GetStyle().FrameRounding;
+    dl->AddRectFilled(p, ImVec2(p.x + w, p.y + size.y), ImGui::GetColorU32(ImGuiCol_FrameBg), r);
+    float x0, x1;
+    shim_pulse_span(pulse, w, &x0, &x1);
+    if (x1 > x0)
+        dl->AddRectFilled(ImVec2(p.x + x0, p.y), ImVec2(p.x + x1, p.y + size.y),
+                          ImGui::GetColorU32(ImGuiCol_PlotHistogram), r);
+    ImGui::Dummy(ImVec2(w, size.y));
+}

@@ -48,3 +48,14 @@ bool shim_nav_cursor_visible();
 bool shim_window_switching();  // the window switcher (Ctrl+Tab) is up
 // Backspace, through the legacy key map of this ImGui.
 bool shim_backspace_pressed();
+
+// ---- Links and progress ----
+// Opens a web address or a folder with the desktop's handler; tests put a recorder in the hook.
+extern bool (*g_shim_open_in_shell)(const char* target);
+bool shim_open_in_shell(const char* target);
+// Link-coloured text, underlined while hovered, with the target as tooltip; a click opens it.
+bool shim_text_link(const char* label, const char* target);
+// A progress bar without overlay text: the fraction when it is 0 or more, else a sweep at pulse (0..1).
+void shim_pulse_bar(float fraction, float pulse, ImVec2 size);
+// The sweep's span inside a bar of width w, clipped to [0, w].
+void shim_pulse_span(float pulse, float w, float* x0, float* x1);

@@ -129,6 +129,12 @@ void draw_body(LauncherModel* m, const LauncherTheme* t, float window_width) {
             break;
         default: break;  // netplay pages and custom content need host back ends this build lacks
     }
+    if (g_disc_note_reveal) {
+        g_disc_note_reveal = false;
+        const float top = ImGui::GetWindowPos().y;
+        const float d = root_note_reveal_delta(g_disc_note_top, g_disc_note_bottom, top, top + ImGui::GetWindowHeight());
+        if (d != 0) ImGui::SetScrollY(ImGui::GetScrollY() + d);
+    }
     ImGui::EndChild();
 }
 
@@ -230,6 +236,19 @@ void modal_restore_defaults(LauncherModel* m) {
 bool make_dir(const char* path) { return mkdir(path, 0755) == 0 || errno == EEXIST; }
 
 }  // namespace
+
+bool g_disc_note_reveal = false;
+float g_disc_note_top = 0, g_disc_note_bottom = 0;
+
+float root_note_reveal_delta(float note_top, float note_bottom, float region_top, float region_bottom) {
+    const float want_top = note_top - 10, want_bottom = note_bottom + 10;
+    if (want_bottom > region_bottom) {
+        // The note's top edge wins over its bottom when it is taller than the region.
+        const float room = want_top - region_top;
+        return room > 0 ? std::min(want_bottom - region_bottom, room) : 0.0f;
+    }
+    return want_top < region_top ? want_top - region_top : 0.0f;
+}
 
 int root_back_view(int view) {
     return view == kViewLobbyBrowser || view == kViewNetplayPage ? kViewNetplayMode : kViewDashboard;

@@ -17,3 +17,9 @@ bool np_save_network_settings(const LauncherModel* m);
 
 // The view "< Back" leads to from a view.
 int root_back_view(int view);
+
+// A request of the disc selector to scroll a note's band (screen y) into view in the body.
+extern bool g_disc_note_reveal;
+extern float g_disc_note_top, g_disc_note_bottom;
+// How far the body scrolls to show [top - 10, bottom + 10] in the region; negative scrolls up.
+float root_note_reveal_delta(float note_top, float note_bottom, float region_top, float region_bottom);

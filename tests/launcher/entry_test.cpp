@@ -525,14 +525,15 @@ TEST_F(RunnerLauncher, BuiltInBrowserPicksTheCartridge) {
     EXPECT_NE(r.err.find("[dbg] item GAME.BIN not found"), std::string::npos) << "the browser closed";
 }
 
-// The bundled cartridge: a verified verdict in the good colour with its meta rows.
+// The bundled cartridge: the header's rule and top bar, and a verified verdict in the good colour
+// with its meta rows.
 TEST_F(RunnerLauncher, GamePanelShowsTheVerifiedCartridge) {
     const std::string shot = data_ + "/panel.png";
     LauncherChildRun r = run({"--launcher", cartridge()},
                              {{"WYX_TEST_HIDDEN", "1"},
                               {"WYX_SCRIPT", "wait:2;shot:" + shot + ";item:ROM verified;item:##verdict;"
                                              "item:NTSC-U (USA);item:gridholt.bin;item:Copy details;"
-                                             "item:Browse For ROM;quit"}});
+                                             "item:Browse For ROM;item:Settings;item:Mods;item:##header_rule;quit"}});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(item_rect(r.err, "ROM verified").found) << r.err;
     EXPECT_TRUE(item_rect(r.err, "NTSC-U (USA)").found) << r.err;
@@ -550,6 +551,15 @@ TEST_F(RunnerLauncher, GamePanelShowsTheVerifiedCartridge) {
         }
     EXPECT_GT(good, 20);
     EXPECT_EQ(warn, 0);
+
+    // The top bar ends at the right edge: Settings, then Mods (the video mods are the provider).
+    ItemRect settings = item_rect(r.err, "Settings"), mods = item_rect(r.err, "Mods"),
+             rule = item_rect(r.err, "##header_rule");
+    ASSERT_TRUE(settings.found && mods.found && rule.found) << r.err;
+    EXPECT_EQ(mods.x, settings.x + settings.w + 6);
+    EXPECT_NEAR(mods.x + mods.w, rule.x + rule.w, 1) << "the content edge";
+    Rgba left = median_colour(pic, rule.x + 1, rule.y, 6, rule.h);
+    EXPECT_TRUE(near(left, 22, 147, 209, 24)) << int(left.r) << "," << int(left.g) << "," << int(left.b);
 }
 
 }  // namespace

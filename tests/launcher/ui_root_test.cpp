@@ -189,4 +189,20 @@ TEST(NetworkSettings, FileIsWrittenWholeOrReportedAsFailed) {
     EXPECT_FALSE(np_save_network_settings(m.get()));
 }
 
+TEST(NoteReveal, ScrollKeepsTheBandInViewTopEdgeFirst) {
+    struct Case {
+        float top, bottom, region_top, region_bottom, delta;
+    } cases[] = {
+        {100, 150, 0, 400, 0},     // in view
+        {380, 420, 0, 400, 30},    // below: down to its bottom margin
+        {300, 900, 0, 400, 290},   // taller than the region: only until its top margin reaches the top
+        {5, 40, 0, 400, -5},       // inside the top margin: up to it
+        {-20, 500, 0, 400, 0},     // over both edges: the top edge stays
+        {-50, -20, 0, 400, -60},   // above: up to its top margin
+        {200, 600, 100, 400, 90},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(root_note_reveal_delta(c.top, c.bottom, c.region_top, c.region_bottom), c.delta) << c.top;
+}
+
 }  // namespace

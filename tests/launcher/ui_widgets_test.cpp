@@ -1,13 +1,18 @@
 // The GUI adapter and the shared widgets, headless.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "launcher/open_in_shell.h"
 #include "launcher/theme.h"
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/widgets.h"
 #include "tests/launcher/imgui_headless.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -179,6 +184,71 @@ TEST_F(Widgets, ImageFitReservesTheBoxForAnUnusableTexture) {
             EXPECT_FLOAT_EQ(ImGui::GetItemRectSize().y, 50);
         });
     });
+}
+
+TEST_F(Widgets, PulseSweepsAcrossTheBar) {
+    struct Case {
+        float pulse, x0, x1;
+    } cases[] = {{0.0f, 0, 0}, {0.5f, 35, 65}, {1.0f, 100, 100}, {0.1f, 0, 13}, {2.0f, 100, 100}};
+    for (const Case& c : cases) {
+        float x0 = -1, x1 = -1;
+        shim_pulse_span(c.pulse, 100, &x0, &x1);
+        EXPECT_NEAR(x0, c.x0, 1e-3) << c.pulse;
+        EXPECT_NEAR(x1, c.x1, 1e-3) << c.pulse;
+    }
+    // Either form reserves the bar's size.
+    for (float fraction : {-1.0f, 0.4f}) {
+        ImVec2 size;
+        gui_.frame([&] {
+            ImGui::Begin("bar");
+            shim_pulse_bar(fraction, 0.5f, ImVec2(300, 14));
+            size = ImGui::GetItemRectSize();
+            ImGui::End();
+        });
+        EXPECT_FLOAT_EQ(size.x, 300) << fraction;
+        EXPECT_FLOAT_EQ(size.y, 14) << fraction;
+    }
+}
+
+std::vector<std::string> g_opened;
+bool record_open(const char* target) {
+    g_opened.emplace_back(target);
+    return true;
+}
+
+TEST_F(Widgets, TextLinkOpensItsTargetOnClick) {
+    g_opened.clear();
+    auto old = g_shim_open_in_shell;
+    g_shim_open_in_shell = record_open;
+    auto draw = [] {
+        ImGui::Begin("links");
+        shim_text_link("Open redumper", "https://redumper.example/");
+        ImGui::End();
+    };
+    gui_.frame(draw);
+    EXPECT_TRUE(g_opened.empty());
+    ASSERT_TRUE(gui_.click("Open redumper", draw));
+    EXPECT_EQ(g_opened, std::vector<std::string>{"https://redumper.example/"});
+    g_shim_open_in_shell = old;
+}
+
+TEST(OpenInShell, RefusesOptionsAndControlBytesAndRunsXdgOpen) {
+    for (const char* bad : {"", "-h", "--manual", "https://x.example/\nrm", "a\tb"})
+        EXPECT_FALSE(linux_open_in_shell(bad)) << bad;
+    EXPECT_FALSE(linux_open_in_shell(nullptr));
+    const std::string dir = test_make_temp_dir("xdg_open");
+    const std::string log = dir + "/log";
+    ASSERT_TRUE(test_write_file(dir + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + log + "\"\n"));
+    chmod((dir + "/xdg-open").c_str(), 0755);
+    const char* old = getenv("PATH");
+    const std::string saved = old ? old : "";
+    setenv("PATH", (dir + ":/usr/bin:/bin").c_str(), 1);
+    EXPECT_TRUE(linux_open_in_shell("/games/folder with space"));
+    for (int i = 0; i < 200 && test_read_file(log).empty(); ++i) usleep(10000);
+    EXPECT_EQ(test_read_file(log), "/games/folder with space\n");
+    setenv("PATH", (dir + "/none").c_str(), 1);
+    EXPECT_FALSE(linux_open_in_shell("/games")) << "no xdg-open";
+    setenv("PATH", saved.c_str(), 1);
 }
 
 }  // namespace
