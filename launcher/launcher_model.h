@@ -762,6 +762,7 @@ struct LauncherModel {
     // Preparation job and status.
     uint8_t prep_busy;
     float prep_progress;                   // -1 unknown
+    float prep_pulse;                      // 0..1: the sweep shown while the progress is unknown
     char prep_title[128];
     char prep_status[256];
     char prep_error[640];

@@ -24,8 +24,9 @@
 
 namespace fs = std::filesystem;
 
-bool g_game_fill_h = false;
-float g_game_visible_h = 0.0f;
+// The dashboard's composition owns these; weak so that its definitions take their place.
+__attribute__((weak)) bool g_game_fill_h = false;
+__attribute__((weak)) float g_game_visible_h = 0.0f;
 
 namespace {
 
