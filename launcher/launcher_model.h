@@ -857,6 +857,14 @@ struct LauncherModel {
     NpLaunchRecord np_launch;              // the agreed match, byte for byte
     char notice[256];                      // the launcher's one-line notice
 
+    // Host offers the panel registry tests, and what the pages show.
+    uint8_t pak_port_view;                 // controller ports are shown through the pak panel
+    uint8_t host_identity;                 // an online name can be set
+    uint8_t host_solar;                    // the cartridge light sensor
+    uint8_t host_stylus;                   // the virtual stylus
+    uint8_t bios_result_flag;              // the last BIOS check hides the BIOS section
+    uint8_t autosave_note;                 // the settings page says when changes are kept
+
     // Screen state the root window and its pages keep.
     int32_t mods_tab;
     char mod_status[256];

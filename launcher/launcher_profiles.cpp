@@ -8,7 +8,7 @@
 
 const char* const kPanelsDashboardCommon[] = {"game", "controller", nullptr};
 const char* const kPanelsControllerCommon[] = {"controller_config", nullptr};
-const char* const kPanelsSettingsGenesis[] = {"video", "audio", "hotkeys", nullptr};
+const char* const kPanelsSettingsGenesis[] = {"video", "audio", "system", nullptr};
 
 namespace {
 

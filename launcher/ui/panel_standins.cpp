@@ -1,0 +1,99 @@
+// Panels of the registry until their own modules land: each says that it is not available (the
+// controller panel keeps the sample rate and the pad picture; the display panel the rows of the
+// settings-row module). Each function goes when its panel lands.
+#include <imgui.h>
+
+#include <cstdio>
+#include <string_view>
+
+#include "launcher/launcher_images.h"
+#include "launcher/launcher_model.h"
+#include "launcher/model_ops.h"
+#include "launcher/theme.h"
+#include "launcher/ui/imgui_shim.h"
+#include "launcher/ui/panels.h"
+#include "launcher/ui/settings_rows.h"
+#include "launcher/ui/widgets.h"
+
+namespace {
+
+void not_available(const LauncherTheme* t, const char* what) {
+    ImGui::TextColored(ui_vec(t->text_muted), "%s not available in this build.", what);
+}
+
+}  // namespace
+
+void panel_save_draw(LauncherModel*, const LauncherTheme* t) { not_available(t, "Saves and memory cards are"); }
+void panel_tpak_draw(LauncherModel*, const LauncherTheme* t) { not_available(t, "Transfer Paks are"); }
+
+void panel_video_draw(LauncherModel* m, const LauncherTheme* t) {
+    eyebrow_tracked("DISPLAY");
+    row_window_scale(m, t);
+    row_fullscreen(m, t);
+    if (m->run_ahead_supported) row_run_ahead(m, t);
+    not_available(t, "Other display settings are");
+}
+
+void panel_audio_draw(LauncherModel*, const LauncherTheme* t) {
+    eyebrow_tracked("AUDIO");
+    not_available(t, "Audio settings are");
+}
+
+// Saves: the PlayStation cards always; the host's card slots when its service is complete; a
+// game's own save needs a save-path offer this build's hosts do not make.
+bool avail_save(const LauncherModel* m) {
+    if (!m || !m->profile) return false;
+    switch (m->profile->save_kind) {
+        case 2: return true;
+        case 3:
+            return m->host_cards && m->host_cards->info && m->host_cards->select &&
+                   (m->host_cards->slot_count == 1 || m->host_cards->slot_count == 2);
+        default: return false;
+    }
+}
+
+bool avail_tpak(const LauncherModel* m) {
+    if (!m || !m->pak_port_view) return false;
+    const int ports = launcher_model_pak_ports(m);
+    for (int p = 0; p < ports; ++p)
+        if (m->pak_kind[p] > 0 || (m->pak_kind[p] == 0 && m->tpak_rom_path[p][0])) return true;
+    return false;
+}
+
+// ---- Panels of this module's later steps ----
+
+// With the sample rate until the audio panel holds it.
+void panel_controller_draw(LauncherModel* m, const LauncherTheme* t) {
+    char label[64];
+    std::snprintf(label, sizeof label, "Sample rate: %s##rate", launcher_model_freq_label(m));
+    if (ImGui::Button(label, ImVec2(280, 44))) launcher_model_cycle_freq(m);
+    shim_publish("##rate");
+    if (texture_usable(g_pad)) {
+        ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(g_pad.name)), ImVec2(320, 200));
+        shim_publish("##pad_image");
+    }
+    not_available(t, "Player settings are");
+}
+void panel_identity_draw(LauncherModel*, const LauncherTheme* t) { not_available(t, "Online identity is"); }
+void panel_input_draw(LauncherModel*, const LauncherTheme* t) { not_available(t, "Input settings are"); }
+void panel_system_draw(LauncherModel*, const LauncherTheme* t) { not_available(t, "System files are"); }
+void panel_solar_draw(LauncherModel*, const LauncherTheme* t) { not_available(t, "The solar sensor is"); }
+void panel_hotkeys_draw(LauncherModel*, const LauncherTheme* t) { not_available(t, "Hotkeys are"); }
+void draw_psx_settings_page(LauncherModel*, const LauncherTheme* t, int page) {
+    char name[24];
+    std::snprintf(name, sizeof name, "##psx_page_%d", page);
+    not_available(t, "PlayStation settings are");
+    shim_publish(name);
+}
+bool psx_has_pgxp_page(const LauncherModel*) { return false; }
+
+bool avail_identity(const LauncherModel* m) { return m && m->host_identity; }
+bool avail_input(const LauncherModel* m) {
+    if (!m) return false;
+    if (m->player_count > 2 && m->profile && m->profile->id && std::string_view(m->profile->id) == "psx") return true;
+    return m->host_stylus;
+}
+bool avail_system(const LauncherModel* m) {
+    return m && (m->system_files || m->needs_system_key || (m->bios_required && !m->bios_result_flag));
+}
+bool avail_solar(const LauncherModel* m) { return m && m->host_solar; }

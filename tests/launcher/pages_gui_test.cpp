@@ -1,0 +1,82 @@
+// The composed pages in the runner's launcher window: the dashboard's split by logical width and
+// the display rows through clicks, kept in settings.ini.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/launcher/launcher_child.h"
+#include "tests/launcher/shot_probe.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+class GenesisPages : public testing::Test {
+protected:
+    void SetUp() override { data_ = test_make_temp_dir("pages"); }
+    LauncherChildRun run(const std::string& script, LauncherChildEnv env = {}) {
+        env.push_back({"GENESIS_USER_DIR", data_});
+        env.push_back({"WYX_SCRIPT", script});
+        env.push_back({"WYX_TEST_HIDDEN", "1"});
+        for (const char* v : {"WYX_SMOKE_FRAMES", "GENESIS_NO_LAUNCHER", "GENESIS_NONINTERACTIVE", "WYX_FORCE_SCALE",
+                              "WYX_FORCE_USABLE_BOUNDS"}) {
+            bool given = false;
+            for (const auto& e : env) given |= e.first == v;
+            if (!given) env.push_back({v, "\x01"});
+        }
+        return launcher_run_child({test_binary_path("gridholt"), "--launcher", test_binary_path("cartridge/gridholt.bin")},
+                                  env);
+    }
+    std::string settings() const { return test_read_file(data_ + "/settings.ini"); }
+    std::string data_;
+};
+
+TEST_F(GenesisPages, DashboardSplitsAt820LogicalUnits) {
+    struct Case {
+        const char* what;
+        const char *wide, *narrow;  // window pixels: logical 820 and 819
+        LauncherChildEnv env;
+    } cases[] = {
+        {"unscaled", "size:820x880", "size:819x880", {}},
+        {"double scale", "size:1640x1760", "size:1638x1760",
+         {{"WYX_FORCE_SCALE", "2"}, {"WYX_FORCE_USABLE_BOUNDS", "2560x2048"}}},
+    };
+    for (const Case& c : cases) {
+        const std::string probe = "item:dash_l;item:dash_r;item:##verdict;item:##rate";
+        LauncherChildRun wide = run(std::string(c.wide) + ";wait:3;" + probe + ";quit", c.env);
+        ItemRect l = item_rect(wide.err, "dash_l"), r = item_rect(wide.err, "dash_r");
+        ASSERT_TRUE(l.found && r.found) << c.what << wide.err;
+        EXPECT_EQ(l.w, 400) << c.what;
+        EXPECT_EQ(r.y, l.y) << c.what;
+        EXPECT_EQ(r.x, l.x + 400 + 16) << c.what;
+
+        LauncherChildRun narrow = run(std::string(c.narrow) + ";wait:3;" + probe + ";quit", c.env);
+        EXPECT_NE(narrow.err.find("[dbg] item dash_l not found"), std::string::npos) << c.what << narrow.err;
+        EXPECT_NE(narrow.err.find("[dbg] item dash_r not found"), std::string::npos) << c.what;
+        ItemRect verdict = item_rect(narrow.err, "##verdict"), rate = item_rect(narrow.err, "##rate");
+        ASSERT_TRUE(verdict.found && rate.found) << c.what;
+        EXPECT_GT(rate.y, verdict.y) << c.what;
+    }
+}
+
+TEST_F(GenesisPages, FullscreenAndWindowScaleThroughClicks) {
+    ASSERT_TRUE(test_write_file(data_ + "/settings.ini", "[video]\nwindow_scale = 2\nfullscreen = 0\n"));
+    LauncherChildRun r = run("view:settings;wait:2;clickitem:##fullscreen;wait:1;clickitem:Borderless;wait:1;"
+                             "item:##window_scale;quit");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(settings().find("fullscreen = 1\n"), std::string::npos) << settings();
+    EXPECT_NE(settings().find("window_scale = 2\n"), std::string::npos) << settings();
+
+    ASSERT_TRUE(test_write_file(data_ + "/settings.ini", "[video]\nwindow_scale = 2\nfullscreen = 0\n"));
+    r = run("view:settings;wait:2;clickitem:##window_scale;wait:1;clickitem:3x;wait:1;quit");
+    EXPECT_NE(settings().find("window_scale = 3\n"), std::string::npos) << settings() << r.err;
+}
+
+TEST_F(GenesisPages, OpeningSettingsKeepsAStoredScaleOf8) {
+    ASSERT_TRUE(test_write_file(data_ + "/settings.ini", "[video]\nwindow_scale = 8\n"));
+    LauncherChildRun r = run("view:settings;wait:3;quit");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(settings().find("window_scale = 8\n"), std::string::npos) << settings();
+}
+
+}  // namespace
