@@ -271,12 +271,15 @@ TEST_F(LauncherLoop, PadKeyColourOnlyForTwentyFourBitPictures) {
         ASSERT_EQ(pic.w, 1100) << c.bpp;
         ItemRect pad = item_rect(r.err, "##pad_image");
         ASSERT_TRUE(pad.found) << r.err;
-        Rgba corner = pic.at(pad.x + 4, pad.y + 4);
+        // Rows off the Genesis theme's scanlines (every third row from the top).
+        auto clear_row = [](int y) { return y % 3 == 0 ? y + 1 : y; };
+        const int top = clear_row(pad.y + 4), mid = clear_row(pad.cy());
+        Rgba corner = pic.at(pad.x + 4, top);
         EXPECT_EQ(near(corner, 255, 0, 255, 8), c.key_shows) << c.bpp;
         // The keyed corner shows the backdrop, as the pixels beside the picture on the same row do.
-        const Rgba beside = pic.at(pad.x - 4, pad.y + 4);
+        const Rgba beside = pic.at(pad.x - 4, top);
         if (!c.key_shows) EXPECT_TRUE(near(corner, beside.r, beside.g, beside.b)) << c.bpp;
-        Rgba centre = pic.at(pad.cx(), pad.cy());
+        Rgba centre = pic.at(pad.cx(), mid);
         EXPECT_TRUE(near(centre, 250, 250, 250, 8)) << c.bpp;
     }
 }
