@@ -26,19 +26,6 @@ void not_available(const LauncherTheme* t, const char* what) {
 void panel_save_draw(LauncherModel*, const LauncherTheme* t) { not_available(t, "Saves and memory cards are"); }
 void panel_tpak_draw(LauncherModel*, const LauncherTheme* t) { not_available(t, "Transfer Paks are"); }
 
-void panel_video_draw(LauncherModel* m, const LauncherTheme* t) {
-    eyebrow_tracked("DISPLAY");
-    row_window_scale(m, t);
-    row_fullscreen(m, t);
-    if (m->run_ahead_supported) row_run_ahead(m, t);
-    not_available(t, "Other display settings are");
-}
-
-void panel_audio_draw(LauncherModel*, const LauncherTheme* t) {
-    eyebrow_tracked("AUDIO");
-    not_available(t, "Audio settings are");
-}
-
 // Saves: the PlayStation cards always; the host's card slots when its service is complete; a
 // game's own save needs a save-path offer this build's hosts do not make.
 bool avail_save(const LauncherModel* m) {

@@ -1,0 +1,17 @@
+// The display and audio sections of the settings page.
+#pragma once
+
+struct LauncherModel;
+struct LauncherTheme;
+
+// ---- display_panel.cpp ----
+void draw_display_controls(LauncherModel* m, const LauncherTheme* t);
+bool any_deep_display(const LauncherModel* m);                     // the full row order applies
+bool draw_vsync_overridden_row(LauncherModel* m, const LauncherTheme* t);  // true: a mod forces vsync off
+const char* window_size_text(const LauncherModel* m);               // "960 × 720"
+
+// ---- audio_panel.cpp ----
+void draw_audio_controls(LauncherModel* m, const LauncherTheme* t);
+void audio_step_freq(LauncherModel* m);                              // 32040 → 32000 → 44100 → 48000 → 32040
+// The 20-180 ms buffer slider; true when the value changed this frame.
+bool draw_audio_buffer_slider(const char* id, int* value);
