@@ -135,6 +135,19 @@ struct LauncherSettingsRecord {
     int32_t fast_forward_toggle;
     int32_t fast_forward_speed;
     int32_t signed_options[2];    // two host values that become 1 when not negative, else 0
+    // Rows only some hosts offer.
+    int32_t scanline_strength;    // 1..100
+    int32_t frame_interpolation;  // presents at interp_target
+    int32_t integer_scaling;
+    int32_t skip_fmvs;
+    int32_t affine_smoothing;
+    int32_t render_thread;
+    int32_t present_thread;
+    int32_t smooth_motion;
+    int32_t hd_textures;
+    char hd_pack_dir[512];
+    char audio_device[128];       // empty: the system default
+    int32_t spu_high_quality;
     char tail;                    // forced to 0 by init
 };
 
@@ -317,6 +330,26 @@ struct TpakInfo {
     char text[344];
 };
 static_assert(sizeof(TpakInfo) == 352);
+
+// An MSU-1 pack the host lists; a null or empty name is a heading row.
+struct Msu1Pack {
+    const char* name;
+    const char* label;
+};
+
+// The host's MSU-1 soundtrack manager; a missing operation disables it.
+struct Msu1Soundtrack {
+    char id[96];
+    char name[128];
+};
+struct Msu1SoundtrackManager {
+    void* user_data;
+    int (*count)(void* ud);
+    int (*get)(void* ud, int index, Msu1Soundtrack* out);  // nonzero: filled
+    const char* (*current)(void* ud);                       // null or empty: installed pack music
+    void (*select)(void* ud, const char* id);
+    const char* note;
+};
 
 // A host provider of link cables, asked during a netplay session.
 struct LinkProvider {
@@ -535,6 +568,29 @@ struct LauncherHostDesc {
     int (*bios_check)(void* ud, const char* bios, const char* media, BiosCheckResult* out);
     int (*bios_check_simple)(const char* bios, BiosCheckResult* out);
     void* bios_user_data;
+
+    // Display and audio rows only some hosts offer.
+    int32_t antialiasing_supported;
+    int32_t integer_scaling_supported;
+    int32_t skip_fmvs_supported;
+    int32_t hd_textures_supported;
+    int32_t render_threads_supported;
+    int32_t no_smooth_motion;
+    int32_t no_linear_filter;
+    int32_t affine_smoothing_supported;
+    const char* renderer_note;
+    const char* resolution_note;
+    const char* aspect_label;
+    const char* aspect_tooltip;
+    int32_t aspect_experimental;
+    const char* const* audio_devices;
+    int32_t audio_device_count;
+    int32_t spu_quality_supported;
+    const char* msu1_hint;
+    const Msu1Pack* msu1_packs;
+    int32_t msu1_pack_count;
+    int32_t msu1_no_custom;
+    const Msu1SoundtrackManager* msu1_soundtracks;
 
     // Cover art and the memory card manager.
     const char* game_folder;               // where the saved cover goes
@@ -811,6 +867,29 @@ struct LauncherModel {
     int32_t host_card_uses[2];
     const VantorCardServiceApi* card_service;  // the host's card editor service, or null
 
+    // Display and audio rows only some hosts offer.
+    uint8_t antialiasing_supported;
+    uint8_t integer_scaling_supported;
+    uint8_t skip_fmvs_supported;
+    uint8_t hd_textures_supported;
+    uint8_t render_threads_supported;
+    uint8_t no_smooth_motion;
+    uint8_t no_linear_filter;
+    uint8_t affine_smoothing_supported;
+    const char* renderer_note;
+    const char* resolution_note;
+    const char* aspect_label;
+    const char* aspect_tooltip;
+    uint8_t aspect_experimental;
+    const char* const* audio_devices;
+    int32_t audio_device_count;
+    uint8_t spu_quality_supported;
+    const char* msu1_hint;
+    const Msu1Pack* msu1_packs;
+    int32_t msu1_pack_count;
+    uint8_t msu1_no_custom;
+    const Msu1SoundtrackManager* msu1_soundtracks;
+
     // Cover art.
     char game_folder[512];                 // ends with '/', empty while unknown
     const char* cover_url_template;
@@ -962,6 +1041,8 @@ void lm_renderer_sync_id(LauncherModel* m);
 int launcher_model_internal_resolution_index(const LauncherModel* m);
 void launcher_model_set_shader_path(LauncherModel* m, const char* path);
 const char* launcher_model_vsync_forced_off_by(const LauncherModel* m);
+// Chooses an MSU-1 pack of the host's list by name ("" for the custom path); others are ignored.
+void launcher_model_set_msu1_pack(LauncherModel* m, const char* name);
 
 // ---- Operations of the identification, players and views modules (model_standins.cpp until
 // those land) ----

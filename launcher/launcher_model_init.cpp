@@ -95,6 +95,27 @@ void copy_description(LauncherModel* m, const LauncherHostDesc* d) {
     m->bios_check_simple = d->bios_check_simple;
     m->bios_user_data = d->bios_user_data;
     m->card_service = d->card_service;
+    m->antialiasing_supported = d->antialiasing_supported != 0;
+    m->integer_scaling_supported = d->integer_scaling_supported != 0;
+    m->skip_fmvs_supported = d->skip_fmvs_supported != 0;
+    m->hd_textures_supported = d->hd_textures_supported != 0;
+    m->render_threads_supported = d->render_threads_supported != 0;
+    m->no_smooth_motion = d->no_smooth_motion != 0;
+    m->no_linear_filter = d->no_linear_filter != 0;
+    m->affine_smoothing_supported = d->affine_smoothing_supported != 0;
+    m->renderer_note = d->renderer_note;
+    m->resolution_note = d->resolution_note;
+    m->aspect_label = d->aspect_label;
+    m->aspect_tooltip = d->aspect_tooltip;
+    m->aspect_experimental = d->aspect_experimental != 0;
+    m->audio_devices = d->audio_devices;
+    m->spu_quality_supported = d->spu_quality_supported != 0;
+    m->msu1_hint = d->msu1_hint;
+    m->msu1_packs = d->msu1_packs;
+    m->msu1_no_custom = d->msu1_no_custom != 0;
+    m->msu1_soundtracks = d->msu1_soundtracks;
+    m->audio_device_count = d->audio_devices ? std::max(d->audio_device_count, 0) : 0;
+    m->msu1_pack_count = d->msu1_packs ? std::max(d->msu1_pack_count, 0) : 0;
     m->cover_url_template = d->cover_url_template;
     m->artwork_root = d->artwork_root;
     // The folder ends in a separator; one that does not fit stays unknown rather than cut.

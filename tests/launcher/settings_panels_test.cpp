@@ -143,6 +143,8 @@ TEST_F(SettingsPanels, HostRowsAndOrders) {
 
     // Frame interpolation: class 1 never moves, class 3 takes 144 to 90.
     m_->interp_supported = 1;
+    m_->settings.frame_interpolation = 1;
+    m_->settings.renderer_index = 1;  // with a renderer choice, not on renderer 0
     m_->settings.interp_target = 144;
     for (int cls : {1, 3}) {
         m_->interp_rate_class = cls;
@@ -188,6 +190,134 @@ TEST_F(SettingsPanels, AudioBufferSliderTexts) {
         }
         EXPECT_EQ(v, c.after);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A provider whose one package forces vsync off, and whose audio-buffer feature refuses changes.
+VantorLauncherCModProvider vsync_provider() {
+    VantorLauncherCModProvider p{};
+    p.package_count = [](void*) { return 1; };
+    p.package_get = [](void*, int, VantorLauncherCModPackage* out) {
+        std::snprintf(out->name, sizeof out->name, "%s", "Tear-free off");
+        out->enabled = 1;
+        out->forces_vsync_off = 1;
+        return 1;
+    };
+    p.features = [](void*) { return 1; };
+    p.feature_get = [](void*, int, VantorLauncherCModFeature* f) {
+        std::snprintf(f->id, sizeof f->id, "%s", "low-latency-audio");
+        std::snprintf(f->package_id, sizeof f->package_id, "%s", "psx.audio.low-latency");
+        f->enabled = 1;
+        f->option_count = 1;
+        return 1;
+    };
+    p.option_get = [](void*, const char*, const char*, int, VantorLauncherCModOption* o) {
+        std::snprintf(o->key, sizeof o->key, "%s", "target_ms");
+        std::snprintf(o->value, sizeof o->value, "%s", "72");
+        o->min = 20;
+        o->max = 180;
+        o->step = 5;
+        return 1;
+    };
+    p.set_option = [](void*, const char*, const char*, const char*, const char*) { return 0; };
+    p.last_error = [](void*) { return "The buffer option is locked."; };
+    return p;
+}
+
+TEST_F(SettingsPanels, HostOnlyRowsAndTheirRules) {
+    m_->scanlines_supported = 1;
+    m_->antialiasing_supported = 1;
+    m_->fmv_filter_supported = 1;
+    m_->settings.fmv_filter = 3;
+    draw();
+    ASSERT_TRUE(click("##scanlines"));
+    EXPECT_EQ(m_->settings.scanlines, 1);
+    EXPECT_EQ(m_->settings.scanline_strength, 50) << "strength 0 becomes 50";
+    ASSERT_TRUE(click("row:FMV filtering"));
+    EXPECT_EQ(m_->settings.fmv_filter, 3) << "disabled while antialiasing is off";
+    m_->settings.antialiasing = 2;
+    draw();
+    ASSERT_TRUE(click("row:FMV filtering"));
+    EXPECT_EQ(m_->settings.fmv_filter, 4);
+
+    // A mod that forces vsync off: a disabled "Off" and its name, in both orders.
+    const VantorLauncherCModProvider p = vsync_provider();
+    m_->mod_provider = &p;
+    m_->vsync_supported = 1;
+    for (bool deep : {true, false}) {
+        m_->rewind_available = deep;
+        m_->scanlines_supported = m_->antialiasing_supported = m_->fmv_filter_supported = deep;
+        EXPECT_EQ(any_deep_display(m_.get()), deep);
+        draw();
+        EXPECT_GE(y_of("##vsync_overridden"), 0.0f) << deep;
+        EXPECT_GE(y_of("##vsync_override_note"), 0.0f) << deep;
+        EXPECT_LT(y_of("##vsync"), 0.0f) << deep;
+        EXPECT_LT(y_of("##vsync_mode"), 0.0f) << deep;
+    }
+    // The audio buffer row of the provider: a refused change fills the mod message.
+    ShimRect slider;
+    ASSERT_TRUE(shim_item_rect("##buffer_slider", &slider));
+    ASSERT_TRUE(click("Reset to Defaults"));
+    EXPECT_STREQ(m_->mod_status, "The buffer option is locked.");
+}
+
+TEST_F(SettingsPanels, BufferTextsAndPickedPaths) {
+    struct Text {
+        int value;
+        const char* text;
+        int step;
+    } texts[] = {{72, "72 ms - More reserve", 10}, {20, "20 ms - Experimental / Unstable", 0},
+                 {70, "70 ms - Recommended", 10}, {0, "0 ms - Experimental", 0}, {500, "500 ms - More reserve", 32}};
+    for (const Text& t : texts) {
+        char out[96];
+        EXPECT_EQ(audio_buffer_text(t.value, out, sizeof out), t.step) << t.value;
+        EXPECT_STREQ(out, t.text);
+    }
+    std::snprintf(m_->settings.msu1_dir, sizeof m_->settings.msu1_dir, "%s", "/music/old");
+    msu1_path_chosen(m_.get(), nullptr);
+    EXPECT_STREQ(m_->settings.msu1_dir, "/music/old") << "a cancel keeps the path";
+    const std::string long_path = "/" + std::string(511, 'm');
+    msu1_path_chosen(m_.get(), long_path.c_str());
+    EXPECT_STREQ(m_->settings.msu1_dir, "/music/old") << "too long: refused, not cut";
+    msu1_path_chosen(m_.get(), "/music/new");
+    EXPECT_STREQ(m_->settings.msu1_dir, "/music/new");
+    hd_pack_chosen(m_.get(), long_path.c_str());
+    EXPECT_STREQ(m_->settings.hd_pack_dir, "");
+    hd_pack_chosen(m_.get(), "/packs/hires");
+    EXPECT_STREQ(m_->settings.hd_pack_dir, "/packs/hires");
+
+    const std::string n64(64, 'p');
+    const Msu1Pack packs[] = {{"", "Heading"}, {"orchestral", "Orchestral"}, {n64.c_str(), "Long"}};
+    m_->msu1_packs = packs;
+    m_->msu1_pack_count = 3;
+    launcher_model_set_msu1_pack(m_.get(), "orchestral");
+    EXPECT_STREQ(m_->settings.msu1_pack, "orchestral");
+    launcher_model_set_msu1_pack(m_.get(), n64.c_str());
+    EXPECT_STREQ(m_->settings.msu1_pack, "orchestral") << "64 characters or more are ignored";
+    launcher_model_set_msu1_pack(m_.get(), "unlisted");
+    EXPECT_STREQ(m_->settings.msu1_pack, "orchestral");
+    launcher_model_set_msu1_pack(m_.get(), "");
+    EXPECT_STREQ(m_->settings.msu1_pack, "");
+}
+
+TEST_F(SettingsPanels, Msu1HintOnlyWithoutASoundtrackManager) {
+    m_->msu1_supported = 1;
+    m_->msu1_hint = "Put the .msu files beside the ROM.";
+    draw();
+    EXPECT_GE(y_of("##msu1_hint"), 0.0f);
+    EXPECT_GE(y_of("Browse##msu1"), 0.0f);
+    Msu1SoundtrackManager mgr{};
+    mgr.count = [](void*) { return 0; };
+    mgr.get = [](void*, int, Msu1Soundtrack*) { return 0; };
+    mgr.current = [](void*) { return static_cast<const char*>(nullptr); };
+    mgr.select = [](void*, const char*) {};
+    m_->msu1_soundtracks = &mgr;
+    draw();
+    EXPECT_LT(y_of("##msu1_hint"), 0.0f);
+    EXPECT_GE(y_of("##managed_soundtrack"), 0.0f);
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ void filter_rows(LauncherModel* m, const LauncherTheme* t, bool texture_row) {
                                          launcher_model_texture_filter_label);
         if (cycle_row("Texture filtering", launcher_model_texture_filter_label(m), w, t))
             launcher_model_toggle_texture_filter(m);
-    } else if (!(m->profile && m->profile->display_flag)) {
+    } else if (!m->no_linear_filter && !(m->profile && m->profile->display_flag)) {
         if (checkbox_row("Linear filtering", "##filter", &s.linear_filtering, t) && s.linear_filtering &&
             m->scaling_filter_supported)
             s.sharp_fractional = 0;
@@ -197,10 +197,174 @@ void vsync_checkbox(LauncherModel* m, const LauncherTheme* t) {
                  kHoverDelayNormal);
 }
 
+
+// ---- Rows only some hosts offer ----
+
+void render_pipeline(LauncherModel* m, const LauncherTheme* t) {
+    LauncherSettingsRecord& s = m->settings;
+    if (!m->render_threads_supported || s.renderer_index != 1) return;
+    checkbox_row("Render thread", "##render_thread", &s.render_thread, t,
+                 "Draws on a separate thread so the game keeps running while a frame renders.\nTurn off if you see "
+                 "stutter or glitches. Applies at next launch.");
+    ImGui::BeginDisabled(s.render_thread == 0);
+    checkbox_row("Present thread", "##present_thread", &s.present_thread, t,
+                 "Shows finished frames from another thread so waiting for the display never stalls drawing.\nNeeds "
+                 "Render thread. Applies at next launch.");
+    if (!m->no_smooth_motion)
+        checkbox_row("Smooth motion", "##frame_generation", &s.smooth_motion, t,
+                     "Adds extra in-between frames up to your display's refresh rate, made from the camera.\nAdds up "
+                     "to one frame of delay. Needs Render thread. Applies at next launch.");
+    ImGui::EndDisabled();
+}
+
+void renderer_row(LauncherModel* m, const LauncherTheme* t) {
+    if (!m->renderer_choice || (m->renderer_ids && m->renderer_count < 1)) return;
+    LauncherSettingsRecord& s = m->settings;
+    const bool listed = m->renderer_ids || (m->renderer_labels && m->renderer_count >= 1);
+    const int n = listed ? m->renderer_count : 2;
+    float widest = 0;
+    for (int i = 0; i < n; ++i) settings_measure_label(launcher_model_renderer_label_at(m, i), &widest);
+    const float w = settings_fit_w("Renderer", t, true, widest);
+    row_label_right("Renderer", t, w);
+    ImGui::SetNextItemWidth(w);
+    if (ImGui::BeginCombo("##renderer", launcher_model_renderer_label(m))) {
+        for (int i = 0; i < n; ++i) {
+            const char* label = launcher_model_renderer_label_at(m, i);
+            if (!label || !*label) continue;
+            ImGui::PushID(i);
+            if (ImGui::Selectable(label, i == s.renderer_index)) {
+                s.renderer_index = listed ? std::min(i, m->renderer_count - 1) : std::min(i, 1);
+                lm_renderer_sync_id(m);
+            }
+            ImGui::PopID();
+        }
+        ImGui::EndCombo();
+    }
+    shim_publish("##renderer");
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", launcher_model_renderer_label(m));
+    if (m->renderer_note && *m->renderer_note) ImGui::TextColored(ui_vec(t->text_muted), "%s", m->renderer_note);
+}
+
+void step_layout(LauncherModel* m) {
+    if (!m->layout_names || m->layout_count <= 0) return;
+    int& i = m->settings.display_layout;
+    i = (i < 0 ? 1 : std::min(i, m->layout_count - 1) + 1) % m->layout_count;
+}
+const char* layout_label(const LauncherModel* m) {
+    if (!m->layout_names) return "Default";
+    const char* n = m->layout_names[std::clamp(m->settings.display_layout, 0, m->layout_count - 1)];
+    return n ? n : "";
+}
+
+void layout_row(LauncherModel* m, const LauncherTheme* t) {
+    if (m->layout_count <= 0) return;
+    const float w = settings_cycle_w(m, "Screen layout", t, step_layout, layout_label);
+    ImGui::PushID("screen_layout");
+    if (cycle_row("Screen layout", layout_label(m), w, t)) step_layout(m);
+    ImGui::PopID();
+}
+
+constexpr const char* kScreenKindNames[4] = {"Raw", "CRT", "Composite", "Trinitron"};
+int screen_kind_count(const LauncherModel* m) {
+    const LauncherSystemProfile* p = m->profile;
+    return p && p->screen_kind_names && p->screen_kind_count > 0 ? p->screen_kind_count : 4;
+}
+const char* screen_kind_at(const LauncherModel* m, int i) {
+    const LauncherSystemProfile* p = m->profile;
+    const char* n = p && p->screen_kind_names && p->screen_kind_count > 0 ? p->screen_kind_names[i] : kScreenKindNames[i];
+    return n ? n : "";
+}
+void step_screen(LauncherModel* m) {
+    const int n = screen_kind_count(m);
+    int& i = m->settings.screen_kind;
+    i = (i < 0 ? 1 : std::min(i, n - 1) + 1) % n;
+}
+const char* screen_label(const LauncherModel* m) {
+    return screen_kind_at(m, std::clamp(m->settings.screen_kind, 0, screen_kind_count(m) - 1));
+}
+
+void scanline_rows(LauncherModel* m, const LauncherTheme* t) {
+    LauncherSettingsRecord& s = m->settings;
+    row_label("Scanlines", t, 0);
+    bool on = s.scanlines != 0;
+    if (ImGui::Checkbox("##scanlines", &on)) {
+        s.scanlines = on ? 1 : 0;
+        if (on && s.scanline_strength == 0) s.scanline_strength = 50;
+    }
+    shim_publish("##scanlines");
+    shim_tooltip("Darkens the gaps between display lines for a CRT look.\nApplied at the console's own scanline "
+                 "pitch; cleanest when the\nwindow is at least twice the console's line count tall.",
+                 kHoverDelayNormal);
+    if (!s.scanlines) return;
+    row_label("Scanline strength", t, 0);
+    ImGui::PushID("scanline_strength");
+    int v = s.scanline_strength >= 1 && s.scanline_strength <= 100 ? s.scanline_strength : 50;
+    ImGui::SetNextItemWidth(150);
+    if (ImGui::SliderInt("##scanline_strength", &v, 1, 100, "%d%%")) s.scanline_strength = std::clamp(v, 1, 100);
+    shim_publish("##scanline_strength");
+    ImGui::PopID();
+}
+
+void fmv_row(LauncherModel* m, const LauncherTheme* t) {
+    const float w = settings_cycle_w(m, "FMV filtering", t, launcher_model_cycle_fmv_filter,
+                                     launcher_model_fmv_filter_label);
+    ImGui::PushID("fmv_filter");
+    if (m->antialiasing_supported && m->settings.antialiasing == 0) {
+        ImGui::BeginDisabled();
+        cycle_row("FMV filtering", "Nearest", w, t);
+        ImGui::EndDisabled();
+        shim_tooltip("Antialiasing is off, so video is presented with hard pixels.", kHoverDelayNormal);
+    } else if (cycle_row("FMV filtering", launcher_model_fmv_filter_label(m), w, t)) {
+        launcher_model_cycle_fmv_filter(m);
+    }
+    ImGui::PopID();
+}
+
+void hd_row(LauncherModel* m, const LauncherTheme* t, bool full) {
+    LauncherSettingsRecord& s = m->settings;
+    bool on = s.hd_textures != 0;
+    if (ImGui::Checkbox(full ? "HD textures" : "HD texture pack", &on)) s.hd_textures = on ? 1 : 0;
+    shim_publish("##hd_textures");
+    ImGui::SameLine(0, 14);
+    const char* dir = s.hd_pack_dir;
+    const size_t n = std::strlen(dir);
+    char shown[192];
+    if (full) {
+        const char* base = std::strrchr(dir, '/');
+        const char* name = n == 0 || dir[n - 1] == '/' ? "(none selected)" : base ? base + 1 : dir;
+        elide_left(name, ImGui::GetContentRegionAvail().x, shown, sizeof shown);
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextColored(ui_vec(t->text_muted), "%s", shown);
+        if (n && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", dir);
+        return;
+    }
+    const float avail = ImGui::GetContentRegionAvail().x;
+    elide_left(n ? dir : "(not set)", std::max(50.0f, avail - 78 - ui_gap(t)), shown, sizeof shown);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextColored(ui_vec(t->text_muted), "%s", shown);
+    shim_publish("##hd_pack_dir");
+    ImGui::SameLine();
+    ImGui::SetCursorPosX(ImGui::GetWindowContentRegionMax().x - 78);
+    if (ImGui::Button("Browse##hd", ImVec2(78, 30)))
+        ui_pick_folder(m, "Select HD pack folder (contains hires.txt)", [m](const char* p) { hd_pack_chosen(m, p); });
+    shim_publish("Browse##hd");
+}
+
 void full_order(LauncherModel* m, const LauncherTheme* t) {
     LauncherSettingsRecord& s = m->settings;
     if (m->window_size_supported) window_size_row(m, t);
     else row_window_scale(m, t);
+    if (m->integer_scaling_supported) checkbox_row("Integer scaling", "##intscale", &s.integer_scaling, t);
+    renderer_row(m, t);
+    render_pipeline(m, t);
+    if (m->auto_quality_supported) {
+        checkbox_row("Automatic quality", "##automatic_quality", &s.automatic_quality, t);
+        ImGui::PushTextWrapPos(0);
+        ImGui::TextColored(ui_vec(t->text_muted), "%s",
+                           "When enabled, resolution and SSAA are targets. The game may lower them to keep up. "
+                           "Gameplay Graphics settings show the current quality.");
+        ImGui::PopTextWrapPos();
+    }
     if (m->supersampling_supported) {
         const float w = settings_cycle_w(m, "Supersampling", t, launcher_model_cycle_supersampling,
                                          launcher_model_supersampling_label);
@@ -210,33 +374,62 @@ void full_order(LauncherModel* m, const LauncherTheme* t) {
         ImGui::PopID();
     }
     row_fullscreen(m, t);
+    layout_row(m, t);
     aspect_row(m, t);
     filter_rows(m, t, true);
     if (m->frame_blend_supported) checkbox_row("Frame blending", "##frame_blend", &s.frame_blend, t);
-    if (m->interp_supported) {
-        checkbox_row("Frame interpolation", "##fi", &s.interp_target, t);
-        if (s.interp_target) {
+    if (m->antialiasing_supported) {
+        const float w = settings_cycle_w(m, "Antialiasing", t, launcher_model_cycle_aa, launcher_model_aa_label);
+        ImGui::PushID("antialiasing");
+        if (cycle_row("Antialiasing", launcher_model_aa_label(m), w, t)) launcher_model_cycle_aa(m);
+        ImGui::PopID();
+    }
+    if (m->fmv_filter_supported) fmv_row(m, t);
+    if (m->affine_smoothing_supported)
+        checkbox_row("Affine background smoothing", "##affine_filter", &s.affine_smoothing, t);
+    if (m->screen_kind_supported) {
+        const float w = settings_cycle_w(m, "Screen model", t, step_screen, screen_label);
+        if (cycle_row("Screen model", screen_label(m), w, t)) step_screen(m);
+    }
+    if (m->scanlines_supported) scanline_rows(m, t);
+    if (m->interp_supported && (!m->renderer_choice || s.renderer_index != 0)) {
+        checkbox_row("Frame interpolation", "##fi", &s.frame_interpolation, t);
+        if (s.frame_interpolation) {
             const float w = settings_cycle_w(m, "Presentation target", t, step_interp, interp_label);
             if (cycle_row("Presentation target", interp_label(m), w, t)) step_interp(m);
         }
     }
     if (m->vsync_supported && !draw_vsync_overridden_row(m, t)) vsync_combo(m, t);
+    if (m->skip_fmvs_supported) checkbox_row("Skip FMVs", "##skipfmv", &s.skip_fmvs, t);
     if (m->rewind_available) rewind_rows(m, t);
     if (m->run_ahead_supported) row_run_ahead(m, t);
+    if (m->hd_textures_supported) hd_row(m, t, true);
 }
 
 void reduced_order(LauncherModel* m, const LauncherTheme* t) {
     LauncherSettingsRecord& s = m->settings;
     row_window_scale(m, t);
+    render_pipeline(m, t);
     row_fullscreen(m, t);
+    layout_row(m, t);
     aspect_row(m, t);
+    if (m->integer_scaling_supported) checkbox_row("Integer scaling", "##intscale", &s.integer_scaling, t);
     filter_rows(m, t, false);
+    if (m->affine_smoothing_supported)
+        checkbox_row("Affine background smoothing", "##affine_filter", &s.affine_smoothing, t);
     if (m->frame_blend_supported) checkbox_row("Frame blending", "##frame_blend", &s.frame_blend, t);
     if (m->run_ahead_supported) row_run_ahead(m, t);
     if (m->vsync_supported && !draw_vsync_overridden_row(m, t)) vsync_checkbox(m, t);
+    if (m->hd_textures_supported) hd_row(m, t, false);
 }
 
 }  // namespace
+
+// A picked pack folder that does not fit is refused, never cut.
+void hd_pack_chosen(LauncherModel* m, const char* path) {
+    if (!path || std::strlen(path) >= sizeof m->settings.hd_pack_dir) return;
+    std::snprintf(m->settings.hd_pack_dir, sizeof m->settings.hd_pack_dir, "%s", path);
+}
 
 const char* window_size_text(const LauncherModel* m) {
     static char s[40];
@@ -249,9 +442,9 @@ const char* window_size_text(const LauncherModel* m) {
 
 bool any_deep_display(const LauncherModel* m) {
     return m->window_size_supported || (m->renderer_choice && (!m->renderer_ids || m->renderer_count > 0)) ||
-           m->supersampling_supported || m->auto_quality_supported || m->texture_filter_supported ||
-           m->screen_kind_supported || m->scanlines_supported || m->fmv_filter_supported || m->interp_supported ||
-           m->rewind_available;
+           m->supersampling_supported || m->auto_quality_supported || m->antialiasing_supported ||
+           m->texture_filter_supported || m->screen_kind_supported || m->scanlines_supported ||
+           m->fmv_filter_supported || m->interp_supported || m->skip_fmvs_supported || m->rewind_available;
 }
 
 bool draw_vsync_overridden_row(LauncherModel* m, const LauncherTheme* t) {
@@ -282,10 +475,11 @@ void draw_display_controls(LauncherModel* m, const LauncherTheme* t) {
 }
 
 void panel_video_draw(LauncherModel* m, const LauncherTheme* t) {
-    const bool compact = g_settings_two_col && !any_deep_display(m) && !m->aspect_supported && !m->aspect_mask &&
-                         !(m->aspect_names && m->aspect_name_count > 0) && !m->shader_supported &&
-                         !m->scaling_filter_supported && !m->frame_blend_supported && !m->vsync_supported &&
-                         !m->run_ahead_supported && m->layout_count <= 0;
+    const bool compact = g_settings_two_col && !any_deep_display(m) && !m->antialiasing_supported &&
+                         !m->skip_fmvs_supported && !m->aspect_mask && !(m->aspect_names && m->aspect_name_count > 0) &&
+                         !m->shader_supported && !m->scaling_filter_supported && !m->affine_smoothing_supported &&
+                         !m->frame_blend_supported && !m->vsync_supported && !m->run_ahead_supported &&
+                         m->layout_count <= 0 && !m->integer_scaling_supported && !m->hd_textures_supported;
     if (compact) {
         ImGui::BeginChild("disp", ImVec2(0, 0), true, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
         draw_display_controls(m, t);

@@ -1,17 +1,25 @@
 // The display and audio sections of the settings page.
 #pragma once
+#include <functional>
 
 struct LauncherModel;
 struct LauncherTheme;
+
+// The launcher's folder pick (the pickers' own; a stand-in that never completes until they are linked).
+void ui_pick_folder(LauncherModel* m, const char* title, std::function<void(const char*)> on_pick);
 
 // ---- display_panel.cpp ----
 void draw_display_controls(LauncherModel* m, const LauncherTheme* t);
 bool any_deep_display(const LauncherModel* m);                     // the full row order applies
 bool draw_vsync_overridden_row(LauncherModel* m, const LauncherTheme* t);  // true: a mod forces vsync off
 const char* window_size_text(const LauncherModel* m);               // "960 × 720"
+void hd_pack_chosen(LauncherModel* m, const char* path);            // the Browse callback
 
 // ---- audio_panel.cpp ----
 void draw_audio_controls(LauncherModel* m, const LauncherTheme* t);
-void audio_step_freq(LauncherModel* m);                              // 32040 → 32000 → 44100 → 48000 → 32040
+void audio_step_freq(LauncherModel* m);
+void msu1_path_chosen(LauncherModel* m, const char* path);           // the MSU-1 picks' callback                              // 32040 → 32000 → 44100 → 48000 → 32040
+// The slider's text for a buffer target ("72 ms - More reserve"); returns its step 0..32.
+int audio_buffer_text(int value, char* out, int size);
 // The 20-180 ms buffer slider; true when the value changed this frame.
 bool draw_audio_buffer_slider(const char* id, int* value);
