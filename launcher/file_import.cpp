@@ -14,13 +14,15 @@
 #include "launcher/model_ops.h"
 #include "persist/atomic_file.h"
 
+const uint8_t kLmQoxPassMagic[8] = {'Q', 'O', 'X', 'P', 'A', 'S', 'S', 0};
+
 namespace {
 
 constexpr size_t kCopyBlock = 8192;
 constexpr size_t kImportNameMax = 600;
-const uint8_t kLmQoxPassMagic[8] = {'Q', 'O', 'X', 'P', 'A', 'S', 'S', 0};
-constexpr uint8_t kPasswordSeed = 0xA5;
-constexpr uint8_t kPasswordMultiplier = 31;
+// The record's check byte: 0x9A xor the first digit, then (h x 33) xor each next digit.
+constexpr uint8_t kPasswordSeed = 0x9A;
+constexpr uint8_t kPasswordMultiplier = 33;
 
 bool make_dirs(const std::string& dir) {
     if (dir.empty()) return true;

@@ -402,6 +402,16 @@ struct HostCardProvider {
     int (*prepare_default)(void* ud, int slot, char* path, int path_size, char* message, int message_size);
     int (*resolve)(void* ud, int slot, const char* chosen, char* path, int path_size, char* message,
                    int message_size);
+    uint32_t needs_enable;                 // a slot must be switched on before use
+};
+
+// What HostCardProvider.info points at: one description per slot.
+struct HostCardSlotDesc {
+    const char* name;
+    const char* empty_text;                // shown while the slot has no card
+    const char* const* patterns;
+    int32_t pattern_count;
+    const char* filter_text;
 };
 
 // The host's long-running work (other consoles' rebuilds and packs); each entry may be null.
@@ -591,6 +601,15 @@ struct LauncherHostDesc {
     int32_t msu1_pack_count;
     int32_t msu1_no_custom;
     const Msu1SoundtrackManager* msu1_soundtracks;
+
+    // The game's own battery save, as the save row shows it.
+    const char* save_path;                 // the native save file
+    const char* (*save_path_op)(void* ud, const char* image);  // preferred over save_path
+    void* save_path_user_data;
+    uint64_t native_save_size;             // exact size a native save must have; 0 any non-empty file
+    const char* password_save_label;
+    int32_t password_save_size;            // 0 or less: 2048
+    const char* password_text_label;
 
     // Cover art and the memory card manager.
     const char* game_folder;               // where the saved cover goes
@@ -866,6 +885,12 @@ struct LauncherModel {
     uint8_t host_card_inspected[2];
     int32_t host_card_uses[2];
     const VantorCardServiceApi* card_service;  // the host's card editor service, or null
+    int32_t card_enabled[2];               // PlayStation cards switched on
+    int32_t card_tab;                      // the selected card tab, 0..1
+    uint8_t memcard_created[2];            // made blank by "New": 0 used blocks until inspected
+    int32_t memcard_count;                 // the host's number of PlayStation cards, 0: the profile's
+    uint8_t quick_mods;                    // the save panel shows the quick-mods tile
+    char card_message[2][128];             // why the last Browse or New of a card changed nothing
 
     // Display and audio rows only some hosts offer.
     uint8_t antialiasing_supported;
@@ -889,6 +914,16 @@ struct LauncherModel {
     int32_t msu1_pack_count;
     uint8_t msu1_no_custom;
     const Msu1SoundtrackManager* msu1_soundtracks;
+
+    uint8_t has_save;                      // save_path or save_path_op given
+    // The game's own battery save, as the save row shows it.
+    const char* save_path;                 // the native save file
+    const char* (*save_path_op)(void* ud, const char* image);  // preferred over save_path
+    void* save_path_user_data;
+    uint64_t native_save_size;             // exact size a native save must have; 0 any non-empty file
+    const char* password_save_label;
+    int32_t password_save_size;            // 0 or less: 2048
+    const char* password_text_label;
 
     // Cover art.
     char game_folder[512];                 // ends with '/', empty while unknown

@@ -95,6 +95,15 @@ void copy_description(LauncherModel* m, const LauncherHostDesc* d) {
     m->bios_check_simple = d->bios_check_simple;
     m->bios_user_data = d->bios_user_data;
     m->card_service = d->card_service;
+    m->card_enabled[0] = m->card_enabled[1] = 1;
+    m->save_path = d->save_path;
+    m->save_path_op = d->save_path_op;
+    m->save_path_user_data = d->save_path_user_data;
+    m->native_save_size = d->native_save_size;
+    m->has_save = d->save_path || d->save_path_op;
+    m->password_save_label = d->password_save_label;
+    m->password_save_size = d->password_save_size;
+    m->password_text_label = d->password_text_label;
     m->antialiasing_supported = d->antialiasing_supported != 0;
     m->integer_scaling_supported = d->integer_scaling_supported != 0;
     m->skip_fmvs_supported = d->skip_fmvs_supported != 0;

@@ -23,21 +23,8 @@ void not_available(const LauncherTheme* t, const char* what) {
 
 }  // namespace
 
-void panel_save_draw(LauncherModel*, const LauncherTheme* t) { not_available(t, "Saves and memory cards are"); }
 void panel_tpak_draw(LauncherModel*, const LauncherTheme* t) { not_available(t, "Transfer Paks are"); }
 
-// Saves: the PlayStation cards always; the host's card slots when its service is complete; a
-// game's own save needs a save-path offer this build's hosts do not make.
-bool avail_save(const LauncherModel* m) {
-    if (!m || !m->profile) return false;
-    switch (m->profile->save_kind) {
-        case 2: return true;
-        case 3:
-            return m->host_cards && m->host_cards->info && m->host_cards->select &&
-                   (m->host_cards->slot_count == 1 || m->host_cards->slot_count == 2);
-        default: return false;
-    }
-}
 
 bool avail_tpak(const LauncherModel* m) {
     if (!m || !m->pak_port_view) return false;

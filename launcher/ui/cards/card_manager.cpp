@@ -11,9 +11,8 @@
 
 #include "launcher/launcher_model.h"
 #include "launcher/ui/imgui_shim.h"
+#include "launcher/ui/pick_standins.h"
 
-// The folder picker of the launcher's pickers; until they are linked in, a folder pick never completes.
-__attribute__((weak)) void ui_pick_folder(LauncherModel*, const char*, std::function<void(const char*)>) {}
 
 namespace cardpicker {
 

@@ -13,6 +13,7 @@
 #include "launcher/theme.h"
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/panels.h"
+#include "launcher/ui/pick_standins.h"
 #include "launcher/ui/settings/settings_panels.h"
 #include "launcher/ui/settings_rows.h"
 #include "launcher/ui/widgets.h"
@@ -112,8 +113,7 @@ void soundtrack_combo(LauncherModel* m) {
 }
 
 void open_msu_file_pick(LauncherModel* m) {
-    static const char* const kMsu[] = {"*.msu"};
-    ui_pick_file(m, "Select MSU-1 music file", kMsu, 1, "MSU-1 music", msu1_path_chosen);
+    ui_pick_file(m, "Select MSU-1 music file", {"*.msu"}, "MSU-1 music", [m](const char* p) { msu1_path_chosen(m, p); });
 }
 
 void msu1_block(LauncherModel* m, const LauncherTheme* t) {

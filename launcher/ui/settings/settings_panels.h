@@ -1,12 +1,8 @@
 // The display and audio sections of the settings page.
 #pragma once
-#include <functional>
 
 struct LauncherModel;
 struct LauncherTheme;
-
-// The launcher's folder pick (the pickers' own; a stand-in that never completes until they are linked).
-void ui_pick_folder(LauncherModel* m, const char* title, std::function<void(const char*)> on_pick);
 
 // ---- display_panel.cpp ----
 void draw_display_controls(LauncherModel* m, const LauncherTheme* t);

@@ -1,0 +1,272 @@
+// The save row: the game's native battery save (import, clear) and the password record the game
+// keeps inside it (show, edit).
+#include <fcntl.h>
+#include <imgui.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "launcher/launcher_model.h"
+#include "launcher/model_ops.h"
+#include "launcher/theme.h"
+#include "launcher/ui/dashboard/save_panel.h"
+#include "launcher/ui/game/save_records.h"
+#include "launcher/ui/imgui_shim.h"
+#include "launcher/ui/pick_standins.h"
+#include "launcher/ui/settings_rows.h"
+#include "launcher/ui/widgets.h"
+
+namespace {
+
+bool s_pw_editing = false;
+char s_pw_buf[128];
+
+constexpr float kButtonW = 84, kButtonH = 30;
+
+long file_size(const char* path) {
+    if (!path || !*path) return -1;
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return -1;
+    long n = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) n = std::ftell(f);
+    std::fclose(f);
+    return n;
+}
+
+const char* base_name(const char* path) {
+    const char* slash = std::max(std::strrchr(path, '/'), std::strrchr(path, '\\'));
+    return slash ? slash + 1 : path;
+}
+
+float label_gap(const LauncherTheme* t) {
+    return t->space_lg >= 0 ? t->space_lg : ImGui::GetStyle().ItemSpacing.x;
+}
+
+void password_row(LauncherModel* m, const LauncherTheme* t) {
+    const char* label = m->password_save_label && *m->password_save_label ? m->password_save_label
+                        : m->password_text_label && *m->password_text_label ? m->password_text_label
+                                                                            : "Password";
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextColored(ui_vec(t->text_muted), "%s", label);
+    ImGui::SameLine(0, label_gap(t));
+    const float right = ImGui::GetWindowContentRegionMax().x;
+    if (!s_pw_editing) {
+        if (m->password_text[0]) ImGui::TextUnformatted(m->password_text);
+        else ImGui::TextColored(ui_vec(t->text_muted), "%s", "(Not set)");
+        shim_publish("##password");
+        ImGui::SameLine();
+        ImGui::SetCursorPosX(right - kButtonW);
+        if (ImGui::Button("Edit", ImVec2(kButtonW, kButtonH))) {
+            std::snprintf(s_pw_buf, sizeof s_pw_buf, "%s", m->password_text);
+            s_pw_editing = true;
+        }
+        shim_publish("Edit##password");
+        return;
+    }
+    ImGui::SetNextItemWidth(std::max(80.0f, ImGui::GetContentRegionAvail().x - 168 - 2 * ui_gap(t)));
+    ImGui::InputText("##pwedit", s_pw_buf, sizeof s_pw_buf);
+    shim_publish("##pwedit");
+    ImGui::SameLine(0, ui_gap(t));
+    if (ImGui::Button("Save", ImVec2(kButtonW, kButtonH))) {
+        save_row_store_password(m, s_pw_buf);
+        s_pw_editing = false;
+    }
+    shim_publish("Save##password");
+    ImGui::SameLine(0, ui_gap(t));
+    if (ImGui::Button("Cancel", ImVec2(kButtonW, kButtonH))) s_pw_editing = false;
+    shim_publish("Cancel##password");
+}
+
+// The name cut at whole characters, with "…", to fit the width.
+void fitted_name(const char* name, float width, char* out, size_t size) {
+    if (ImGui::CalcTextSize(name).x <= width) {
+        std::snprintf(out, size, "%s", name);
+        return;
+    }
+    for (int n = int(std::strlen(name)); n >= 1; --n) {
+        if ((static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) continue;  // inside a character
+        std::snprintf(out, size, "%.*s\xe2\x80\xa6", n, name);
+        if (ImGui::CalcTextSize(out).x <= width) return;
+    }
+    std::snprintf(out, size, "%s", "\xe2\x80\xa6");
+}
+
+void save_line(LauncherModel* m, const LauncherTheme* t) {
+    const std::string target = save_row_target(m);
+    const long size = file_size(target.c_str());
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextColored(ui_vec(t->text_muted), "%s", "Save");
+    ImGui::SameLine(ImGui::GetWindowContentRegionMin().x + 76);
+    if (size < 0) {
+        ImGui::TextColored(ui_vec(t->text_muted), "%s", "no save yet");
+    } else {
+        char shown[256];
+        const float L = ImGui::GetContentRegionAvail().x - (168 + ui_gap(t)) - ui_column_gap(t);
+        fitted_name(base_name(target.c_str()), L, shown, sizeof shown);
+        ImGui::TextUnformatted(shown);
+    }
+    shim_publish("##save_name");
+    ImGui::SameLine();
+    ImGui::SetCursorPosX(ImGui::GetWindowContentRegionMax().x - (168 + ui_gap(t)));
+    ImGui::BeginDisabled(target.empty());
+    if (ImGui::Button("Import", ImVec2(kButtonW, kButtonH)))
+        ui_pick_file(m, "Import SRAM save", {"*.srm", "*.sav"}, "Battery save (.srm .sav)",
+                     [m](const char* p) { save_row_import(m, p); });
+    ImGui::EndDisabled();
+    shim_publish("Import##save");
+    ImGui::SameLine(0, ui_gap(t));
+    ImGui::BeginDisabled(size < 0);
+    if (ImGui::Button("Clear", ImVec2(kButtonW, kButtonH))) save_row_clear(m);
+    ImGui::EndDisabled();
+    shim_publish("Clear##save");
+    if (m->save_message[0]) {
+        ImGui::PushTextWrapPos(0);
+        ImGui::TextWrapped("%s", m->save_message);
+        ImGui::PopTextWrapPos();
+        shim_publish("##save_message");
+    }
+}
+
+}  // namespace
+
+std::string save_row_target(const LauncherModel* m) {
+    const char* t = m->save_path_op ? m->save_path_op(m->save_path_user_data, m->rom_path) : m->save_path;
+    return t ? std::string(t) : std::string();
+}
+
+int save_row_parse_password(const char* text, uint8_t digits[12]) {
+    int n = 0;
+    for (const char* c = text; *c; ++c) {
+        if (*c >= '1' && *c <= '8') {
+            if (n == 12) return -1;
+            digits[n++] = uint8_t(*c - '0');
+        } else if (!(*c == '\t' || *c == '\n' || *c == '\r' || *c == ' ' || *c == '-')) {
+            return -1;
+        }
+    }
+    return n;
+}
+
+void save_row_record(const uint8_t digits[12], uint8_t out[22]) {
+    std::memcpy(out, kLmQoxPassMagic, 8);
+    out[8] = 1;
+    std::memcpy(out + 9, digits, 12);
+    out[21] = lm_password_check(digits);
+}
+
+bool save_row_store_password(LauncherModel* m, const char* text) {
+    if (m->password_save_path && m->password_save_path[0]) {
+        uint8_t d[12];
+        if (save_row_parse_password(text, d) != 12) return false;
+        const long O = std::max(0, m->password_offset);
+        const long S = m->password_save_size > 0 ? m->password_save_size : 2048;
+        const long need = O + 21 < S ? S : O + 22;
+        // Only an existing file opened for update, or a new one made here: never a truncated one.
+        FILE* f = std::fopen(m->password_save_path, "r+b");
+        if (!f) {
+            const int fd = open(m->password_save_path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0) return false;
+            f = fdopen(fd, "w+b");
+            if (!f) {
+                close(fd);
+                return false;
+            }
+        }
+        bool ok = std::fseek(f, 0, SEEK_END) == 0;
+        long have = ok ? std::ftell(f) : -1;
+        ok = have >= 0;
+        static const uint8_t kZeros[256] = {};
+        for (long left = need - std::max(have, 0L); ok && left > 0;) {
+            const size_t n = size_t(std::min(left, 256L));
+            ok = std::fwrite(kZeros, 1, n, f) == n;
+            left -= long(n);
+        }
+        uint8_t rec[22];
+        save_row_record(d, rec);
+        ok = ok && std::fseek(f, O, SEEK_SET) == 0 && std::fwrite(rec, 1, sizeof rec, f) == sizeof rec;
+        ok = std::fclose(f) == 0 && ok;
+        launcher_model_password_reload(m);
+        return ok;
+    }
+    if (!m->password_text_path || !m->password_text_path[0]) return false;
+    FILE* f = std::fopen(m->password_text_path, "w");
+    if (!f) return false;
+    const bool ok = std::fprintf(f, "%s\n", text) >= 0;
+    const bool closed = std::fclose(f) == 0;
+    launcher_model_password_reload(m);
+    return ok && closed;
+}
+
+void save_row_import(LauncherModel* m, const char* path) {
+    if (!m || !path || !*path) return;
+    const std::string target = save_row_target(m);
+    if (target.empty()) return;
+    if (target == path) {
+        std::snprintf(m->save_message, sizeof m->save_message, "%s", "That file is already the current save.");
+        return;
+    }
+    const long size = file_size(path);
+    const size_t native = size_t(m->native_save_size);
+    if (size <= 0 || (native && size_t(size) != native)) {
+        if (native)
+            std::snprintf(m->save_message, sizeof m->save_message,
+                          "Save import rejected: %ld bytes; expected %zu native save bytes.", size, native);
+        else
+            std::snprintf(m->save_message, sizeof m->save_message, "%s",
+                          "Save import rejected: the file is empty or unreadable.");
+        std::fprintf(stderr, "[launcher:save-import] rejected source=\"%s\" target=\"%s\" bytes=%ld expected=%zu\n",
+                     path, target.c_str(), size, native);
+        return;
+    }
+    if (lm_import_file_atomic(path, target.c_str())) {
+        std::snprintf(m->save_message, sizeof m->save_message, "Imported %ld native save bytes.", size);
+        std::fprintf(stderr, "[launcher:save-import] imported source=\"%s\" target=\"%s\" bytes=%ld\n", path,
+                     target.c_str(), size);
+    } else {
+        std::snprintf(m->save_message, sizeof m->save_message, "%s",
+                      "Could not import the save; the existing save was kept.");
+        std::fprintf(stderr, "[launcher:save-import] failed source=\"%s\" target=\"%s\"\n", path, target.c_str());
+    }
+}
+
+bool save_row_clear(LauncherModel* m) {
+    const std::string target = save_row_target(m);
+    char bak[600];
+    if (target.empty()) return false;
+    const int n = std::snprintf(bak, sizeof bak, "%s.bak", target.c_str());
+    if (n < 0 || size_t(n) >= sizeof bak) return false;
+    FILE* src = std::fopen(target.c_str(), "rb");
+    if (!src) return false;
+    FILE* dst = std::fopen(bak, "wb");
+    if (!dst) {
+        std::fclose(src);
+        return false;
+    }
+    // The copy closes both files and reports each failed write and close.
+    return lm_copy_open_files(src, dst) && std::remove(target.c_str()) == 0;
+}
+
+void draw_save_row(LauncherModel* m, const LauncherTheme* t) {
+    const bool password = (m->password_text_path && *m->password_text_path) ||
+                          (m->password_save_path && *m->password_save_path);
+    if (password) {
+        password_row(m, t);
+        if (!m->has_save) return;
+        ImGui::Dummy(ImVec2(0, 4));
+    }
+    save_line(m, t);
+}
+
+bool avail_save(const LauncherModel* m) {
+    if (!m || !m->profile) return false;
+    switch (m->profile->save_kind) {
+        case 1: return m->has_save != 0;
+        case 2: return true;
+        case 3:
+            return m->host_cards && m->host_cards->info && m->host_cards->select &&
+                   (m->host_cards->slot_count == 1 || m->host_cards->slot_count == 2);
+        default: return false;
+    }
+}
