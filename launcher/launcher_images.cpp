@@ -8,6 +8,7 @@
 
 LauncherTexture g_boxart, g_pad, g_pad_analog, g_pad_digital, g_brand, g_verdict_ok, g_verdict_warn, g_verdict_bad,
     g_verdict_none, g_memcard, g_wordmark, g_flag_sheet;
+LauncherTexture g_cart[5];
 
 namespace {
 
@@ -51,6 +52,11 @@ bool launcher_images_load(const LauncherModel* m) {
     g_memcard = launcher_texture_load(img("memcard.tga"));
     if (p && p->wordmark_image) g_wordmark = launcher_texture_load(img(p->wordmark_image));
     g_flag_sheet = launcher_texture_load(img("flags.png"));
+    // Cartridge pictures only where Transfer Paks can be plugged in.
+    static const char* const kCartFiles[5] = {"cart_empty.tga", "cart_red.tga", "cart_blue.tga", "cart_yellow.tga",
+                                              "cart_green.tga"};
+    if (p && p->has_paks)
+        for (int i = 0; i < 5; ++i) g_cart[i] = launcher_texture_load(img(kCartFiles[i]));
     return g_flag_sheet.name != 0;
 }
 
@@ -58,4 +64,5 @@ void launcher_images_free() {
     for (LauncherTexture* t : {&g_boxart, &g_pad, &g_pad_analog, &g_pad_digital, &g_brand, &g_verdict_ok,
                                &g_verdict_warn, &g_verdict_bad, &g_verdict_none, &g_memcard, &g_wordmark, &g_flag_sheet})
         launcher_texture_free(t);
+    for (LauncherTexture& t : g_cart) launcher_texture_free(&t);
 }

@@ -325,9 +325,14 @@ struct SystemFileProvider {
 
 // What the host's Transfer Pak inspector says about a Game Boy ROM and save pair.
 struct TpakInfo {
-    int32_t rom_problem;
-    int32_t save_problem;
-    char text[344];
+    int32_t reserved;
+    char key[96];             // the name under which the host lists this cartridge
+    char title[32];
+    char id[16];
+    int32_t picture;          // 0 empty, 1 red, 2 blue, 3 yellow, 4 green
+    int32_t rom_problem;      // the cartridge is refused
+    int32_t save_problem;     // the battery save is refused
+    char text[192];           // the reason
 };
 static_assert(sizeof(TpakInfo) == 352);
 
@@ -349,6 +354,16 @@ struct Msu1SoundtrackManager {
     const char* (*current)(void* ud);                       // null or empty: installed pack music
     void (*select)(void* ud, const char* id);
     const char* note;
+};
+
+// The host's list of Game Boy cartridges for Transfer Paks.
+struct TpakCartridgeList {
+    void* user_data;
+    int32_t count;
+    // Nonzero when entry index exists; *has_path set when it names a file.
+    int (*list)(void* ud, int index, char* name, int name_size, char* path, int path_size, int* has_path);
+    int (*verify)(void* ud, int index, const char* path);  // nonzero: the file is that cartridge
+    const char* (*reason)(void* ud);                        // the last refusal, or null
 };
 
 // A host provider of link cables, asked during a netplay session.
@@ -611,6 +626,8 @@ struct LauncherHostDesc {
     int32_t password_save_size;            // 0 or less: 2048
     const char* password_text_label;
 
+    const TpakCartridgeList* tpak_cartridges;
+
     // Cover art and the memory card manager.
     const char* game_folder;               // where the saved cover goes
     const char* cover_url_template;        // "https://...{serial}..."
@@ -720,6 +737,7 @@ struct LauncherModel {
     uint8_t tpak_check_files;
     int (*inspect_pak)(const char* rom, const char* save, TpakInfo* out, int flags);
     const LinkProvider* link_provider;
+    const TpakCartridgeList* tpak_cartridges;
 
     // Password record of the battery save.
     const char* password_text_path;

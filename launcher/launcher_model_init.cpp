@@ -96,6 +96,7 @@ void copy_description(LauncherModel* m, const LauncherHostDesc* d) {
     m->bios_user_data = d->bios_user_data;
     m->card_service = d->card_service;
     m->card_enabled[0] = m->card_enabled[1] = 1;
+    m->tpak_cartridges = d->tpak_cartridges;
     m->save_path = d->save_path;
     m->save_path_op = d->save_path_op;
     m->save_path_user_data = d->save_path_user_data;

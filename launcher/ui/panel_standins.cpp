@@ -23,16 +23,8 @@ void not_available(const LauncherTheme* t, const char* what) {
 
 }  // namespace
 
-void panel_tpak_draw(LauncherModel*, const LauncherTheme* t) { not_available(t, "Transfer Paks are"); }
 
 
-bool avail_tpak(const LauncherModel* m) {
-    if (!m || !m->pak_port_view) return false;
-    const int ports = launcher_model_pak_ports(m);
-    for (int p = 0; p < ports; ++p)
-        if (m->pak_kind[p] > 0 || (m->pak_kind[p] == 0 && m->tpak_rom_path[p][0])) return true;
-    return false;
-}
 
 // ---- Panels of this module's later steps ----
 
