@@ -321,3 +321,24 @@ TEST_F(SettingsPanels, Msu1HintOnlyWithoutASoundtrackManager) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SettingsPanels, InternalResolutionOrSupersampling) {
+    static const char* const labels[] = {"Native", "", "1440p"};
+    static const int32_t values[] = {480, 720, 1440};
+    m_->supersampling_supported = 1;
+    draw();
+    EXPECT_GE(y_of("row:Supersampling"), 0.0f) << "without lists";
+    EXPECT_LT(y_of("##internal_resolution"), 0.0f);
+    m_->resolution_labels = labels;
+    m_->resolution_values = values;
+    m_->resolution_count = 3;
+    draw();
+    EXPECT_GE(y_of("##internal_resolution"), 0.0f);
+    EXPECT_LT(y_of("row:Supersampling"), 0.0f);
+    m_->settings.internal_resolution = 1440;
+    EXPECT_EQ(launcher_model_internal_resolution_index(m_.get()), 2);
+}
+
+}  // namespace

@@ -161,10 +161,58 @@ void filter_rows(LauncherModel* m, const LauncherTheme* t, bool texture_row) {
 
 void aspect_row(LauncherModel* m, const LauncherTheme* t) {
     if (!((m->aspect_names && m->aspect_name_count > 0) || m->aspect_mask)) return;
-    const float w = settings_cycle_w(m, "Aspect ratio", t, launcher_model_cycle_aspect, launcher_model_aspect_label);
+    const char* label = m->aspect_label && *m->aspect_label ? m->aspect_label : "Aspect ratio";
+    const float tag = m->aspect_experimental ? std::ceil(ImGui::CalcTextSize("EXPERIMENTAL").x) + 8 : 0.0f;
+    const float w = settings_cycle_w(m, label, t, launcher_model_cycle_aspect, launcher_model_aspect_label);
     ImGui::PushID("aspect_ratio");
-    if (cycle_row("Aspect ratio", launcher_model_aspect_label(m), w, t)) launcher_model_cycle_aspect(m);
+    row_label_right(label, t, w + tag);
+    char id[160];
+    std::snprintf(id, sizeof id, "%s##cycle_aspect", launcher_model_aspect_label(m));
+    if (ImGui::Button(id, ImVec2(w, kCycleH))) launcher_model_cycle_aspect(m);
+    shim_publish("row:Aspect ratio");
+    if (m->aspect_experimental) {
+        ImGui::SameLine(0, 8);
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextColored(ui_vec(t->warn), "%s", "EXPERIMENTAL");
+    }
+    if (m->aspect_tooltip && *m->aspect_tooltip) shim_tooltip(m->aspect_tooltip, kHoverDelayNormal);
     ImGui::PopID();
+}
+
+void resolution_row(LauncherModel* m, const LauncherTheme* t) {
+    float widest = 0;
+    const char* preview = "";
+    for (int i = 0; i < m->resolution_count; ++i) {
+        const char* n = m->resolution_labels[i];
+        if (!n || !*n) continue;
+        settings_measure_label(n, &widest);
+        if (m->resolution_values[i] == m->settings.internal_resolution) preview = n;
+    }
+    const float w = settings_fit_w("Internal resolution", t, true, widest);
+    row_label_right("Internal resolution", t, w);
+    ImGui::SetNextItemWidth(w);
+    const int current = launcher_model_internal_resolution_index(m);
+    if (ImGui::BeginCombo("##internal_resolution", preview)) {
+        for (int i = 0; i < m->resolution_count; ++i) {
+            const char* n = m->resolution_labels[i];
+            if (!n || !*n) continue;
+            ImGui::PushID(i);
+            if (ImGui::Selectable(n, i == current)) m->settings.internal_resolution = m->resolution_values[i];
+            ImGui::PopID();
+        }
+        ImGui::EndCombo();
+    }
+    shim_publish("##internal_resolution");
+    shim_tooltip("Renders the game at this height, not an upscale.\nCost grows with the square of the scale.\nMatch "
+                 "display uses your monitor's full resolution.\nApplies when the game starts.\nAuto renders at your "
+                 "monitor's resolution and steps down\nwhen the game would miss frames, then back up.\nNetplay: your "
+                 "view only; other players are unaffected.",
+                 kHoverDelayNormal);
+    if (m->resolution_note && *m->resolution_note) {
+        ImGui::PushTextWrapPos(0);
+        ImGui::TextColored(ui_vec(t->text_muted), "%s", m->resolution_note);
+        ImGui::PopTextWrapPos();
+    }
 }
 
 void vsync_combo(LauncherModel* m, const LauncherTheme* t) {
@@ -366,7 +414,9 @@ void full_order(LauncherModel* m, const LauncherTheme* t) {
                            "Gameplay Graphics settings show the current quality.");
         ImGui::PopTextWrapPos();
     }
-    if (m->supersampling_supported) {
+    if (m->supersampling_supported && m->resolution_labels && m->resolution_values && m->resolution_count > 0) {
+        resolution_row(m, t);
+    } else if (m->supersampling_supported) {
         const float w = settings_cycle_w(m, "Supersampling", t, launcher_model_cycle_supersampling,
                                          launcher_model_supersampling_label);
         ImGui::PushID("supersampling");
