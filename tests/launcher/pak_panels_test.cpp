@@ -10,6 +10,7 @@
 #include "launcher/theme.h"
 #include "launcher/ui/dashboard/pak_panels.h"
 #include "launcher/ui/panels.h"
+#include "launcher/ui/pickers/pickers.h"
 #include "tests/launcher/imgui_headless.h"
 #include "tests/support/test_support.h"
 
@@ -109,15 +110,17 @@ TEST_F(PakPanels, CartridgeAndSavePicks) {
     tpak_cartridge_chosen(m_.get(), 0, empty.c_str());
     draw();
     EXPECT_TRUE(drawn("##tpak_unavailable"));
-    testing::internal::CaptureStderr();
+    setenv("VANTOR_UI_BUILTIN_FILE_PICKER", "1", 1);  // the pick opens the built-in browser
     ASSERT_TRUE(gui_.click("Browse##battery-save", [&] { body(700); }));
-    EXPECT_EQ(testing::internal::GetCapturedStderr().find("Select battery save"), std::string::npos);
+    EXPECT_FALSE(g_picker.open) << "disabled";
     tpak_cartridge_chosen(m_.get(), 0, good.c_str());
     draw();
     EXPECT_FALSE(drawn("##tpak_unavailable"));
-    testing::internal::CaptureStderr();
     ASSERT_TRUE(gui_.click("Browse##battery-save", [&] { body(700); }));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Select battery save"), std::string::npos);
+    EXPECT_TRUE(g_picker.open);
+    EXPECT_STREQ(g_picker.title, "Select battery save");
+    builtin_picker_finish(nullptr);
+    unsetenv("VANTOR_UI_BUILTIN_FILE_PICKER");
     const std::string save = file("good.sav", 32), bad_save = file("bad.sav", 32);
     tpak_save_chosen(m_.get(), 0, save.c_str());
     EXPECT_STREQ(m_->tpak_save_path[0], save.c_str());

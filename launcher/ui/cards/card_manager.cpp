@@ -11,7 +11,7 @@
 
 #include "launcher/launcher_model.h"
 #include "launcher/ui/imgui_shim.h"
-#include "launcher/ui/pick_standins.h"
+#include "launcher/ui/pickers/pickers.h"
 
 
 namespace cardpicker {

@@ -14,7 +14,7 @@
 #include "launcher/ui/dashboard/pak_panels.h"
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/panels.h"
-#include "launcher/ui/pick_standins.h"
+#include "launcher/ui/pickers/pickers.h"
 #include "launcher/ui/settings_rows.h"
 #include "launcher/ui/widgets.h"
 

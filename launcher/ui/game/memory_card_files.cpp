@@ -14,7 +14,7 @@
 #include "launcher/theme.h"
 #include "launcher/ui/game/memory_card_tiles.h"
 #include "launcher/ui/imgui_shim.h"
-#include "launcher/ui/pick_standins.h"
+#include "launcher/ui/pickers/pickers.h"
 #include "launcher/ui/settings_rows.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "launcher/ui/dashboard/save_panel.h"
 #include "launcher/ui/game/save_records.h"
 #include "launcher/ui/imgui_shim.h"
-#include "launcher/ui/pick_standins.h"
+#include "launcher/ui/pickers/pickers.h"
 #include "launcher/ui/settings_rows.h"
 #include "launcher/ui/widgets.h"
 
