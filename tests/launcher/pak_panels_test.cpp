@@ -176,3 +176,25 @@ TEST_F(PakPanels, HostCartridgeListKeepsAndDropsPaths) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PakPanels, KindComboOffersNoneAndTransferPak) {
+    auto combo = [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(400, 400));
+        ImGui::Begin("player", nullptr, ImGuiWindowFlags_NoDecoration);
+        pak_kind_picker(m_.get(), 1, 200);
+        ImGui::End();
+    };
+    gui_.frame(combo);
+    ASSERT_TRUE(gui_.click("##pakkind", combo));
+    gui_.frame(combo);
+    EXPECT_TRUE(drawn("None"));
+    EXPECT_TRUE(drawn("Transfer Pak"));
+    EXPECT_FALSE(drawn("Rumble Pak"));
+    ASSERT_TRUE(gui_.click("Transfer Pak", combo));
+    EXPECT_EQ(launcher_model_n64_pak_kind(m_.get(), 1), 1);
+}
+
+}  // namespace

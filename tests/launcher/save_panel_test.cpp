@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -250,6 +251,33 @@ TEST_F(SavePanel, SaveImportAndClear) {
     struct stat st;
     EXPECT_NE(stat(current.c_str(), &st), 0) << "the save is gone";
     EXPECT_EQ(test_read_file(current + ".bak"), std::string(32768, 'n')) << "after its copy";
+}
+
+}  // namespace
+
+namespace {
+
+// Vertices drawn in the accent colour, by alpha.
+int accent_vertices(const LauncherColor& c, int alpha) {
+    const ImU32 rgb = ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, 1.0f)) & 0x00ffffffu;
+    int n = 0;
+    ImDrawData* d = ImGui::GetDrawData();
+    for (int i = 0; d && i < d->CmdListsCount; ++i)
+        for (const ImDrawVert& v : d->CmdLists[i]->VtxBuffer)
+            n += (v.col & 0x00ffffffu) == rgb && std::abs(int(v.col >> 24) - alpha) <= 1;
+    return n;
+}
+
+TEST_F(SavePanel, ADisabledCardFadesToFortyPercent) {
+    m_->memcard_inspected[0] = 1;
+    m_->memcard_blocks[0] = 0x7FFF;
+    const int full = int(theme_.accent.a * 255.0f + 0.5f), faded = int(theme_.accent.a * 0.4f * 255.0f + 0.5f);
+    draw(700);
+    EXPECT_GE(accent_vertices(theme_.accent, full), 15 * 4);
+    m_->card_enabled[0] = 0;
+    draw(700);
+    EXPECT_GE(accent_vertices(theme_.accent, faded), 15 * 4) << "the strip at 40 %";
+    EXPECT_LT(accent_vertices(theme_.accent, full), 15 * 4);
 }
 
 }  // namespace

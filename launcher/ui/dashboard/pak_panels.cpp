@@ -283,6 +283,7 @@ void pak_kind_picker(LauncherModel* m, int p, float w) {
         for (const PakKind& k : kPakKinds) {
             if (k.kind != 0 && k.kind % 2 == 0) continue;  // the Rumble Pak is not offered
             if (ImGui::Selectable(k.label, k.kind == kind)) launcher_model_set_n64_pak_kind(m, p, k.kind);
+            shim_publish_label(k.label);
         }
         ImGui::EndCombo();
     }
