@@ -987,6 +987,9 @@ struct LauncherModel {
     int32_t np_prediction;
     uint8_t np_manual_prediction;
     NpLaunchRecord np_launch;              // the agreed match, byte for byte
+    uint8_t np_settings_open;              // the "Lobby Settings" modal is requested
+    uint8_t np_mods_open;                  // the "Lobby Mods" popup is requested
+    uint8_t np_multitap_analog;            // PS1 only: sticks on multitap seats this match
     char notice[256];                      // the launcher's one-line notice
 
     // Host offers the panel registry tests, and what the pages show.

@@ -36,6 +36,21 @@ bool launch_play_now(LauncherModel* m);  // true when the launch is under way
 
 // Where every desktop dialog writes its answer (the pick requests are in launcher/ui/pickers/).
 extern char g_pick_buf[1024];
+// Opens the game-image pick (desktop dialog or built-in browser); the chosen file becomes the game image.
+void request_rom_picker(LauncherModel* m, const char* title, const char* const* patterns, int pattern_count,
+                        const char* filter_label, bool in_wizard);
+// A built-in browser pick is pending (no other modal opens over it).
+bool builtin_picker_open();
+
+// ---- Mod screens ----
+
+// Picks a file for a feature's resource; done (may be null) gets the path or null, and whether
+// the path was recorded directly and accepted.
+typedef void (*ModResourcePickDone)(const char* path, bool ok);
+void pick_mod_feature_resource(LauncherModel* m, const char* package_id, const char* feature_id,
+                               const VantorLauncherCModResource& resource, ModResourcePickDone done);
+// Asks, one after another, for the required resources a feature still lacks (callers pass 0).
+void prompt_missing_mod_resources(LauncherModel* m, const char* package_id, const char* feature_id, int start);
 
 // ---- Screen widgets the controller page draws ----
 
