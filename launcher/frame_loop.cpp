@@ -22,6 +22,7 @@
 #include "launcher/model_ops.h"
 #include "launcher/netplay/moderation.h"
 #include "launcher/platform.h"
+#include "launcher/netplay/netplay_commands.h"
 #include "launcher/script_driver.h"
 #include "launcher/theme.h"
 #include "launcher/ui/artwork/cover_art.h"
@@ -253,6 +254,7 @@ void set_up(LoopState& s) {
     launcher_boot_timing_mark("vui:textures_loaded");
     vantor_moderation_load(asset("assets/moderation.ini").c_str());
     launcher_script_set_play_handler(press_play);
+    launcher_script_set_netplay_handler(np_debug_lan_command);
     launcher_script_load();
     const char* smoke = std::getenv("WYX_SMOKE_FRAMES");
     s.smoke_limit = smoke ? std::atoi(smoke) : 0;

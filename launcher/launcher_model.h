@@ -13,7 +13,10 @@
 //     image_chosen = rom_loaded, job_busy = prep_busy, job_error = prep_error,
 //     current_player = selected_player, launch_action = action, bios_provider = system_files,
 //     cover job = g_cover_job (cover download), netplay record = settings.netplay_session,
-//     serial = disc_serial, disc_index = active_disc, identify_image = verify_media.
+//     serial = disc_serial, disc_index = active_disc, identify_image = verify_media,
+//     player_name = settings.player_name, np_lobby_name = lobby_name, np_lobby_url = lobby_url,
+//     np_selected_lobby = lobby_selected, np_host_ip = detected_ip, np_preferred_ip = preferred_ip, np_host_port = preferred_port,
+//     the netplay display sizes = netplay_player_names / netplay_player_count / settings.netplay_player.
 //   profile: disc_media = disc_based, rom_patterns/rom_pattern_count/rom_picker_text =
 //     patterns/pattern_count/filter_label, no_sample_rate = fixed_audio, card_layout = has_card_tabs.
 #pragma once
@@ -990,6 +993,20 @@ struct LauncherModel {
     uint8_t np_settings_open;              // the "Lobby Settings" modal is requested
     uint8_t np_mods_open;                  // the "Lobby Mods" popup is requested
     uint8_t np_multitap_analog;            // PS1 only: sticks on multitap seats this match
+    uint8_t np_listing_started;            // this visit of the browser has connected and listed
+    uint8_t np_host_lan;                   // the lobby being hosted is LAN / Direct IP
+    char np_host_password[64];
+    char np_lan_address[96];
+    int32_t np_host_max_players;
+    NpLocalAddress np_addresses[8];        // the addresses a host can advertise
+    int32_t np_address_count;
+    uint8_t np_join_password_open;
+    char np_join_password[64];
+    uint8_t np_automatch_open;
+    uint8_t np_match_popup_open;           // "Match found" has been opened
+    char np_server_chat_edit[256];
+    int32_t np_server_chat_last;
+    uint8_t np_server_chat_refocus;
     char notice[256];                      // the launcher's one-line notice
 
     // Host offers the panel registry tests, and what the pages show.

@@ -310,6 +310,8 @@ void init_netplay_fields(LauncherModel* m) {
     m->np_rollback = 1;
     m->np_input_delay = 6;
     m->np_prediction = 10;
+    if (!m->preferred_port[0]) copy_text(m->preferred_port, sizeof m->preferred_port, "7777");
+    m->np_host_max_players = launcher_model_netplay_room_max_players(m, 0);
 }
 
 void port_types_init(LauncherModel* m) {

@@ -30,6 +30,7 @@ bool g_wait_play = false;
 bool g_active = false;
 SDL_Keycode s_key_up_pending = SDLK_UNKNOWN;  // this ImGui misses a down and up in one frame
 LauncherPlayHandler s_play = nullptr;
+LauncherNetplayHandler s_netplay = nullptr;
 float s_pointer_x = -1.0f, s_pointer_y = -1.0f;
 
 constexpr int kPadInstance = 42;  // the synthetic controller of "padbutton:" and "padaxis:"
@@ -238,6 +239,7 @@ int clamp_arg(const char* arg, int lo, int hi) {
 }  // namespace
 
 void launcher_script_set_play_handler(LauncherPlayHandler h) { s_play = h; }
+void launcher_script_set_netplay_handler(LauncherNetplayHandler h) { s_netplay = h; }
 
 void launcher_script_pointer(float* x, float* y) {
     *x = s_pointer_x;
@@ -323,8 +325,12 @@ bool launcher_debug_step_impl(LauncherPlatform* p, LauncherModel* m) {
             return true;
         }
     } else if (name == "netplay") {
-        std::fprintf(stderr, "[dbg] netplay command refused: %s\n", arg);  // no netplay back end
-        return true;
+        const int r = s_netplay ? s_netplay(m, arg) : -1;
+        if (r == 0) --g_cmd_index;  // again next step
+        if (r < 0) {
+            std::fprintf(stderr, "[dbg] netplay command refused: %s\n", arg);
+            return true;
+        }
     } else if (name == "wait-ready") {
         if (m->prep_busy) --g_cmd_index;  // again next step
     } else if (name == "import-save") cmd_import_save(m, arg);

@@ -21,6 +21,9 @@ extern bool g_resume_after_launch;
 // The play handler: the footer's Play action, nonzero when accepted.
 typedef int (*LauncherPlayHandler)(LauncherModel* m);
 void launcher_script_set_play_handler(LauncherPlayHandler h);
+// The netplay handler of "netplay:" steps: 1 done, 0 repeat the step, -1 refused (the script stops).
+typedef int (*LauncherNetplayHandler)(LauncherModel* m, const char* command);
+void launcher_script_set_netplay_handler(LauncherNetplayHandler h);
 
 // The pointer the driver and the routed mouse events left, in logical units.
 void launcher_script_pointer(float* x, float* y);

@@ -10,9 +10,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "launcher/launcher_images.h"
 #include "launcher/launcher_model.h"
+#include "launcher/netplay/netplay_network.h"
+#include "launcher/netplay/netplay_pages.h"
 #include "launcher/theme.h"
 #include "launcher/ui/artwork/backgrounds.h"
 #include "launcher/ui/imgui_shim.h"
@@ -127,7 +130,10 @@ void draw_body(LauncherModel* m, const LauncherTheme* t, float window_width) {
             eyebrow_tracked("CREDITS");
             ImGui::TextWrapped("%s", "Credits have not been supplied for this title.");
             break;
-        default: break;  // netplay pages and custom content need host back ends this build lacks
+        case kViewNetplayMode: draw_netplay_mode_page(m, t); break;
+        case kViewNetplayPage: draw_netplay_signin_page(m, t); break;
+        case kViewLobbyBrowser: draw_netplay(m, t); break;
+        default: break;  // the lobby room and custom content need host back ends this build lacks
     }
     if (g_disc_note_reveal) {
         g_disc_note_reveal = false;
@@ -266,12 +272,14 @@ bool np_valid_port(const char* text) {
 }
 
 bool np_save_network_settings(const LauncherModel* m) {
-    if (!make_dir("saves") || !make_dir("saves/netplay")) return false;
+    const std::string path = np_network_settings_path();
+    const std::string netplay = path.substr(0, path.rfind('/')), saves = netplay.substr(0, netplay.rfind('/'));
+    if (!make_dir(saves.c_str()) || !make_dir(netplay.c_str())) return false;
     char text[512];
     int n = std::snprintf(text, sizeof text, "lobby_url=%s\npreferred_ip=%s\npreferred_port=%s\n", m->lobby_url,
                           m->preferred_ip[0] ? m->preferred_ip : m->detected_ip, m->preferred_port);
     if (n < 0 || size_t(n) >= sizeof text) return false;
-    return vantor_atomic_file_store("saves/netplay/network settings", text, size_t(n)) == 1;
+    return vantor_atomic_file_store(path.c_str(), text, size_t(n)) == 1;
 }
 
 void draw_ui(LauncherModel* m, const LauncherTheme* theme, float window_width) {
@@ -303,6 +311,10 @@ void draw_ui(LauncherModel* m, const LauncherTheme* theme, float window_width) {
         modal_skip_confirm(m);
         modal_network_settings(m, t);
         modal_restore_defaults(m);
+        draw_netplay_host_modal(m, theme);
+        draw_netplay_player_modal(m, theme);
+        draw_netplay_automatch_modal(m, theme);
+        draw_netplay_report_modal(m, theme);
     }
     draw_builtin_picker_modal(m, theme);
     ImGui::End();

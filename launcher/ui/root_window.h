@@ -12,7 +12,7 @@ void draw_mods_page(LauncherModel* m, const LauncherTheme* theme);
 
 // A port number as the network dialogs take it: digits only, 1..65535, leading zeros allowed.
 bool np_valid_port(const char* text);
-// Writes "saves/netplay/network settings" in the working folder; false when it could not be stored.
+// Writes the network settings file (np_network_settings_path); false when it could not be stored.
 bool np_save_network_settings(const LauncherModel* m);
 
 // The view "< Back" leads to from a view.

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "launcher/theme.h"
 #include "launcher/ui/imgui_shim.h"
@@ -12,7 +13,7 @@
 class ImGuiFrames {
 public:
     ImGuiFrames() {
-        ImGui::CreateContext();
+        ctx_ = ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;
         io.DisplaySize = ImVec2(1280, 800);
@@ -23,7 +24,7 @@ public:
         for (int k = 0; k < ImGuiKey_COUNT; ++k) io.KeyMap[k] = k;
         launcher_theme_default(&theme);
     }
-    ~ImGuiFrames() { ImGui::DestroyContext(); }
+    ~ImGuiFrames() { ImGui::DestroyContext(ctx_); }
     ImGuiFrames(const ImGuiFrames&) = delete;
     ImGuiFrames& operator=(const ImGuiFrames&) = delete;
 
@@ -49,37 +50,53 @@ public:
         return digest;
     }
 
-    // One frame like frame(), returning the text it drew in every window (popups and tooltips
-    // included), read back from the glyph quads: one line per row of glyphs, spaces dropped.
-    std::string frame_text(const std::function<void()>& body) {
+    // One drawn character, read back from the glyph quads of the draw lists.
+    struct Glyph {
+        unsigned codepoint;
+        ImU32 col;
+        float x, top;  // top: the glyph's line box
+    };
+    // One frame like frame(), returning the glyphs it drew in every window (popups and tooltips
+    // included), in drawing order. Spaces draw no glyph.
+    std::vector<Glyph> frame_glyphs(const std::function<void()>& body) {
         frame(body);
         const ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
-        std::string text;
+        std::vector<Glyph> out;
         ImDrawData* d = ImGui::GetDrawData();
         for (int i = 0; d && i < d->CmdListsCount; ++i) {
             const ImDrawList* l = d->CmdLists[i];
-            float line_y = -1e9f;  // the top of the current row's line box
             for (int k = 0; k + 2 < l->VtxBuffer.Size; ++k) {
                 const ImDrawVert& a = l->VtxBuffer[k];
                 const ImDrawVert& c = l->VtxBuffer[k + 2];
                 for (const ImFontGlyph& g : font->Glyphs) {
                     if (!g.Visible || a.uv.x != g.U0 || a.uv.y != g.V0 || c.uv.x != g.U1 || c.uv.y != g.V1) continue;
-                    const float top = a.pos.y - g.Y0;
-                    if (top > line_y + font->FontSize * 0.5f || top < line_y - font->FontSize * 0.5f) {
-                        text += '\n';
-                        line_y = top;
-                    }
-                    char utf8[5] = {};
-                    ImTextCharToUtf8(utf8, g.Codepoint);
-                    text += utf8;
+                    out.push_back({g.Codepoint, a.col, a.pos.x, a.pos.y - g.Y0});
                     k += 3;
                     break;
                 }
             }
-            text += '\n';
         }
-        return text;
+        return out;
+    }
+    // The glyphs as text: one line per row of glyphs, spaces dropped.
+    std::string frame_text(const std::function<void()>& body) {
+        const float half = ImGui::GetIO().Fonts->Fonts[0]->FontSize * 0.5f;
+        std::string text;
+        float line = -1e9f;
+        for (const Glyph& g : frame_glyphs(body)) {
+            if (g.top > line + half || g.top < line - half) {
+                text += '\n';
+                line = g.top;
+            }
+            char utf8[5] = {};
+            ImTextCharToUtf8(utf8, g.codepoint);
+            text += utf8;
+        }
+        return text + '\n';
     }
 
     LauncherTheme theme{};
+
+private:
+    ImGuiContext* ctx_ = nullptr;
 };

@@ -7,6 +7,7 @@
 
 #include "launcher/launcher_model.h"
 #include "launcher/theme.h"
+#include "host/host_paths.h"
 #include "launcher/ui/root_window.h"
 #include "tests/launcher/imgui_headless.h"
 #include "tests/launcher/model_fixture.h"
@@ -174,7 +175,7 @@ TEST(NetworkSettings, PortTexts) {
 
 TEST(NetworkSettings, FileIsWrittenWholeOrReportedAsFailed) {
     std::string dir = test_make_temp_dir("netset");
-    ScopedCwd cwd(dir);
+    g_data_dir = dir + "/";
     auto m = std::make_unique<LauncherModel>();
     std::snprintf(m->lobby_url, sizeof m->lobby_url, "%s", "https://lobby.example");
     std::snprintf(m->detected_ip, sizeof m->detected_ip, "%s", "10.0.0.2");
@@ -184,9 +185,10 @@ TEST(NetworkSettings, FileIsWrittenWholeOrReportedAsFailed) {
               "lobby_url=https://lobby.example\npreferred_ip=10.0.0.2\npreferred_port=7777\n");
     // "saves/netplay" as a file: nothing can be stored there.
     std::string other = test_make_temp_dir("netset_bad");
-    ScopedCwd cwd2(other);
-    ASSERT_EQ(std::system("mkdir -p saves && touch saves/netplay"), 0);
+    g_data_dir = other + "/";
+    ASSERT_EQ(std::system(("mkdir -p '" + other + "/saves' && touch '" + other + "/saves/netplay'").c_str()), 0);
     EXPECT_FALSE(np_save_network_settings(m.get()));
+    g_data_dir.clear();
 }
 
 TEST(NoteReveal, ScrollKeepsTheBandInViewTopEdgeFirst) {
