@@ -96,7 +96,8 @@ int cmd_leave(LauncherModel* m, const VantorLauncherCNetplayCallbacks* np) {
     m->np_mods_open = 0;
     m->np_room_max_players = 0;
     if (np->leave_lobby) np->leave_lobby(np->user_data);
-    launcher_model_set_view(m, kViewLobbyBrowser);
+    m->netplay_view_active = 1;
+    m->view = kViewLobbyBrowser;  // straight to the browser, as the room's Leave does
     m->np_listing_started = 0;
     return 1;
 }
