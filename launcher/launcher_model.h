@@ -1007,6 +1007,14 @@ struct LauncherModel {
     char np_server_chat_edit[256];
     int32_t np_server_chat_last;
     uint8_t np_server_chat_refocus;
+    int32_t np_lobby_tab;                  // lobby room side column: 0 Cartridges, 1 Chat
+    char np_lobby_chat_edit[256];
+    int32_t np_lobby_chat_seen;            // the serial the lobby chat last scrolled to
+    int32_t np_lobby_chat_last;            // the newest serial the unread check saw
+    uint8_t np_lobby_chat_refocus;
+    char np_public_ip[64];
+    uint8_t np_public_ip_asked;
+    char np_match_relay[200];
     char notice[256];                      // the launcher's one-line notice
 
     // Host offers the panel registry tests, and what the pages show.

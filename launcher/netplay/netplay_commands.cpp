@@ -10,6 +10,7 @@
 
 #include "launcher/launcher_model.h"
 #include "launcher/model_ops.h"
+#include "launcher/netplay/lobby_room.h"
 #include "launcher/netplay/lobby_snapshot.h"
 #include "launcher/netplay/match_start.h"
 #include "launcher/netplay/netplay_callbacks.h"
@@ -94,6 +95,7 @@ int cmd_leave(LauncherModel* m, const VantorLauncherCNetplayCallbacks* np) {
     m->np_lan_lobby = 0;
     m->np_settings_open = 0;
     m->np_mods_open = 0;
+    s_lobby_rom_dismissed = false;
     m->np_room_max_players = 0;
     if (np->leave_lobby) np->leave_lobby(np->user_data);
     m->netplay_view_active = 1;

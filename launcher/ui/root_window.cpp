@@ -14,6 +14,7 @@
 
 #include "launcher/launcher_images.h"
 #include "launcher/launcher_model.h"
+#include "launcher/netplay/lobby_room.h"
 #include "launcher/netplay/netplay_network.h"
 #include "launcher/netplay/netplay_pages.h"
 #include "launcher/theme.h"
@@ -133,7 +134,8 @@ void draw_body(LauncherModel* m, const LauncherTheme* t, float window_width) {
         case kViewNetplayMode: draw_netplay_mode_page(m, t); break;
         case kViewNetplayPage: draw_netplay_signin_page(m, t); break;
         case kViewLobbyBrowser: draw_netplay(m, t); break;
-        default: break;  // the lobby room and custom content need host back ends this build lacks
+        case kViewLobbyRoom: draw_lobby(m, t); break;
+        default: break;  // custom content needs a host importer this build lacks
     }
     if (g_disc_note_reveal) {
         g_disc_note_reveal = false;

@@ -1,0 +1,385 @@
+// The lobby room (view 7): the seat and spectator tables, the side column with the lobby chat, and
+// the room's pop-ups. Everything is read from the back end and a fresh snapshot every frame.
+#include "launcher/netplay/lobby_room.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "launcher/launcher_model.h"
+#include "launcher/netplay/chat_panel.h"
+#include "launcher/netplay/lobby_mods.h"
+#include "launcher/netplay/lobby_snapshot.h"
+#include "launcher/netplay/match_start.h"
+#include "launcher/netplay/moderation.h"
+#include "launcher/netplay/netplay_errors.h"
+#include "launcher/netplay/netplay_network.h"
+#include "launcher/netplay/netplay_pages.h"
+#include "launcher/netplay/netplay_text.h"
+#include "launcher/netplay/seat_row.h"
+#include "launcher/theme.h"
+#include "launcher/ui/imgui_shim.h"
+#include "launcher/ui/widgets.h"
+
+double s_swap_decline_until = 0.0;
+bool s_lobby_rom_dismissed = false;
+
+namespace {
+
+void muted(const LauncherTheme& t, const char* text) { ImGui::TextColored(ui_vec(t.text_muted), "%s", text); }
+
+void wrapped(const LauncherColor& c, const char* text, float width = 0.0f) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ui_vec(c));
+    ImGui::PushTextWrapPos(width > 0 ? ImGui::GetCursorPosX() + width : 0.0f);
+    ImGui::TextUnformatted(text);
+    ImGui::PopTextWrapPos();
+    ImGui::PopStyleColor();
+}
+
+bool named_button(const char* label, ImVec2 size = ImVec2(0, 0)) {
+    const bool pressed = ImGui::Button(label, size);
+    shim_publish_label(label);
+    return pressed;
+}
+
+bool in_lobby(const LauncherModel* m, const VantorLauncherCNetplayCallbacks* np) {
+    return np->in_lobby ? np->in_lobby(np->user_data) != 0 : m->np_lan_lobby != 0;
+}
+
+void seat_table(LauncherModel* m, const LauncherTheme& t, const VantorLauncherCNetplayCallbacks* np, const char* id,
+                const char* player_column, const LobbySeatView& v, int first, int last, const LobbySeatView* views,
+                int view_count, bool host) {
+    const ImGuiTableFlags flags = ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerH | ImGuiTableFlags_SizingStretchProp;
+    if (!ImGui::BeginTable(id, 6, flags)) return;
+    ImGui::TableSetupColumn("##move", ImGuiTableColumnFlags_WidthFixed, 32);
+    ImGui::TableSetupColumn("Slot", ImGuiTableColumnFlags_WidthFixed, 40);
+    ImGui::TableSetupColumn(player_column, ImGuiTableColumnFlags_WidthStretch);
+    ImGui::TableSetupColumn("Status", ImGuiTableColumnFlags_WidthFixed, 100);
+    ImGui::TableSetupColumn("Latency", ImGuiTableColumnFlags_WidthFixed, 72);
+    ImGui::TableSetupColumn("Kick", ImGuiTableColumnFlags_WidthFixed, 56);
+    ImGui::TableHeadersRow();
+    for (int r = first; r <= last && r < v.count; ++r)
+        draw_lobby_seat_row(m, &t, np, v, r, views, view_count, host, ImGui::GetFontSize());
+    ImGui::EndTable();
+}
+
+void seats_column(LauncherModel* m, const LauncherTheme& t, const VantorLauncherCNetplayCallbacks* np,
+                  const LobbySnapshot& s) {
+    ImGui::TextColored(ui_vec(t.accent2), "%s", "PLAYERS");
+    ImGui::SameLine(0, 0);
+    char count[48];
+    np_format(count, sizeof count, "  %d / %d seated", s.seated, s.seat_count);
+    muted(t, count);
+    if (m->np_status[0]) wrapped(t.warn, m->np_status);
+    ImGui::Spacing();
+    LobbySeatView views[2] = {{s.seats, s.seat_taken, s.seat_count, 0, false, "P"},
+                              {s.spectators, s.spectator_taken, s.spectator_slots, s.first_spectator_seat, true, "S"}};
+    const int view_count = s.spectator_slots > 0 ? 2 : 1;
+    const bool host = s.local_is_host;
+    if (s.psx_link) {
+        ImGui::TextColored(ui_vec(t.accent), "%s", "PSX-Link lobby");
+        ImGui::SameLine(0, 0);
+        muted(t, " \u2014 two linked consoles, 2 players each");
+        muted(t, "Console A \u2014 Players 1 & 2");
+        seat_table(m, t, np, "lobby_players_a", "Player", views[0], 0, 1, views, view_count, host);
+        ImGui::Spacing();
+        muted(t, "Console B \u2014 Players 3 & 4");
+        seat_table(m, t, np, "lobby_players_b", "Player", views[0], 2, 3, views, view_count, host);
+        if (!s.seat_taken[2] && !s.seat_taken[3])
+            muted(t, "Console B is empty \u2014 the match will start as a standard 2-player race.");
+    } else {
+        if (view_count == 2) muted(t, "Players");
+        seat_table(m, t, np, "lobby_players", "Player", views[0], 0, s.seat_count - 1, views, view_count, host);
+    }
+    if (view_count == 2) {
+        ImGui::Spacing();
+        muted(t, "Spectators");
+        seat_table(m, t, np, "lobby_spectators", "Spectator", views[1], 0, s.spectator_slots - 1, views, view_count,
+                   host);
+        for (int i = 0; i < s.spectator_slots; ++i)
+            if (s.spectator_taken[i] && s.spectators[i].is_host) {
+                wrapped(t.text_muted, host ? "You are hosting from the spectator table: you keep save states and the "
+                                             "host controls; your controller is not in the game."
+                                           : "The host is spectating and still runs the match.");
+                break;
+            }
+    }
+    void* ud = np->user_data;
+    const int swap = np->swap_state ? np->swap_state(ud) : 0;
+    if (swap == 1) {
+        muted(t, "Waiting for the other player to accept the seat swap\u2026");
+    } else if (swap == -1) {
+        ImGui::TextColored(ui_vec(t.warn), "%s", "That player kept their seat.");
+        ImGui::SameLine();
+        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(ImGui::GetStyle().FramePadding.x, 0));
+        if (ImGui::SmallButton("OK##swapres") && np->ack_swap) np->ack_swap(ud);
+        ImGui::PopStyleVar();
+    } else if (swap == 2 && np->ack_swap) {
+        np->ack_swap(ud);
+    }
+    const double now = g_np_clock();
+    if (now < s_swap_decline_until) {
+        char line[96];
+        np_format(line, sizeof line, "Declining seat requests for another %d s.",
+                  int(std::floor(s_swap_decline_until - now)) + 1);
+        muted(t, line);
+    }
+    if (host && (np->move_member || np->kick_member)) {
+        ImGui::Spacing();
+        muted(t, view_count == 2 ? "Drag a row to move a player; drag between the tables to move somebody in or out "
+                                   "of play."
+                                 : "Drag a row to move a player to another seat.");
+    }
+}
+
+void swap_prompt(const LauncherTheme& t, const VantorLauncherCNetplayCallbacks* np, const LobbySnapshot& s) {
+    if (!np->incoming_swap) return;
+    void* ud = np->user_data;
+    char name[64] = {};
+    int seat = -1;
+    const char* id = "Swap seats?";
+    const bool asked = np->incoming_swap(ud, name, &seat) != 0;
+    name[sizeof name - 1] = '\0';
+    const double now = g_np_clock();
+    if (asked && now < s_swap_decline_until) {
+        if (np->answer_swap) np->answer_swap(ud, 0);
+        return;
+    }
+    if (asked && !ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
+    if (!ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    if (!asked) {
+        ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+        return;
+    }
+    char line[160];
+    np_format(line, sizeof line, "%s wants to swap seats with you.", name[0] ? name : "Another player");
+    ImGui::TextUnformatted(line);
+    if (seat >= 0) {
+        if (s.spectator_slots <= 0 || seat < s.first_spectator_seat)
+            np_format(line, sizeof line, "They are in P%d; you would move there.", seat + 1);
+        else
+            np_format(line, sizeof line, "They are watching from S%d; you would move there and they would take your seat.",
+                      seat - s.first_spectator_seat + 1);
+        muted(t, line);
+    }
+    ImGui::Spacing();
+    if (named_button("Swap", ImVec2(120, 0))) {
+        if (np->answer_swap) np->answer_swap(ud, 1);
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::SameLine();
+    if (named_button("Keep my seat", ImVec2(140, 0))) {
+        if (np->answer_swap) np->answer_swap(ud, 0);
+        s_swap_decline_until = now + 30.0;
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+}
+
+void rom_prompt(LauncherModel* m, const LauncherTheme& t, const LobbySnapshot& s) {
+    const char* id = "Game ROM needed";
+    if (!s.cannot_launch) s_lobby_rom_dismissed = false;
+    const bool wanted = s.cannot_launch && !s_lobby_rom_dismissed && !builtin_picker_open();
+    if (wanted && !ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
+    if (!ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    if (!wanted) {
+        ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+        return;
+    }
+    const char* title = m->title && *m->title ? m->title : "this game";
+    const char* noun = m->media_noun && *m->media_noun ? m->media_noun : "ROM";
+    char text[512];
+    np_format(text, sizeof text, "Every player runs the match from their own copy of %s. Select your %s so the match can start.",
+              title, noun);
+    wrapped(t.text, text, 520);
+    if (m->rom_loaded && m->rom_name[0]) {
+        ImGui::Spacing();
+        np_format(text, sizeof text, "%s is not a recognized copy of %s.", m->rom_name, title);
+        wrapped(t.warn, text, 520);
+    }
+    ImGui::Spacing();
+    np_format(text, sizeof text, "Select %s\u2026", noun);
+    if (named_button(text, ImVec2(180, 0))) lobby_pick_game_rom(m);
+    ImGui::SameLine();
+    if (named_button("Later", ImVec2(120, 0))) {
+        s_lobby_rom_dismissed = true;
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+}
+
+void settings_modal(LauncherModel* m, const LauncherTheme* theme, const VantorLauncherCNetplayCallbacks* np,
+                    const LobbySnapshot& s) {
+    const char* id = "Lobby Settings";
+    if (m->np_settings_open && !ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
+    ImGui::SetNextWindowSize(ImVec2(520, 0));
+    bool open = true;
+    if (!ImGui::BeginPopupModal(id, &open, 0)) {
+        if (!open) m->np_settings_open = 0;
+        return;
+    }
+    draw_lobby_room_panel(m, theme, np);
+    ImGui::Dummy(ImVec2(0, 14));
+    draw_lobby_match_settings(m, theme, np, s.local_is_host);
+    ImGui::Spacing();
+    if (named_button("Close", ImVec2(120, 0)) || !m->np_settings_open) {
+        m->np_settings_open = 0;
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+    if (!open) m->np_settings_open = 0;
+}
+
+}  // namespace
+
+bool np_lobby_chat_unread(LauncherModel* m, const VantorLauncherCNetplayCallbacks* np) {
+    if (!np->lobby_chat_count || !np->lobby_chat_get) return false;
+    void* ud = np->user_data;
+    const int n = np->lobby_chat_count(ud);
+    if (n < 1) {
+        m->np_lobby_chat_seen = m->np_lobby_chat_last = 0;
+        return false;
+    }
+    int last = 0, fetched = 0, from_others = -1;
+    for (int i = 0; i < n && i < 4096; ++i) {
+        NpChatLine l;
+        std::memset(&l, 0, sizeof l);
+        if (!np->lobby_chat_get(ud, i, &l)) continue;
+        l.account_id[sizeof l.account_id - 1] = '\0';
+        ++fetched;
+        last = l.serial;
+        if (!l.own && !l.system && (!l.account_id[0] || vantor_moderation_level(l.account_id) == 0))
+            from_others = l.serial;
+    }
+    if (fetched == 0 || last < m->np_lobby_chat_last) m->np_lobby_chat_seen = 0;
+    m->np_lobby_chat_last = last;
+    return from_others >= 0 && from_others != m->np_lobby_chat_seen;
+}
+
+void draw_lobby_chat(LauncherModel* m, const LauncherTheme* theme, const VantorLauncherCNetplayCallbacks* np,
+                     bool tab_mode) {
+    const LauncherTheme& t = *theme;
+    if (!np->lobby_chat_send || !np->lobby_chat_count || !np->lobby_chat_get) {
+        ImGui::TextColored(ui_vec(t.accent2), "%s", "CHAT");
+        ImGui::Spacing();
+        wrapped(t.text_muted, "This build does not have lobby chat.");
+        return;
+    }
+    const ChatPanelIo io{np->user_data, np->lobby_chat_send, np->lobby_chat_count, np->lobby_chat_get};
+    bool refocus = m->np_lobby_chat_refocus != 0;
+    draw_chat_panel(m, theme, io, "lobby_chat", tab_mode ? "" : "CHAT", "Say hello \u2014 everyone in the room sees this.",
+                    "Message the lobby\u2026", "Chat is not available in this room.", m->np_lobby_chat_edit,
+                    &m->np_lobby_chat_seen, &refocus);
+    m->np_lobby_chat_refocus = refocus;
+}
+
+void draw_lobby_room_panel(LauncherModel* m, const LauncherTheme* theme, const VantorLauncherCNetplayCallbacks* np) {
+    const LauncherTheme& t = *theme;
+    ImGui::TextColored(ui_vec(t.accent2), "%s", "ROOM");
+    ImGui::Spacing();
+    if (m->np_lan_lobby) {
+        char address[64], port[16];
+        const char* colon = std::strrchr(m->np_lan_address, ':');
+        if (colon) {
+            np_format(address, sizeof address, "%.*s", int(colon - m->np_lan_address), m->np_lan_address);
+            np_copy_text(port, sizeof port, colon + 1);
+        } else {
+            np_copy_text(address, sizeof address, m->np_lan_address);
+            np_copy_text(port, sizeof port, "7777");
+        }
+        const float avail = ImGui::GetContentRegionAvail().x;
+        muted(t, "LAN IP Address");
+        ImGui::SameLine(ImGui::GetCursorPosX() + avail - 96);
+        muted(t, "Port");
+        ImGui::SetNextItemWidth(avail - 104);
+        np_copyable_readonly_input("##lobby_ip", address, sizeof address, theme);
+        ImGui::SameLine(0, 8);
+        ImGui::SetNextItemWidth(96);
+        np_copyable_readonly_input("##lobby_port", port, sizeof port, theme);
+        ImGui::Spacing();
+        if (!m->np_public_ip_asked) {
+            m->np_public_ip_asked = 1;
+            m->np_public_ip[0] = '\0';
+            if (!np->public_ip || !np->public_ip(np->user_data, m->np_public_ip, sizeof m->np_public_ip))
+                m->np_public_ip[0] = '\0';
+            m->np_public_ip[sizeof m->np_public_ip - 1] = '\0';
+            if (!m->np_public_ip[0]) np_copy_text(m->np_public_ip, sizeof m->np_public_ip, "Unavailable");
+        }
+        muted(t, "Public IP Address");
+        const float side = ImGui::GetFrameHeight();
+        ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - side - 8);
+        np_copyable_readonly_input("##lobby_public_ip", m->np_public_ip, sizeof m->np_public_ip, theme);
+        ImGui::SameLine(0, 8);
+        ImGui::Button("?##public_ip_help", ImVec2(side, side));
+        shim_tooltip_wrapped(
+            "Direct IP over the internet needs UDP port forwarding on your router.\n\n1. On your router, forward the "
+            "Port shown above (UDP) from the Public IP Address to this PC's LAN IP Address.\n2. Remote friends Join "
+            "Direct with your Public IP and that Port.\n3. Players on your local network can keep using the LAN IP "
+            "Address.\n\nRouter menus differ (Port Forwarding, Virtual Server, or NAT). Leave the lobby open while "
+            "they connect.",
+            360.0f, 0.0f);
+        return;
+    }
+    char server[256];
+    const char* url = np->lobby_url ? np->lobby_url(np->user_data) : nullptr;
+    np_copy_text(server, sizeof server, url && *url ? url : m->lobby_url[0] ? m->lobby_url : "lobby server");
+    muted(t, "Lobby Server");
+    ImGui::SetNextItemWidth(-1);
+    np_copyable_readonly_input("##lobby_server", server, sizeof server, theme);
+    if (np->match_relay_info && np->match_relay_info(np->user_data, m->np_match_relay, sizeof m->np_match_relay)) {
+        m->np_match_relay[sizeof m->np_match_relay - 1] = '\0';
+        if (m->np_match_relay[0]) {
+            ImGui::Spacing();
+            muted(t, "Match Relay");
+            wrapped(t.text, m->np_match_relay);
+        }
+    }
+}
+
+void draw_lobby(LauncherModel* m, const LauncherTheme* theme) {
+    const LauncherTheme& t = *theme;
+    const VantorLauncherCNetplayCallbacks* np = np_table(m);
+    if (!np) return;
+    void* ud = np->user_data;
+    draw_netplay_view(m);
+    if (np->poll) np->poll(ud);
+    np_ingest_last_error(m, np);
+    if (np->set_local_game_ready) np->set_local_game_ready(ud, launcher_model_can_launch(m) ? 1 : 0);
+    if (np->launch_ready && np->launch_ready(ud)) np_try_launch(m);
+    if (!in_lobby(m, np)) {
+        muted(t, "Leaving lobby\u2026");
+        return;
+    }
+    LobbySnapshot s;
+    np_lobby_snapshot(m, np, &s);
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    if (avail.x >= 920) {
+        begin_container("lobby_seats", ImVec2(avail.x - 400, 0), 0, 0);
+        seats_column(m, t, np, s);
+        end_container(false);
+        ImGui::SameLine(0, 20);
+        begin_container("lobby_side", ImVec2(380, 0), 0, 0);
+        draw_lobby_chat(m, theme, np, false);
+        end_container(false);
+    } else {
+        // ImGui 1.86 has no auto-resizing child: the seats take the height they measured last frame.
+        begin_container("lobby_seats", ImVec2(0, 0));
+        seats_column(m, t, np, s);
+        end_container(true);
+        ImGui::Dummy(ImVec2(0, 12));
+        begin_container("lobby_side", ImVec2(0, 320), 0, 0);
+        draw_lobby_chat(m, theme, np, false);
+        end_container(false);
+    }
+    np_lobby_chat_unread(m, np);
+    draw_lobby_mods_popup(m, theme, np, s.local_is_host);
+    if (!m->np_mods_open && !s.cannot_launch) draw_lobby_mod_files_popup(m, theme, np, s.local_is_host);
+    settings_modal(m, theme, np, s);
+    swap_prompt(t, np, s);
+    rom_prompt(m, t, s);
+}
