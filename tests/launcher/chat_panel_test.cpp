@@ -6,6 +6,8 @@
 #include <string>
 
 #include "launcher/netplay/chat_panel.h"
+#include "launcher/netplay/lobby_room.h"
+#include "launcher/netplay/netplay_pages.h"
 #include "launcher/netplay/moderation.h"
 #include "launcher/netplay/netplay_errors.h"
 #include "tests/launcher/fake_netplay.h"
@@ -133,7 +135,7 @@ TEST(ChatPanel, TypedEmojiIsSentRestored) {
 
 namespace {
 
-// Every netplay view this build has, drawn over one table; later views join this walk.
+// Every netplay view (3, 7, 8, 9) with every modal requested, drawn over one table.
 std::string walk_views(LauncherModel* m, ImGuiFrames& ui) {
     const VantorLauncherCNetplayCallbacks* np = np_table(m);
     char edit[256] = {};
@@ -141,6 +143,10 @@ std::string walk_views(LauncherModel* m, ImGuiFrames& ui) {
     bool refocus = false;
     std::string frames;
     for (int i = 0; i < 3; ++i) {
+        m->np_host_modal_open = m->np_name_modal_open = m->np_automatch_open = m->np_report_open = 1;
+        m->np_settings_open = m->np_mods_open = 1;
+        m->np_lan_lobby = 1;
+        m->np_mode = 1 + i % 2;
         frames += ui.frame([&] {
             if (np && np->poll) np->poll(np->user_data);
             np_ingest_last_error(m, np);
@@ -151,6 +157,14 @@ std::string walk_views(LauncherModel* m, ImGuiFrames& ui) {
             np_draw_country_flag(&ui.theme, "de");
             ImGui::TextUnformatted("Player");
             np_player_menu(m, &ui.theme, "acc", "Player", "m1");
+            draw_netplay_mode_page(m, &ui.theme);
+            draw_netplay_signin_page(m, &ui.theme);
+            draw_netplay(m, &ui.theme);
+            draw_lobby(m, &ui.theme);
+            draw_netplay_host_modal(m, &ui.theme);
+            draw_netplay_player_modal(m, &ui.theme);
+            draw_netplay_automatch_modal(m, &ui.theme);
+            draw_netplay_report_modal(m, &ui.theme);
         });
     }
     return frames;
@@ -168,7 +182,9 @@ TEST(NetplayWalk, SparseAndEmptyTablesDrawEveryView) {
     sparse.table.lobby_get = [](void*, int, NpLobbyInfo* out) { return out->players = 1, 1; };
     sparse.attach(m.get());
     std::string null_frames = walk_views(m.get(), ui);
-    EXPECT_EQ(sparse.calls("poll"), 3);
+    // The walk and each of the four views poll once a frame, but the online browser without
+    // auth_state sends the user to the sign-in page before it polls.
+    EXPECT_EQ(sparse.calls("poll"), 3 * 5 - 1);
 
     FakeNetplay empty;  // every text slot answers "", every count 0
     empty.table.poll = sparse.table.poll;
