@@ -66,6 +66,40 @@ void seat_table(LauncherModel* m, const LauncherTheme& t, const VantorLauncherCN
     ImGui::EndTable();
 }
 
+// PS1 only: P2's memory card and the BIOS the session runs with.
+void psx_notes(const LauncherTheme& t, const VantorLauncherCNetplayCallbacks* np, const LobbySnapshot& s) {
+    void* ud = np->user_data;
+    const NpLobbyMember& p2 = s.seats[1];
+    if (s.seat_taken[1] && np->offer_memory_card && p2.card_capable && p2.has_card && p2.card_offered &&
+        (!np->memory_card_allowed || np->memory_card_allowed(ud))) {
+        char line[160];
+        np_format(line, sizeof line, "P2 (%s) brings their memory card \u2014 it is slot 2 for everyone this match.",
+                  p2.name);
+        muted(t, line);
+    }
+    bool any = false, host_seated = false, all_dump = true, host_open = false;
+    for (int i = 0; i < s.seat_count; ++i) {
+        if (!s.seat_taken[i]) continue;
+        const NpLobbyMember& mm = s.seats[i];
+        any = true;
+        all_dump = all_dump && mm.bios_known && mm.has_bios_dump;
+        if (mm.is_host) {
+            host_seated = true;
+            host_open = !mm.bios_known || mm.uses_openbios;
+        }
+    }
+    if (!any || !host_seated) return;
+    const char* note = "\nNote: Save states are not cross compatible with SCPH1001 and OpenBIOS sessions";
+    ImGui::Spacing();
+    if (host_open)
+        wrapped(t.good, (std::string("Host has selected OpenBIOS for this session.") + note).c_str());
+    else if (all_dump)
+        wrapped(t.good, (std::string("All users agree on proprietary BIOS SCPH1001.bin for this session.") + note).c_str());
+    else
+        wrapped(t.warn, (std::string("1 or more users lacks proprietary BIOS, using OpenBIOS for this session instead.") +
+                         note).c_str());
+}
+
 void seats_column(LauncherModel* m, const LauncherTheme& t, const VantorLauncherCNetplayCallbacks* np,
                   const LobbySnapshot& s) {
     ImGui::TextColored(ui_vec(t.accent2), "%s", "PLAYERS");
@@ -108,6 +142,7 @@ void seats_column(LauncherModel* m, const LauncherTheme& t, const VantorLauncher
             }
     }
     void* ud = np->user_data;
+    if (np_profile_is_psx(m)) psx_notes(t, np, s);
     const int swap = np->swap_state ? np->swap_state(ud) : 0;
     if (swap == 1) {
         muted(t, "Waiting for the other player to accept the seat swap\u2026");
@@ -349,6 +384,7 @@ void draw_lobby(LauncherModel* m, const LauncherTheme* theme) {
     draw_netplay_view(m);
     if (np->poll) np->poll(ud);
     np_ingest_last_error(m, np);
+    if (np_profile_is_psx(m) && np->offer_memory_card) np->offer_memory_card(ud, np_local_card_state(m), -1);
     if (np->set_local_game_ready) np->set_local_game_ready(ud, launcher_model_can_launch(m) ? 1 : 0);
     if (np->launch_ready && np->launch_ready(ud)) np_try_launch(m);
     if (!in_lobby(m, np)) {

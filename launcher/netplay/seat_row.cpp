@@ -140,7 +140,64 @@ void kick_cell(const VantorLauncherCNetplayCallbacks* np, const LobbySeatView& v
     ImGui::PopStyleVar();
 }
 
+// The P2 memory-card button: a card outline with a filled label strip.
+void memcard_button(LauncherModel* m, const LauncherTheme& t, const VantorLauncherCNetplayCallbacks* np,
+                    const NpLobbyMember& p2, bool local_host) {
+    void* ud = np->user_data;
+    const bool allowed = !np->memory_card_allowed || np->memory_card_allowed(ud) != 0;
+    const bool in = p2.card_offered && allowed;
+    const bool clickable = p2.is_local || local_host;
+    ImGui::SameLine();
+    const bool pressed = ImGui::InvisibleButton("##p2_memcard", ImVec2(26, 18));
+    const bool hot = ImGui::IsItemHovered();
+    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ImU32 c = ui_col(in ? t.good : t.text_muted, hot ? 1.0f : 0.7f);
+    dl->AddRect(ImVec2(a.x + 5, a.y + 1), ImVec2(b.x - 5, b.y - 1), c, 2.0f, 0, 1.5f);
+    dl->AddRectFilled(ImVec2(a.x + 8, a.y + 4), ImVec2(b.x - 8, a.y + 8), c);
+    if (pressed && clickable) {
+        if (p2.is_local && np->offer_memory_card)
+            np->offer_memory_card(ud, np_local_card_state(m), p2.card_offered ? 0 : 1);
+        else if (local_host && np->set_guest_memory_cards)
+            np->set_guest_memory_cards(ud, in ? 0 : 1);
+    }
+    char tip[512];
+    if (in)
+        np_format(tip, sizeof tip,
+                  "P2's memory card is in: %s brings their slot-1 card and it becomes\nslot 2 for everyone this match. "
+                  "The host's slot-2 card is not used.%s",
+                  p2.name, clickable ? "\nClick to turn it off." : "");
+    else if (!allowed)
+        np_format(tip, sizeof tip,
+                  "Guest memory cards are turned off by the host \u2014 the match uses the\nhost's slot choices only.%s",
+                  local_host ? "\nClick to allow P2's card." : "");
+    else if (!p2.card_capable)
+        np_format(tip, sizeof tip, "%s's launcher cannot bring a memory card (older build).", p2.name);
+    else if (p2.has_card && p2.is_local)
+        np_copy_text(tip, sizeof tip,
+                     "Bring your memory card: your slot-1 card becomes slot 2 for\neveryone this match (needed for games "
+                     "like Quorvale where each\nplayer duels from their own card). Click to turn it on.");
+    else if (p2.has_card)
+        np_format(tip, sizeof tip, "%s has a memory card but has not offered it. Only %s can turn\nthat on.", p2.name,
+                  p2.name);
+    else if (p2.is_local)
+        np_copy_text(tip, sizeof tip,
+                     "No memory card enabled in your slot 1. Enable one on the\ndashboard to bring it to the match.");
+    else
+        np_format(tip, sizeof tip, "%s has no slot-1 memory card to bring.", p2.name);
+    tooltip(tip);
+}
+
 }  // namespace
+
+bool np_profile_is_psx(const LauncherModel* m) {
+    return m->profile && m->profile->id && std::strcmp(m->profile->id, "psx") == 0;
+}
+
+int np_local_card_state(const LauncherModel* m) {
+    if (!m->card_path[0][0]) return 0;
+    return m->memcard_inspected[0] ? (m->memcard_valid[0] ? 1 : 0) : 1;
+}
 
 void np_lobby_seat_drop(LauncherModel* m, const VantorLauncherCNetplayCallbacks* np, const LobbySeatView& v, int row,
                         const LobbySeatView* views, int view_count, bool local_host, int from) {
@@ -211,6 +268,8 @@ void draw_lobby_seat_row(LauncherModel* m, const LauncherTheme* theme, const Van
         np_draw_country_flag(&t, mm.country);
         np_emoji_text(mm.name, sizeof mm.name, nullptr);
         if (!mm.is_local) np_player_menu(m, &t, mm.account_id, mm.name, nullptr);
+        if (np_profile_is_psx(m) && !v.spectator && v.base + row == 1 && np->offer_memory_card)
+            memcard_button(m, t, np, mm, local_host);
     } else {
         muted(t, v.spectator ? "Open seat" : "Open slot");
     }

@@ -21,6 +21,9 @@ struct LobbySeatView {
 void draw_lobby_seat_row(LauncherModel* m, const LauncherTheme* theme, const VantorLauncherCNetplayCallbacks* np,
                          const LobbySeatView& v, int row, const LobbySeatView* views, int view_count, bool local_host,
                          float font_size);
+// PS1 only: the local slot-1 memory card as the back end takes it (0 none, 1 a card).
+int np_local_card_state(const LauncherModel* m);
+bool np_profile_is_psx(const LauncherModel* m);
 // The drop of the member in seat `from` on row `row` of v: a move for the host, else a seat or swap
 // request; refusals go to np_status.
 void np_lobby_seat_drop(LauncherModel* m, const VantorLauncherCNetplayCallbacks* np, const LobbySeatView& v, int row,

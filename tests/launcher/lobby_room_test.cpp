@@ -311,4 +311,47 @@ TEST(LobbyRoom, ChatLeavingAndUnreadLines) {
     EXPECT_EQ(r.m->np_lobby_chat_seen, 0);
 }
 
+TEST(LobbyRoom, PsxLinkLayoutShowsConsoleBWhileItIsEmpty) {
+    Room r;
+    r.np.table.psx_link_mode = [](void*) { return 1; };
+    r.members = {member(0, "Ann"), member(1, "Bob")};
+    r.members[0].is_local = 1;
+    std::string text = r.room();
+    EXPECT_TRUE(has(text, "PSX-Link lobby"));
+    EXPECT_TRUE(has(text, "Console B is empty"));
+    r.members.push_back(member(3, "Cy"));
+    text = r.room();
+    EXPECT_FALSE(has(text, "Console B is empty"));
+    EXPECT_TRUE(has(text, "Cy"));
+}
+
+TEST(LobbyRoom, PlayStationCardAndBiosNotes) {
+    Room r;
+    r.m->profile = &kSystemProfilePsx;
+    r.np.table.offer_memory_card = [](void* ud, int state, int offer) {
+        Room::of(ud)->np.log.push_back("offer " + std::to_string(state) + " " + std::to_string(offer));
+    };
+    NpLobbyMember host = member(0, "Ann");
+    host.is_host = host.is_local = 1;
+    host.bios_known = host.has_bios_dump = 1;
+    NpLobbyMember p2 = member(1, "Bob");
+    p2.card_capable = p2.has_card = p2.card_offered = 1;
+    p2.bios_known = 1;
+    r.members = {host, p2};
+    std::string text = r.room();
+    EXPECT_EQ(r.np.calls("offer 0 -1"), 2) << "the local card state every frame, the offer unchanged";
+    EXPECT_TRUE(has(text, "P2 (Bob) brings their memory card"));
+    EXPECT_TRUE(has(text, "1 or more users lacks proprietary BIOS"));
+    r.members[1].has_bios_dump = 1;
+    EXPECT_TRUE(has(r.room(), "All users agree on proprietary BIOS SCPH1001.bin"));
+    r.members[0].uses_openbios = 1;
+    EXPECT_TRUE(has(r.room(), "Host has selected OpenBIOS for this session."));
+
+    r.m->profile = nullptr;  // another console: no card offer, no notes
+    const int offers = r.np.calls("offer");
+    text = r.room();
+    EXPECT_EQ(r.np.calls("offer"), offers);
+    EXPECT_FALSE(has(text, "BIOS"));
+}
+
 }  // namespace
