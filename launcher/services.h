@@ -36,11 +36,6 @@ bool launch_play_now(LauncherModel* m);  // true when the launch is under way
 
 // Where every desktop dialog writes its answer (the pick requests are in launcher/ui/pickers/).
 extern char g_pick_buf[1024];
-// Opens the game-image pick (desktop dialog or built-in browser); the chosen file becomes the game image.
-void request_rom_picker(LauncherModel* m, const char* title, const char* const* patterns, int pattern_count,
-                        const char* filter_label, bool in_wizard);
-// A built-in browser pick is pending (no other modal opens over it).
-bool builtin_picker_open();
 
 // ---- Mod screens ----
 

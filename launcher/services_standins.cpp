@@ -49,13 +49,6 @@ __attribute__((weak)) void draw_mod_feature_option(LauncherModel*, const VantorL
     ImGui::TextDisabled("%s: not available in this build", option->label[0] ? option->label : option->key);
 }
 
-// No game-image pick request and no built-in browser.
-__attribute__((weak)) void request_rom_picker(LauncherModel* m, const char*, const char* const*, int, const char*,
-                                              bool) {
-    std::snprintf(m->notice, sizeof m->notice, "%s", "Choosing a game image is not available in this build.");
-}
-__attribute__((weak)) bool builtin_picker_open() { return false; }
-
 // No mod resource picks.
 __attribute__((weak)) void pick_mod_feature_resource(LauncherModel* m, const char*, const char*,
                                                      const VantorLauncherCModResource&, ModResourcePickDone done) {

@@ -13,6 +13,8 @@
 #include "launcher/netplay/lobby_snapshot.h"
 #include "launcher/netplay/netplay_text.h"
 #include "launcher/theme.h"
+#include "launcher/ui/pickers/launcher_picks.h"
+#include "launcher/ui/pickers/pickers.h"
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/widgets.h"
 
@@ -292,7 +294,7 @@ void draw_lobby_mods_popup(LauncherModel* m, const LauncherTheme* theme, const V
     const LauncherTheme& t = *theme;
     const char* id = "Lobby Mods";
     if (!m->mod_provider || !np) return;
-    if (m->np_mods_open && !builtin_picker_open() && !ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
+    if (m->np_mods_open && !g_picker.open && !ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
     bool open = true;
     if (!ImGui::BeginPopupModal(id, &open, ImGuiWindowFlags_AlwaysAutoResize)) {
         if (!open) m->np_mods_open = 0;
@@ -337,7 +339,7 @@ void draw_lobby_mod_files_popup(LauncherModel* m, const LauncherTheme* theme,
         if (key.size() > s_lobby_files_seen.size() || s_lobby_files_seen.empty()) s_lobby_files_open = true;
         if (key != s_lobby_files_seen) s_lobby_files_seen = key;
     }
-    if (s_lobby_files_open && !builtin_picker_open() && !ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
+    if (s_lobby_files_open && !g_picker.open && !ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
     bool open = true;
     if (!ImGui::BeginPopupModal(id, &open, ImGuiWindowFlags_AlwaysAutoResize)) {
         if (!open) s_lobby_files_open = false;

@@ -21,6 +21,8 @@
 #include "launcher/netplay/netplay_text.h"
 #include "launcher/netplay/seat_row.h"
 #include "launcher/theme.h"
+#include "launcher/ui/pickers/launcher_picks.h"
+#include "launcher/ui/pickers/pickers.h"
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/widgets.h"
 
@@ -218,7 +220,7 @@ void swap_prompt(const LauncherTheme& t, const VantorLauncherCNetplayCallbacks* 
 void rom_prompt(LauncherModel* m, const LauncherTheme& t, const LobbySnapshot& s) {
     const char* id = "Game ROM needed";
     if (!s.cannot_launch) s_lobby_rom_dismissed = false;
-    const bool wanted = s.cannot_launch && !s_lobby_rom_dismissed && !builtin_picker_open();
+    const bool wanted = s.cannot_launch && !s_lobby_rom_dismissed && !g_picker.open;
     if (wanted && !ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
     if (!ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
     if (!wanted) {

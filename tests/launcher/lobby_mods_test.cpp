@@ -8,6 +8,7 @@
 
 #include "launcher/netplay/lobby_mods.h"
 #include "launcher/ui/imgui_shim.h"
+#include "launcher/ui/pickers/pickers.h"
 #include "tests/launcher/fake_netplay.h"
 #include "tests/launcher/imgui_frames.h"
 
@@ -317,6 +318,17 @@ TEST(LobbyModFiles, ReopensOnlyWhenTheMissingSetGrows) {
     EXPECT_FALSE(has(l.files_popup(), "Mod files needed"));
     l.features[0].resources[0].second = 0;  // after an empty set any file opens it
     EXPECT_TRUE(has(l.files_popup(), "Mod files needed"));
+}
+
+TEST(LobbyModFiles, NeitherPopupOpensOverTheBuiltInBrowser) {
+    LobbyMods l;
+    l.features = {{"p", "a", "Alpha", 1, 0, 0, {{"Disc A", 0}}}};
+    l.add_plan("p", "Pack", 1, "", 0, "a");
+    g_picker.open = true;
+    EXPECT_FALSE(has(l.mods_popup(false), "Lobby Mods"));
+    EXPECT_FALSE(has(l.files_popup(), "Mod files needed"));
+    g_picker.open = false;
+    EXPECT_TRUE(has(l.mods_popup(false), "Lobby Mods"));
 }
 
 TEST(LobbyRomPick, TitleAndPatterns) {
