@@ -891,6 +891,8 @@ struct LauncherModel {
     int32_t disc_sbi_state;
     int32_t serial_match;
     char required_serial[96];
+    char revealed_disc_note[256];          // the serious disc note last scrolled into view
+    int32_t disc_note_frames;              // frames left in which it is scrolled into view again
     uint8_t stop_requested;                // the host asked the launcher to stop
 
     // Memory cards: the launcher's own with the inspector, and the host's.
@@ -1138,6 +1140,7 @@ void launcher_model_custom_content_poll(LauncherModel* m);
 void launcher_model_poll_prepare_disc(LauncherModel* m);
 void launcher_model_cancel_prepare(LauncherModel* m);
 void launcher_model_set_view(LauncherModel* m, int view);
+void launcher_model_select_disc(LauncherModel* m, int disc);
 bool launcher_model_can_open_mods(const LauncherModel* m);
 
 // ---- players.cpp ----

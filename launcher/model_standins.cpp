@@ -14,3 +14,8 @@ __attribute__((weak)) bool launcher_model_can_open_mods(const LauncherModel* m) 
     if (!m->mod_provider || m->prep_busy) return false;
     return !(m->profile && m->profile->disc_based) || m->rom_state == kVerdictVerified;
 }
+
+// Disc choice: the chosen disc boots, nothing more is checked until the discs module lands.
+__attribute__((weak)) void launcher_model_select_disc(LauncherModel* m, int disc) {
+    if (disc >= 0 && disc < m->disc_count && disc < kLauncherDiscs) m->active_disc = disc;
+}

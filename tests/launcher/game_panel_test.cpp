@@ -14,9 +14,11 @@
 #include "launcher/launcher_model.h"
 #include "launcher/model_ops.h"
 #include "launcher/theme.h"
+#include "launcher/ui/game/disc_checks.h"
 #include "launcher/ui/game/game_panel.h"
 #include "launcher/ui/pickers/launcher_picks.h"
 #include "launcher/ui/pickers/pickers.h"
+#include "launcher/ui/root_window.h"
 #include "tests/launcher/imgui_headless.h"
 #include "tests/launcher/model_fixture.h"
 #include "tests/support/test_support.h"
@@ -428,6 +430,109 @@ TEST(DlcScan, FoldersFilesRepeatsAndErrors) {
     EXPECT_FALSE(launcher_dlc_scan({dir + "/packs", dir + "/gone"}, {"*.wad"}, &found, &error));
     EXPECT_EQ(error, "Folder could not be read");
     EXPECT_TRUE(found.empty()) << "nothing is imported after an error";
+}
+
+}  // namespace
+
+namespace {
+
+class DiscChecks : public testing::Test {
+protected:
+    void SetUp() override {
+        launcher_theme_genesis(&theme_);
+        g_th = &theme_;
+        m_ = std::make_unique<LauncherModel>();
+        m_->profile = &kSystemProfilePsx;
+        draw_ = [this] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(420, 860));
+            ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoTitleBar);
+            draw_verdict_block(m_.get(), &theme_, 380, true, true);
+            ImGui::End();
+        };
+    }
+    void TearDown() override {
+        g_th = nullptr;
+        g_disc_note_reveal = false;
+    }
+    bool drawn(const char* name) {
+        ShimRect r;
+        return shim_item_rect(name, &r);
+    }
+    LauncherTheme theme_{};
+    HeadlessGui gui_{1100, 880};
+    std::unique_ptr<LauncherModel> m_;
+    std::function<void()> draw_;
+};
+
+TEST_F(DiscChecks, HeadlineByState) {
+    struct Case {
+        bool chosen;
+        int verdict;
+        const char* text;
+    } cases[] = {{false, 1, "No disc selected"}, {true, 1, "Disc verified"}, {true, 2, "Disc verified (warnings)"},
+                 {true, 3, "Disc verification failed"}, {true, 0, "Disc not recognized"}};
+    for (const Case& c : cases) {
+        m_->rom_loaded = c.chosen;
+        m_->disc_verdict = c.verdict;
+        EXPECT_STREQ(disc_headline(m_.get()), c.text);
+        gui_.frame(draw_);
+        EXPECT_TRUE(drawn(c.text)) << "drawn with the mark, no icon files loaded";
+    }
+}
+
+TEST_F(DiscChecks, SelectorLabelsAndOneDisc) {
+    DiscSlot one[1] = {{0, 0, nullptr, nullptr}};
+    m_->disc_list = one;
+    m_->disc_count = 1;
+    gui_.frame(draw_);
+    EXPECT_FALSE(drawn("##disc_selection"));
+    DiscSlot two[2] = {{0, 0, nullptr, nullptr}, {0, 0, "", nullptr}};
+    m_->disc_list = two;
+    m_->disc_count = 2;
+    m_->active_disc = 0;
+    gui_.frame(draw_);
+    EXPECT_TRUE(drawn("##disc_selection"));
+    EXPECT_STREQ(disc_selector_label(m_.get(), 0), "Disc 1");
+    EXPECT_STREQ(disc_selector_label(m_.get(), 1), "Disc 2");
+    ASSERT_TRUE(gui_.click("##disc_selection", draw_));
+    gui_.frame(draw_);  // the list's rows appear in the frame after it opens
+    ASSERT_TRUE(gui_.click("Disc 2", draw_));
+    EXPECT_EQ(m_->active_disc, 1);
+    m_->rom_fixed = 1;
+    gui_.frame(draw_);
+    EXPECT_FALSE(drawn("##disc_selection")) << "a locked disc hides the selector";
+}
+
+TEST_F(DiscChecks, WrongSerialNoteIsRevealedOnTwoFrames) {
+    m_->rom_loaded = 1;
+    m_->disc_verdict = 3;
+    m_->serial_match = 2;
+    std::snprintf(m_->disc_serial, sizeof m_->disc_serial, "%s", "SLUS-00001");
+    std::snprintf(m_->required_serial, sizeof m_->required_serial, "%s", "SLUS-00002");
+    char note[256];
+    bool serious = false;
+    disc_note(m_.get(), note, sizeof note, &serious);
+    EXPECT_STREQ(note, "This disc is SLUS-00001. This build needs SLUS-00002.");
+    EXPECT_TRUE(serious);
+    std::vector<bool> reveals;
+    for (int i = 0; i < 4; ++i) {
+        g_disc_note_reveal = false;
+        gui_.frame(draw_);
+        reveals.push_back(g_disc_note_reveal);
+    }
+    EXPECT_EQ(reveals, (std::vector<bool>{true, true, false, false}));
+    EXPECT_TRUE(drawn("row:Serial"));
+    EXPECT_TRUE(drawn("SLUS-00001"));
+    EXPECT_TRUE(drawn("##disc_note"));
+    // A note that is not serious clears the stored one; the same serious note then reveals anew.
+    m_->serial_match = 0;
+    gui_.frame(draw_);
+    EXPECT_EQ(m_->revealed_disc_note[0], '\0');
+    m_->serial_match = 2;
+    g_disc_note_reveal = false;
+    gui_.frame(draw_);
+    EXPECT_TRUE(g_disc_note_reveal);
 }
 
 }  // namespace

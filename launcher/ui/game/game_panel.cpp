@@ -17,6 +17,7 @@
 #include "launcher/launcher_model.h"
 #include "launcher/model_ops.h"
 #include "launcher/theme.h"
+#include "launcher/ui/game/disc_checks.h"
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/pickers/launcher_picks.h"
 #include "launcher/ui/pickers/pickers.h"
@@ -198,6 +199,9 @@ void draw_common_tail(LauncherModel* m, const LauncherTheme& t, float w) {
         }
         shim_publish_label("Choose extracted folder...");
     }
+}
+
+void draw_tail_end(LauncherModel* m, const LauncherTheme& t, float w) {
     if (m->prep_error[0]) {
         ImGui::PushTextWrapPos(0);
         ImGui::TextColored(ui_vec(t.warn), "%s", m->prep_error);
@@ -466,8 +470,8 @@ void draw_game_panel(LauncherModel* m, const LauncherTheme* theme, bool fill) {
     }
     const float w = ImGui::GetContentRegionAvail().x;
     const bool ps2 = m->profile && m->profile->id && std::strcmp(m->profile->id, "ps2") == 0;
-    if (m->rom_sources || ps2 || disc_profile(m)) {
-        // Those views come with the disc and ROM-source screens; until then the image row stands.
+    if (m->rom_sources || ps2) {
+        // Those views come with the ROM-source and PS2 screens; until then the image row stands.
         ImGui::TextColored(ui_vec(t.text_muted), "%s", "This console's game view is not available in this build.");
     }
     const float h = game_cover_height(g_game_visible_h, ImGui::GetStyle().WindowPadding.y, game_panel_reserve(m, w));
@@ -475,17 +479,23 @@ void draw_game_panel(LauncherModel* m, const LauncherTheme* theme, bool fill) {
         hero_boxart_centered(g_boxart, h, w);
         ImGui::Dummy(ImVec2(0, 10));
     }
-    draw_verdict(m, t, w);
+    const bool disc = disc_profile(m);
+    if (disc)
+        draw_verdict_block(m, &t, w, !m->profile->has_card_tabs, true);
+    else
+        draw_verdict(m, t, w);
     ImGui::Dummy(ImVec2(0, 10));
     if (ImGui::BeginTable("meta", 2, ImGuiTableFlags_SizingStretchProp)) {
         ImGui::TableSetupColumn("key", ImGuiTableColumnFlags_WidthFixed, 76);
         ImGui::TableSetupColumn("value", ImGuiTableColumnFlags_WidthStretch);
-        if (m->region && m->region[0]) kv_row("Region", m->region, &t, false, false, nullptr);
+        if (!disc && m->region && m->region[0]) kv_row("Region", m->region, &t, false, false, nullptr);
         kv_row("File", m->rom_name[0] ? m->rom_name : "(none)", &t, false, false, nullptr);
         ImGui::EndTable();
     }
     ImGui::Dummy(ImVec2(0, 12));
     draw_browse(m, t, w);
     draw_common_tail(m, t, w);
+    if (disc && m->profile->has_card_tabs) draw_disc_selector(m, &t, true, w);
+    draw_tail_end(m, t, w);
     end();
 }

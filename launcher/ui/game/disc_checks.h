@@ -1,0 +1,18 @@
+// What was verified on a chosen disc image (headline, check list, note) and the disc-to-boot
+// selector of multi-disc sets.
+#pragma once
+#include <cstddef>
+
+struct LauncherModel;
+struct LauncherTheme;
+
+void draw_verdict_block(LauncherModel* m, const LauncherTheme* theme, float w, bool compact_selector,
+                        bool reveal_note);
+void draw_disc_selector(LauncherModel* m, const LauncherTheme* theme, bool card_style, float w);
+
+// The headline text of a disc verdict.
+const char* disc_headline(const LauncherModel* m);
+// The note under the check list; serious when the disc is not the one this build needs.
+void disc_note(const LauncherModel* m, char* out, size_t size, bool* serious);
+// The label of disc i of the set ("Disc %d" without a name).
+const char* disc_selector_label(const LauncherModel* m, int i);
