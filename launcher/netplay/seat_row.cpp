@@ -124,13 +124,17 @@ void kick_cell(const VantorLauncherCNetplayCallbacks* np, const LobbySeatView& v
     const bool can = v.taken[row] && local_host && !mm.is_host && np->kick_member;
     // No colour emoji renderer in this build: the button reads "Kick" in place of the boot.
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, 0));
+    char name[24];
+    np_format(name, sizeof name, "kick:%s%d", v.prefix, row + 1);
     if (can) {
         if (ImGui::Button("Kick##kick", ImVec2(34, 34))) np->kick_member(np->user_data, v.base + row);
+        shim_publish(name);
         tooltip("Kick player");
     } else {
         ImGui::BeginDisabled();
         ImGui::Button("Kick##kick", ImVec2(34, 34));
         ImGui::EndDisabled();
+        shim_publish(name);
         const char* why = !local_host ? "Only the host can kick"
                           : !v.taken[row] ? (v.spectator ? "Open seat" : "Open slot")
                           : mm.is_host    ? "Cannot kick the host"

@@ -214,6 +214,40 @@ TEST(LobbySeatRow, CellsOfFreeTakenAndLocalRows) {
     EXPECT_TRUE(has(text, "Kick"));
 }
 
+TEST(LobbySeatRow, KickOnlyForAHostWithTheSlot) {
+    struct Case {
+        bool host, slot;
+        const char* row;
+        const char* tip;
+    } cases[] = {{true, true, "kick:P2", "Kick player"},       {true, true, "kick:P1", "Cannot kick the host"},
+                 {true, true, "kick:P3", "Open slot"},         {true, false, "kick:P2", "Kick unavailable"},
+                 {false, true, "kick:P1", "Only the host can kick"}};
+    for (const Case& c : cases) {
+        Room r;
+        r.host = c.host;
+        if (c.slot)
+            r.np.table.kick_member = [](void* ud, int seat) {
+                Room::of(ud)->np.log.push_back("kick " + std::to_string(seat));
+            };
+        NpLobbyMember a = member(0, "Ann");
+        a.is_host = 1;
+        NpLobbyMember b = member(1, "Bob");
+        (c.host ? a : b).is_local = 1;
+        r.members = {a, b};
+        r.room();
+        ShimRect rect{};
+        ASSERT_TRUE(shim_item_rect(c.row, &rect)) << c.row;
+        ImGui::GetIO().MousePos = ImVec2(rect.x + rect.w / 2, rect.y + rect.h / 2);
+        r.room();
+        EXPECT_TRUE(has(r.room(), c.tip)) << c.row << " " << c.tip;
+        if (std::string(c.tip) == "Kick player") {
+            r.click(c.row);
+            EXPECT_EQ(r.np.log.back(), "kick 1");
+        }
+        ImGui::GetIO().MousePos = ImVec2(-1000, -1000);
+    }
+}
+
 TEST(LobbyRoom, LayoutByWidth) {
     Room r;
     r.members = {member(0, "Ann"), member(1, "Bob")};
@@ -226,19 +260,11 @@ TEST(LobbyRoom, LayoutByWidth) {
         // The room's width is what the test window leaves inside its padding.
         ImGui::GetIO().DisplaySize = ImVec2(c.width + 2 * ImGui::GetStyle().WindowPadding.x, 800);
         r.room();
+        // The two columns are the active children of the test window, seats first.
         ImGuiWindow *seats = nullptr, *side = nullptr;
-        for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
-            if (!w->Active) continue;
-            const std::string name = w->Name;
-            if (name.find("lobby_seats") != std::string::npos) seats = w;
-            if (name.find("lobby_side") != std::string::npos) side = w;
-        }
-        if (!seats || !side) {
-            // Children made from an id carry it in hex.
-            for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
-                if (w->Active && w->ParentWindow && std::string(w->ParentWindow->Name) == "##test_root")
-                    (seats ? side : seats) = w;
-        }
+        for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+            if (w->Active && w->ParentWindow && std::string(w->ParentWindow->Name) == "##test_root")
+                (seats ? side : seats) = w;
         ASSERT_TRUE(seats && side) << c.width;
         if (c.side_by_side) {
             EXPECT_FLOAT_EQ(seats->Size.x, c.width - 400);
