@@ -28,6 +28,7 @@
 #include "launcher/ui/artwork/cover_art.h"
 #include "launcher/ui/cards/card_manager.h"
 #include "launcher/ui/imgui_shim.h"
+#include "launcher/ui/mod_widgets.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ struct LoopState {
     bool fonts_marked;
     int smoke_limit, smoke_count;
     bool close_after_job;      // a close that waits for the running job
+    uint32_t mod_capture_id;   // the mod binding capture armed after the last frame
     bool first_swap_done;
     bool flag_sheet;
 };
@@ -133,6 +135,7 @@ void route_event(LoopState& s, SDL_Event& ev) {
         request_close(s);
     }
     if (!job_running(s)) {
+        if (mod_binding_capture_event(&ev)) return;
         if (try_capture(s.m, &ev)) return;
         if (ev.type == SDL_JOYBUTTONDOWN || ev.type == SDL_CONTROLLERBUTTONDOWN) s_pad_nav_armed = true;
     }
@@ -159,6 +162,20 @@ void poll_host_jobs(LoopState& s) {
     const LauncherHostJobs* jobs = s.m->host_jobs;
     if (!jobs || !jobs->poll || job_running(s) || s.m->prep_busy || provider_job_pending()) return;
     jobs->poll(jobs->user_data);
+}
+
+// The mod binding capture and the binding page's capture are never armed together: the one
+// armed last keeps waiting.
+void settle_captures(LoopState& s) {
+    LauncherModel* m = s.m;
+    if (!s_mod_binding_capture.id || !(m->capture_active || m->capture_hotkey)) return;
+    if (s.mod_capture_id != s_mod_binding_capture.id) {
+        m->capture_active = m->capture_hotkey = m->capture_shortcut = m->capture_pad = 0;
+        m->capture_map_all = m->capture_wait_release = 0;
+        m->capture_map_all_step = 0;
+    } else {
+        mod_binding_capture_reset();
+    }
 }
 
 // Finished jobs are collected; with none busy, an unchanged selection may be prepared while idle.
@@ -244,6 +261,7 @@ void set_up(LoopState& s) {
     const char* nav = std::getenv("WYX_NAV_ALWAYS");
     s.nav_always = nav && nav[0] == '1';
     s_pad_nav_armed = false;
+    mod_binding_capture_reset();
     ImGui_ImplSDL2_InitForOpenGL(s.p->window, s.p->gl_context);
     ImGui_ImplOpenGL3_Init("#version 330 core");
     launcher_boot_timing_mark("vui:imgui_gl_ready");
@@ -330,6 +348,8 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
             std::fprintf(stderr, "[vui] color emoji backend: %s; flags: %s\n", "none",
                          s.flag_sheet ? "bundled sheet" : "none");
         }
+        settle_captures(s);
+        s.mod_capture_id = s_mod_binding_capture.id;
         collect_jobs(s);
         if (!job_running(s) && s.close_after_job) p->close_requested = 1;
         if ((m->action != kActionNone || p->close_requested) && !job_running(s) && !provider_job_pending()) break;

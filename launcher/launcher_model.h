@@ -1029,6 +1029,9 @@ struct LauncherModel {
 
     // Screen state the root window and its pages keep.
     int32_t mods_tab;
+    char mod_search[96];                   // the mod pages' search text
+    int32_t mod_feature_selected;          // provider indices shown in the detail panes
+    int32_t mod_package_selected;
     char mod_status[256];
     char save_message[256];
 

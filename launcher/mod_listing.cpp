@@ -5,7 +5,7 @@
 
 namespace {
 
-// Registered text-option paths; nothing in this build registers one, so lookups find none.
+// Registered text-option paths, kept for the whole run; this build's host registers none.
 struct TextPathNode {
     const VantorLauncherCModProvider* owner;
     char package_id[96], feature_id[96], option_key[96];
@@ -56,6 +56,26 @@ int vantor_launcher_get_mod_text_path_v1(const VantorLauncherCModProvider* owner
         return 1;
     }
     return 0;
+}
+
+bool vantor_launcher_register_mod_text_path_v1(const VantorLauncherCModProvider* owner, const char* package_id,
+                                               const char* feature_id, const char* option_key,
+                                               const VantorLauncherCModTextPath& path) {
+    if (!feature_id) feature_id = "";
+    if (!owner || !package_id || !option_key || !*package_id || !*option_key) return false;
+    if (!id_fits(package_id) || !id_fits(feature_id) || !id_fits(option_key)) return false;
+    auto* n = new TextPathNode{};
+    n->owner = owner;
+    std::strcpy(n->package_id, package_id);
+    std::strcpy(n->feature_id, feature_id);
+    std::strcpy(n->option_key, option_key);
+    n->path = path;
+    n->path.title[sizeof n->path.title - 1] = '\0';
+    if (n->path.pattern_count < 0 || n->path.pattern_count > 8) n->path.pattern_count = 0;
+    for (auto& pat : n->path.patterns) pat[sizeof pat - 1] = '\0';
+    n->next = s_paths;
+    s_paths = n;
+    return true;
 }
 
 std::string launcher_file_url(const std::string& path) {

@@ -17,6 +17,11 @@ bool launcher_mod_package_listed(const VantorLauncherCModProvider* p, const char
 int vantor_launcher_get_mod_text_path_v1(const VantorLauncherCModProvider* owner, const char* package_id,
                                          const char* feature_id, const char* option_key,
                                          VantorLauncherCModTextPath* out);
+// Registers the file pick of a text option (a null feature id names a package option); false for
+// ids of 96 bytes or more. This build's host registers none.
+bool vantor_launcher_register_mod_text_path_v1(const VantorLauncherCModProvider* owner, const char* package_id,
+                                               const char* feature_id, const char* option_key,
+                                               const VantorLauncherCModTextPath& path);
 // The percent-encoded file URL of a path: "file:" before "//", "file://" before "/", else "file:///".
 std::string launcher_file_url(const std::string& path);
 // file:// URL of an existing folder, made canonical first; false with the reason in error.

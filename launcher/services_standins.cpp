@@ -1,5 +1,5 @@
 // Neutral stand-ins for the launcher's neighbours that are not part of this build yet: no netplay
-// back end, no setup wizard, no settings-page widgets or mod option widgets. Each is weak so
+// back end, no setup wizard, no settings-page widgets, no content import worker. Each is weak so
 // that the program links; an archive member never replaces a weak definition on its own, so each
 // one must be deleted here when its module lands.
 #include <imgui.h>
@@ -10,6 +10,9 @@
 #include "launcher/binding/pad_poll.h"
 #include "launcher/launcher_model.h"
 #include "launcher/services.h"
+#include "launcher/ui/imgui_shim.h"
+#include "launcher/ui/mod_pages.h"
+#include "launcher/ui/mod_widgets.h"
 
 // No netplay back end: every query gives its "absent" answer.
 __attribute__((weak)) const char* np_display_name(const VantorLauncherCNetplayCallbacks*) { return nullptr; }
@@ -24,6 +27,18 @@ __attribute__((weak)) const char* np_lobby_code(const VantorLauncherCNetplayCall
 // No setup wizard.
 __attribute__((weak)) void draw_setup_wizard_modal(LauncherModel*, const LauncherTheme*) {}
 
+// No preparation worker for content imports: a mod resource import says so.
+__attribute__((weak)) void launcher_model_start_resource_import(LauncherModel* m, const char*, const char*, const char*,
+                                                                const char*, const char*) {
+    std::snprintf(m->notice, sizeof m->notice, "%s", "Content import is not available in this build.");
+}
+
+// No audio settings panel: its buffer slider is named and said to be unavailable.
+__attribute__((weak)) bool draw_audio_buffer_slider(const char* id, int*) {
+    ImGui::TextDisabled("The audio buffer slider is not available yet.");
+    shim_publish(id);
+    return false;
+}
 
 // The plain source list: keyboard, each connected controller, none.
 __attribute__((weak)) void draw_source_selectables(LauncherModel* m, int p) {
@@ -42,17 +57,3 @@ __attribute__((weak)) void draw_source_selectables(LauncherModel* m, int p) {
 __attribute__((weak)) void settings_pad_label(int32_t, char* out, size_t size) {
     if (out && size) std::snprintf(out, size, "%s", "(not available)");
 }
-
-// No mod option widgets yet: the option is named and said to be unavailable.
-__attribute__((weak)) void draw_mod_feature_option(LauncherModel*, const VantorLauncherCModFeature*,
-                                                   const VantorLauncherCModOption* option) {
-    ImGui::TextDisabled("%s: not available in this build", option->label[0] ? option->label : option->key);
-}
-
-// No mod resource picks.
-__attribute__((weak)) void pick_mod_feature_resource(LauncherModel* m, const char*, const char*,
-                                                     const VantorLauncherCModResource&, ModResourcePickDone done) {
-    std::snprintf(m->notice, sizeof m->notice, "%s", "Choosing mod files is not available in this build.");
-    if (done) done(nullptr, false);
-}
-__attribute__((weak)) void prompt_missing_mod_resources(LauncherModel*, const char*, const char*, int) {}

@@ -562,4 +562,44 @@ TEST_F(RunnerLauncher, GamePanelShowsTheVerifiedCartridge) {
     EXPECT_TRUE(near(left, 22, 147, 209, 24)) << int(left.r) << "," << int(left.g) << "," << int(left.b);
 }
 
+// A feature switched on the mods page reaches the game: Play commits it to settings.ini and the
+// mixer runs unfiltered, so the sound differs from a run without it; switching it off again
+// gives the filtered sound back.
+TEST_F(RunnerLauncher, AFeatureTickedInTheLauncherReachesTheGame) {
+    auto run_with = [&](const std::string& steps, const std::string& wav) {
+        return run({"--launcher", "--max-frames", "90", "--capture-wav", wav, cartridge()},
+                   {{"WYX_SCRIPT", steps}, {"WYX_TEST_HIDDEN", "1"}, {"SDL_AUDIODRIVER", "dummy"}});
+    };
+    const std::string plain = data_ + "/plain.wav", ticked = data_ + "/ticked.wav", again = data_ + "/again.wav";
+    LauncherChildRun r = run_with("wait:2;play", plain);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(settings().find("bypass_filter = 1"), std::string::npos) << settings();
+
+    r = run_with("wait:2;view:mods;wait:3;clickitem:Unfiltered audio;wait:2;play", ticked);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(settings().find("bypass_filter = 1\n"), std::string::npos) << settings() << r.err;
+    const std::string a = test_read_file(plain), b = test_read_file(ticked);
+    ASSERT_GT(a.size(), 44u);
+    ASSERT_EQ(a.size(), b.size());
+    // The first difference of the samples weighs the highs, which the low-pass takes away.
+    auto highs = [](const std::string& wav) {
+        double e = 0;
+        int16_t prev = 0;
+        const size_t frame = 2 * size_t(uint8_t(wav[22]));  // one channel of each frame
+        for (size_t i = 44; i + 1 < wav.size(); i += frame) {
+            int16_t v;
+            std::memcpy(&v, wav.data() + i, 2);
+            e += double(v - prev) * double(v - prev);
+            prev = v;
+        }
+        return e;
+    };
+    EXPECT_GT(highs(b), highs(a) * 1.05) << "the unfiltered mix carries more above the corner frequency";
+
+    r = run_with("wait:2;view:mods;wait:3;clickitem:Unfiltered audio;wait:2;play", again);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(settings().find("bypass_filter = 0\n"), std::string::npos) << settings();
+    EXPECT_EQ(test_read_file(again), a) << "unticked again, the filtered sound is back";
+}
+
 }  // namespace
