@@ -84,6 +84,16 @@ std::vector<int> mod_package_list_build(LauncherModel* m);
 // Selection after removing the package at index (the one before, or 0).
 int mod_package_after_remove(int index);
 
+// ---- mod_blocks.cpp ----
+
+void draw_mod_presets(LauncherModel* m, const LauncherTheme* t);
+void draw_rom_patch(LauncherModel* m, const LauncherTheme* t);
+// The ROM patch pick: a path that does not fit is refused with a message, the rest switches on.
+void mod_rom_patch_picked(LauncherModel* m, const char* path);
+void draw_quick_mods(LauncherModel* m, const LauncherTheme* t);
+// The Quick Mods list: quick-access features, listed by the listing rule, sorted.
+std::vector<ModFeatureListItem> mod_quick_list(const VantorLauncherCModProvider* p);
+
 // ---- mods_view.cpp ----
 
 // View 4: the catalog header and the Features / Packages choice.

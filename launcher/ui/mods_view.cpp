@@ -1,4 +1,5 @@
-// View 4, the mod manager: the catalog-failure header, then the Features or Installed packages page.
+// View 4, the mod manager: the ROM patch block, presets, the catalog-failure header, then the
+// Features or Installed packages page.
 #include <imgui.h>
 
 #include <cstring>
@@ -10,7 +11,12 @@
 
 void draw_mods_page(LauncherModel* m, const LauncherTheme* t) {
     const VantorLauncherCModProvider* p = m->mod_provider;
+    if (m->patch_supported) {
+        draw_rom_patch(m, t);
+        if (p) ImGui::Dummy(ImVec2(0, 8));
+    }
     if (!p) return;
+    draw_mod_presets(m, t);
     draw_mod_catalog_header(p, t);
     if (!p->features || !p->feature_get || !p->enable) {
         m->mods_tab = 1;

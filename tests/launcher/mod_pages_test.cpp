@@ -601,3 +601,151 @@ TEST_F(BuiltInPages, PackagesOfThisBuild) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Presets, the ROM patch block and Quick Mods ----
+
+class Blocks : public ModPages {
+protected:
+    void SetUp() override {
+        ModPages::SetUp();
+        launcher_theme_by_name(&theme_, "genesis");
+    }
+    // The block inside a window, as one frame's drawing.
+    static std::function<void()> in_window(std::function<void()> body) {
+        return [body] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(900, 600));
+            ImGui::Begin("blocks");
+            body();
+            ImGui::End();
+        };
+    }
+    bool drawn(const char* name) {
+        ShimRect r;
+        return shim_item_rect(name, &r);
+    }
+    HeadlessGui gui_;
+    LauncherTheme theme_{};
+};
+
+TEST_F(Blocks, PresetSelector) {
+    FakeProvider f;
+    int count = 2;
+    std::vector<std::string> ids = {"quiet", "loud"};
+    std::string current = "none-of-them";
+    int apply_result = 1;
+    std::vector<std::string> applied;
+    f.preset_count = [&] { return count; };
+    int fetched = 0;
+    bool vanish = false;  // "loud" is gone once the selector's own fetch is through
+    f.preset_get = [&](int i, VantorLauncherCModPreset* out) {
+        if (i >= int(ids.size()) || (vanish && ++fetched > 2 && i == 1)) return 0;
+        std::snprintf(out->id, sizeof out->id, "%s", ids[size_t(i)].c_str());
+        std::snprintf(out->name, sizeof out->name, "Preset %s", ids[size_t(i)].c_str());
+        return 1;
+    };
+    f.current_preset = [&](LauncherSettingsRecord*) {
+        fetched = 0;
+        return current.c_str();
+    };
+    f.apply_preset = [&](const char* id, LauncherSettingsRecord*) {
+        applied.push_back(id);
+        return apply_result;
+    };
+    VantorLauncherCModProvider t = f.table();
+    m_->mod_provider = &t;
+    const auto body = in_window([&] { draw_mod_presets(m_.get(), &theme_); });
+    auto draw = [&] { gui_.frame(body); };
+    for (int n : {0, 65, 64}) {
+        count = n;
+        draw();
+        EXPECT_EQ(drawn("##mod_preset"), n == 64) << n;
+    }
+    count = 2;
+    draw();
+    draw();
+    std::snprintf(m_->notice, sizeof m_->notice, "%s", "old");
+    ASSERT_TRUE(gui_.click("##mod_preset", body));
+    draw();
+    ASSERT_TRUE(gui_.click("Preset loud", body));
+    EXPECT_EQ(applied, (std::vector<std::string>{"loud"}));
+    EXPECT_STREQ(m_->notice, "");
+    apply_result = 0;
+    ASSERT_TRUE(gui_.click("##mod_preset", body));
+    draw();
+    ASSERT_TRUE(gui_.click("Preset quiet", body));
+    EXPECT_STREQ(m_->notice, "Unable to apply preset");
+    // A preset gone before the second fetch is not applied.
+    ASSERT_TRUE(gui_.click("##mod_preset", body));
+    draw();
+    vanish = true;
+    const size_t before = applied.size();
+    ASSERT_TRUE(gui_.click("Preset loud", body));
+    EXPECT_EQ(applied.size(), before);
+}
+
+TEST_F(Blocks, RomPatchBlock) {
+    m_->patch_supported = 1;
+    LauncherSettingsRecord& s = m_->settings;
+    std::snprintf(m_->effective_rom_path, sizeof m_->effective_rom_path, "%s", "/cache/old.bin");
+    std::snprintf(m_->patch_message, sizeof m_->patch_message, "%s", "Patch prepared.");
+    mod_rom_patch_picked(m_.get(), "/patches/fix.ips");
+    EXPECT_STREQ(s.patch_path, "/patches/fix.ips");
+    EXPECT_EQ(s.patch_enabled, 1);
+    EXPECT_STREQ(m_->effective_rom_path, "");
+    EXPECT_STREQ(m_->patch_message, "");
+    // A path that does not fit is refused, the choice unchanged.
+    mod_rom_patch_picked(m_.get(), ("/" + std::string(511, 'p')).c_str());
+    EXPECT_STREQ(m_->patch_message, "This file's path is too long to use here.");
+    EXPECT_STREQ(s.patch_path, "/patches/fix.ips");
+    mod_rom_patch_picked(m_.get(), "");
+    EXPECT_EQ(s.patch_enabled, 0) << "an empty pick leaves the patch off";
+
+    const auto body = in_window([&] { draw_rom_patch(m_.get(), &theme_); });
+    auto draw = [&] { gui_.frame(body); };
+    std::snprintf(s.patch_path, sizeof s.patch_path, "%s", "/patches/fix.ips");
+    s.patch_enabled = 0;
+    std::snprintf(m_->effective_rom_path, sizeof m_->effective_rom_path, "%s", "/cache/old.bin");
+    draw();
+    draw();
+    ASSERT_TRUE(gui_.click("Enable ROM patch", body));
+    EXPECT_EQ(s.patch_enabled, 1);
+    EXPECT_STREQ(m_->effective_rom_path, "") << "the prepared image is forgotten";
+    std::snprintf(s.play_sha1, sizeof s.play_sha1, "%s", "abc");
+    ASSERT_TRUE(gui_.click("##rom_patch_clear", body));
+    EXPECT_EQ(s.patch_enabled, 0);
+    EXPECT_STREQ(s.patch_path, "");
+    EXPECT_STREQ(s.play_sha1, "");
+    ASSERT_TRUE(gui_.click("Enable ROM patch", body));
+    EXPECT_EQ(s.patch_enabled, 0);
+    EXPECT_STREQ(m_->patch_message, "Select a patch file first.");
+    m_->patch_supported = 0;
+    mod_rom_patch_picked(m_.get(), "/patches/fix.ips");
+    EXPECT_STREQ(s.patch_path, "") << "no pick lands without the block";
+}
+
+TEST_F(Blocks, QuickModsList) {
+    Catalog c;
+    c.features = {feature("p", "b", "Beta", "Look"), feature("p", "a", "Alpha", "Look"), feature("p", "n", "No quick", "Look"),
+                  feature("psx.feature.rewind", "r", "Rewind"), feature("p", "h", "Hidden")};
+    c.features[0].quick_access = c.features[1].quick_access = c.features[3].quick_access = c.features[4].quick_access = 1;
+    c.features[4].hidden = 1;
+    use(c);
+    std::vector<std::string> names;
+    for (const auto& it : mod_quick_list(m_->mod_provider)) names.push_back(it.feature.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "Beta"}));
+    const auto body = in_window([&] { draw_quick_mods(m_.get(), &theme_); });
+    auto draw = [&] { gui_.frame(body); };
+    draw();
+    draw();
+    ASSERT_TRUE(gui_.click("Alpha", body)) << "the name toggles like the box";
+    EXPECT_EQ(c.features[1].enabled, 1);
+    m_->prep_busy = 1;  // the mods cannot be opened: drawn, but nothing switches
+    draw();
+    ASSERT_TRUE(gui_.click("Alpha", body));
+    EXPECT_EQ(c.features[1].enabled, 1);
+}
+
+}  // namespace
