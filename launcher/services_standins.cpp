@@ -10,9 +10,7 @@
 #include "launcher/binding/pad_poll.h"
 #include "launcher/launcher_model.h"
 #include "launcher/services.h"
-#include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/mod_pages.h"
-#include "launcher/ui/mod_widgets.h"
 
 // No netplay back end: every query gives its "absent" answer.
 __attribute__((weak)) const char* np_display_name(const VantorLauncherCNetplayCallbacks*) { return nullptr; }
@@ -31,13 +29,6 @@ __attribute__((weak)) void draw_setup_wizard_modal(LauncherModel*, const Launche
 __attribute__((weak)) void launcher_model_start_resource_import(LauncherModel* m, const char*, const char*, const char*,
                                                                 const char*, const char*) {
     std::snprintf(m->notice, sizeof m->notice, "%s", "Content import is not available in this build.");
-}
-
-// No audio settings panel: its buffer slider is named and said to be unavailable.
-__attribute__((weak)) bool draw_audio_buffer_slider(const char* id, int*) {
-    ImGui::TextDisabled("The audio buffer slider is not available yet.");
-    shim_publish(id);
-    return false;
 }
 
 // The plain source list: keyboard, each connected controller, none.

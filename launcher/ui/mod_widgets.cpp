@@ -16,8 +16,11 @@
 #include "launcher/launcher_model.h"
 #include "launcher/mod_listing.h"
 #include "launcher/netplay/netplay_text.h"
+#include "launcher/theme.h"
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/pickers/pickers.h"
+#include "launcher/ui/settings/settings_panels.h"
+#include "launcher/ui/settings_rows.h"
 
 void (*g_mod_pick_file)(LauncherModel* m, const char* title, std::vector<std::string> patterns, const char* filter_label,
                         std::function<void(const char*)> on_pick) = ui_pick_file;
@@ -64,6 +67,12 @@ float button_width(const char* label) {
 }  // namespace
 
 float mod_option_control(const char* label) {
+    if (g_psx_compact_settings) {
+        const float w = settings_fit_w(label, g_th, false, 0.0f);
+        row_label_right(label, g_th, w);
+        ImGui::SetNextItemWidth(w);
+        return w;
+    }
     const float avail = ImGui::GetContentRegionAvail().x;
     const float start = ImGui::GetCursorPosX();
     const float label_w = float(int(ImGui::CalcTextSize(label).x + 0.99999f));
@@ -200,7 +209,9 @@ bool draw_mod_integer_option(const VantorLauncherCModOption& o, char* buffer, bo
     const int64_t n = mod_integer_value(o, o.value);
     if (audio_buffer_allowed && o.max == 180 && o.min == 20 && o.step == 5) {
         int ms = int(n);
-        if (!draw_audio_buffer_slider("##audio_buffer", &ms)) return false;
+        const bool moved = draw_audio_buffer_slider("##audio_buffer", &ms);
+        shim_publish("##audio_buffer");
+        if (!moved) return false;
         std::snprintf(buffer, 128, "%d", ms);
         return true;
     }

@@ -58,9 +58,6 @@ bool vui_mod_text_browse(LauncherModel* m, const VantorLauncherCModProvider* p, 
                          const char* feature_id, const char* key, const char* title, const char* pending);
 extern void (*g_mod_pick_file)(LauncherModel* m, const char* title, std::vector<std::string> patterns,
                                const char* filter_label, std::function<void(const char*)> on_pick);
-// The audio settings' buffer slider (20..180 ms in steps of 5); true when the value changed.
-bool draw_audio_buffer_slider(const char* id, int* milliseconds);
-
 // Stores one option value through set_option (set_package_option without a feature); the failure
 // goes to the notice.
 bool mod_store_option(LauncherModel* m, const VantorLauncherCModProvider* p, const char* package_id,
