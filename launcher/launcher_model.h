@@ -672,6 +672,7 @@ struct LauncherModel {
     const SystemFileProvider* system_files;
     const RomSourceProvider* rom_sources;
     int32_t rom_source_index;              // the ROM-source slot the start image came from, -1 none
+    int32_t rom_source_tab;                // the slot the ROM sources view shows
     const SaveImportProvider* save_imports;
     const CustomContentImporter* custom_content;
     const LauncherHostJobs* host_jobs;

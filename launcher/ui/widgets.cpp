@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "launcher/theme.h"
 #include "launcher/ui/imgui_shim.h"
@@ -158,6 +159,7 @@ int vui_tab_rows(const char* id, int count, int selected, const char* const* lab
         }
         const ImVec2 p = ImGui::GetCursorScreenPos();
         if (ImGui::InvisibleButton("##tab", ImVec2(tab_w, look.height))) result = i;
+        if (labels && labels[i] && *labels[i]) shim_publish((std::string("tab:") + labels[i]).c_str());
         if (i == sel && step != 0) ImGui::SetKeyboardFocusHere(-1);
         const bool hov = ImGui::IsItemHovered();
         const ImVec2 q(p.x + tab_w, p.y + look.height);

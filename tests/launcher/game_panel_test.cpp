@@ -16,6 +16,7 @@
 #include "launcher/theme.h"
 #include "launcher/ui/game/disc_checks.h"
 #include "launcher/ui/game/game_panel.h"
+#include "launcher/ui/game/rom_sources.h"
 #include "launcher/ui/pickers/launcher_picks.h"
 #include "launcher/ui/pickers/pickers.h"
 #include "launcher/ui/root_window.h"
@@ -533,6 +534,78 @@ TEST_F(DiscChecks, WrongSerialNoteIsRevealedOnTwoFrames) {
     g_disc_note_reveal = false;
     gui_.frame(draw_);
     EXPECT_TRUE(g_disc_note_reveal);
+}
+
+}  // namespace
+
+namespace {
+
+// A host with count slots; slot 1 cannot be described.
+struct SourcesHost {
+    static int s_count;
+    static std::string s_paths[8];
+    static int count(void*) { return s_count; }
+    static int get(void*, int slot, RomSourceSlot* out, int) {
+        if (slot == 1) return 0;
+        std::snprintf(out->id, sizeof out->id, "%s", slot == 0 ? "Main" : "");
+        std::snprintf(out->path, sizeof out->path, "%s", s_paths[slot].c_str());
+        out->is_primary = slot == 0;
+        out->status = slot == 0 ? 0 : 2;
+        return 1;
+    }
+    static int set(void*, int slot, const char* path, int) {
+        s_paths[slot] = path ? path : "";
+        return 1;
+    }
+};
+int SourcesHost::s_count = 3;
+std::string SourcesHost::s_paths[8];
+const RomSourceProvider kSourcesHost = {nullptr, SourcesHost::count, SourcesHost::get, SourcesHost::set, nullptr};
+
+TEST(RomSources, CountsTabsAndButtons) {
+    LauncherTheme theme;
+    launcher_theme_genesis(&theme);
+    g_th = &theme;
+    auto m = std::make_unique<LauncherModel>();
+    LauncherHostDesc d = genesis_desc();
+    d.rom_sources = &kSourcesHost;
+    LauncherSettingsRecord s = genesis_settings();
+    launcher_model_init(m.get(), &s, &d, "");
+    HeadlessGui gui;
+    g_game_visible_h = 700;
+    auto draw = [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(420, 860));
+        ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoTitleBar);
+        draw_game_panel(m.get(), &theme, true);
+        ImGui::End();
+    };
+    auto drawn = [](const char* name) {
+        ShimRect r;
+        return shim_item_rect(name, &r);
+    };
+    for (int bad : {0, 9}) {
+        SourcesHost::s_count = bad;
+        gui.frame(draw);
+        EXPECT_TRUE(drawn("##rom_sources_unlisted")) << bad;
+        EXPECT_FALSE(drawn("Browse For ROM")) << bad;
+    }
+    SourcesHost::s_count = 3;
+    gui.frame(draw);
+    EXPECT_TRUE(drawn("tab:Main"));
+    EXPECT_TRUE(drawn("tab:Game 2")) << "a slot that cannot be described";
+    EXPECT_TRUE(drawn("tab:Game image"));
+    EXPECT_TRUE(drawn("Choose this game image"));
+    EXPECT_TRUE(drawn("Browse For ROM"));
+    ASSERT_TRUE(gui.click("tab:Game image", draw));
+    EXPECT_EQ(m->rom_source_tab, 2);
+    gui.frame(draw);
+    EXPECT_TRUE(drawn("This game image is not supported"));
+    SourcesHost::s_paths[2] = "/roms/extra.bin";
+    gui.frame(draw);
+    ASSERT_TRUE(gui.click("Clear", draw));
+    EXPECT_EQ(SourcesHost::s_paths[2], "");
+    g_th = nullptr;
 }
 
 }  // namespace

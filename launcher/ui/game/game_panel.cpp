@@ -18,6 +18,7 @@
 #include "launcher/model_ops.h"
 #include "launcher/theme.h"
 #include "launcher/ui/game/disc_checks.h"
+#include "launcher/ui/game/rom_sources.h"
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/pickers/launcher_picks.h"
 #include "launcher/ui/pickers/pickers.h"
@@ -201,8 +202,8 @@ void draw_common_tail(LauncherModel* m, const LauncherTheme& t, float w) {
     }
 }
 
-void draw_tail_end(LauncherModel* m, const LauncherTheme& t, float w) {
-    if (m->prep_error[0]) {
+void draw_tail_end(LauncherModel* m, const LauncherTheme& t, float w, bool job_error = true) {
+    if (job_error && m->prep_error[0]) {
         ImGui::PushTextWrapPos(0);
         ImGui::TextColored(ui_vec(t.warn), "%s", m->prep_error);
         ImGui::PopTextWrapPos();
@@ -470,8 +471,18 @@ void draw_game_panel(LauncherModel* m, const LauncherTheme* theme, bool fill) {
     }
     const float w = ImGui::GetContentRegionAvail().x;
     const bool ps2 = m->profile && m->profile->id && std::strcmp(m->profile->id, "ps2") == 0;
-    if (m->rom_sources || ps2) {
-        // Those views come with the ROM-source and PS2 screens; until then the image row stands.
+    if (m->rom_sources) {
+        draw_rom_sources(m, &t, w);
+        RomSourceSlot slot{};
+        if (launcher_model_rom_source_get(m, m->rom_source_tab, &slot) && slot.is_primary) {
+            draw_common_tail(m, t, w);
+            draw_tail_end(m, t, w, false);  // the sources view showed the job error already
+        }
+        end();
+        return;
+    }
+    if (ps2) {
+        // The PS2 facts come with that console's screens; until then the image row stands.
         ImGui::TextColored(ui_vec(t.text_muted), "%s", "This console's game view is not available in this build.");
     }
     const float h = game_cover_height(g_game_visible_h, ImGui::GetStyle().WindowPadding.y, game_panel_reserve(m, w));

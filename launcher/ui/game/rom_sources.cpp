@@ -1,0 +1,124 @@
+// ROM sources view: slots read through the model; status 0 ready, 1 not ready yet, 2 refused.
+#include "launcher/ui/game/rom_sources.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "launcher/launcher_images.h"
+#include "launcher/launcher_model.h"
+#include "launcher/model_ops.h"
+#include "launcher/theme.h"
+#include "launcher/ui/game/game_panel.h"
+#include "launcher/ui/imgui_shim.h"
+#include "launcher/ui/pickers/launcher_picks.h"
+#include "launcher/ui/pickers/pickers.h"
+#include "launcher/ui/widgets.h"
+
+namespace {
+
+const LauncherColor kRefusedRed = {0.95f, 0.28f, 0.30f, 1.0f};
+
+const char* file_part(const char* path) {
+    const char* s = std::max(std::strrchr(path, '/'), std::strrchr(path, '\\'));
+    return s ? s + 1 : path;
+}
+
+const LauncherColor& status_colour(int status, const LauncherTheme& t) {
+    return status == 0 ? t.good : status == 2 ? kRefusedRed : t.text_muted;
+}
+
+void wrapped(const LauncherColor& c, const char* text, float w) {
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + w);
+    ImGui::TextColored(ui_vec(c), "%s", text);
+    ImGui::PopTextWrapPos();
+}
+
+}  // namespace
+
+void draw_rom_sources(LauncherModel* m, const LauncherTheme* theme, float w) {
+    const LauncherTheme& t = *theme;
+    const RomSourceProvider* p = m ? m->rom_sources : nullptr;
+    const int n = p && p->count && p->get && p->set ? p->count(p->user_data) : 0;
+    if (n < 1 || n > kLauncherDiscs) {
+        wrapped(t.text, "The required game images could not be listed.", w);
+        shim_publish("##rom_sources_unlisted");
+        return;
+    }
+    RomSourceSlot slots[kLauncherDiscs];
+    bool fetched[kLauncherDiscs];
+    std::string labels[kLauncherDiscs];
+    const char* label_ptrs[kLauncherDiscs];
+    ImU32 colours[kLauncherDiscs];
+    bool ready[kLauncherDiscs];
+    for (int i = 0; i < n; ++i) {
+        std::memset(&slots[i], 0, sizeof slots[i]);
+        fetched[i] = launcher_model_rom_source_get(m, i, &slots[i]);
+        if (!fetched[i]) {
+            // A slot the host cannot describe is refused and, unlike a described one, not ready.
+            labels[i] = "Game " + std::to_string(i + 1);
+            slots[i].status = 2;
+            ready[i] = false;
+        } else {
+            labels[i] = slots[i].id[0] ? slots[i].id : "Game image";
+            ready[i] = slots[i].status == 0;
+        }
+        label_ptrs[i] = labels[i].c_str();
+        colours[i] = ui_col(status_colour(slots[i].status, t));
+    }
+    m->rom_source_tab = std::clamp(m->rom_source_tab, 0, n - 1);
+    m->rom_source_tab = vui_tab_rows("game_sources", n, m->rom_source_tab, label_ptrs, kVuiTabsColours, w,
+                                     dash_tabs_look(&t), 4, 0, nullptr, colours, ready);
+    ImGui::Dummy(ImVec2(0, 10));
+    const int k = m->rom_source_tab;
+    const RomSourceSlot& s = slots[k];
+
+    float reserve = (s.is_primary && (m->password_text_path || m->password_save_path)) ? 300 : 210;
+    if (builtin_file_picker_should_be_offered()) reserve += 70;
+    if (s.message[0]) reserve += ImGui::CalcTextSize(s.message, nullptr, false, w).y;
+    const float box = std::min(320.0f, g_game_visible_h - reserve);
+    if (box >= 96) {
+        hero_boxart_centered(s.is_primary ? g_boxart : LauncherTexture{}, box, w);
+        ImGui::Dummy(ImVec2(0, 10));
+    }
+
+    const char* verdict = s.message[0]                ? s.message
+                          : s.status == 0 && s.path[0] ? "Original game image verified"
+                          : s.status == 2              ? "This game image is not supported"
+                                                       : "Choose this game image";
+    wrapped(status_colour(s.status, t), verdict, w);
+    shim_publish("##source_verdict");
+    shim_publish(verdict);
+    ImGui::TextColored(ui_vec(t.text_muted), "%s", s.path[0] ? file_part(s.path) : "No file selected");
+    if (s.path[0]) shim_tooltip(s.path);
+    ImGui::Dummy(ImVec2(0, 10));
+
+    const bool locked = m->game_running || m->prep_busy;
+    const char* noun = m->media_noun && m->media_noun[0] ? m->media_noun : "ROM";
+    char browse[64];
+    std::snprintf(browse, sizeof browse, "%s %s", "Browse For", noun);
+    ImGui::BeginDisabled(locked);
+    if (ImGui::Button(browse, ImVec2(std::max(80.0f, w - 70 - 8), 34)) && !locked)
+        request_rom_source_picker(m, k, false);
+    shim_publish_label(browse);
+    ImGui::SameLine(0, 8);
+    ImGui::BeginDisabled(!s.path[0]);
+    if (ImGui::Button("Clear", ImVec2(70, 34)) && !locked && s.path[0]) launcher_model_set_rom_source(m, k, "");
+    shim_publish_label("Clear");
+    ImGui::EndDisabled();
+    if (builtin_file_picker_should_be_offered()) {
+        wrapped(t.text_muted, "Use the built-in file browser if the desktop picker is unavailable.", w);
+        if (ImGui::Button("Browse (built-in)", ImVec2(w, 28)) && !locked) request_rom_source_picker(m, k, true);
+        shim_publish_label("Browse (built-in)");
+    }
+    ImGui::EndDisabled();
+
+    if (!launcher_model_rom_sources_ready(m)) {
+        ImGui::Dummy(ImVec2(0, 6));
+        wrapped(t.text_muted, "Select every required game image to enable Play.", w);
+    }
+    if (m->prep_error[0]) wrapped(t.warn, m->prep_error, w);
+}
