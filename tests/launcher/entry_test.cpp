@@ -602,4 +602,55 @@ TEST_F(RunnerLauncher, AFeatureTickedInTheLauncherReachesTheGame) {
     EXPECT_EQ(test_read_file(again), a) << "unticked again, the filtered sound is back";
 }
 
+// Verdicts of fixture images through the launcher's own entry.
+TEST_F(RunnerLauncher, GamePanelVerdictsOfFixtureImages) {
+    const std::string cart = test_read_file(cartridge());
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* verdict;
+        const char* detail;  // null: not checked
+    } cases[] = {
+        {"zeros.bin", std::string(1 << 20, '\0'), "ROM not recognized", nullptr},
+        {"small.zip", std::string("PK\x03\x04", 4) + std::string(60, '\0'), "Archive, not a ROM", nullptr},
+        {"empty.bin", "", "ROM unreadable", "This file is empty."},
+        {"padded.bin", cart + std::string(1049088 - cart.size(), '\xff'), "ROM not recognized", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string path = data_ + "/" + c.name;
+        ASSERT_TRUE(test_write_file(path, c.bytes));
+        std::string script = std::string("wait:2;item:") + c.verdict + ";item:Copy details";
+        if (c.detail) script += std::string(";item:") + c.detail;
+        LauncherChildRun r = run({"--launcher", path}, {{"WYX_TEST_HIDDEN", "1"}, {"WYX_SCRIPT", script + ";quit"}});
+        EXPECT_EQ(r.exit_code, 0) << c.name << r.err;
+        EXPECT_TRUE(item_rect(r.err, c.verdict).found) << c.name << r.err;
+        EXPECT_TRUE(item_rect(r.err, "Copy details").found) << c.name;
+        if (c.detail) EXPECT_TRUE(item_rect(r.err, c.detail).found) << c.name;
+    }
+}
+
+// The desktop dialog gets the Genesis title and filter, and its answer is the next frame's image.
+TEST_F(RunnerLauncher, BrowseHandsTheDesktopDialogTheGenesisFilter) {
+    const std::string start = data_ + "/start.txt", log = data_ + "/zenity.log";
+    ASSERT_TRUE(test_write_file(start, "not a ROM"));
+    LauncherChildRun r = run({"--launcher", start},
+                             {{"WYX_TEST_HIDDEN", "1"},
+                              {"PATH", test_source_path("tests/launcher/fakes/zenity-only")},
+                              {"FAKE_LOG", log},
+                              {"FAKE_OUT", cartridge() + "\\n"},
+                              {"XDG_SESSION_DESKTOP", "\x01"},
+                              {"XDG_CURRENT_DESKTOP", "\x01"},
+                              {"VANTOR_UI_BUILTIN_FILE_PICKER", "\x01"},
+                              {"WYX_SCRIPT", "wait:2;item:ROM not recognized;clickitem:Browse For ROM;wait:1;"
+                                             "item:ROM verified;quit"}});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string args = test_read_file(log);
+    EXPECT_NE(args.find("arg=--title=Select ROM\n"), std::string::npos) << args;
+    EXPECT_NE(args.find("arg=--file-filter=Sega Genesis ROM (.bin/.md/.gen/.smd/.68k) (.bin, .md, .gen, .smd, "
+                        ".68k) | *.bin *.md *.gen *.smd *.68k\n"),
+              std::string::npos)
+        << args;
+    EXPECT_TRUE(item_rect(r.err, "ROM verified").found) << r.err;
+}
+
 }  // namespace

@@ -92,6 +92,7 @@ void draw_verdict(LauncherModel* m, const LauncherTheme& t, float w) {
     ImGui::TextColored(ui_vec(t.text_muted), "%s", m->rom_message);
     ImGui::PopTextWrapPos();
     shim_publish("##image_detail");
+    shim_publish(m->rom_message);
     ImGui::AlignTextToFramePadding();
     const bool copy = ImGui::SmallButton("Copy details");
     shim_publish_label("Copy details");
