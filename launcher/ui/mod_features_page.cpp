@@ -230,7 +230,9 @@ void draw_detail(LauncherModel* m, const ModFeatureList& list, const LauncherThe
         ImGui::SetNextItemWidth(220);
         if (ImGui::BeginCombo("##input_display", osd.enabled ? "On" : "Off")) {
             if (ImGui::Selectable("Off", !osd.enabled)) change_mod_feature(m, osd, false);
+            shim_publish("Off");
             if (ImGui::Selectable("On", osd.enabled == 1)) change_mod_feature(m, osd, true);
+            shim_publish("On");
             ImGui::EndCombo();
         }
         shim_publish("##input_display");

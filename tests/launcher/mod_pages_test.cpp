@@ -749,3 +749,66 @@ TEST_F(Blocks, QuickModsList) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- The features page over the test double ----
+
+class FeaturesPage : public ModPages {
+protected:
+    void SetUp() override {
+        ModPages::SetUp();
+        launcher_theme_by_name(&theme_, "genesis");
+        body_ = [this] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(1000, 700));
+            ImGui::Begin("features");
+            draw_mod_features(m_.get(), &theme_);
+            ImGui::End();
+        };
+    }
+    HeadlessGui gui_;
+    LauncherTheme theme_{};
+    std::function<void()> body_;
+};
+
+TEST_F(FeaturesPage, InputDisplaySwitchesTheOsdSibling) {
+    Catalog c;
+    c.features = {feature("hud", "inputs", "Inputs", "Input"), feature("hud", "osd", "OSD", "Input")};
+    use(c);
+    m_->mod_feature_selected = 0;
+    gui_.frame(body_);
+    gui_.frame(body_);
+    ASSERT_TRUE(gui_.click("##input_display", body_));
+    gui_.frame(body_);
+    ASSERT_TRUE(gui_.click("On", body_));
+    EXPECT_EQ(c.features[1].enabled, 1);
+}
+
+TEST_F(FeaturesPage, AReadOnlyOptionIsNeverWritten) {
+    Catalog c;
+    c.features = {feature("p", "f", "Feature")};
+    c.features[0].option_count = 1;
+    c.fake.option_get = [](const char*, const char*, int, VantorLauncherCModOption* o) {
+        std::snprintf(o->key, sizeof o->key, "%s", "locked");
+        std::snprintf(o->label, sizeof o->label, "%s", "Locked switch");
+        std::snprintf(o->value, sizeof o->value, "%s", "false");
+        o->kind = 0;
+        o->read_only = 1;
+        return 1;
+    };
+    int writes = 0;
+    c.fake.set_option = [&](const char*, const char*, const char*, const char*) { return ++writes; };
+    use(c);
+    gui_.frame(body_);
+    gui_.frame(body_);
+    ASSERT_TRUE(gui_.click("Locked switch", body_));
+    EXPECT_EQ(writes, 0);
+    ShimRect r;
+    EXPECT_TRUE(shim_item_rect("Feature", &r)) << "the row's box";
+    c.features.clear();
+    gui_.frame(body_);
+    EXPECT_FALSE(shim_item_rect("Feature", &r));
+}
+
+}  // namespace
