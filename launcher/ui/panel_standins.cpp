@@ -12,6 +12,7 @@
 #include "launcher/theme.h"
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/panels.h"
+#include "launcher/ui/settings/psx_settings.h"
 #include "launcher/ui/settings_rows.h"
 #include "launcher/ui/widgets.h"
 
@@ -45,13 +46,13 @@ void panel_input_draw(LauncherModel*, const LauncherTheme* t) { not_available(t,
 void panel_system_draw(LauncherModel*, const LauncherTheme* t) { not_available(t, "System files are"); }
 void panel_solar_draw(LauncherModel*, const LauncherTheme* t) { not_available(t, "The solar sensor is"); }
 void panel_hotkeys_draw(LauncherModel*, const LauncherTheme* t) { not_available(t, "Hotkeys are"); }
-void draw_psx_settings_page(LauncherModel*, const LauncherTheme* t, int page) {
-    char name[24];
-    std::snprintf(name, sizeof name, "##psx_page_%d", page);
-    not_available(t, "PlayStation settings are");
-    shim_publish(name);
+// The bodies of the system and input panels, for the PlayStation General page.
+__attribute__((weak)) void draw_system_controls(LauncherModel*, const LauncherTheme* t) {
+    not_available(t, "System files are");
 }
-bool psx_has_pgxp_page(const LauncherModel*) { return false; }
+__attribute__((weak)) void draw_input_controls(LauncherModel*, const LauncherTheme* t) {
+    not_available(t, "Input settings are");
+}
 
 bool avail_identity(const LauncherModel* m) { return m && m->host_identity; }
 bool avail_input(const LauncherModel* m) {
