@@ -1,5 +1,5 @@
 // Neutral stand-ins for the launcher's neighbours that are not part of this build yet: no netplay
-// back end, no setup wizard, no settings-page widgets, no content import worker. Each is weak so
+// back end, no settings-page widgets, no content import worker. Each is weak so
 // that the program links; an archive member never replaces a weak definition on its own, so each
 // one must be deleted here when its module lands.
 #include <imgui.h>
@@ -22,8 +22,6 @@ __attribute__((weak)) int np_room_capacity(const VantorLauncherCNetplayCallbacks
 __attribute__((weak)) int np_public_default(const VantorLauncherCNetplayCallbacks*, int) { return -1; }
 __attribute__((weak)) const char* np_lobby_code(const VantorLauncherCNetplayCallbacks*) { return nullptr; }
 
-// No setup wizard.
-__attribute__((weak)) void draw_setup_wizard_modal(LauncherModel*, const LauncherTheme*) {}
 
 // No preparation worker for content imports: a mod resource import says so.
 __attribute__((weak)) void launcher_model_start_resource_import(LauncherModel* m, const char*, const char*, const char*,

@@ -216,3 +216,86 @@ TEST(ProgressModal, StatusPulseAndError) {
 }
 
 }  // namespace
+
+namespace {
+
+class Wizard : public testing::Test {
+protected:
+    void SetUp() override {
+        launcher_theme_genesis(&theme_);
+        g_th = &theme_;
+        m_ = std::make_unique<LauncherModel>();
+        m_->profile = &kSystemProfileGenesis;
+        m_->setup_wizard_offered = 1;
+        m_->setup_wizard_open = 1;
+        m_->title = "Gridholt";
+        draw_ = [this] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(1100, 880));
+            ImGui::Begin("root", nullptr, ImGuiWindowFlags_NoTitleBar);
+            draw_setup_wizard_modal(m_.get(), &theme_);
+            ImGui::End();
+        };
+    }
+    void TearDown() override { g_th = nullptr; }
+    void frames(int n = 2) {
+        for (int i = 0; i < n; ++i) gui_.frame(draw_);
+    }
+    bool drawn(const char* name) {
+        ShimRect r;
+        return shim_item_rect(name, &r);
+    }
+    LauncherTheme theme_{};
+    HeadlessGui gui_{1100, 880};
+    std::unique_ptr<LauncherModel> m_;
+    std::function<void()> draw_;
+};
+
+TEST_F(Wizard, FamilyTextAndQuit) {
+    m_->console_name = "SUPER NINTENDO";
+    frames();
+    EXPECT_TRUE(drawn("Setup required"));
+    EXPECT_TRUE(drawn("Select your Super Nintendo ROM (.sfc / .smc)."));
+    EXPECT_TRUE(drawn("Browse ROM"));
+    ASSERT_TRUE(gui_.click("Quit", draw_));
+    EXPECT_EQ(m_->action, kActionClose);
+}
+
+TEST_F(Wizard, SeveralDiscsDrawTheDiscFrameOnly) {
+    DiscSlot discs[2] = {{1, 0, nullptr, nullptr}, {2, 0, nullptr, nullptr}};
+    m_->disc_list = discs;
+    m_->disc_count = 2;
+    m_->console_name = "PLAYSTATION";
+    frames();
+    EXPECT_TRUE(drawn("0 of 2 located"));
+    EXPECT_FALSE(drawn("##setup_image_heading"));
+    EXPECT_FALSE(drawn("##setup_track_warning"));
+}
+
+TEST_F(Wizard, TrackImageWarningOnPlayStation) {
+    m_->console_name = "PLAYSTATION";
+    m_->rom_loaded = 1;
+    std::snprintf(m_->rom_path, sizeof m_->rom_path, "%s", "/games/x.bin");
+    frames();
+    EXPECT_TRUE(drawn("##setup_track_warning"));
+    m_->console_name = "PLAYSTATION 2";
+    frames();
+    EXPECT_FALSE(drawn("##setup_track_warning")) << "a PS2 host is not told about .cue dumps";
+}
+
+TEST_F(Wizard, InWizardPicksAreDrawnInsideTheWizard) {
+    setenv("VANTOR_UI_BUILTIN_FILE_PICKER", "1", 1);
+    frames();
+    ASSERT_TRUE(gui_.click("Browse ROM", draw_));
+    ASSERT_TRUE(g_picker.open);
+    EXPECT_TRUE(g_picker.in_wizard);
+    frames();
+    EXPECT_TRUE(drawn("Use selected file"));
+    EXPECT_FALSE(drawn("Setup required"));
+    ASSERT_TRUE(gui_.click("Cancel", draw_));
+    frames();
+    EXPECT_TRUE(drawn("Setup required"));
+    unsetenv("VANTOR_UI_BUILTIN_FILE_PICKER");
+}
+
+}  // namespace

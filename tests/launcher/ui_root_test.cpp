@@ -78,9 +78,13 @@ TEST_F(RootWindow, BackLeadsToTheDashboardOrTheNetplayPage) {
 }
 
 TEST_F(RootWindow, ModsIsDisabledWithItsReasonDuringAJob) {
-    m_->prep_busy = 1;
-    gui_.frame(draw_);
-    ASSERT_TRUE(gui_.click("Mods", draw_));
+    // A job that keeps running (the job poll of this build ends every job at once).
+    auto busy = [this] {
+        m_->prep_busy = 1;
+        draw_();
+    };
+    gui_.frame(busy);
+    ASSERT_TRUE(gui_.click("Mods", busy));
     EXPECT_EQ(m_->view, kViewDashboard);
     EXPECT_TRUE(HeadlessGui::tooltip_shown());
 }
