@@ -28,6 +28,8 @@
 #include "launcher/platform.h"
 #include "launcher/textures.h"
 #include "launcher/theme.h"
+#include "launcher/ui/settings/psx_settings.h"
+#include "tests/launcher/psx_fake_provider.h"
 
 namespace {
 
@@ -143,6 +145,18 @@ int main(int argc, char** argv) {
         d.mod_provider = &slow;
     }
 
+    // The PlayStation runtime's settings as mod features.
+    static FakeProvider psx;
+    if (get("psx_provider", "0") == "1") {
+        const char* rows[16][2];
+        for (int i = 0; i < 16; ++i) {
+            rows[i][0] = kPsxPreset[i].key;
+            rows[i][1] = kPsxPreset[i].faithful;
+        }
+        fake_psx_runtime(psx, rows, 16);
+        d.mod_provider = &psx.table;
+    }
+
     std::string rom = get("rom", "");
     if (rom == "bundled") rom = std::string(GRIDHOLT_BINARY_DIR) + "/cartridge/gridholt.bin";
     std::snprintf(s_assets_directory, sizeof s_assets_directory, "%s",
@@ -175,6 +189,9 @@ int main(int argc, char** argv) {
     launcher_platform_close(&p);
     std::printf("action=%d path=[%s]\n", action, m->rom_path);
     std::printf("frequency=%d view=%d\n", m->settings.audio_freq, m->view);
+    std::string set_log;
+    for (const std::string& e : psx.log) set_log += e + ";";
+    std::printf("psx_set=[%s]\n", set_log.c_str());
     std::printf("pads=[%s|%s] job_polls=%d\n", m->settings.gamepad_name[0], m->settings.gamepad_name[1], s_job_polls);
     return 0;
 }

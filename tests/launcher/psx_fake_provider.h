@@ -119,3 +119,19 @@ private:
         std::snprintf(dst, N, "%s", s.c_str());
     }
 };
+
+// The runtime's "display" feature with every preset key at its Faithful value (dithering and the
+// runtime resolution as choices, a PGXP tuning row, a grouped and a hidden option), a "general"
+// feature and the PGXP CPU add-on package.
+inline void fake_psx_runtime(FakeProvider& p, const char* const (*preset_rows)[2], int row_count) {
+    FakeFeature& d = p.add("psx.runtime.settings", "display", "Display");
+    for (int i = 0; i < row_count; ++i) d.options.push_back(fake_option(preset_rows[i][0], preset_rows[i][1]));
+    for (FakeOption& o : d.options)
+        if (o.key == "video.dithering") o = fake_option("video.dithering", "on", "", 1, {"off", "on", "fine"});
+    d.options.push_back(fake_option("video.internal_resolution", "1x", "", 1, {"1x", "2x", "4x"}));
+    d.options.push_back(fake_option("video.pgxp_tolerance", "2", "", 2));
+    d.options.push_back(fake_option("video.widescreen_hack", "false", "Hacks"));
+    d.options.push_back(fake_option("video.hidden_thing", "false", "", 0, {}, true));
+    p.add("psx.runtime.settings", "general", "General").options.push_back(fake_option("runtime.fast_cd", "false"));
+    p.add("psx.enhancement.pgxp", "pgxp-cpu", "PGXP CPU").options.push_back(fake_option("cpu", "false"));
+}

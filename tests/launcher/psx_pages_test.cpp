@@ -19,16 +19,13 @@ namespace {
 
 constexpr const char* kRuntime = "psx.runtime.settings";
 
-// Every preset key at its Faithful value; dithering and the runtime resolution are choices.
-void add_display(FakeProvider& p) {
-    FakeFeature& d = p.add(kRuntime, "display", "Display");
-    for (const PsxPresetValue& row : kPsxPreset) d.options.push_back(fake_option(row.key, row.faithful));
-    for (FakeOption& o : d.options)
-        if (o.key == "video.dithering") o = fake_option("video.dithering", "on", "", 1, {"off", "on", "fine"});
-    d.options.push_back(fake_option("video.internal_resolution", "1x", "", 1, {"1x", "2x", "4x"}));
-    d.options.push_back(fake_option("video.pgxp_tolerance", "2", "", 2));
-    d.options.push_back(fake_option("video.widescreen_hack", "false", "Hacks"));
-    d.options.push_back(fake_option("video.hidden_thing", "false", "", 0, {}, true));
+void add_runtime(FakeProvider& p) {
+    const char* rows[16][2];
+    for (int i = 0; i < 16; ++i) {
+        rows[i][0] = kPsxPreset[i].key;
+        rows[i][1] = kPsxPreset[i].faithful;
+    }
+    fake_psx_runtime(p, rows, 16);
 }
 
 class PsxPages : public testing::Test {
@@ -42,9 +39,7 @@ protected:
         m_->renderer_choice = 1;
         m_->settings.renderer_index = 1;
         m_->mod_provider = &fake_.table;
-        add_display(fake_);
-        fake_.add(kRuntime, "general", "General").options.push_back(fake_option("runtime.fast_cd", "false"));
-        fake_.add("psx.enhancement.pgxp", "pgxp-cpu", "PGXP CPU").options.push_back(fake_option("cpu", "false"));
+        add_runtime(fake_);
         launcher_theme_genesis(&theme_);
         g_th = &theme_;
     }
