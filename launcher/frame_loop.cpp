@@ -17,6 +17,8 @@
 #include "launcher/binding/binds.h"
 #include "launcher/binding/capture.h"
 #include "launcher/binding/pad_poll.h"
+#include "launcher/emoji.h"
+#include "launcher/emoji_atlas.h"
 #include "launcher/launcher_images.h"
 #include "launcher/launcher_model.h"
 #include "launcher/model_ops.h"
@@ -89,7 +91,12 @@ void apply_scale(LoopState& s) {
     merge_font_if_present(asset("assets/fonts/NotoSansJP-Subset.ttf"), size, io.Fonts->GetGlyphRangesJapanese());
     merge_font_if_present(asset("assets/fonts/NotoSansSymbols2-Regular.ttf"), size, kSymbols);
     // The emoji font's ranges lie above U+FFFF, which 16-bit ImWchar cannot hold: it is not merged.
+    // Colour emoji sprites are atlas pixels, so they are made at the rasterised size.
+    emoji_set_px(int(size + 0.5f));
+    ImFont* font = io.Fonts->Fonts[0];
+    emoji_atlas_add(font, size);
     io.Fonts->Build();
+    emoji_atlas_fill(font);
     io.FontGlobalScale = 1.0f / scale;
     ImGui_ImplOpenGL3_DestroyFontsTexture();
     ImGui_ImplOpenGL3_CreateFontsTexture();
@@ -266,6 +273,7 @@ void set_up(LoopState& s) {
     ImGui_ImplOpenGL3_Init("#version 330 core");
     launcher_boot_timing_mark("vui:imgui_gl_ready");
     s.flag_sheet = launcher_images_load(s.m);
+    if (s.flag_sheet) emoji_flag_sheet_load(asset("assets/img/flags.png"));
     if (!s.flag_sheet)
         std::fputs("[vui] no flag sheet at assets/img/flags.png; flags fall back to the emoji provider\n", stderr);
     if (cover_applies(s.m)) cover_show(s.m);
@@ -285,6 +293,9 @@ void tear_down(LoopState& s) {
     card_manager_ui::shutdown();
     g_artwork.clear();
     launcher_images_free();
+    emoji_flag_sheet_free();
+    emoji_reset();  // sprites live for one run: the next one renders them again
+    emoji_set_px(0);
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
@@ -318,7 +329,7 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
         }
         launcher_platform_refresh_metrics(p);
         poll_pads(s);
-        if (s.font_scale != (p->ui_scale > 0.0f ? p->ui_scale : 1.0f)) apply_scale(s);
+        if (s.font_scale != (p->ui_scale > 0.0f ? p->ui_scale : 1.0f) || g_emoji_atlas_dirty) apply_scale(s);
 
         // Play: one frame is drawn with the request shown before the launch starts.
         if (!s.save_import.job.busy) {
@@ -345,7 +356,7 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
         if (!s.first_swap_done) {
             s.first_swap_done = true;
             launcher_boot_timing_mark("vui:first_swap");
-            std::fprintf(stderr, "[vui] color emoji backend: %s; flags: %s\n", "none",
+            std::fprintf(stderr, "[vui] color emoji backend: %s; flags: %s\n", emoji_backend_name(),
                          s.flag_sheet ? "bundled sheet" : "none");
         }
         settle_captures(s);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "launcher/emoji.h"
 #include "launcher/launcher_model.h"
 #include "launcher/netplay/moderation.h"
 #include "launcher/netplay/netplay_draw.h"
@@ -12,8 +13,6 @@
 #include "launcher/theme.h"
 
 namespace {
-
-int emoji_input_callback(ImGuiInputTextCallbackData*) { return 0; }  // no typing mapping in this build
 
 void draw_line(LauncherModel* m, const LauncherTheme* theme, const NpChatLine& line, int index) {
     if (line.system) {

@@ -15,8 +15,3 @@ struct ChatPanelIo {
 void draw_chat_panel(LauncherModel* m, const LauncherTheme* theme, const ChatPanelIo& io, const char* id,
                      const char* title, const char* empty_text, const char* placeholder, const char* refused_text,
                      char edit[256], int* last_serial, bool* refocus);
-
-// The emoji sprites, shown on screen as U+E000 + index; none in this build.
-constexpr unsigned kEmojiSpriteBase = 0xE000;
-extern const char* const* g_emoji_sprite_texts;
-extern int g_emoji_sprite_count;

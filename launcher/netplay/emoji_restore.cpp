@@ -3,10 +3,8 @@
 // UTF-8 text again.
 #include <cstring>
 
-#include "launcher/netplay/chat_panel.h"
-
-const char* const* g_emoji_sprite_texts = nullptr;
-int g_emoji_sprite_count = 0;
+#include "launcher/emoji.h"
+#include "launcher/services.h"
 
 void emoji_restore(const char* text, char out[1024]) {
     size_t used = 0;
@@ -23,10 +21,10 @@ void emoji_restore(const char* text, char out[1024]) {
         size_t piece_len = n;
         if (n == 3) {
             unsigned cp = ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-            if (cp >= kEmojiSpriteBase && cp < kEmojiSpriteBase + static_cast<unsigned>(g_emoji_sprite_count) &&
-                g_emoji_sprite_texts && g_emoji_sprite_texts[cp - kEmojiSpriteBase]) {
-                piece = g_emoji_sprite_texts[cp - kEmojiSpriteBase];
-                piece_len = std::strlen(piece);
+            if (cp >= kEmojiSpriteBase && cp - kEmojiSpriteBase < g_emoji_sprites.size()) {
+                const std::string& emoji = g_emoji_sprites[cp - kEmojiSpriteBase].cluster_text;
+                piece = emoji.data();
+                piece_len = emoji.size();
             }
         }
         if (used + piece_len > 1023) break;  // never half a character or half an emoji

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "launcher/emoji.h"
 #include "launcher/launcher_images.h"
 #include "launcher/launcher_model.h"
 #include "launcher/netplay/lobby_room.h"
@@ -320,4 +321,5 @@ void draw_ui(LauncherModel* m, const LauncherTheme* theme, float window_width) {
     }
     draw_builtin_picker_modal(m, theme);
     ImGui::End();
+    emoji_draw_fixture();
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "launcher/emoji.h"
 #include "launcher/netplay/chat_panel.h"
 #include "launcher/netplay/lobby_room.h"
 #include "launcher/netplay/netplay_pages.h"
@@ -111,9 +112,13 @@ TEST(ChatPanel, NewSerialFollowsTheEnd) {
 }
 
 TEST(ChatPanel, TypedEmojiIsSentRestored) {
-    static const char* const kSprites[] = {"\U0001F600", "\U0001F44D"};
-    g_emoji_sprite_texts = kSprites;
-    g_emoji_sprite_count = 2;
+    for (const char* e : {"\U0001F600", "\U0001F44D"}) {
+        EmojiSprite s{};
+        s.cluster_text = e;
+        s.codepoint = int32_t(kEmojiSpriteBase + g_emoji_sprites.size());
+        s.ok = true;
+        g_emoji_sprites.push_back(s);
+    }
     ChatFixture f;
     f.press_enter("hi \uE001 \uE002");  // the second private point is past the table: kept
     EXPECT_EQ(f.np.log.back(), "lobby_chat_send hi \U0001F44D \uE002");
@@ -127,8 +132,7 @@ TEST(ChatPanel, TypedEmojiIsSentRestored) {
     std::string ascii(1022, 'a');
     emoji_restore((ascii + "\u00e9").c_str(), out);  // a two-byte character does not fit after 1,022
     EXPECT_EQ(std::strlen(out), 1022u);
-    g_emoji_sprite_texts = nullptr;
-    g_emoji_sprite_count = 0;
+    emoji_reset();
 }
 
 }  // namespace

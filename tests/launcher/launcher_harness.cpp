@@ -5,7 +5,8 @@
 // commit_frames (a mod provider whose Play preparation runs that many 16 ms frames on its
 // worker), frequency, sources and pad_choice (per player, comma-separated: the input source and
 // the chosen controller's place + 1), host_jobs (1: a job table whose poll is counted),
-// background_style and scanline_alpha (theme overrides).
+// background_style and scanline_alpha (theme overrides), emoji_text (a text the root window draws
+// through the emoji display).
 // With "entry = 1" the run goes through the launcher's entry instead, as a host would call it, with
 // settings (the settings.ini it writes back), cache (the ROM-path cache), config (a config.ini
 // host's file), verify_stop (1: the media check asks to stop) and netplay (accept: a back end
@@ -21,6 +22,7 @@
 
 #include "generated/game_identity.h"
 #include "host/app_config.h"
+#include "launcher/emoji.h"
 #include "launcher/frame_loop.h"
 #include "launcher/launcher.h"
 #include "launcher/launcher_model.h"
@@ -185,6 +187,7 @@ int main(int argc, char** argv) {
     launcher_theme_apply_overrides(&theme, g_game_overrides);
     if (kv.count("background_style")) theme.background_style = std::atoi(kv["background_style"].c_str());
     if (kv.count("scanline_alpha")) theme.scanline.a = float(std::atof(kv["scanline_alpha"].c_str()));
+    g_emoji_fixture_text = get("emoji_text", "");
     int action = launcher_backend_run(&p, m.get(), &theme);
     launcher_platform_close(&p);
     std::printf("action=%d path=[%s]\n", action, m->rom_path);

@@ -23,7 +23,8 @@ protected:
         EXPECT_TRUE(test_write_file(path, text));
         env.push_back({"WYX_TEST_HIDDEN", "1"});
         for (const char* v : {"WYX_FORCE_SCALE", "WYX_FORCE_USABLE_BOUNDS", "WYX_BOOT_TIMING",
-                              "PSX_LAUNCHER_BOOT_TIMING", "WYX_SMOKE_FRAMES", "WYX_NAV_ALWAYS"}) {
+                              "PSX_LAUNCHER_BOOT_TIMING", "WYX_SMOKE_FRAMES", "WYX_NAV_ALWAYS",
+                              "VANTOR_UI_EMOJI_FONT"}) {
             bool given = false;
             for (const auto& e : env) given |= e.first == v;
             if (!given) env.push_back({v, "\x01"});
@@ -54,7 +55,7 @@ TEST_F(LauncherLoop, SmokeFramesCloseWithTheMarksInOrder) {
         if (found != std::string::npos) at = found;
     }
     size_t flags = r.err.find("[vui] no flag sheet at assets/img/flags.png; flags fall back to the emoji provider\n");
-    size_t emoji = r.err.find("[vui] color emoji backend: none; flags: none\n");
+    size_t emoji = r.err.find("[vui] color emoji backend: freetype+harfbuzz; flags: none\n");
     EXPECT_NE(flags, std::string::npos) << r.err;
     EXPECT_NE(emoji, std::string::npos) << r.err;
     EXPECT_LT(flags, emoji);
