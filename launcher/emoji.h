@@ -65,7 +65,11 @@ void emoji_flag_sheet_free();
 // Whether the flag of two letters (A..Z) can be drawn: the font renderer works or the sheet holds it.
 bool emoji_can_draw_flag(char a, char b);
 
-// emoji_fixture.cpp
+// emoji_draw.cpp
 // A text the harness has the root window draw through the display form (empty: nothing).
 extern std::string g_emoji_fixture_text;
 void emoji_draw_fixture();
+// Draws a flag (two regional indicators) when it can be shown in colour; false when not drawn.
+bool emoji_draw_flag(const char* emoji_utf8);
+// A widget label: the emoji's sprite when it has one, else the fallback text; then the id ("##x").
+void emoji_label(const char* emoji, const char* fallback, const char* id, char* out, size_t size);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "launcher/emoji.h"
 #include "launcher/launcher_model.h"
 #include "launcher/netplay/netplay_callbacks.h"
 #include "launcher/netplay/netplay_text.h"
@@ -87,7 +88,7 @@ void append(const char* id, const char* name, int level) {
 
 }  // namespace
 
-bool (*g_np_flag_drawer)(const char* emoji_utf8) = nullptr;
+bool (*g_np_flag_drawer)(const char* emoji_utf8) = emoji_draw_flag;
 
 void vantor_moderation_load(const char* path) {
     g_count = 0;

@@ -35,5 +35,5 @@ void np_player_menu(LauncherModel* m, const LauncherTheme* theme, const char* ac
 // A two-letter country code as a flag, or "[XX]" without a flag renderer; continues the line.
 void np_draw_country_flag(const LauncherTheme* theme, const char* code);
 
-// Draws a flag's emoji text when a colour emoji renderer can; null in this build.
+// Draws a flag's emoji text when a colour emoji renderer can; false when it did not draw.
 extern bool (*g_np_flag_drawer)(const char* emoji_utf8);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "launcher/emoji.h"
 #include "launcher/launcher_model.h"
 #include "launcher/netplay/lobby_snapshot.h"
 #include "launcher/netplay/moderation.h"
@@ -122,17 +123,19 @@ void kick_cell(const VantorLauncherCNetplayCallbacks* np, const LobbySeatView& v
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (w - 34) * 0.5f));
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 4);
     const bool can = v.taken[row] && local_host && !mm.is_host && np->kick_member;
-    // No colour emoji renderer in this build: the button reads "Kick" in place of the boot.
+    // Without a colour sprite for the boot the button reads "Kick".
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, 0));
+    char label[32];
+    emoji_label("\U0001F97E", "Kick", "##kick", label, sizeof label);
     char name[24];
     np_format(name, sizeof name, "kick:%s%d", v.prefix, row + 1);
     if (can) {
-        if (ImGui::Button("Kick##kick", ImVec2(34, 34))) np->kick_member(np->user_data, v.base + row);
+        if (ImGui::Button(label, ImVec2(34, 34))) np->kick_member(np->user_data, v.base + row);
         shim_publish(name);
         tooltip("Kick player");
     } else {
         ImGui::BeginDisabled();
-        ImGui::Button("Kick##kick", ImVec2(34, 34));
+        ImGui::Button(label, ImVec2(34, 34));
         ImGui::EndDisabled();
         shim_publish(name);
         const char* why = !local_host ? "Only the host can kick"

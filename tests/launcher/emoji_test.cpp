@@ -398,3 +398,29 @@ TEST_F(EmojiText, SpritesGoIntoTheFontAtlasAsColourGlyphs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EmojiText, FlagsAndLabelsUseSpritesWhenThereAreAny) {
+    HeadlessGui gui;
+    bool drawn = false, refused = true;
+    gui.frame([&] {
+        ImGui::Begin("flags");
+        drawn = emoji_draw_flag("\U0001F1E9\U0001F1EA");
+        refused = emoji_draw_flag("\U0001F1E9") || emoji_draw_flag("DE") || emoji_draw_flag("\U0001F1E9\U0001F1EA!");
+        ImGui::End();
+    });
+    EXPECT_TRUE(drawn);
+    EXPECT_FALSE(refused);
+    ASSERT_EQ(g_emoji_sprites.size(), 1u);
+    EXPECT_EQ(g_emoji_sprites[0].cluster_text, "\U0001F1E9\U0001F1EA");
+
+    char label[32];
+    emoji_label("\U0001F97E", "Kick", "##kick", label, sizeof label);
+    EXPECT_EQ(std::string(label), sprite_point(1) + "##kick");
+    emoji_set_px(0);
+    emoji_label("\U0001F97E", "Kick", "##kick", label, sizeof label);
+    EXPECT_STREQ(label, "Kick##kick");
+}
+
+}  // namespace
