@@ -2,8 +2,13 @@
 // and a thumbs-up drawn through the emoji display is coloured on screen only with the colour font.
 #include <gtest/gtest.h>
 
+#include <stb_image_write.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "tests/launcher/launcher_child.h"
 #include "tests/launcher/shot_probe.h"
@@ -38,7 +43,7 @@ Shown show(const std::string& dir, const std::string& text, const std::string& f
     for (int y = std::max(0, r.y); y < std::min(pic.h, r.y + r.h); ++y)
         for (int x = std::max(0, r.x); x < std::min(pic.w, r.x + r.w); ++x) {
             Rgba c = pic.at(x, y);
-            // the thumbs-up's yellow: red and green well above blue
+            // the thumbs-up's yellow (and the test sheet's DE cell): red and green well above blue
             s.coloured += c.r > 180 && c.g > 120 && c.b < 90;
         }
     return s;
@@ -61,6 +66,31 @@ TEST(EmojiWindow, WithoutAColourFontEmojiStayText) {
     EXPECT_NE(without.run.err.find("[vui] color emoji backend: none; flags: none\n"), std::string::npos)
         << without.run.err;
     EXPECT_EQ(without.coloured, 0);
+}
+
+TEST(EmojiWindow, FlagsComeFromTheBundledSheet) {
+    // The bundled assets with a flag sheet of 26 x 26 cells of 8 x 6 whose DE cell is yellow.
+    const std::string dir = test_make_temp_dir("emoji"), assets = dir + "/assets";
+    ASSERT_EQ(mkdir(assets.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((assets + "/img").c_str(), 0755), 0);
+    for (const char* f : {"img/brand_genesis.tga", "img/pad_genesis.tga", "img/verdict_ok.tga", "img/verdict_warn.tga",
+                          "img/verdict_bad.tga", "img/verdict_none.tga"})
+        ASSERT_EQ(symlink(test_binary_path(std::string("assets/") + f).c_str(), (assets + "/" + f).c_str()), 0);
+    ASSERT_EQ(symlink(test_binary_path("assets/fonts").c_str(), (assets + "/fonts").c_str()), 0);
+    const int cw = 8, ch = 6, w = 26 * cw, h = 26 * ch;
+    std::vector<unsigned char> px(size_t(w) * h * 4, 0);
+    for (int y = 3 * ch; y < 4 * ch; ++y)
+        for (int x = 4 * cw; x < 5 * cw; ++x) {
+            unsigned char* p = &px[(size_t(y) * w + x) * 4];
+            p[0] = 250, p[1] = 210, p[2] = 20, p[3] = 255;
+        }
+    ASSERT_NE(stbi_write_png((assets + "/img/flags.png").c_str(), w, h, 4, px.data(), w * 4), 0);
+    // A font without colour: only the sheet can draw the flag.
+    Shown s = show(dir, "\U0001F1E9\U0001F1EA", test_binary_path("assets/fonts/LatoLatin-Regular.ttf"), assets);
+    EXPECT_EQ(s.run.exit_code, 0) << s.run.err;
+    EXPECT_NE(s.run.err.find("[vui] color emoji backend: none; flags: bundled sheet\n"), std::string::npos)
+        << s.run.err;
+    EXPECT_GT(s.coloured, 20) << s.run.err;
 }
 
 }  // namespace
