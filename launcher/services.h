@@ -53,6 +53,8 @@ void prompt_missing_mod_resources(LauncherModel* m, const char* package_id, cons
 void draw_source_selectables(LauncherModel* m, int p);
 // The text of a numeric pad code of the settings record ("(unbound)" for 0).
 void settings_pad_label(int32_t code, char* out, size_t size);
+// The settings pages' shortcut editor, drawn by the controller page for hosts that ask for it.
+void draw_assist_binding_editor(LauncherModel* m, const LauncherTheme* theme, const char* table_id);
 // One mod option's control; a change goes to the provider's set_option.
 void draw_mod_feature_option(LauncherModel* m, const VantorLauncherCModFeature* feature,
                              const VantorLauncherCModOption* option);

@@ -1,5 +1,5 @@
 // Neutral stand-ins for the launcher's neighbours that are not part of this build yet: no netplay
-// back end, no settings-page widgets, no content import worker. Each is weak so
+// back end, no settings-page widgets or shortcut editor, no content import worker. Each is weak so
 // that the program links; an archive member never replaces a weak definition on its own, so each
 // one must be deleted here when its module lands.
 #include <imgui.h>
@@ -45,4 +45,9 @@ __attribute__((weak)) void draw_source_selectables(LauncherModel* m, int p) {
 // No pad-code names yet.
 __attribute__((weak)) void settings_pad_label(int32_t, char* out, size_t size) {
     if (out && size) std::snprintf(out, size, "%s", "(not available)");
+}
+
+// No shortcut editor of the settings pages yet.
+__attribute__((weak)) void draw_assist_binding_editor(LauncherModel*, const LauncherTheme*, const char*) {
+    ImGui::TextDisabled("%s", "The shortcut editor is not available in this build.");
 }

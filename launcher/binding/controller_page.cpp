@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "launcher/binding/assist_shortcuts.h"
 #include "launcher/binding/binds.h"
 #include "launcher/binding/capture.h"
+#include "launcher/binding/console_sections.h"
 #include "launcher/binding/kb_adapter.h"
 #include "launcher/binding/kb_profiles.h"
 #include "launcher/launcher_model.h"
@@ -108,6 +110,7 @@ void source_section(LauncherModel* m, const LauncherTheme* t, int p) {
         ImGui::EndCombo();
     }
     shim_publish("##csrc");
+    draw_gamepad_profile_controls(m, t, p);
     label_cell(t, "Deadzone", column);
     ImGui::SetNextItemWidth(240);
     int dz = m->settings.deadzone[p];
@@ -239,7 +242,7 @@ void bindings_section(LauncherModel* m, const LauncherTheme* t, int p) {
         draw_kb_profile_row(m, t, p);
         draw_kb_load_file_button(m, p);
     }
-    if (m->capture_active) {
+    if (m->capture_active && !m->capture_shortcut) {
         ImGui::TextColored(ui_vec(t->warn), "%s", kListening);
         shim_publish(kListening);
     } else {
@@ -307,7 +310,16 @@ void draw_controller_config_view(LauncherModel* m, const LauncherTheme* theme) {
     const int p = std::clamp(m->selected_player, 0, kLauncherPlayers - 1);
     source_section(m, theme, p);
     draw_controller_device_options(m, p);
-    bindings_section(m, theme, p);
+    draw_mouse_section(m, theme, p);
+    draw_motion_section(m, theme, p);
+    draw_camera_section(m, theme, p);
+    const bool psx = !std::strcmp(profile_id(m), "psx"), ps2 = !std::strcmp(profile_id(m), "ps2");
+    const bool one_table = ps2 && m->profile->map_all_ps2;
+    if (ps2 && !one_table && m->settings.source[p] == 2) return;
+    if (psx || one_table) draw_psx_bindings(m, theme, p);
+    else bindings_section(m, theme, p);
+    draw_zapper_section(m, theme);
+    draw_controller_assist_shortcuts(m, theme);
 }
 
 void panel_controller_config_draw(LauncherModel* m, const LauncherTheme* theme) { draw_controller_config_view(m, theme); }

@@ -174,6 +174,8 @@ void nes_reset_player(const char* path, int p) {
     for (int b = 0; b < kNesButtons; ++b) nes_set_key(path, p, b, nes_default_key(p, b));
 }
 
+int32_t nes_default_camera_key(int r) { return r >= 0 && r < kNesCameraKeys ? kNesCameraDefaults[r] : 0; }
+
 int32_t nes_camera_key(int r) { return r >= 0 && r < kNesCameraKeys ? s_nes_camera[r] : 0; }
 
 void nes_set_camera_key(const char* path, int r, int32_t code) {

@@ -78,6 +78,7 @@ int32_t nes_default_key(int player, int button);
 void nes_set_key(const char* path, int player, int button, int32_t code);  // written at once
 void nes_reset_player(const char* path, int player);
 int32_t nes_camera_key(int row);
+int32_t nes_default_camera_key(int row);
 void nes_set_camera_key(const char* path, int row, int32_t code);
 enum NesZapper : int32_t { kNesZapperMouse, kNesZapperCrosshair };
 bool nes_zapper(NesZapper which);

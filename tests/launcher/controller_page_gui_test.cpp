@@ -58,4 +58,39 @@ TEST(ControllerPageGui, ClickAndKeyWriteTheBindingAndTheShotShowsTheColours) {
     }
 }
 
+// Other consoles' pages through the launcher harness: the PlayStation keyboard table and the N64
+// grid, each with the motion meter of a host that reads a gyroscope.
+TEST(ControllerPageGui, PlayStationAndN64PagesShowTheirTablesAndTheMeter) {
+    struct Page {
+        const char* console;
+        const char* id;
+        const char* table_item;
+    } pages[] = {{"PLAYSTATION", "psx", "psxkey.Cross"}, {"NINTENDO 64", "n64", "bind.A"}};
+    LauncherTheme theme;
+    for (const Page& page : pages) {
+        const std::string dir = test_make_temp_dir("other_page"), fixture = dir + "/fixture.txt", shot = dir + "/page.png";
+        ASSERT_TRUE(test_write_file(fixture, std::string("console_name = ") + page.console +
+                                                 "\nconsole_id = " + page.id + "\nrom = bundled\nmotion = 1\nplayers = 2\nsources = 1,1\n"));
+        const std::string script = std::string("view:controller;wait:3;item:cfg_binds heading;item:") + page.table_item +
+                                   ";item:##gyro_meter;shot:" + shot + ";quit";
+        LauncherChildEnv env = {{"GENESIS_USER_DIR", dir}, {"WYX_SCRIPT", script}};
+        for (const char* v : {"WYX_TEST_HIDDEN", "WYX_SMOKE_FRAMES", "WYX_FORCE_SCALE"}) env.push_back({v, "\x01"});
+        LauncherChildRun r = launcher_run_child({test_binary_path("tests/launcher/launcher_harness"), fixture}, env);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const Picture pic = read_png(shot);
+        ASSERT_EQ(pic.w, 1100) << page.console << r.err;
+        ASSERT_EQ(pic.h, 880);
+        launcher_theme_by_name(&theme, page.id);
+        const ItemRect heading = item_rect(r.err, "cfg_binds heading"), cell = item_rect(r.err, page.table_item),
+                       meter = item_rect(r.err, "##gyro_meter");
+        ASSERT_TRUE(heading.found && cell.found && meter.found) << page.console << "\n" << r.err;
+        EXPECT_GT(pixels_of(pic, heading, 1.0f, theme.accent2), 20) << page.console;
+        EXPECT_GT(cell.y, heading.y);
+        EXPECT_LT(meter.y, heading.y);  // the motion section comes before the bindings
+        // The meter: its control-coloured body, and at rest without a gyroscope the needle in warn at the centre.
+        EXPECT_GT(pixels_of(pic, meter, 1.0f, theme.control), meter.w * meter.h / 3) << page.console;
+        EXPECT_GT(pixels_of(pic, ItemRect{true, meter.x + meter.w / 2 - 2, meter.y, 4, meter.h}, 1.0f, theme.warn), 10);
+    }
+}
+
 }  // namespace

@@ -199,6 +199,7 @@ TEST_F(ControllerPage, ClickCapturesTheRowAndTheKeyReachesSettings) {
     EXPECT_STRNE(m_->key_labels[0][0], "Q");
 
     m_->mouse_supported = 1;  // a host that takes mouse buttons as keys asks for either
+    frames(2);                // (and its page gains the mouse section above the bindings)
     ASSERT_TRUE(click("bind.Down"));
     EXPECT_TRUE(drawn("Press key or click"));
 }

@@ -6,7 +6,7 @@
 // worker), frequency, sources and pad_choice (per player, comma-separated: the input source and
 // the chosen controller's place + 1), host_jobs (1: a job table whose poll is counted),
 // background_style and scanline_alpha (theme overrides), emoji_text (a text the root window draws
-// through the emoji display).
+// through the emoji display), motion (the host reads a gyroscope).
 // With "entry = 1" the run goes through the launcher's entry instead, as a host would call it, with
 // settings (the settings.ini it writes back), cache (the ROM-path cache), config (a config.ini
 // host's file), verify_stop (1: the media check asks to stop) and netplay (accept: a back end
@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
     d.player_count = std::atoi(get("players", "2").c_str());
     d.port_types = std::atoi(get("port_types", "1").c_str());
     d.pad_modes = std::atoi(get("pad_modes", "1").c_str());
+    d.motion_supported = std::atoi(get("motion", "0").c_str());
     d.rewind_available = 1;
     std::string crc = get("expected_crc", "bundled");
     d.expected_crc32 = crc == "bundled" ? kGameImageCrc32 : uint32_t(std::strtoul(crc.c_str(), nullptr, 16));
