@@ -389,6 +389,7 @@ void draw_mouse_section(LauncherModel* m, const LauncherTheme* t, int p) {
     ImGui::SetNextItemWidth(200);
     float sens = s.mouse_sensitivity;
     if (ImGui::SliderFloat("##msens", &sens, 0.01f, 0.5f, "%.2f")) s.mouse_sensitivity = std::clamp(sens, 0.01f, 0.5f);
+    shim_publish("##msens");
     // mouse_settings: invert X, invert Y, then the console button of each mouse button (-1 none).
     bool inv_x = s.mouse_settings[0] != 0, inv_y = s.mouse_settings[1] != 0;
     if (ImGui::Checkbox("Invert X", &inv_x)) s.mouse_settings[0] = inv_x;

@@ -291,4 +291,51 @@ TEST_F(ConsoleSections, MotionMouseAndZapper) {
     EXPECT_NE(s.find("crosshair = true\n"), std::string::npos) << s;
 }
 
+struct CameraFeature {
+    static int features(void*) { return 2; }
+    static int feature_get(void*, int i, VantorLauncherCModFeature* f) {
+        f->camera_controls = 1;
+        f->enabled = i == 1 && s_enabled;  // only an enabled camera feature counts
+        return 1;
+    }
+    static bool s_enabled;
+};
+bool CameraFeature::s_enabled = false;
+
+TEST_F(ConsoleSections, CameraAndMouseAppearOnlyUnderTheirConditions) {
+    VantorLauncherCModProvider provider{};
+    provider.features = CameraFeature::features;
+    provider.feature_get = CameraFeature::feature_get;
+    m_->mod_provider = &provider;
+    m_->profile = &kSystemProfileNes;
+    frames();
+    EXPECT_FALSE(drawn("camera.Look up"));
+    CameraFeature::s_enabled = true;
+    frames();
+    ASSERT_TRUE(drawn("camera.Look up"));
+    ASSERT_TRUE(click("camera.Zoom in"));
+    EXPECT_TRUE(m_->capture_camera);
+    EXPECT_EQ(m_->capture_camera_row, 6);
+    m_->capture_camera = 0;
+    nes_set_camera_key(path_.c_str(), 0, SDL_SCANCODE_I);
+    ASSERT_TRUE(click("Reset Camera Bindings"));
+    EXPECT_NE(read().find("look_up = Keypad 8\n"), std::string::npos) << read();
+    EXPECT_STREQ(m_->camera_labels[0], "Keypad 8");
+    m_->selected_player = 1;  // player 1 only
+    frames();
+    EXPECT_FALSE(drawn("camera.Look up"));
+    CameraFeature::s_enabled = false;
+
+    struct Mouse {
+        int supported, source;
+        bool shown;
+    } mice[] = {{1, 1, true}, {1, 2, false}, {0, 1, false}};
+    for (const Mouse& c : mice) {
+        m_->mouse_supported = c.supported;
+        m_->settings.source[1] = c.source;
+        frames();
+        EXPECT_EQ(drawn("##msens"), c.shown) << c.supported << " " << c.source;
+    }
+}
+
 }  // namespace
