@@ -1,7 +1,7 @@
 // Neutral stand-ins for the launcher's neighbours that are not part of this build yet: no netplay
-// back end, no settings-page widgets or shortcut editor, no content import worker. Each is weak so
-// that the program links; an archive member never replaces a weak definition on its own, so each
-// one must be deleted here when its module lands.
+// back end, no settings-page widgets or shortcut editor, no content import worker. Each is weak
+// so that the program links; an archive member never replaces a weak definition on its own, so
+// each one must be deleted here when its module lands.
 #include <imgui.h>
 
 #include <cstdio>

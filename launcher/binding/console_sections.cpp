@@ -18,7 +18,9 @@
 #include "launcher/binding/stores.h"
 #include "launcher/launcher_model.h"
 #include "launcher/platform.h"
+#include "launcher/model_ops.h"
 #include "launcher/theme.h"
+#include "launcher/ui/dashboard/pak_panels.h"
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/widgets.h"
 
@@ -375,6 +377,19 @@ void draw_psx_bindings(LauncherModel* m, const LauncherTheme* t, int p) {
         }
         capture_line(m, t, false);
         draw_kb_profile_notes(t);
+    }
+    shim_end_auto_child();
+}
+
+void draw_pak_section(LauncherModel* m, const LauncherTheme* t, int p) {
+    if (!m->profile || !m->profile->has_paks || p >= launcher_model_pak_ports(m)) return;
+    shim_begin_auto_child("cfg_pak", 0, ImGuiWindowFlags_AlwaysUseWindowPadding);
+    eyebrow_tracked("CONTROLLER PAK");
+    shim_publish("cfg_pak");
+    pak_kind_picker(m, p, std::min(ImGui::GetContentRegionAvail().x, 240.0f));
+    if (launcher_model_n64_pak_kind(m, p) == 1) {  // a Transfer Pak: its cartridge and save
+        ImGui::Dummy(ImVec2(0, 8));
+        pak_body_transfer(m, t, p);
     }
     shim_end_auto_child();
 }

@@ -11,6 +11,7 @@ struct ConnectedPad;
 void draw_gamepad_profile_controls(LauncherModel* m, const LauncherTheme* theme, int p);
 // The bindings section of "psx" (and "ps2" with one table for keys and pads).
 void draw_psx_bindings(LauncherModel* m, const LauncherTheme* theme, int p);
+void draw_pak_section(LauncherModel* m, const LauncherTheme* theme, int p);  // N64 ports
 void draw_mouse_section(LauncherModel* m, const LauncherTheme* theme, int p);
 void draw_motion_section(LauncherModel* m, const LauncherTheme* theme, int p);
 void draw_camera_section(LauncherModel* m, const LauncherTheme* theme, int p);

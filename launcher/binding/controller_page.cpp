@@ -310,6 +310,7 @@ void draw_controller_config_view(LauncherModel* m, const LauncherTheme* theme) {
     const int p = std::clamp(m->selected_player, 0, kLauncherPlayers - 1);
     source_section(m, theme, p);
     draw_controller_device_options(m, p);
+    draw_pak_section(m, theme, p);
     draw_mouse_section(m, theme, p);
     draw_motion_section(m, theme, p);
     draw_camera_section(m, theme, p);

@@ -173,6 +173,10 @@ TEST_F(ConsoleSections, N64GamepadProfile) {
     m_->settings.gamepad_name[0][0] = '\0';
     m_->settings.deadzone[0] = 140;
     frames();
+    EXPECT_FALSE(drawn("cfg_pak"));  // a host without pak ports
+    m_->pak_port_limit = 4;
+    frames();
+    EXPECT_TRUE(drawn("cfg_pak"));
     ASSERT_TRUE(click("Save Profile"));
     const std::string input = test_read_file(dir_ + "/input.ini");
     EXPECT_NE(input.find(std::string("[gamepads]\n") + guid + " = Controller \xE2\x80\xA6" "89abcdef\n"), std::string::npos) << input;
