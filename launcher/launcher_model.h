@@ -151,6 +151,14 @@ struct LauncherSettingsRecord {
     char hd_pack_dir[512];
     char audio_device[128];       // empty: the system default
     int32_t spu_high_quality;
+    int32_t multitap_analog;      // analog sticks on multitap seats
+    int32_t virtual_stylus;       // negative off, else on
+    int32_t solar_mode;           // 0 live sunlight, 1 fixed level
+    int32_t solar_level;          // fixed level 0..8
+    int32_t solar_full_sun;       // W/m² of a full gauge; below 1 means 900
+    char solar_postal_code[16];
+    char solar_country[8];        // empty shows as "us"
+    char online_name[64];         // empty: the console's own nickname
     char tail;                    // forced to 0 by init
 };
 
@@ -383,10 +391,13 @@ struct PeripheralDevice {
 
 struct PeripheralChoice {
     int32_t device;           // index into the slot's device list
+    int32_t read_only;
     char image_path[1024];
 };
 
 struct PeripheralSlot {
+    const char* name;         // "Device" when null
+    char note[160];           // the host's text about the slot
     const PeripheralDevice* devices;
     int32_t device_count;
     PeripheralChoice choice;  // the attached choice
@@ -1025,6 +1036,19 @@ struct LauncherModel {
     uint8_t host_identity;                 // an online name can be set
     uint8_t host_solar;                    // the cartridge light sensor
     uint8_t host_stylus;                   // the virtual stylus
+    uint8_t host_open_launcher;            // the host has an "Open launcher" hotkey
+    uint8_t host_screenshot;               // the host has a screenshot hotkey
+    uint8_t host_assist_tools;             // the shortcut table is the Assist Tools' one
+    uint8_t assist_pad_only;               // the host's shortcuts are controller-only
+    const char* assist_text;               // the host's line under the shortcut table's title
+    const char* system_file_name;          // the host's name of its BIOS file, or null
+    uint8_t bios_rejected;                 // the last chosen BIOS was refused
+    int32_t* show_original_options;        // the host's original-system-options switch, or null
+    int (*set_show_original_options)(int value);  // nonzero when stored
+    uint8_t show_original_failed;
+    const char* system_media_title;        // the host's system media (disc-image consoles), or null
+    const char* identity_note;             // the host's note under the online name, or null
+    const char* peripherals_title;         // the peripherals list's title, or null
     uint8_t bios_result_flag;              // the last BIOS check hides the BIOS section
     uint8_t autosave_note;                 // the settings page says when changes are kept
 

@@ -85,12 +85,12 @@ void shim_tooltip_wrapped(const char* text, float wrap_width, float delay) {
     ImGui::EndTooltip();
 }
 
-bool shim_begin_auto_child(const char* id, float width, ImGuiWindowFlags flags) {
+bool shim_begin_auto_child(const char* id, float width, ImGuiWindowFlags flags, bool border) {
     ImGuiID gid = ImGui::GetID(id);
     auto it = s_child_heights.find(gid);
     float h = it == s_child_heights.end() ? 1.0f : it->second;
     s_child_stack.push_back(gid);
-    return ImGui::BeginChild(gid, ImVec2(width, h > 1.0f ? h : 1.0f), false,
+    return ImGui::BeginChild(gid, ImVec2(width, h > 1.0f ? h : 1.0f), border,
                              flags | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
 }
 

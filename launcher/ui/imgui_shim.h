@@ -33,7 +33,7 @@ void shim_tooltip_wrapped(const char* text, float wrap_width, float delay = kHov
 // ---- Auto-height child ----
 // A child as wide as width (0: the remaining width) whose height is its content's height of the
 // last frame it was drawn; ends with shim_end_auto_child.
-bool shim_begin_auto_child(const char* id, float width, ImGuiWindowFlags flags = 0);
+bool shim_begin_auto_child(const char* id, float width, ImGuiWindowFlags flags = 0, bool border = false);
 void shim_end_auto_child();
 
 // ---- Gamepad ----

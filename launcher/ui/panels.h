@@ -45,6 +45,11 @@ bool avail_input(const LauncherModel* m);
 bool avail_system(const LauncherModel* m);
 bool avail_solar(const LauncherModel* m);
 
+// Pieces of the player panels: the peripherals list, a port's pak choice and its pak card.
+void draw_peripherals(LauncherModel* m, const LauncherTheme* t);
+void pak_kind_picker(LauncherModel* m, int port, float width);
+void draw_pak_card(LauncherModel* m, const LauncherTheme* t, int port, float width);
+
 // The PlayStation settings pages (0 General, 1 Display, 2 PGXP) and whether a PGXP page exists.
 void draw_psx_settings_page(LauncherModel* m, const LauncherTheme* t, int page);
 bool psx_has_pgxp_page(const LauncherModel* m);

@@ -162,6 +162,7 @@ int vui_tab_rows(const char* id, int count, int selected, const char* const* lab
         if (labels && labels[i] && *labels[i]) shim_publish((std::string("tab:") + labels[i]).c_str());
         if (i == sel && step != 0) ImGui::SetKeyboardFocusHere(-1);
         const bool hov = ImGui::IsItemHovered();
+        if (labels && labels[i] && *labels[i]) shim_publish_label(labels[i]);  // for the automation driver
         const ImVec2 q(p.x + tab_w, p.y + look.height);
         if (i == sel) {
             if (visible(look.bg_selected)) dl->AddRectFilled(p, q, look.bg_selected, look.rounding);

@@ -317,7 +317,9 @@ protected:
 
 TEST_F(HostEntry, SuperNintendoConfigRoundTrip) {
     std::string config = dir_ + "/config.ini";
-    const std::string before = "[Graphics]\nOutputMethod = OpenGL\n\n[Sound]\nAudioFreq = 48000\nVolume = 70\n";
+    // A window scale is given: the settings page, where the sample rate is, would store 1 for none.
+    const std::string before =
+        "[Graphics]\nOutputMethod = OpenGL\nWindowScale = 2\n\n[Sound]\nAudioFreq = 48000\nVolume = 70\n";
     ASSERT_TRUE(test_write_file(config, before));
     // An image that is not verified: no ROM sidecar lands beside the harness, where the other
     // launcher tests would find it.
@@ -325,9 +327,10 @@ TEST_F(HostEntry, SuperNintendoConfigRoundTrip) {
     ASSERT_TRUE(test_write_file(rom, std::string(4096, 'x')));
     LauncherChildRun r = run({{"console_name", "SUPER NINTENDO"}, {"console_id", "snes"}, {"rom", rom},
                               {"config", config}},
-                             {{"WYX_SCRIPT", "wait:2;clickitem:##rate;wait:2;quit"}});
+                             {{"WYX_SCRIPT", "view:settings;wait:2;clickitem:row:Sample rate;wait:2;quit"}});
     EXPECT_NE(r.out.find("result=1 path=[]"), std::string::npos) << r.out << r.err;
-    EXPECT_EQ(test_read_file(config), "[Graphics]\nOutputMethod = OpenGL\n\n[Sound]\nAudioFreq = 32040\nVolume = 70\n")
+    EXPECT_EQ(test_read_file(config),
+              "[Graphics]\nOutputMethod = OpenGL\nWindowScale = 2\n\n[Sound]\nAudioFreq = 32040\nVolume = 70\n")
         << r.err;
     // The size file beside it, at the window's logical size.
     EXPECT_EQ(test_read_file(dir_ + "/launcher-window.ini"),
@@ -449,7 +452,7 @@ TEST_F(RunnerLauncher, ClosingKeepsWhatTheUserDidNotChange) {
 // the game runs with it.
 TEST_F(RunnerLauncher, PlayStartsTheGameWithTheLaunchersSettings) {
     LauncherChildRun r = run({"--launcher", "--max-frames", "60", cartridge()},
-                             {{"WYX_SCRIPT", "wait:2;clickitem:##rate;wait:2;play"},
+                             {{"WYX_SCRIPT", "view:settings;wait:2;clickitem:row:Sample rate;wait:2;play"},
                               {"WYX_TEST_HIDDEN", "1"},
                               {"GENESIS_AUDIO_BUFFER_TRACE", "1"}});
     EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -484,7 +487,7 @@ TEST_F(RunnerLauncher, PlayButtonStartsTheGameAndAnArmedCloseQuits) {
 TEST_F(RunnerLauncher, SampleRateChangedInTheLauncherIsSaved) {
     ASSERT_TRUE(test_write_file(data_ + "/settings.ini", "[audio]\nfrequency = 48000\n"));
     LauncherChildRun r = run({"--launcher", cartridge()},
-                             {{"WYX_SCRIPT", "wait:2;clickitem:##rate;wait:2;quit"}, {"WYX_TEST_HIDDEN", "1"}});
+                             {{"WYX_SCRIPT", "view:settings;wait:2;clickitem:row:Sample rate;wait:2;quit"}, {"WYX_TEST_HIDDEN", "1"}});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(settings().find("frequency = 32040\n"), std::string::npos) << settings();
 }

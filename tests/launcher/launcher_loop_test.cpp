@@ -236,19 +236,19 @@ TEST_F(LauncherLoop, RomButtonAdoptsThePickedImage) {
 TEST_F(LauncherLoop, ClickAtDoubleScaleReachesItsLogicalTarget) {
     const LauncherChildEnv scaled = {{"WYX_FORCE_SCALE", "2"}, {"WYX_FORCE_USABLE_BOUNDS", "2560x2048"}};
     LauncherChildEnv env = scaled;
-    env.push_back({"WYX_SCRIPT", "wait:2;item:##rate;quit"});
-    ItemRect rate = item_rect(run({{"rom", forged_image()}}, env).err, "##rate");
+    env.push_back({"WYX_SCRIPT", "view:settings;wait:2;item:row:Sample rate;quit"});
+    ItemRect rate = item_rect(run({{"rom", forged_image()}}, env).err, "row:Sample rate");
     ASSERT_TRUE(rate.found);
-    // Window pixels are twice the logical units: the sample-rate button's centre, doubled.
+    // Window pixels are twice the logical units: the settings page's sample-rate button's centre, doubled.
     std::string click = "click:" + std::to_string(rate.cx() * 2) + "," + std::to_string(rate.cy() * 2);
     env = scaled;
-    env.push_back({"WYX_SCRIPT", "wait:2;" + click + ";wait:2;quit"});
+    env.push_back({"WYX_SCRIPT", "view:settings;wait:2;" + click + ";wait:2;quit"});
     LauncherChildRun r = run({{"rom", forged_image()}, {"frequency", "48000"}}, env);
     EXPECT_NE(r.out.find("frequency=32040"), std::string::npos) << r.out << r.err;
 
     // The same click unscaled lands outside the button.
     LauncherChildRun plain = run({{"rom", forged_image()}, {"frequency", "48000"}},
-                                 {{"WYX_SCRIPT", "wait:2;" + click + ";wait:2;quit"}});
+                                 {{"WYX_SCRIPT", "view:settings;wait:2;" + click + ";wait:2;quit"}});
     EXPECT_NE(plain.out.find("frequency=48000"), std::string::npos) << plain.out;
 }
 

@@ -42,7 +42,7 @@ TEST_F(GenesisPages, DashboardSplitsAt820LogicalUnits) {
          {{"WYX_FORCE_SCALE", "2"}, {"WYX_FORCE_USABLE_BOUNDS", "2560x2048"}}},
     };
     for (const Case& c : cases) {
-        const std::string probe = "item:dash_l;item:dash_r;item:##verdict;item:##rate";
+        const std::string probe = "item:dash_l;item:dash_r;item:##verdict;item:Player 1";
         LauncherChildRun wide = run(std::string(c.wide) + ";wait:3;" + probe + ";quit", c.env);
         ItemRect l = item_rect(wide.err, "dash_l"), r = item_rect(wide.err, "dash_r");
         ASSERT_TRUE(l.found && r.found) << c.what << wide.err;
@@ -53,9 +53,9 @@ TEST_F(GenesisPages, DashboardSplitsAt820LogicalUnits) {
         LauncherChildRun narrow = run(std::string(c.narrow) + ";wait:3;" + probe + ";quit", c.env);
         EXPECT_NE(narrow.err.find("[dbg] item dash_l not found"), std::string::npos) << c.what << narrow.err;
         EXPECT_NE(narrow.err.find("[dbg] item dash_r not found"), std::string::npos) << c.what;
-        ItemRect verdict = item_rect(narrow.err, "##verdict"), rate = item_rect(narrow.err, "##rate");
-        ASSERT_TRUE(verdict.found && rate.found) << c.what;
-        EXPECT_GT(rate.y, verdict.y) << c.what;
+        ItemRect verdict = item_rect(narrow.err, "##verdict"), tab = item_rect(narrow.err, "Player 1");
+        ASSERT_TRUE(verdict.found && tab.found) << c.what;
+        EXPECT_GT(tab.y, verdict.y) << c.what << ": the controller panel lies below the game panel";
     }
 }
 
@@ -77,6 +77,39 @@ TEST_F(GenesisPages, OpeningSettingsKeepsAStoredScaleOf8) {
     LauncherChildRun r = run("view:settings;wait:3;quit");
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(settings().find("window_scale = 8\n"), std::string::npos) << settings();
+}
+
+TEST_F(GenesisPages, PlayerTwoTakesTheSixButtonPadAlone) {
+    ASSERT_TRUE(test_write_file(data_ + "/settings.ini", "[input.p1]\npad_type = 0\n\n[input.p2]\npad_type = 0\n"));
+    LauncherChildRun r = run("wait:2;clickitem:Player 2;wait:1;clickitem:6-Button;wait:1;quit");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string s = settings();
+    const size_t p1 = s.find("[input.p1]"), p2 = s.find("[input.p2]");
+    ASSERT_NE(p1, std::string::npos) << s;
+    ASSERT_NE(p2, std::string::npos) << s;
+    EXPECT_NE(s.find("pad_type = 1", p2), std::string::npos) << s;
+    const std::string first = s.substr(p1, p2 > p1 ? p2 - p1 : std::string::npos);
+    EXPECT_EQ(first.find("pad_type = 1"), std::string::npos) << s;
+}
+
+TEST_F(GenesisPages, PlayerPanelColours) {
+    const std::string shot = data_ + "/players.png";
+    ASSERT_TRUE(test_write_file(data_ + "/settings.ini", "[input.p1]\ndevice = 0\n"));  // nothing assigned
+    LauncherChildRun r = run("wait:3;shot:" + shot + ";item:3-Button;item:6-Button;item:##status_dot;quit");
+    ItemRect three = item_rect(r.err, "3-Button"), six = item_rect(r.err, "6-Button");
+    ASSERT_TRUE(three.found && six.found) << r.err;
+    Picture pic = read_png(shot);
+    ASSERT_EQ(pic.w, 1100) << r.err;
+    // The current type in the accent, the other in the control colour (sampled above the label).
+    Rgba a = median_colour(pic, three.x + 4, three.y + 3, three.w - 8, 4);
+    EXPECT_TRUE(near(a, 23, 162, 230, 20)) << int(a.r) << "," << int(a.g) << "," << int(a.b);
+    Rgba c = median_colour(pic, six.x + 4, six.y + 3, six.w - 8, 4);
+    EXPECT_FALSE(near(c, 23, 162, 230, 40)) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+    // The status dot is an unlit ring: its centre shows the panel behind it.
+    ItemRect dot = item_rect(r.err, "##status_dot");
+    ASSERT_TRUE(dot.found);
+    Rgba centre = pic.at(dot.x + 5, dot.y + dot.h / 2);
+    EXPECT_FALSE(near(centre, 70, 227, 155, 40)) << "not the lit colour";
 }
 
 }  // namespace

@@ -105,8 +105,8 @@ TEST_F(Pages, GenesisDashboardSplitsFrom820Wide) {
     open(genesis_desc(), 819, kViewDashboard);
     EXPECT_FALSE(drawn("dash_l"));
     EXPECT_FALSE(drawn("dash_r"));
-    ShimRect verdict_narrow = rect("##verdict"), rate = rect("##rate");
-    EXPECT_GT(rate.y, verdict_narrow.y) << "the controller panel lies below the game panel";
+    ShimRect verdict_narrow = rect("##verdict"), tab = rect("Player 1");
+    EXPECT_GT(tab.y, verdict_narrow.y) << "the controller panel lies below the game panel";
 }
 
 TEST_F(Pages, CardProfileStacksItsPanelsInANarrowAutoHeightColumn) {

@@ -1,5 +1,6 @@
-// The display and audio sections of the settings page.
+// What the settings panels share with the root window and the controller page.
 #pragma once
+#include <cstddef>
 
 struct LauncherModel;
 struct LauncherTheme;
@@ -19,3 +20,16 @@ void msu1_path_chosen(LauncherModel* m, const char* path);           // the MSU-
 int audio_buffer_text(int value, char* out, int size);
 // The 20-180 ms buffer slider; true when the value changed this frame.
 bool draw_audio_buffer_slider(const char* id, int* value);
+
+// ---- hotkeys, system and solar panels ----
+extern const char* const kHotkeyNames[21];
+// How many columns the hotkeys table gets in a panel of this width (1..3).
+int hotkey_columns(float width);
+// The assist shortcut table under the given table id.
+void draw_assist_binding_editor(LauncherModel* m, const LauncherTheme* t, const char* table_id);
+// The system media's key and folder controls of disc-image consoles.
+void draw_system_media_keys(LauncherModel* m, const LauncherTheme* t);
+// Splits a system file's pattern list at "," and ";", trimmed, empty parts dropped; returns the count.
+int system_file_patterns(const char* text, char out[][64], int cap);
+// The text without leading and trailing blanks, cut to the buffer (the solar sensor's fields).
+void solar_trim_into(const char* text, char* out, size_t cap);

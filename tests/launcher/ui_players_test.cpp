@@ -1,0 +1,384 @@
+// The dashboard's player panels and input choosers headless, over a table of connected pads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "launcher/binding/pad_poll.h"
+#include "launcher/launcher_model.h"
+#include "launcher/theme.h"
+#include "launcher/ui/dashboard/player_inputs.h"
+#include "launcher/ui/imgui_shim.h"
+#include "launcher/ui/panels.h"
+#include "tests/launcher/imgui_headless.h"
+#include "tests/launcher/model_fixture.h"
+
+namespace {
+
+class Players : public testing::Test {
+protected:
+    void SetUp() override {
+        launcher_theme_genesis(&theme_);
+        g_th = &theme_;
+        vui::g_pad_count = 0;
+        open(genesis_desc());
+    }
+    void TearDown() override {
+        g_th = nullptr;
+        vui::g_pad_count = 0;
+    }
+    void open(LauncherHostDesc d, const std::function<void(LauncherModel*)>& adjust = {}) {
+        gui_.reset();
+        gui_ = std::make_unique<HeadlessGui>(1100, 880);
+        m_ = std::make_unique<LauncherModel>();
+        LauncherSettingsRecord s = genesis_settings();
+        launcher_model_init(m_.get(), &s, &d, "");
+        if (adjust) adjust(m_.get());
+        for (int i = 0; i < 4; ++i) frame();  // nested fitted heights settle
+    }
+    // The controller panel alone in a window of width w (content width w, no padding).
+    void frame(float w = 572) {
+        draw_ = [this, w] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(w, 860));
+            // Like the root window's body: no padding and no border over the panel's top row.
+            ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+            ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+            ImGui::Begin("##dash", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBringToFrontOnFocus);
+            ImGui::PopStyleVar(2);
+            if (before_) before_();
+            panel_controller_draw(m_.get(), &theme_);
+            ImGui::End();
+        };
+        gui_->frame(draw_);
+    }
+    bool drawn(const char* name) {
+        ShimRect r;
+        return shim_item_rect(name, &r);
+    }
+    ShimRect rect(const char* name) {
+        ShimRect r{};
+        EXPECT_TRUE(shim_item_rect(name, &r)) << name;
+        return r;
+    }
+    bool click(const char* name) { return gui_->click(name, draw_); }
+    // Opens the source combo and returns whether an entry is listed.
+    void open_sources() {
+        gui_->frame(draw_);
+        if (drawn("None")) return;  // still open
+        ASSERT_TRUE(click("##src"));
+        gui_->frame(draw_);
+    }
+    void pad(int i, int instance, const char* name, const char* guid) {
+        ConnectedPad& p = vui::g_pads[i];
+        p = ConnectedPad{};
+        p.instance_id = instance;
+        std::snprintf(p.name, sizeof p.name, "%s", name);
+        std::snprintf(p.guid, sizeof p.guid, "%s", guid);
+        vui::g_pad_count = std::max(vui::g_pad_count, i + 1);
+    }
+    float text_w(const char* s) { return ImGui::CalcTextSize(s).x; }
+    static LauncherHostDesc console(const char* name, const char* id, int players) {
+        LauncherHostDesc d = genesis_desc();
+        d.console_name = name;
+        d.console_id = id;
+        d.player_count = players;
+        return d;
+    }
+
+    LauncherTheme theme_{};
+    std::unique_ptr<HeadlessGui> gui_;
+    std::unique_ptr<LauncherModel> m_;
+    std::function<void()> draw_, before_;
+};
+
+constexpr const char* kGuid = "03000000de280000ff11000001000000";
+
+TEST_F(Players, GenesisWithoutPadsShowsTwoTabsAndAnUnassignedPlayer) {
+    EXPECT_TRUE(drawn("Player 1"));
+    EXPECT_TRUE(drawn("Player 2"));
+    EXPECT_TRUE(drawn("##player_title"));
+    ShimRect three = rect("3-Button"), six = rect("6-Button");
+    EXPECT_FLOAT_EQ(three.h, 28);
+    EXPECT_FLOAT_EQ(six.x, three.x + three.w + 4);
+    EXPECT_STREQ(launcher_model_player_src_label(m_.get(), 0), "None");
+    EXPECT_FLOAT_EQ(rect("##status").w, text_w("not assigned"));
+    EXPECT_FLOAT_EQ(rect("Configure").h, 32);
+}
+
+TEST_F(Players, SecondTabChoosesItsOwnPadTypeAndConfigureOpensItsPage) {
+    ASSERT_TRUE(click("Player 2"));
+    EXPECT_EQ(m_->player_tab, 1);
+    ASSERT_TRUE(click("6-Button"));
+    EXPECT_EQ(m_->settings.port_type[1], 1);
+    EXPECT_EQ(m_->settings.port_type[0], 0);
+    ASSERT_TRUE(click("Configure"));
+    EXPECT_EQ(m_->view, kViewController);
+    EXPECT_EQ(m_->selected_player, 1);
+}
+
+TEST_F(Players, NoPadListsNoneKeyboardAndADisabledNote) {
+    open_sources();
+    EXPECT_TRUE(drawn("None"));
+    EXPECT_TRUE(drawn("Keyboard"));
+    ASSERT_TRUE(click("(no gamepad connected)"));
+    EXPECT_EQ(m_->settings.source[0], 0);
+}
+
+TEST_F(Players, PadsOfOneNameAreNumberedAndOneInUseIsDisabled) {
+    pad(0, 0, "Name", kGuid);
+    pad(1, 1, "Name", kGuid);
+    pad(2, 7, "Gamepad", "030000005e0400008e02000010010000");
+    m_->settings.source[1] = 2;
+    m_->settings.gamepad_instance[1] = 1;  // player 2 holds the first
+    std::snprintf(m_->settings.gamepad_guid[1], 40, "%s", kGuid);
+    frame();
+    open_sources();
+    EXPECT_TRUE(drawn("Name"));
+    EXPECT_TRUE(drawn("Name (2)"));
+    EXPECT_TRUE(drawn("Controller"));
+    ASSERT_TRUE(click("Name"));
+    EXPECT_EQ(m_->settings.source[0], 0) << "in use by player 2";
+    open_sources();
+    ASSERT_TRUE(click("Name (2)"));
+    EXPECT_EQ(m_->settings.source[0], 2);
+    EXPECT_EQ(m_->settings.gamepad_instance[0], 2);
+    EXPECT_STREQ(m_->settings.gamepad_guid[0], kGuid);
+    EXPECT_FLOAT_EQ(rect("##status").w, text_w("connected"));
+    // Keyboard clears the pad fields.
+    open_sources();
+    ASSERT_TRUE(click("Keyboard"));
+    EXPECT_EQ(m_->settings.source[0], 1);
+    EXPECT_EQ(m_->settings.gamepad_instance[0], 0);
+    EXPECT_STREQ(m_->settings.gamepad_guid[0], "");
+}
+
+TEST_F(Players, PresenceIsAMatchingPadAndInstanceZeroCounts) {
+    pad(0, 0, "Pad", kGuid);
+    m_->settings.source[0] = 2;
+    m_->settings.gamepad_instance[0] = 1;  // instance 0
+    std::snprintf(m_->settings.gamepad_guid[0], 40, "%s", kGuid);
+    frame();
+    EXPECT_FLOAT_EQ(rect("##status").w, text_w("connected"));
+    vui::g_pad_count = 0;  // unplugged
+    frame();
+    EXPECT_FLOAT_EQ(rect("##status").w, text_w("disconnected"));
+    // By GUID only, a pad of that GUID plugged in again is found.
+    m_->settings.gamepad_instance[0] = 0;
+    pad(0, 5, "Pad", kGuid);
+    frame();
+    EXPECT_FLOAT_EQ(rect("##status").w, text_w("connected"));
+}
+
+TEST_F(Players, GuidOnlyBindingsShareIdenticalPadsOneEach) {
+    pad(0, 3, "Twin", kGuid);
+    pad(1, 4, "Twin", kGuid);
+    for (int p : {0, 1}) {
+        m_->settings.source[p] = 2;
+        m_->settings.gamepad_instance[p] = 0;
+        std::snprintf(m_->settings.gamepad_guid[p], 40, "%s", kGuid);
+    }
+    EXPECT_EQ(player_connected_pad(m_.get(), 0), 0);
+    EXPECT_EQ(player_connected_pad(m_.get(), 1), 1);
+    // Player 1 sees player 2's pad taken and its own free.
+    frame();
+    open_sources();
+    ASSERT_TRUE(click("Twin (2)"));
+    EXPECT_EQ(m_->settings.gamepad_instance[0], 0) << "player 2's pad stays disabled";
+    open_sources();
+    ASSERT_TRUE(click("Twin"));
+    EXPECT_EQ(m_->settings.gamepad_instance[0], 4);
+}
+
+TEST_F(Players, ShouldersStepTheTabsUnlessATextFieldListens) {
+    shim_note_pad_down(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    frame();
+    EXPECT_EQ(m_->player_tab, 1);
+    shim_note_pad_down(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    frame();
+    EXPECT_EQ(m_->player_tab, 0) << "wraps";
+    static char text[16];
+    bool focus = true;
+    before_ = [&] {
+        if (focus) ImGui::SetKeyboardFocusHere();
+        focus = false;
+        ImGui::InputText("##field", text, sizeof text);
+    };
+    frame();
+    frame();
+    shim_note_pad_down(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    frame();
+    EXPECT_EQ(m_->player_tab, 0);
+    before_ = nullptr;
+}
+
+TEST(PadLabel, CodesAsTheStoreWritesThem) {
+    struct Case {
+        int code;
+        const char* text;
+    } cases[] = {{0, "(unbound)"}, {-3, "(unbound)"}, {1, "a"}, {5, "select"}, {100, "leftx-"}, {101, "leftx+"},
+                 {1005, "a + x"}, {1000, "(unbound)"}};
+    for (const Case& c : cases) {
+        char out[96];
+        settings_pad_label(c.code, out, sizeof out);
+        EXPECT_STREQ(out, c.text) << c.code;
+    }
+    char small[4];
+    settings_pad_label(1005, small, sizeof small);
+    EXPECT_STREQ(small, "a +");
+}
+
+TEST_F(Players, OneMaskBitDrawsNoStrip) {
+    open(genesis_desc(), [](LauncherModel* m) { m->port_flags = 0b10; });
+    EXPECT_FALSE(drawn("Player 1"));
+    EXPECT_FALSE(drawn("Player 2"));
+    ASSERT_TRUE(click("Configure"));
+    EXPECT_EQ(m_->selected_player, 1);
+}
+
+TEST_F(Players, ThirteenTypesGiveTwelveButtonsOf44) {
+    static FixedControllerType types[13];
+    static char labels[13][8];
+    for (int i = 0; i < 13; ++i) {
+        std::snprintf(labels[i], sizeof labels[i], "T%d", i);
+        types[i] = {i, 0xff, 0, labels[i], nullptr, nullptr};
+    }
+    open(genesis_desc(), [](LauncherModel* m) {
+        m->fixed_types = types;
+        m->fixed_type_count = 13;
+    });
+    // The panel is bordered: its content is the window less the child's padding.
+    const float pad = ImGui::GetStyle().WindowPadding.x;
+    frame(572 + 2 * pad);
+    for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(rect(labels[i]).w, 44) << i;
+    EXPECT_FALSE(drawn("T12"));
+}
+
+TEST_F(Players, AnUnavailableTypeIsDisabledWithItsReason) {
+    // A profile without pad modes offers Analog and D-Pad; a keyboard has no analog sticks.
+    LauncherHostDesc d = console("SUPER NINTENDO", "snes", 2);
+    open(d, [](LauncherModel* m) { m->settings.source[0] = 1; m->settings.port_type[0] = 2; });
+    ShimRect analog = rect("Analog");
+    gui_->pointer(analog.x + 5, analog.y + 5);
+    frame();
+    frame();
+    EXPECT_TRUE(HeadlessGui::tooltip_shown());
+    ASSERT_TRUE(click("Analog"));
+    EXPECT_EQ(m_->settings.port_type[0], 2);
+}
+
+TEST_F(Players, PlayStationCardIsWideFrom480) {
+    open(console("PLAYSTATION", "psx", 2));
+    const float pad = ImGui::GetStyle().WindowPadding.x;
+    for (float a : {480.0f, 479.0f}) {
+        frame(a + 2 * pad);
+        ShimRect art = rect("##pad_image"), src = rect("##src"), conf = rect("Configure");
+        if (a >= 480) {
+            EXPECT_FLOAT_EQ(art.w, 132);
+            EXPECT_FLOAT_EQ(art.h, 86);
+            EXPECT_FLOAT_EQ(conf.x, art.x + 150) << "the right column";
+            EXPECT_FLOAT_EQ(conf.w, 150);
+            EXPECT_LE(src.w, 300);
+        } else {
+            EXPECT_FLOAT_EQ(art.w, 120);
+            EXPECT_FLOAT_EQ(art.h, 78);
+            EXPECT_GT(conf.y, art.y + art.h);
+        }
+    }
+}
+
+TEST_F(Players, MousePortComboSwapsPlayersOneAndTwo) {
+    LauncherHostDesc d = console("PLAYSTATION", "psx", 1);
+    open(d, [](LauncherModel* m) {
+        m->ps_mouse_supported = 1;
+        m->player_count = 1;
+        m->settings.source[0] = 3;
+        m->settings.deadzone[0] = 11;
+        m->settings.source[1] = 2;
+        m->settings.deadzone[1] = 22;
+        m->settings.gamepad_instance[1] = 6;
+        std::snprintf(m->settings.gamepad_guid[1], 40, "%s", kGuid);
+        std::snprintf(m->settings.gamepad_name[1], 64, "%s", "Pad");
+    });
+    ASSERT_TRUE(click("##mouse_port"));
+    gui_->frame(draw_);
+    ASSERT_TRUE(click("Mouse in port 2"));
+    const LauncherSettingsRecord& s = m_->settings;
+    EXPECT_EQ(s.source[0], 2);
+    EXPECT_EQ(s.source[1], 3);
+    EXPECT_EQ(s.deadzone[0], 22);
+    EXPECT_EQ(s.deadzone[1], 11);
+    EXPECT_EQ(s.gamepad_instance[0], 6);
+    EXPECT_STREQ(s.gamepad_guid[0], kGuid);
+    EXPECT_STREQ(s.gamepad_name[0], "Pad");
+    EXPECT_STREQ(s.gamepad_guid[1], "");
+}
+
+TEST_F(Players, SnesMovesAPadInUseToThisPlayer) {
+    pad(0, 2, "Pad", kGuid);
+    open(console("SUPER NINTENDO", "snes", 2), [](LauncherModel* m) {
+        m->settings.source[1] = 2;
+        m->settings.gamepad_instance[1] = 3;
+        std::snprintf(m->settings.gamepad_guid[1], 40, "%s", kGuid);
+    });
+    open_sources();
+    ShimRect e = rect("Pad");
+    gui_->pointer(e.x + 5, e.y + 5);
+    gui_->frame(draw_);
+    gui_->frame(draw_);
+    EXPECT_TRUE(HeadlessGui::tooltip_shown());
+    ASSERT_TRUE(click("Pad"));
+    EXPECT_EQ(m_->settings.gamepad_instance[0], 3);
+    EXPECT_EQ(m_->settings.source[1], 0) << "its old player is unassigned";
+}
+
+TEST_F(Players, NesListsPadsOfOneNameUnderOneLabel) {
+    pad(0, 0, "Same", kGuid);
+    pad(1, 1, "Same", kGuid);
+    open(console("NINTENDO ENTERTAINMENT SYSTEM", "nes", 2));
+    open_sources();
+    EXPECT_TRUE(drawn("Same"));
+    EXPECT_FALSE(drawn("Same (2)"));
+}
+
+TEST_F(Players, GunConPortOffersOnlyTheMouse) {
+    open(console("PLAYSTATION", "psx", 2), [](LauncherModel* m) {
+        m->guncon_supported = 1;
+        m->settings.source[0] = 4;
+    });
+    open_sources();
+    EXPECT_TRUE(drawn("None"));
+    EXPECT_TRUE(drawn("Mouse"));
+    EXPECT_TRUE(drawn("##pointer_note"));
+    EXPECT_FALSE(drawn("Keyboard"));
+    EXPECT_FLOAT_EQ(rect("##pointer_note").w, text_w("A GunCon is aimed with the mouse only."));
+}
+
+TEST_F(Players, HostPadSelectionIsLiveOnlyWithItsPathAndId) {
+    static const char* path = "/dev/input/event7";
+    const auto saved = g_pad_device_path;
+    g_pad_device_path = [](int) { return path; };
+    HostInputSelection* h = host_input();
+    *h = HostInputSelection{};
+    h->kind = 4;
+    std::snprintf(h->device_id, sizeof h->device_id, "%s", kGuid);
+    std::snprintf(h->device_path, sizeof h->device_path, "%s", path);
+    EXPECT_FALSE(host_selected_pad_live()) << "nothing connected";
+    pad(0, 1, "Pad", kGuid);
+    EXPECT_TRUE(host_selected_pad_live());
+    h->device_path[5] = 'X';
+    EXPECT_FALSE(host_selected_pad_live());
+    h->kind = 1;
+    EXPECT_TRUE(host_selected_pad_live());
+    h->kind = 3;
+    EXPECT_FALSE(host_selected_pad_live());
+    *h = HostInputSelection{};
+    g_pad_device_path = saved;
+}
+
+}  // namespace
