@@ -51,6 +51,13 @@ void refresh_tpak_presence(LauncherModel* m) {
     }
 }
 
+// The first peripheral slot the host has not accepted (PLAY waits for it), or null.
+const PeripheralSlot* unattached_peripheral(const LauncherModel* m) {
+    for (int i = 0; m->peripherals && i < m->peripheral_count; ++i)
+        if (!m->peripherals[i].attached) return &m->peripherals[i];
+    return nullptr;
+}
+
 const char* verdict_format(int state) {
     switch (state) {
         case kVerdictVerified: return "%s verified";
@@ -89,6 +96,8 @@ void footer_play_refusal(LauncherModel* m, char* out, size_t size) {
     } else if (card >= 0) {
         const char* why = m->host_card_message[card][0] ? m->host_card_message[card] : "This memory card cannot be used.";
         std::snprintf(out, size, "Card %d: %s", card + 1, why);
+    } else if (const PeripheralSlot* slot = unattached_peripheral(m)) {
+        std::snprintf(out, size, "%s: Select a valid device and image first.", slot->name ? slot->name : "Device");
     } else if (m->prep_busy) {
         std::snprintf(out, size, "%s", "Wait for the current setup job to finish");
     } else if (m->rom_message[0]) {

@@ -12,6 +12,7 @@
 #include "launcher/launcher_model.h"
 #include "launcher/theme.h"
 #include "launcher/ui/dashboard/player_inputs.h"
+#include "launcher/ui/footer.h"
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/panels.h"
 #include "launcher/ui/pickers/pickers.h"
@@ -201,6 +202,20 @@ TEST_F(Peripherals, LongPathsAndRefusals) {
     EXPECT_FALSE(launcher_model_set_peripheral(m_.get(), 1, PeripheralChoice{1, 0, ""}));
     EXPECT_EQ(host_.calls, calls);
     EXPECT_STREQ(slots_[1].message, "Select a valid device and image first.");
+}
+
+TEST_F(Peripherals, PlayNamesTheSlotThatIsNotAttached) {
+    // A verified-looking image so the refusal is the slot's.
+    m_->rom_loaded = 1;
+    std::snprintf(m_->size_text, sizeof m_->size_text, "%s", "1.00 MB (8 Mbit)");
+    m_->rom_message[0] = '\0';
+    char why[256];
+    footer_play_refusal(m_.get(), why, sizeof why);
+    EXPECT_STREQ(why, "Empty: Select a valid device and image first.");
+    slots_[0].attached = 1;
+    slots_[1].name = nullptr;
+    footer_play_refusal(m_.get(), why, sizeof why);
+    EXPECT_STREQ(why, "Device: Select a valid device and image first.");
 }
 
 }  // namespace

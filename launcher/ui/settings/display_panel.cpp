@@ -439,6 +439,7 @@ void full_order(LauncherModel* m, const LauncherTheme* t) {
     if (m->fmv_filter_supported) fmv_row(m, t);
     if (m->affine_smoothing_supported)
         checkbox_row("Affine background smoothing", "##affine_filter", &s.affine_smoothing, t);
+    draw_shader_row(m, t);
     if (m->screen_kind_supported) {
         const float w = settings_cycle_w(m, "Screen model", t, step_screen, screen_label);
         if (cycle_row("Screen model", screen_label(m), w, t)) step_screen(m);
@@ -472,6 +473,7 @@ void reduced_order(LauncherModel* m, const LauncherTheme* t) {
     if (m->frame_blend_supported) checkbox_row("Frame blending", "##frame_blend", &s.frame_blend, t);
     if (m->run_ahead_supported) row_run_ahead(m, t);
     if (m->vsync_supported && !draw_vsync_overridden_row(m, t)) vsync_checkbox(m, t);
+    draw_shader_row(m, t);
     if (m->hd_textures_supported) hd_row(m, t, false);
 }
 

@@ -18,7 +18,6 @@ namespace {
 
 bool multitap_offered(const LauncherModel* m) { return m->player_count > 2 && profile_id_is(m, "psx"); }
 
-
 }  // namespace
 
 void draw_input_controls(LauncherModel* m, const LauncherTheme* t) {

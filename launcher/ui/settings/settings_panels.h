@@ -1,6 +1,8 @@
 // What the settings panels share with the root window and the controller page.
 #pragma once
 #include <cstddef>
+#include <string>
+#include <vector>
 
 struct LauncherModel;
 struct LauncherTheme;
@@ -33,3 +35,15 @@ void draw_system_media_keys(LauncherModel* m, const LauncherTheme* t);
 int system_file_patterns(const char* text, char out[][64], int cap);
 // The text without leading and trailing blanks, cut to the buffer (the solar sensor's fields).
 void solar_trim_into(const char* text, char* out, size_t cap);
+
+// ---- shader_row.cpp ----
+struct ShaderPresetEntry {
+    std::string name;  // "Crt Crt Geom" for crt/crt-geom.glslp
+    std::string path;  // full, '/'-separated
+};
+extern std::vector<ShaderPresetEntry> g_shader_presets;
+void refresh_shader_presets();
+bool shader_path_matches(const char* preset, const char* configured);
+void draw_shader_row(LauncherModel* m, const LauncherTheme* t);
+// The Browse pick's answer: a path over 511 characters is refused and the old one kept.
+void shader_browse_picked(LauncherModel* m, const char* path);
