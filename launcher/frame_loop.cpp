@@ -327,6 +327,7 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
             route_event(s, ev);
             while (SDL_PollEvent(&ev)) route_event(s, ev);
         }
+        if (p->close_requested) launcher_model_cancel_prepare(m);
         launcher_platform_refresh_metrics(p);
         poll_pads(s);
         if (s.font_scale != (p->ui_scale > 0.0f ? p->ui_scale : 1.0f) || g_emoji_atlas_dirty) apply_scale(s);

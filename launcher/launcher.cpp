@@ -265,6 +265,8 @@ int launcher_run_host(const LauncherHostDesc& desc, const char* rom_path, const 
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (m->action == kActionRelaunch) action = kActionRelaunch;  // a rebuild collected at exit
+    std::free(m->dlc_report);
+    m->dlc_report = nullptr;
     if (size_file) launcher_window_ini_write(window_ini, p.logical_width, p.logical_height);
     launcher_platform_close(&p);
     launcher_boot_timing_mark("vui:platform_closed");

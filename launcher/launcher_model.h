@@ -443,10 +443,39 @@ struct HostCardSlotDesc {
     const char* filter_text;
 };
 
-// The host's long-running work (other consoles' rebuilds and packs); each entry may be null.
+// The host's long-running work (other consoles' image preparation, rebuilds, BIOS builds and DLC
+// packs), run one at a time by the launcher's preparation worker; each entry may be null. Text
+// buffers are the job's; a nonzero result is success.
+struct PrepJob;
+typedef void (*PrepProgressFn)(PrepJob* job, const char* text, float progress);
+typedef int (*PrepReportFn)(PrepJob* job, const char* text, float progress);  // 0: stop now
 struct LauncherHostJobs {
     void* user_data;
     void (*poll)(void* ud);  // called once a frame, before drawing, while no launcher job runs
+    int (*prepare_media)(const char* in, char* out, int out_size, char* error, int error_size);
+    int (*prepare_media_progress)(const char* in, char* out, int out_size, char* error, int error_size,
+                                  PrepProgressFn progress, PrepJob* job);
+    int (*prepare_media_report)(const char* in, char* out, int out_size, char* error, int error_size,
+                                PrepReportFn report, PrepJob* job);
+    int32_t prepare_cancellable;           // prepare_media_report honours a refused report
+    int (*rebuild)(const char* in, char* out, int out_size, char* error, int error_size, PrepProgressFn progress,
+                   PrepJob* job);
+    int (*pgo_optimize)(const char* in, char* out, int out_size, char* error, int error_size,
+                        PrepProgressFn progress, PrepJob* job);
+    int (*fmv_timing)(const char* in, char* out, int out_size, char* error, int error_size, PrepProgressFn progress,
+                      PrepJob* job);
+    int (*bios_prepare)(const char* in, char* error, int error_size, PrepProgressFn progress, PrepJob* job);
+    int (*dlc_import)(void* ud, const char* path, char* name, int name_size);
+    size_t (*dlc_count)(void* ud);         // packs installed in all, when the host counts them
+    int32_t dlc_restart_required;          // new packs take effect after a restart
+    void (*prepared_media)(void* ud, const char* path);
+    int32_t build_after_prepare;           // a prepared disc is built into the game at once
+    int32_t relaunch_after_build;          // a finished build restarts the program
+    int32_t setup_required;                // the first-run setup must finish before play
+    int32_t bios_generate_supported;       // a retail BIOS can be compiled into the build
+    int32_t no_sidecar_files;              // the host keeps rom.cfg, disc.cfg and bios.cfg itself
+    void (*save_sidecars)(void* ud, const char* media, const char* bios, const char* media_or_null);
+    void (*save_disc_sidecars)(void* ud, const char* const* discs, int count, const char* bios);
 };
 
 struct LauncherHostDesc {
@@ -571,6 +600,7 @@ struct LauncherHostDesc {
     int32_t pak_port_limit;
 
     // Netplay.
+    void (*on_netplay_view)(int open);     // told when the netplay views open (1) and close (0)
     int32_t netplay_enabled;
     int32_t netplay_at_start;
     const char* const* netplay_player_names;
@@ -866,15 +896,30 @@ struct LauncherModel {
     int32_t launch_state;                  // a PLAY press is being prepared
     uint8_t lobby_browser_opened;
     uint8_t netplay_view_active;
+    void (*on_netplay_view)(int open);
 
     // Preparation job and status.
     uint8_t prep_busy;
+    float prep_anim;                       // the progress modal's animation phase, 0..1
     float prep_progress;                   // -1 unknown
     float prep_pulse;                      // 0..1: the sweep shown while the progress is unknown
     char prep_title[128];
     char prep_status[256];
     char prep_error[640];
     uint8_t job_error_seen;                // the screens showed prep_error
+    uint8_t media_ready;                   // a prepared image or BIOS is in place
+    char built_image_path[512];
+    char pending_system_media_path[512];   // waits for the common key
+    char content_message[256];             // the mod screens' message line
+    uint8_t setup_job_requested;           // the setup wizard asked for the running job
+    uint8_t setup_reopen;                  // the setup wizard opens again after a failed job
+    // DLC packs.
+    uint8_t dlc_importing;
+    uint8_t dlc_failed;
+    char dlc_message[256];
+    char* dlc_report;                      // per-file lines of the last import (malloc'd; the entry frees it)
+    char dlc_last_path[512];
+    size_t dlc_installed_count;
     char password_text[128];
 
     // BIOS.
@@ -887,6 +932,10 @@ struct LauncherModel {
     uint8_t builtin_bios_offered;
     char bios_path[512];
     char bios_status[256];
+    uint8_t bios_confirm_switch;           // ask before a BIOS that needs a rebuild
+    uint8_t bios_rollback_pending;         // bios_path was swapped by the setup wizard
+    char bios_previous_path[512];
+    char bios_pending_generate_path[512];
     int (*bios_check)(void* ud, const char* bios, const char* media, BiosCheckResult* out);
     int (*bios_check_simple)(const char* bios, BiosCheckResult* out);
     void* bios_user_data;
@@ -1168,7 +1217,11 @@ void launcher_model_custom_content_poll(LauncherModel* m);
 void launcher_model_poll_prepare_disc(LauncherModel* m);
 void launcher_model_cancel_prepare(LauncherModel* m);
 void launcher_model_set_view(LauncherModel* m, int view);
+// Discs of a set: choose the active one, give one its path (a ".sbi" pairs with the disc), and
+// count the discs whose path opens.
 void launcher_model_select_disc(LauncherModel* m, int disc);
+void launcher_model_set_disc_path(LauncherModel* m, int disc, const char* path);
+int launcher_model_discs_ready_count(const LauncherModel* m);
 bool launcher_model_can_open_mods(const LauncherModel* m);
 
 // ---- players.cpp ----

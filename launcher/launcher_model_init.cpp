@@ -59,6 +59,7 @@ void copy_description(LauncherModel* m, const LauncherHostDesc* d) {
     m->host_jobs = d->jobs;
     m->netplay = d->netplay;
     m->netplay_enabled = d->netplay_enabled && d->netplay;
+    m->on_netplay_view = d->on_netplay_view;
     m->mod_provider = d->mod_provider;
     m->rom_changed = d->rom_changed;
     m->verify_media = d->verify_media;

@@ -54,6 +54,13 @@ bool launcher_model_custom_content_busy(const LauncherModel* m);
 // ---- bios.cpp ----
 int launcher_model_bios_blocks_play(const LauncherModel* m);
 
+// ---- sidecars.cpp ----
+// A BIOS chosen by the player (null or empty clears it): adopted, refused with its reason, or kept
+// waiting for a build (inside the setup wizard it is swapped in with a rollback).
+void launcher_model_request_bios_path(LauncherModel* m, const char* path);
+// Compiles the pending BIOS into the build, or prepares the media again, or rolls the swap back.
+void lm_bios_kick_generate(LauncherModel* m);
+
 // ---- memory_cards.cpp ----
 int launcher_model_memcard_blocks_used(const LauncherModel* m, int slot);
 int launcher_model_host_card_slot_count(const LauncherModel* m);

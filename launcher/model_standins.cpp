@@ -3,19 +3,11 @@
 // and must be deleted here when its module lands.
 #include "launcher/launcher_model.h"
 
-// No importer or preparation job.
+// No importer.
 __attribute__((weak)) void launcher_model_custom_content_poll(LauncherModel*) {}
-__attribute__((weak)) void launcher_model_poll_prepare_disc(LauncherModel* m) { m->prep_busy = 0; }
-__attribute__((weak)) void launcher_model_cancel_prepare(LauncherModel*) {}
 
-__attribute__((weak)) void launcher_model_set_view(LauncherModel* m, int view) { m->view = view; }
 // The mods page needs a provider, no running job and, for a disc console, a verified image.
 __attribute__((weak)) bool launcher_model_can_open_mods(const LauncherModel* m) {
     if (!m->mod_provider || m->prep_busy) return false;
     return !(m->profile && m->profile->disc_based) || m->rom_state == kVerdictVerified;
-}
-
-// Disc choice: the chosen disc boots, nothing more is checked until the discs module lands.
-__attribute__((weak)) void launcher_model_select_disc(LauncherModel* m, int disc) {
-    if (disc >= 0 && disc < m->disc_count && disc < kLauncherDiscs) m->active_disc = disc;
 }

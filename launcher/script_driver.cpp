@@ -14,6 +14,7 @@
 
 #include "launcher/launcher_model.h"
 #include "launcher/platform.h"
+#include "launcher/prep_worker.h"
 #include "launcher/ui/imgui_shim.h"
 #include "video/png_writer.h"
 
@@ -198,14 +199,32 @@ bool runs_without_model(const std::string& name) {
 
 // Commands of the media, content, binding, mod and netplay modules, which this build does not have.
 bool unavailable(const std::string& name) {
-    static const char* const kNames[] = {"media", "media-key", "media-options", "dlc", "dlcs",
-                                         "peripheral", "system-file", "mod-select", "mod-option", "resource-import",
+    static const char* const kNames[] = {"media-key", "media-options", "peripheral", "system-file", "mod-select", "mod-option", "resource-import",
                                          "content-import", "content-submit", "content-cancel", "import-save-source",
                                          "import-save-file", "import-save-review", "import-save-confirm",
-                                         "import-save-cancel", "cardtab", "disc", "start", "capassist"};
+                                         "import-save-cancel", "cardtab", "start", "capassist"};
     for (const char* n : kNames)
         if (name == n) return true;
     return false;
+}
+
+// "dlc:" one file, "dlcs:" several separated by '|'.
+void cmd_dlcs(LauncherModel* m, const char* arg, bool several) {
+    std::vector<std::string> parts;
+    std::string rest = arg;
+    if (several) {
+        for (size_t at = 0;;) {
+            size_t bar = rest.find('|', at);
+            parts.push_back(rest.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
+            if (bar == std::string::npos) break;
+            at = bar + 1;
+        }
+    } else {
+        parts.push_back(rest);
+    }
+    std::vector<const char*> paths;
+    for (const std::string& p : parts) paths.push_back(p.c_str());
+    launcher_model_import_dlcs(m, paths.data(), paths.size());
 }
 
 // A keyboard (pad false) or gamepad binding capture of the current player's button N.
@@ -334,6 +353,11 @@ bool launcher_debug_step_impl(LauncherPlatform* p, LauncherModel* m) {
     } else if (name == "wait-ready") {
         if (m->prep_busy) --g_cmd_index;  // again next step
     } else if (name == "import-save") cmd_import_save(m, arg);
+    else if (name == "media") {
+        if (m->disc_count > 0 || (m->profile && m->profile->disc_based)) launcher_model_start_prepare_disc(m, arg);
+    } else if (name == "dlc") cmd_dlcs(m, arg, false);
+    else if (name == "dlcs") cmd_dlcs(m, arg, true);
+    else if (name == "disc") launcher_model_select_disc(m, std::atoi(arg));
     else if (name == "player") m->selected_player = clamp_arg(arg, 0, 7);
     else if (name == "tab") m->player_tab = clamp_arg(arg, 0, 7);
     else if (name == "padbutton") cmd_pad_button(arg);

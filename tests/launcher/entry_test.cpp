@@ -347,6 +347,17 @@ TEST_F(HostEntry, MediaCheckStopLeavesTheSettings) {
     EXPECT_EQ(access((dir_ + "/rom-KTB.cfg").c_str(), F_OK), -1);
 }
 
+TEST_F(HostEntry, FinishedRebuildRelaunchesAndLeavesTheSettings) {
+    const std::string before = test_read_file(settings_);
+    const std::string disc = dir_ + "/game.cue";
+    ASSERT_TRUE(test_write_file(disc, "FILE \"game.bin\" BINARY\n"));
+    LauncherChildRun r = run({{"console_name", "SEGA SATURN"}, {"console_id", "saturn"}, {"rebuild", "1"}},
+                             {{"WYX_SCRIPT", "wait:1;media:" + disc + ";wait:30"}});
+    EXPECT_NE(r.out.find("result=3 "), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(test_read_file(settings_), before);
+    EXPECT_EQ(access((dir_ + "/rom-KTB.cfg").c_str(), F_OK), -1);
+}
+
 TEST_F(HostEntry, AcceptedNetplayRecordPlaysWithoutAWindow) {
     std::string rec = dir_ + "/rec";
     ASSERT_TRUE(test_write_file(rec, "{\"match\":1}"));

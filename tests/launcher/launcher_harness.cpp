@@ -10,7 +10,8 @@
 // With "entry = 1" the run goes through the launcher's entry instead, as a host would call it, with
 // settings (the settings.ini it writes back), cache (the ROM-path cache), config (a config.ini
 // host's file), verify_stop (1: the media check asks to stop) and netplay (accept: a back end
-// that takes every launch record); it prints "result=%d path=[%s]".
+// that takes every launch record), rebuild (1: host jobs that prepare an image, build it and ask for
+// a restart); it prints "result=%d path=[%s]".
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +82,15 @@ void read_list(const std::string& text, int32_t* out) {
 
 int s_job_polls = 0;
 void count_job_poll(void*) { ++s_job_polls; }
+
+int prepare_same(const char* in, char* out, int out_size, char*, int) {
+    std::snprintf(out, size_t(out_size), "%s", in);
+    return 1;
+}
+int rebuild_ok(const char* in, char* out, int out_size, char*, int, PrepProgressFn, PrepJob*) {
+    std::snprintf(out, size_t(out_size), "%s.built", in);
+    return 1;
+}
 
 int verify_and_stop(void*, const char*, DiscVerifyResult* out) {
     out->verdict = 1;
@@ -171,6 +181,11 @@ int main(int argc, char** argv) {
         if (!config.empty()) d.config_path = config.c_str();
         if (get("verify_stop", "0") == "1") d.verify_media = verify_and_stop;
         if (get("netplay", "") == "accept") d.netplay = &np;
+        static LauncherHostJobs rebuild{};
+        rebuild.prepare_media = prepare_same;
+        rebuild.rebuild = rebuild_ok;
+        rebuild.build_after_prepare = rebuild.relaunch_after_build = rebuild.no_sidecar_files = 1;
+        if (get("rebuild", "0") == "1") d.jobs = &rebuild;
         d.keybinds_path = settings.c_str();
         app_config_load(settings.c_str());
         const char* out = nullptr;

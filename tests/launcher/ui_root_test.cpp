@@ -77,10 +77,10 @@ TEST_F(RootWindow, BackLeadsToTheDashboardOrTheNetplayPage) {
     EXPECT_FALSE(drawn("##verdict"));
 }
 
-TEST_F(RootWindow, ModsIsDisabledWithItsReasonDuringAJob) {
-    // A job that keeps running (the job poll of this build ends every job at once).
+// (While a preparation job runs, its progress modal covers the window and the button is not reached.)
+TEST_F(RootWindow, ModsIsDisabledWithItsReasonWhenItCannotOpen) {
     auto busy = [this] {
-        m_->prep_busy = 1;
+        m_->stop_requested = 1;
         draw_();
     };
     gui_.frame(busy);

@@ -1,0 +1,86 @@
+// The view switch, with the host told when the netplay views open and close, and the discs of a set.
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "launcher/model_ops.h"
+
+namespace {
+
+bool netplay_view(int v) {
+    return v == kViewLobbyBrowser || v == kViewLobbyRoom || v == kViewNetplayMode || v == kViewNetplayPage;
+}
+
+const char* disc_path(const LauncherModel* m, int i) {
+    if (m->disc_paths[i][0]) return m->disc_paths[i];
+    if (m->disc_list && m->disc_list[i].default_path) return m->disc_list[i].default_path;
+    return "";
+}
+
+bool ends_with_sbi(const char* p) {
+    const size_t n = std::strlen(p);
+    if (n < 4) return false;
+    const char* e = p + n - 4;
+    return e[0] == '.' && std::tolower(static_cast<unsigned char>(e[1])) == 's' &&
+           std::tolower(static_cast<unsigned char>(e[2])) == 'b' && std::tolower(static_cast<unsigned char>(e[3])) == 'i';
+}
+
+}  // namespace
+
+void launcher_model_set_view(LauncherModel* m, int view) {
+    if (!m) return;
+    // The custom-content page needs the host's importer.
+    if (view == kViewCustomContent && !m->custom_content) return;
+    if (netplay_view(view) && m->netplay_enabled && !m->netplay_view_active) {
+        m->netplay_view_active = 1;
+        if (m->on_netplay_view) m->on_netplay_view(1);
+    }
+    if (view == kViewDashboard && m->netplay_view_active) {
+        m->netplay_view_active = 0;
+        if (m->on_netplay_view) m->on_netplay_view(0);
+    }
+    if (m->view == kViewLobbyBrowser && view != kViewLobbyBrowser) m->lobby_browser_opened = 0;
+    m->view = view;
+}
+
+void launcher_model_select_disc(LauncherModel* m, int disc) {
+    if (!m || disc < 0 || disc >= m->disc_count || disc == m->active_disc) return;
+    m->active_disc = disc;
+    if (!m->disc_list) {
+        launcher_model_set_rom(m, "");
+        return;
+    }
+    launcher_model_set_rom(m, disc_path(m, disc));
+}
+
+void launcher_model_set_disc_path(LauncherModel* m, int disc, const char* path) {
+    if (!m || disc < 0 || disc >= m->disc_count) return;
+    if (!path) path = "";
+    if (ends_with_sbi(path)) {
+        const char* image = disc_path(m, disc);
+        if (!image[0] || !m->sbi_matcher) {
+            lm_copy_text(m->prep_error, sizeof m->prep_error,
+                         "Select a supported disc first, then select its matching SBI file.");
+            return;
+        }
+        m->prep_error[0] = '\0';
+        char out[1024] = {}, message[640] = {};
+        if (!m->sbi_matcher(image, path, out, sizeof out, message, sizeof message)) return;
+        lm_copy_text(m->disc_paths[disc], sizeof m->disc_paths[disc], out);
+    } else if (std::strlen(path) >= sizeof m->disc_paths[disc]) {
+        // Refused rather than cut: a shortened path would name another file.
+        lm_copy_text(m->prep_error, sizeof m->prep_error, "The game image path is too long.");
+        return;
+    } else {
+        lm_copy_text(m->disc_paths[disc], sizeof m->disc_paths[disc], path);
+    }
+    if (disc == m->active_disc) launcher_model_set_rom(m, disc_path(m, disc));
+}
+
+int launcher_model_discs_ready_count(const LauncherModel* m) {
+    if (!m) return 0;
+    int n = 0;
+    for (int i = 0; i < m->disc_count; ++i)
+        if (lm_path_readable(disc_path(m, i))) ++n;
+    return n;
+}
