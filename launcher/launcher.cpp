@@ -267,6 +267,7 @@ int launcher_run_host(const LauncherHostDesc& desc, const char* rom_path, const 
     if (m->action == kActionRelaunch) action = kActionRelaunch;  // a rebuild collected at exit
     std::free(m->dlc_report);
     m->dlc_report = nullptr;
+    launcher_model_custom_content_free_review(m.get());
     if (size_file) launcher_window_ini_write(window_ini, p.logical_width, p.logical_height);
     launcher_platform_close(&p);
     launcher_boot_timing_mark("vui:platform_closed");

@@ -285,7 +285,56 @@ struct RomSourceProvider;
 struct SystemFileProvider;
 struct VantorCardServiceApi;
 struct SaveImportProvider;
-struct CustomContentImporter;
+
+// ---- The host's custom-content importer ----
+
+struct VantorLauncherCCustomContentType {
+    char id[96];
+    char name[128];
+    char description[256];
+    int32_t pick_folder;                   // the source is a folder rather than a file
+    int32_t pathless;                      // may be imported without a path
+};
+struct CustomContentStatus {
+    int32_t state;                         // 0 idle, 1 running, 2 done, 3 failed, 4 awaiting review
+    int32_t percent;                       // -1..100
+    char message[256];
+    char detail[1024];
+};
+struct CustomContentReviewItem {
+    char key[96];
+    char label[128];
+    char help[512];
+    char value_text[256];
+    int32_t kind;                          // 0..2
+    int32_t kind_param;                    // at least 1 for kind 1
+    char value[1024];
+    char extra[2][128];
+};
+struct CustomContentReviewEdit {
+    char key[96];
+    char value_text[256];
+    char value[1024];
+};
+struct CustomContentImporter {
+    void* user_data;
+    const char* description;
+    int (*type_count)(void* ud);
+    int (*type_get)(void* ud, int index, VantorLauncherCCustomContentType* out);
+    int (*can_pick_file)(void* ud);        // with can_pick_folder: the importer is available
+    int (*can_pick_folder)(void* ud);
+    int (*start)(void* ud, const char* type_id, const char* path, const char* media_path, const char* extra);
+    int (*status)(void* ud, CustomContentStatus* out);
+    int (*open_folder)(void* ud, char* reason, int reason_size);
+    const char* (*last_error)(void* ud);
+    int (*review_count)(void* ud);
+    int (*review_get)(void* ud, int index, CustomContentReviewItem* out);
+    int (*review_choice)(void* ud, const char* key, int index, char* out, int out_size);  // kind-1 items
+    int (*review_submit)(void* ud, const CustomContentReviewEdit* edits, int count);
+    int (*review_cancel)(void* ud);
+    void* reserved;
+    int (*result_path)(void* ud, char* out, int out_size);
+};
 struct KnownImage {
     const char* name;
     const char* sha256;       // texts may be null or empty
@@ -794,6 +843,13 @@ struct LauncherModel {
     uint8_t system_key_ready;
     char system_file_message[512];
     int32_t import_status;                 // custom-content import: 1 running, 4 awaiting review
+    CustomContentStatus import_record;     // the importer's last status
+    char import_message[256];
+    int32_t import_type_selected;          // the custom-content page's type, -1 none
+    int32_t review_loaded;
+    int32_t review_count;
+    CustomContentReviewItem* review_items; // malloc'd while a review is loaded (the entry frees them)
+    CustomContentReviewEdit* review_edits;
     uint8_t pending_rom;
     char pending_rom_path[1024];
 
@@ -1214,6 +1270,12 @@ void lm_inspect_memcard(LauncherModel* m, int slot);
 void lm_inspect_host_card(LauncherModel* m, int slot);
 void launcher_model_refresh_bios_status(LauncherModel* m);
 void launcher_model_custom_content_poll(LauncherModel* m);
+// Starts a custom-content import of a type; 1 when started, else 0 with import_message set.
+int launcher_model_custom_content_import(LauncherModel* m, const char* type_id, const char* path, const char* extra);
+bool launcher_model_custom_content_available(const LauncherModel* m);
+void launcher_model_custom_content_review_cancel(LauncherModel* m);
+void launcher_model_custom_content_review_submit(LauncherModel* m);
+void launcher_model_custom_content_free_review(LauncherModel* m);
 void launcher_model_poll_prepare_disc(LauncherModel* m);
 void launcher_model_cancel_prepare(LauncherModel* m);
 void launcher_model_set_view(LauncherModel* m, int view);

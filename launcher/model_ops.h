@@ -60,6 +60,9 @@ int launcher_model_bios_blocks_play(const LauncherModel* m);
 void launcher_model_request_bios_path(LauncherModel* m, const char* path);
 // Compiles the pending BIOS into the build, or prepares the media again, or rolls the swap back.
 void lm_bios_kick_generate(LauncherModel* m);
+// Why "Generate & rebuild" cannot start, or null.
+const char* launcher_model_setup_bios_regen_blocker(const LauncherModel* m);
+int launcher_model_can_finish_setup(const LauncherModel* m);
 
 // ---- memory_cards.cpp ----
 int launcher_model_memcard_blocks_used(const LauncherModel* m, int slot);

@@ -218,3 +218,33 @@ void lm_bios_kick_generate(LauncherModel* m) {
     }
     m->setup_job_requested = 0;
 }
+
+const char* launcher_model_setup_bios_regen_blocker(const LauncherModel* m) {
+    const LauncherHostJobs* host = m ? jobs_of(m) : nullptr;
+    if (!host || !host->bios_generate_supported || !m->bios_required || !m->bios_path[0] || !m->bios_needs_generate)
+        return nullptr;
+    if (m->prep_busy) return "Wait for the current job to finish";
+    if (host->bios_prepare) return nullptr;
+    if (!host->prepare_media_progress && !host->prepare_media) return "Generate is unavailable (project/SDK not found)";
+    if (!m->rom_loaded || !m->rom_path[0] || std::strcmp(m->size_text, "--") == 0) return "Select a disc image first";
+    if (m->disc_count > 1 && launcher_model_discs_ready_count(m) < m->disc_count) return "Locate every disc of the set first";
+    if (m->profile && m->profile->disc_based && (m->disc_verdict == 0 || m->disc_verdict == 3))
+        return "Disc image not accepted";
+    return nullptr;
+}
+
+int launcher_model_can_finish_setup(const LauncherModel* m) {
+    if (!m || m->prep_busy || !m->rom_loaded || !m->rom_path[0]) return 0;
+    if (m->bios_required && !m->bios_ok) return 0;
+    if (m->disc_count > 1 && launcher_model_discs_ready_count(m) < m->disc_count) return 0;
+    const LauncherHostJobs* host = jobs_of(m);
+    if (host && host->setup_required && !m->media_ready) return 0;
+    if (!(m->profile && m->profile->disc_based)) return 1;
+    return m->disc_verdict != 0 && m->disc_verdict != 3;
+}
+
+bool launcher_model_can_open_mods(const LauncherModel* m) {
+    if (!m || m->stop_requested || m->prep_busy) return false;
+    if (!(m->profile && m->profile->disc_based)) return true;
+    return m->rom_path[0] && m->disc_verdict == 1;
+}

@@ -29,8 +29,7 @@ bool ends_with_sbi(const char* p) {
 
 void launcher_model_set_view(LauncherModel* m, int view) {
     if (!m) return;
-    // The custom-content page needs the host's importer.
-    if (view == kViewCustomContent && !m->custom_content) return;
+    if (view == kViewCustomContent && !launcher_model_custom_content_available(m)) return;
     if (netplay_view(view) && m->netplay_enabled && !m->netplay_view_active) {
         m->netplay_view_active = 1;
         if (m->on_netplay_view) m->on_netplay_view(1);

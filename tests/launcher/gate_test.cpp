@@ -48,8 +48,8 @@ int verify_refuse(void*, const char*, DiscVerifyResult* r) {
     return 1;
 }
 
-// The gate only asks whether an importer is there; its functions are not called.
-const char kImporter[64] = {};
+// The gate only asks whether an importer is there; it has no functions.
+const CustomContentImporter kImporter = {};
 
 // A model over a forged image that passes every rule, for each console the rules need.
 struct GateHost {
@@ -94,7 +94,7 @@ TEST(LauncherGate, EveryRuleRefusesOnItsOwn) {
         {"system files", [](LauncherHostDesc& d) { d.system_files = &kSystemFiles; },
          [](LauncherModel*) { g_system_present = 0; }},
         {"custom-content import",
-         [](LauncherHostDesc& d) { d.custom_content = reinterpret_cast<const CustomContentImporter*>(kImporter); },
+         [](LauncherHostDesc& d) { d.custom_content = &kImporter; },
          [](LauncherModel* m) { m->import_status = 4; }},
         {"unsized image", nullptr, [](LauncherModel* m) { std::strcpy(m->size_text, "--"); }},
         {"patch without a file", [](LauncherHostDesc& d) { d.patch_supported = 1; },

@@ -1,0 +1,146 @@
+// The custom-content importer through a fake host table: status states and limits, the review
+// details, starting and the review's submit and cancel.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "tests/launcher/image_fixture.h"
+
+namespace {
+
+struct FakeImporter {
+    CustomContentStatus next{};
+    int status_ok = 1;
+    int review_items = 0;
+    bool duplicate_key = false;
+    int starts = 0;
+    int submit_ok = 1, cancel_ok = 1;
+    const char* error = "";
+} s_fake;
+
+CustomContentImporter fake_importer() {
+    CustomContentImporter c{};
+    c.type_count = [](void*) { return 2; };
+    c.type_get = [](void*, int i, VantorLauncherCCustomContentType* t) {
+        std::snprintf(t->id, sizeof t->id, "%s", i ? "saves" : "textures");
+        t->pathless = i == 1;
+        return 1;
+    };
+    c.can_pick_file = c.can_pick_folder = [](void*) { return 1; };
+    c.start = [](void*, const char*, const char*, const char*, const char*) { return ++s_fake.starts, 1; };
+    c.status = [](void*, CustomContentStatus* out) {
+        *out = s_fake.next;
+        return s_fake.status_ok;
+    };
+    c.last_error = [](void*) { return s_fake.error; };
+    c.review_count = [](void*) { return s_fake.review_items; };
+    c.review_get = [](void*, int i, CustomContentReviewItem* it) {
+        std::snprintf(it->key, sizeof it->key, "key%d", s_fake.duplicate_key && i == 2 ? 1 : i);
+        std::snprintf(it->value, sizeof it->value, "v%d", i);
+        return 1;
+    };
+    c.review_choice = [](void*, const char*, int, char*, int) { return 0; };
+    c.review_submit = [](void*, const CustomContentReviewEdit*, int) { return s_fake.submit_ok; };
+    c.review_cancel = [](void*) { return s_fake.cancel_ok; };
+    return c;
+}
+
+class CustomContent : public testing::Test {
+protected:
+    void SetUp() override {
+        s_fake = FakeImporter{};
+        importer_ = fake_importer();
+        LauncherHostDesc d = identity_desc();
+        d.custom_content = &importer_;
+        m_ = make_model(d, "");
+    }
+    void TearDown() override { launcher_model_custom_content_free_review(m_.get()); }
+    void report(int state, int percent = -1) {
+        s_fake.next = CustomContentStatus{};
+        s_fake.next.state = state;
+        s_fake.next.percent = percent;
+        launcher_model_custom_content_poll(m_.get());
+    }
+    CustomContentImporter importer_;
+    std::unique_ptr<LauncherModel> m_;
+};
+
+TEST_F(CustomContent, StatusStatesAndLimits) {
+    EXPECT_TRUE(launcher_model_custom_content_available(m_.get()));
+    report(1, 150);
+    EXPECT_EQ(m_->import_record.percent, 100);
+    report(1, -5);
+    EXPECT_EQ(m_->import_record.percent, -1);
+    EXPECT_EQ(m_->import_status, 1);
+    report(7);
+    EXPECT_STREQ(m_->import_message, "The importer returned an unknown status.");
+    EXPECT_EQ(m_->import_status, 1) << "an unknown state leaves the status";
+    s_fake.error = "importer offline";
+    s_fake.status_ok = 0;
+    launcher_model_custom_content_poll(m_.get());
+    EXPECT_STREQ(m_->import_message, "importer offline");
+}
+
+TEST_F(CustomContent, ReviewDetailsAllOrNone) {
+    struct Case {
+        const char* name;
+        int items;
+        bool duplicate;
+        bool loaded;
+        const char* message;
+    } cases[] = {
+        {"three", 3, false, true, ""},
+        {"none", 0, false, true, ""},
+        {"257", 257, false, false, "Too many import details to review. Cancel and try again."},
+        {"a repeated key", 3, true, false, "Some import details could not be loaded. Cancel and try again."},
+    };
+    for (const Case& c : cases) {
+        report(0);
+        m_->import_message[0] = '\0';
+        s_fake.review_items = c.items;
+        s_fake.duplicate_key = c.duplicate;
+        report(4);
+        EXPECT_EQ(m_->review_loaded, c.loaded ? 1 : 0) << c.name;
+        EXPECT_STREQ(m_->import_message, c.message) << c.name;
+        if (c.loaded) {
+            EXPECT_EQ(m_->review_count, c.items) << c.name;
+            if (c.items) EXPECT_STREQ(m_->review_edits[2].value, "v2");
+        }
+    }
+}
+
+TEST_F(CustomContent, StartRulesAndTheReviewActions) {
+    report(1);
+    EXPECT_EQ(launcher_model_custom_content_import(m_.get(), "textures", "/mods/a.png", nullptr), 0);
+    EXPECT_STREQ(m_->import_message, "Wait for the current import to finish.");
+    report(0);
+    EXPECT_EQ(launcher_model_custom_content_import(m_.get(), "textures", "", nullptr), 0);
+    EXPECT_STREQ(m_->import_message, "Choose a supported file or folder to import.");
+    EXPECT_EQ(launcher_model_custom_content_import(m_.get(), "saves", "", nullptr), 1) << "a type that needs no path";
+    EXPECT_EQ(m_->import_status, 1);
+    EXPECT_STREQ(m_->import_record.message, "Importing custom content...");
+    EXPECT_EQ(launcher_model_custom_content_busy(m_.get()), true);
+
+    s_fake.review_items = 2;
+    report(4);
+    ASSERT_EQ(m_->review_loaded, 1);
+    EXPECT_EQ(launcher_model_custom_content_import(m_.get(), "textures", "/x", nullptr), 0);
+    EXPECT_STREQ(m_->import_message, "Complete or cancel the content review first.");
+    s_fake.submit_ok = 0;
+    s_fake.error = "";
+    launcher_model_custom_content_review_submit(m_.get());
+    EXPECT_STREQ(m_->import_message, "Check the details below and try again.");
+    s_fake.submit_ok = 1;
+    launcher_model_custom_content_review_submit(m_.get());
+    EXPECT_EQ(m_->import_status, 1);
+    EXPECT_EQ(m_->review_loaded, 0);
+    EXPECT_STREQ(m_->import_record.message, "Importing...");
+
+    report(4);
+    launcher_model_custom_content_review_cancel(m_.get());
+    EXPECT_EQ(m_->import_status, 0);
+    EXPECT_EQ(m_->review_items, nullptr);
+}
+
+}  // namespace
