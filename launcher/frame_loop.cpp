@@ -185,10 +185,22 @@ void settle_captures(LoopState& s) {
     }
 }
 
+// A picked save is checked, a confirmed one imported, each as a job of its own.
+void start_save_import(LoopState& s) {
+    LauncherModel* m = s.m;
+    if (m->save_import_state == 0 || job_running(s)) return;
+    const bool import = m->save_import_state == 2;
+    m->save_import_state = 0;
+    launcher_save_import_begin(&s.save_import, m->save_imports, m->save_import_slot,
+                               import ? m->save_import_selected : 0, import, m->save_import_path,
+                               m->save_import_message, sizeof m->save_import_message);
+}
+
 // Finished jobs are collected; with none busy, an unchanged selection may be prepared while idle.
 void collect_jobs(LoopState& s) {
     launcher_mod_collect_launch(s.m, &s.launch_commit);
     launcher_save_import_collect(&s.save_import, s.m->save_message, sizeof s.m->save_message);
+    start_save_import(s);
     if (job_running(s) || s.close_after_job || s.p->close_requested || s.m->action != kActionNone) return;
     const ImGuiContext& g = *GImGui;
     if (g.ActiveId != 0 || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) return;

@@ -131,6 +131,7 @@ struct LauncherSettingsRecord {
     int32_t level_setting;
     int32_t last_disc;            // 1-based
     int32_t patch_enabled;
+    int32_t record_replay;        // record this session's inputs (hosts with replays)
     char patch_path[512];
     char play_path[1024];         // the prepared image handed to the host
     char play_sha1[41];
@@ -285,6 +286,22 @@ struct RomSourceProvider;
 struct SystemFileProvider;
 struct VantorCardServiceApi;
 struct SaveImportProvider;
+
+// A save another game file holds, as the host's save-import service lists it.
+struct SaveCandidate {
+    int32_t id;                            // positive, unique within its slot
+    int32_t selectable;
+    char name[128];
+    char detail[256];
+};
+struct SaveImportSlot {
+    int32_t present;
+    int32_t kind;                          // 0..3; 2: the file holds several saves, one is chosen
+    char file_path[1024];
+    char message[512];
+    int32_t candidate_count;
+    const SaveCandidate* candidates;
+};
 
 // ---- The host's custom-content importer ----
 
@@ -611,6 +628,8 @@ struct LauncherHostDesc {
     const char* rom_sidecar_name;          // "rom.cfg" when null
     const char* window_icon_path;
     int32_t in_game;
+    int32_t host_replay;                   // the host records replays: the footer offers it
+    const char* replay_tooltip;
     int32_t rom_fixed;
     const DiscSlot* discs;
     int32_t patch_supported;
@@ -681,6 +700,7 @@ struct LauncherHostDesc {
     const char* password_save_path;
     int32_t password_offset;
     int32_t needs_system_key;
+    const char* system_key_path;
     int32_t rom_path_limit;                // longest image path taken, 1..1023; 0 means 1023
     int32_t bios_optional;
     int (*bios_check)(void* ud, const char* bios, const char* media, BiosCheckResult* out);
@@ -751,6 +771,8 @@ struct LauncherModel {
 
     // Run flags.
     uint8_t game_running;
+    uint8_t host_replay;
+    const char* replay_tooltip;
     uint8_t msu1_supported;
     uint8_t patch_supported;
     uint8_t rom_fixed;
@@ -841,6 +863,7 @@ struct LauncherModel {
     // System media key and files.
     uint8_t needs_system_key;
     uint8_t system_key_ready;
+    const char* system_key_path;           // the host's key file path text (the host owns it)
     char system_file_message[512];
     int32_t import_status;                 // custom-content import: 1 running, 4 awaiting review
     CustomContentStatus import_record;     // the importer's last status
@@ -1164,6 +1187,16 @@ struct LauncherModel {
     int32_t mod_package_selected;
     char mod_status[256];
     char save_message[256];
+    // Save import through the host's service: a picked file is previewed (state 1), a chosen save
+    // confirmed (state 2); the frame loop runs either as a job.
+    int32_t save_import_choice[kLauncherPlayers];
+    int32_t save_import_state;
+    int32_t save_import_slot;
+    int32_t save_import_selected;
+    uint8_t save_import_confirm_pending;
+    uint8_t save_import_file_set;
+    char save_import_path[1024];
+    char save_import_message[256];
 
     // Dialog requests: raised by any screen, cleared by the dialog on every way out.
     uint8_t skip_confirm_request;

@@ -46,6 +46,8 @@ void copy_description(LauncherModel* m, const LauncherHostDesc* d) {
     m->picker_filter_text = d->picker_filter_text;
 
     m->game_running = d->in_game != 0;
+    m->host_replay = d->host_replay != 0;
+    m->replay_tooltip = d->replay_tooltip;
     m->msu1_supported = d->msu1_supported != 0;
     m->patch_supported = d->patch_supported != 0;
     m->bios_required = d->bios_required != 0;
@@ -89,6 +91,7 @@ void copy_description(LauncherModel* m, const LauncherHostDesc* d) {
     m->password_save_path = d->password_save_path;
     m->password_offset = d->password_offset;
     m->needs_system_key = d->needs_system_key != 0;
+    m->system_key_path = d->system_key_path;
     m->host_cards = d->host_cards;
     m->memcard_inspect = d->memcard_inspect;
     m->bios_optional = d->bios_optional != 0;

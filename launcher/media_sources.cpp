@@ -4,6 +4,7 @@
 
 #include "launcher/launcher_model.h"
 #include "launcher/model_ops.h"
+#include "launcher/prep_worker.h"
 
 namespace {
 
@@ -108,4 +109,13 @@ bool launcher_model_rom_sources_ready(LauncherModel* m) {
 
 bool launcher_model_custom_content_busy(const LauncherModel* m) {
     return m && m->custom_content && (m->import_status == 1 || m->import_status == 4);
+}
+
+void launcher_model_set_system_media_key_path(LauncherModel* m) {
+    if (!m) return;
+    m->system_key_ready = m->system_key_path && m->system_key_path[0];
+    if (!m->system_key_ready || !m->pending_system_media_path[0]) return;
+    char path[512];
+    std::snprintf(path, sizeof path, "%s", m->pending_system_media_path);
+    launcher_model_start_prepare_disc(m, path);
 }

@@ -44,6 +44,9 @@ extern const uint8_t kLmQoxPassMagic[8];
 uint8_t lm_password_check(const uint8_t digits[12]);
 
 // ---- media_sources.cpp ----
+// After the host took a new key file: ready when its path text is set, and a disc waiting for the
+// key is prepared now.
+void launcher_model_set_system_media_key_path(LauncherModel* m);
 bool launcher_model_system_file_get(const LauncherModel* m, int index, SystemFileSlot* out);
 bool launcher_model_system_files_ready(const LauncherModel* m);
 bool launcher_model_set_system_file(LauncherModel* m, const char* id, const char* path);
@@ -77,3 +80,10 @@ void run_verify(LauncherModel* m);
 // ---- pad_names.cpp ----
 // Saturn hosts: each gamepad player's controller name from the poll, "Gamepad disconnected" when gone.
 void launcher_model_refresh_pad_names(LauncherModel* m, int pad_count);
+
+// ---- save_import.cpp ----
+bool launcher_model_save_import_get(LauncherModel* m, int slot, SaveImportSlot* out);
+bool launcher_model_save_import_preview(LauncherModel* m, int slot, const char* path);
+bool launcher_model_save_import_select_file(LauncherModel* m, int slot, int save_id);
+bool launcher_model_save_import_request_confirm(LauncherModel* m, int slot);
+bool launcher_model_save_import_confirm(LauncherModel* m, int slot);

@@ -120,6 +120,14 @@ void draw_boot_options(LauncherModel* m, float x0, float y) {
         else m->skip_confirm_request = 1;
     }
     shim_publish("Skip launcher on boot");
+    if (m->host_replay && !m->game_running) {
+        ImGui::SameLine(0, 18);
+        bool record = m->settings.record_replay != 0;
+        if (ImGui::Checkbox("Record replay", &record)) m->settings.record_replay = record ? 1 : 0;
+        shim_publish("Record replay");
+        shim_tooltip(m->replay_tooltip && *m->replay_tooltip ? m->replay_tooltip
+                                                             : "Record this session's inputs to a replay file.");
+    }
 }
 
 bool focus_key_pressed() {
@@ -146,6 +154,7 @@ bool launch_play_now(LauncherModel* m) {
 int press_play(LauncherModel* m) {
     if (!m || m->launch_state != 0) return 0;
     if (provider_job_pending()) return 0;
+    if (m->save_import_state != 0) return 0;  // a save import waits to start
     if (!sources_ready(m)) return 0;
     if (bios_blocks_play(m)) {
         m->bios_play_request = 1;
@@ -178,7 +187,12 @@ void draw_footer(LauncherModel* m, const LauncherTheme* theme) {
         ImGui::SetCursorScreenPos(ImVec2(px - 170 - 12, y));
         if (ImGui::Button("QUIT GAME", ImVec2(170, kFooterButtonH))) m->action = kActionClose;
         shim_publish("QUIT GAME");
+    } else if (m->netplay_enabled && m->view <= kViewController) {
+        ImGui::SetCursorScreenPos(ImVec2(px - 170 - 12, y));
+        if (ImGui::Button("NETPLAY", ImVec2(170, kFooterButtonH))) launcher_model_set_view(m, kViewNetplayMode);
+        shim_publish("NETPLAY");
     }
+    if (m->view == kViewNetplayMode) return;  // the netplay page has no PLAY
 
     const ImGuiContext& g = *GImGui;
     const bool text_active = g.ActiveId != 0 || ImGui::GetIO().WantTextInput;

@@ -156,6 +156,7 @@ TEST_F(PressPlay, RefusalsInOrder) {
              s_save_import = &j.save;
          },
          0},
+        {"a save import waiting to start", nullptr, [](LauncherModel* m, Jobs&) { m->save_import_state = 2; }, 0},
         {"system files not ready", [](LauncherHostDesc& d) { d.system_files = &kMissingSystemFile; }, nullptr, 0},
         {"the gate closed", nullptr, [](LauncherModel* m, Jobs&) { m->prep_busy = 1; }, 0},
     };
@@ -260,6 +261,49 @@ TEST(FooterSetupHint, FreshPressOverADisabledPlayOpensTheWizard) {
     m->setup_wizard_offered = 0;
     ASSERT_TRUE(gui.click("##play", draw));
     EXPECT_EQ(m->setup_wizard_open, 0);
+    g_th = nullptr;
+}
+
+TEST(FooterBootOptions, RecordReplayTooltipAndNetplayButton) {
+    LauncherTheme theme{};
+    launcher_theme_genesis(&theme);
+    g_th = &theme;
+    HeadlessGui gui;
+    static const VantorLauncherCNetplayCallbacks np{};
+    LauncherHostDesc d = identity_desc();
+    d.host_replay = 1;
+    d.netplay = &np;
+    d.netplay_enabled = 1;
+    auto m = make_model(d, "");
+    auto draw = [&] { draw_ui(m.get(), &theme, 1100); };
+    gui.frame(draw);
+    ShimRect r;
+    ASSERT_TRUE(shim_item_rect("Record replay", &r));
+    gui.pointer(r.x + 4, r.y + r.h / 2);
+    gui.frame(draw);  // the hover starts
+    gui.frame(draw, 0.30f);
+    gui.frame(draw, 0.05f);
+    EXPECT_FALSE(HeadlessGui::tooltip_shown()) << "not before the normal delay";
+    gui.frame(draw, 0.10f);
+    EXPECT_TRUE(HeadlessGui::tooltip_shown());
+    ASSERT_TRUE(gui.click("Record replay", draw));
+    EXPECT_EQ(m->settings.record_replay, 1);
+
+    ASSERT_TRUE(gui.click("NETPLAY", draw));
+    EXPECT_EQ(m->view, kViewNetplayMode);
+    gui.frame(draw);
+    EXPECT_FALSE(shim_item_rect("##play", &r)) << "the netplay page has no PLAY";
+    g_th = nullptr;
+
+    // Over a running game the boot option is not offered.
+    LauncherHostDesc over = d;
+    over.in_game = 1;
+    auto g = make_model(over, "");
+    g_th = &theme;
+    auto draw_g = [&] { draw_ui(g.get(), &theme, 1100); };
+    gui.frame(draw_g);
+    gui.frame(draw_g);
+    EXPECT_FALSE(shim_item_rect("Record replay", &r));
     g_th = nullptr;
 }
 

@@ -358,3 +358,38 @@ TEST(LauncherViews, DiscsOfASet) {
 }
 
 }  // namespace
+
+namespace {
+
+int prepare_copy(const char* in, char* out, int out_size, char*, int) {
+    std::snprintf(out, size_t(out_size), "%s", in);
+    return 1;
+}
+
+TEST(LauncherMedia, DiscWaitingForTheKeyIsPreparedOnceTheKeyIsSet) {
+    static char key_path[256] = "";
+    LauncherHostJobs jobs{};
+    jobs.prepare_media = prepare_copy;
+    jobs.no_sidecar_files = 1;
+    LauncherHostDesc d = identity_desc();
+    d.needs_system_key = 1;
+    d.system_key_path = key_path;
+    d.jobs = &jobs;
+    auto m = make_model(d, "");
+    const std::string disc = image_file(make_image_with_crc(kGameImageCrc32), "disc.iso");
+    launcher_model_start_prepare_disc(m.get(), disc.c_str());
+    EXPECT_EQ(m->prep_busy, 0);
+    EXPECT_STREQ(m->pending_system_media_path, disc.c_str()) << "it waits for the key";
+    launcher_model_set_system_media_key_path(m.get());
+    EXPECT_EQ(m->system_key_ready, 0);
+    EXPECT_EQ(m->prep_busy, 0);
+    std::snprintf(key_path, sizeof key_path, "/keys/common.key");
+    launcher_model_set_system_media_key_path(m.get());
+    EXPECT_EQ(m->system_key_ready, 1);
+    ASSERT_TRUE(finish(m.get()));
+    EXPECT_STREQ(m->pending_system_media_path, "");
+    EXPECT_STREQ(m->rom_path, disc.c_str());
+    EXPECT_STREQ(m->prep_status, "Disc ready.");
+}
+
+}  // namespace
