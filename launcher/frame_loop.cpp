@@ -25,6 +25,7 @@
 #include "launcher/netplay/moderation.h"
 #include "launcher/platform.h"
 #include "launcher/netplay/netplay_commands.h"
+#include "launcher/prep_worker.h"
 #include "launcher/script_driver.h"
 #include "launcher/theme.h"
 #include "launcher/ui/artwork/cover_art.h"
@@ -358,6 +359,7 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
         ImGui::Render();
         s.launch_commit.job.start();
         s.save_import.job.start();
+        launcher_model_start_queued_prepare(m);
         glViewport(0, 0, p->drawable_width, p->drawable_height);
         glClearColor(theme->background.r, theme->background.g, theme->background.b, theme->background.a);
         glClear(GL_COLOR_BUFFER_BIT);

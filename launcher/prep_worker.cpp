@@ -8,7 +8,9 @@
 #include <system_error>
 #include <thread>
 
+#include "launcher/mod_jobs.h"
 #include "launcher/model_ops.h"
+#include "launcher/ui/mod_pages.h"
 
 PrepJob g_prep_job;
 std::mutex g_prep_lock;
@@ -62,8 +64,14 @@ void run_dlc(PrepJob& j, const LauncherHostJobs* host) {
     j.ok = j.dlc_installed == j.dlc_count;
 }
 
+// The mod provider reports as (context, progress, message); the job's reports take it from there.
+int resource_report(void* context, float progress, const char* message) {
+    prep_progress_cb(static_cast<PrepJob*>(context), message, progress);
+    return 1;
+}
+
 // One job, on the worker thread; it touches nothing after setting done.
-void prep_thread_main(const LauncherHostJobs* host) {
+void prep_thread_main(const LauncherHostJobs* host, const VantorLauncherCModProvider* mods) {
     PrepJob& j = g_prep_job;
     j.output_path[0] = j.error[0] = '\0';
     j.ok = 0;
@@ -96,6 +104,10 @@ void prep_thread_main(const LauncherHostJobs* host) {
         if (!host || !host->bios_prepare) missing("No BIOS prepare callback.");
         else if ((j.ok = host->bios_prepare(j.input_path, j.error, err, prep_progress_cb, &j) != 0))
             copy_str(j.output_path, sizeof j.output_path, "ok");
+        break;
+    case 6:
+        j.ok = mods->import_resource(mods->user_data, j.resource_ids[0], j.resource_ids[1], j.resource_ids[2],
+                                     j.resource_path, j.input_path, resource_report, &j, j.error, err) != 0;
         break;
     case 7:
         if (!host || !host->dlc_import) missing("No DLC import callback.");
@@ -257,7 +269,7 @@ void collect_dlc(LauncherModel* m, PrepJob& j, bool ok) {
 int prep_spawn_thread(LauncherModel* m) {
     const LauncherHostJobs* host = jobs_of(m);
     try {
-        std::thread(prep_thread_main, host).detach();
+        std::thread(prep_thread_main, host, m->mod_provider).detach();
         return 1;
     } catch (const std::system_error&) {
         m->prep_busy = 0;
@@ -420,7 +432,47 @@ void launcher_model_poll_prepare_disc(LauncherModel* m) {
         }
         reopen_setup_if_asked(m);
         break;
+    case 6:
+        m->prep_title[0] = m->prep_status[0] = '\0';
+        copy_str(m->content_message, sizeof m->content_message,
+                 ok ? "Content imported. Changes apply on PLAY."
+                 : error[0] ? error
+                            : "Content import failed; previous selection retained.");
+        break;
     case 7: collect_dlc(m, j, ok); break;
     default: break;
     }
+}
+
+void launcher_model_start_resource_import(LauncherModel* m, const char* package_id, const char* feature_id,
+                                          const char* resource_id, const char* path, const char* game_path) {
+    const VantorLauncherCModProvider* mods = m ? m->mod_provider : nullptr;
+    if (!mods || !mods->import_resource || m->prep_busy) return;
+    if (!game_path || !*game_path) {
+        launcher_mod_set_message(m, "Select your game image before importing content.");
+        return;
+    }
+    const char* ids[3] = {package_id, feature_id, resource_id};
+    bool fits = path && *path && std::strlen(path) < sizeof g_prep_job.resource_path &&
+                std::strlen(game_path) < sizeof g_prep_job.input_path;
+    for (const char* id : ids) fits = fits && id && *id && std::strlen(id) < sizeof g_prep_job.resource_ids[0];
+    if (!fits) {
+        launcher_mod_set_message(m, "The selected resource path is too long or invalid.");
+        return;
+    }
+    new_job(m, 6, game_path);
+    for (int i = 0; i < 3; ++i) copy_str(g_prep_job.resource_ids[i], sizeof g_prep_job.resource_ids[i], ids[i]);
+    copy_str(g_prep_job.resource_path, sizeof g_prep_job.resource_path, path);
+    g_prep_job.start_queued = 1;
+    show_busy(m, "Importing game content", "Checking your files and preparing content...");
+}
+
+void launcher_model_start_queued_prepare(LauncherModel* m) {
+    if (!m || !m->prep_busy) return;
+    {
+        std::lock_guard<std::mutex> lock(g_prep_lock);
+        if (g_prep_job.model != m || !g_prep_job.start_queued) return;
+        g_prep_job.start_queued = 0;
+    }
+    if (!prep_spawn_thread(m)) copy_str(m->content_message, sizeof m->content_message, m->prep_error);
 }

@@ -20,11 +20,15 @@ struct PrepJob {
     char output_path[1024];
     char error[640];
     char status[256];
+    char resource_ids[3][96]; // package, feature and resource of a mod resource import
+    char resource_path[1024];
     float progress;           // -1 unknown
-    int32_t kind;             // 0 image, 1 rebuild, 2 as 0, 3 FMV optimise, 4 FMV timing, 5 BIOS, 7 DLC
+    int32_t kind;             // 0 image, 1 rebuild, 2 as 0, 3 FMV optimise, 4 FMV timing, 5 BIOS,
+                              // 6 mod resource, 7 DLC
     int32_t ok;
     int32_t cancellable;
     int32_t cancel_requested;
+    int32_t start_queued;     // filled in while the screens draw; the frame loop starts it
     DlcEntry* dlc_entries;
     size_t dlc_count;
     size_t dlc_installed;
@@ -44,6 +48,9 @@ int prep_report_cb(PrepJob* job, const char* text, float progress);
 
 void launcher_model_start_prepare_disc(LauncherModel* m, const char* path);
 void launcher_model_import_dlcs(LauncherModel* m, const char* const* paths, size_t count);
+// The import of a mod feature's resource (launcher_model_start_resource_import, declared with the
+// mod pages) is queued while the screens draw; the frame loop starts it after the frame.
+void launcher_model_start_queued_prepare(LauncherModel* m);
 // Starts a kind 1, 3 or 4 build job on the media (the main window's confirmations).
 void launcher_model_start_build(LauncherModel* m, int kind, const char* title, const char* status);
 // Bounded copy, always terminated.

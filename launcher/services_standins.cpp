@@ -1,15 +1,7 @@
 // Neutral stand-ins for the launcher's neighbours that are not part of this build yet: no netplay
-// back end, no content import worker. Each is weak so
-// that the program links; an archive member never replaces a weak definition on its own, so each
-// one must be deleted here when its module lands.
-#include <imgui.h>
-
-#include <cstdio>
-#include <cstring>
-
-#include "launcher/launcher_model.h"
+// back end. Each is weak so that the program links; an archive member never replaces a weak
+// definition on its own, so each one must be deleted here when its module lands.
 #include "launcher/services.h"
-#include "launcher/ui/mod_pages.h"
 
 // No netplay back end: every query gives its "absent" answer.
 __attribute__((weak)) const char* np_display_name(const VantorLauncherCNetplayCallbacks*) { return nullptr; }
@@ -20,10 +12,3 @@ __attribute__((weak)) int np_public_room(const VantorLauncherCNetplayCallbacks*)
 __attribute__((weak)) int np_room_capacity(const VantorLauncherCNetplayCallbacks*, int) { return -1; }
 __attribute__((weak)) int np_public_default(const VantorLauncherCNetplayCallbacks*, int) { return -1; }
 __attribute__((weak)) const char* np_lobby_code(const VantorLauncherCNetplayCallbacks*) { return nullptr; }
-
-
-// No preparation worker for content imports: a mod resource import says so.
-__attribute__((weak)) void launcher_model_start_resource_import(LauncherModel* m, const char*, const char*, const char*,
-                                                                const char*, const char*) {
-    std::snprintf(m->notice, sizeof m->notice, "%s", "Content import is not available in this build.");
-}

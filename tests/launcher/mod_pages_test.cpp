@@ -311,7 +311,7 @@ TEST_F(ModPages, ImportModeRefusals) {
     } rows[] = {
         {"", 10, false, "Select your game image before importing content."},
         {"/g.bin", 1024, false, "The selected resource path is too long or invalid."},
-        {"/g.bin", 1023, false, "Content import is not available in this build."},
+        {"/g.bin", 1023, false, ""},  // queued on the preparation worker
         {"/g.bin", 10, true, "Another import is running; try again when it finishes."},
     };
     for (const Row& row : rows) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "launcher/prep_worker.h"
+#include "launcher/ui/mod_pages.h"
 #include "tests/launcher/image_fixture.h"
 
 namespace {
@@ -390,6 +391,50 @@ TEST(LauncherMedia, DiscWaitingForTheKeyIsPreparedOnceTheKeyIsSet) {
     EXPECT_STREQ(m->pending_system_media_path, "");
     EXPECT_STREQ(m->rom_path, disc.c_str());
     EXPECT_STREQ(m->prep_status, "Disc ready.");
+}
+
+}  // namespace
+
+namespace {
+
+int import_resource_fake(void*, const char*, const char*, const char* resource, const char*, const char* game,
+                         VantorModReport report, void* context, char* error, int size) {
+    report(context, 0.5f, "Copying");
+    if (std::strcmp(resource, "bad") == 0) {
+        std::snprintf(error, size_t(size), "The file is not a texture pack.");
+        return 0;
+    }
+    return game && *game;
+}
+
+TEST(PrepWorker, ModResourceImportIsAQueuedStart) {
+    static VantorLauncherCModProvider mods{};
+    mods.import_resource = import_resource_fake;
+    LauncherHostDesc d = identity_desc();
+    d.mod_provider = &mods;
+    auto none = make_model(d, "");
+    launcher_model_start_resource_import(none.get(), "pkg", "feat", "tex", "/x/a.zip", "");
+    EXPECT_EQ(none->prep_busy, 0);
+    EXPECT_STREQ(none->mod_status, "Select your game image before importing content.");
+
+    const std::string image = image_file(make_image_with_crc(kGameImageCrc32));
+    auto m = make_model(d, image.c_str());
+    launcher_model_start_resource_import(m.get(), "pkg", std::string(96, 'f').c_str(), "tex", "/x/a.zip", image.c_str());
+    EXPECT_STREQ(m->mod_status, "The selected resource path is too long or invalid.");
+    EXPECT_EQ(m->prep_busy, 0);
+    struct Case {
+        const char* resource;
+        const char* message;
+    } cases[] = {{"tex", "Content imported. Changes apply on PLAY."}, {"bad", "The file is not a texture pack."}};
+    for (const Case& c : cases) {
+        launcher_model_start_resource_import(m.get(), "pkg", "feat", c.resource, "/x/a.zip", image.c_str());
+        ASSERT_EQ(m->prep_busy, 1);
+        EXPECT_STREQ(m->prep_title, "Importing game content");
+        launcher_model_start_queued_prepare(m.get());
+        ASSERT_TRUE(finish(m.get()));
+        EXPECT_STREQ(m->content_message, c.message) << c.resource;
+        EXPECT_STREQ(m->prep_title, "");
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ void launcher_model_refresh_bios_status(LauncherModel*) {}
 void lm_persist_setup_sidecars(LauncherModel*) {}
 void lm_bios_commit_pending(LauncherModel*) {}
 void lm_bios_rollback_pending(LauncherModel*) {}
+void launcher_mod_set_message(LauncherModel*, const char*) {}
 
 namespace {
 
