@@ -158,8 +158,8 @@ void draw_msu1_offer(LauncherModel* m, const LauncherTheme& t, float w) {
     ImGui::Dummy(ImVec2(0, 10));
     ImGui::PushStyleColor(ImGuiCol_ChildBg, ui_vec(t.panel_hovered));
     ImGui::PushStyleColor(ImGuiCol_Border, ui_vec(t.warn));
-    shim_begin_auto_child("msu1_patch_block", w,
-                          ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    shim_begin_auto_child("msu1_patch_block", w, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse,
+                          true);
     ImGui::TextColored(ui_vec(t.warn), "%s", "MSU-1 patch available");
     ImGui::PushTextWrapPos(0);
     ImGui::TextColored(ui_vec(t.text_muted), "%s",
@@ -459,7 +459,7 @@ void draw_game_panel(LauncherModel* m, const LauncherTheme* theme, bool fill) {
     if (fill)
         visible = ImGui::BeginChild("game", ImVec2(0, 0), true);
     else
-        visible = shim_begin_auto_child("game", 0, 0);
+        visible = shim_begin_auto_child("game", 0, 0, true);
     auto end = [fill] {
         if (fill)
             ImGui::EndChild();
