@@ -242,6 +242,14 @@ vantor_runtime_ui* vantor_runtime_ui_create_standard(const vantor_runtime_ui_des
     return ui;
 }
 
+void vantor_runtime_ui_destroy(vantor_runtime_ui* ui) {
+    if (!ui) return;
+    for (size_t p = 0; p < ui->page_count; ++p) std::free(ui->page_names[p]);
+    std::free(ui->page_names);
+    free_menu_parts(ui->items, ui->view_mode_labels, ui->view_mode_values, ui->confirm_texts);
+    std::free(ui);
+}
+
 int vantor_runtime_ui_is_open(const vantor_runtime_ui* ui) { return ui && ui->open; }
 
 size_t page_walk(const vantor_runtime_ui* ui, size_t index, const vantor_runtime_ui_item** item_out,

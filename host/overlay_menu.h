@@ -80,7 +80,7 @@ struct vantor_runtime_ui_desc {
     int32_t state_slot_max;         // 0 or less: 10
 };
 
-// The menu object: one per process, zero-initialised, never freed.
+// The menu object: one per process, zero-initialised, freed with vantor_runtime_ui_destroy.
 struct vantor_runtime_ui {
     const char* title;
     const char* subtitle;
@@ -125,6 +125,7 @@ struct vantor_runtime_ui {
 
 // overlay_menu.cpp: building, pages and value changes
 vantor_runtime_ui* vantor_runtime_ui_create_standard(const vantor_runtime_ui_desc* desc); // null: nothing selected
+void vantor_runtime_ui_destroy(vantor_runtime_ui* ui); // the menu and everything it owns; null is ignored
 int vantor_runtime_ui_is_open(const vantor_runtime_ui* ui);
 const vantor_runtime_ui_item* vantor_runtime_ui_page_entry(const vantor_runtime_ui* ui, size_t index, char* name,
                                                            size_t size); // null for a sub-folder (name copied)

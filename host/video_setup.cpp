@@ -11,6 +11,7 @@
 #include "diagnostics/stage_report.h"
 #include "host/input.h"
 #include "host/overlay_host.h"
+#include "host/overlay_menu.h"
 #include "host/runtime_setup_services.h"
 #include "sound/audio_device.h"
 #include "video/display_view.h"
@@ -238,6 +239,7 @@ void video_setup_overlay() {
     g_overlay.renderer = g_renderer;
     g_overlay.texture = g_video_texture;
     g_overlay.view_mode = g_ws_request.on ? 1 : 0;
+    vantor_runtime_ui_destroy(g_overlay.menu);
     g_overlay.menu = overlay_create_menu(&g_overlay);
 }
 
@@ -256,5 +258,6 @@ void video_teardown() {
     g_renderer = nullptr;
     if (g_window) SDL_DestroyWindow(g_window);
     g_window = nullptr;
+    vantor_runtime_ui_destroy(g_overlay.menu);
     g_overlay = OverlayContext{};
 }

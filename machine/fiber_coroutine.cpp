@@ -7,18 +7,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "machine/raw_copy.h"
+
 namespace bctx = boost::context::detail;
 
-#if defined(__SANITIZE_ADDRESS__)
-#define GRIDHOLT_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GRIDHOLT_ASAN 1
-#endif
-#endif
 #ifdef GRIDHOLT_ASAN
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
+#include <sanitizer/lsan_interface.h>
+
+#include <cstdlib>
 #endif
 
 namespace {
@@ -41,6 +39,24 @@ void asan_finish_switch(void* fake, const void** bottom, size_t* size) {
 }
 
 FiberCoroutine* s_running = nullptr;
+
+#ifdef GRIDHOLT_ASAN
+// A fatal stop exits on the coroutine's stack. LeakSanitizer runs after every atexit handler and
+// would scan only that stack, reporting everything the thread's own stack holds: it is handed the
+// thread's stack back (scanned whole, the pointer being outside it) and the coroutine's live part
+// as a root region.
+void leave_coroutine_for_exit() {
+    FiberCoroutine* co = s_running;
+    if (!co) return;
+    volatile uint8_t here = 0;
+    const uint8_t* sp = const_cast<const uint8_t*>(&here);
+    const uint8_t* top = co->stack_base + co->stack_size;
+    if (sp > co->stack_base && sp < top) __lsan_register_root_region(sp, static_cast<size_t>(top - sp));
+    while (co->prev) co = co->prev;
+    __sanitizer_start_switch_fiber(nullptr, co->caller_stack, co->caller_stack_size);
+    __sanitizer_finish_switch_fiber(nullptr, nullptr, nullptr);
+}
+#endif
 
 FiberCoResult refuse(const char* why, FiberCoResult r) {
     std::fprintf(stderr, "[fiber] minicoro: %s\n", why);
@@ -98,6 +114,10 @@ FiberCoResult fiber_co_uninit(FiberCoroutine* co) {
 FiberCoResult fiber_co_resume(FiberCoroutine* co) {
     if (!co) return refuse("attempt to resume an invalid coroutine", kCoInvalidCoroutine);
     if (co->state != kCoSuspended) return refuse("attempt to resume a coroutine that is not suspended", kCoNotSuspended);
+#ifdef GRIDHOLT_ASAN
+    static const bool exit_hook = std::atexit(leave_coroutine_for_exit) == 0;
+    (void)exit_hook;
+#endif
     co->prev = s_running;
     if (s_running) s_running->state = kCoNormal;
     co->state = kCoRunning;

@@ -6,14 +6,8 @@
 #include "machine/fiber.h"
 #include "machine/glue.h"
 #include "machine/glue_rb.h"
+#include "machine/raw_copy.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define GRIDHOLT_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GRIDHOLT_ASAN 1
-#endif
-#endif
 #ifdef GRIDHOLT_ASAN
 #include <sanitizer/asan_interface.h>
 #endif
@@ -34,17 +28,8 @@ uint64_t get64(const uint8_t* p) { uint64_t v; std::memcpy(&v, p, 8); return v; 
 uint64_t addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
 // Under AddressSanitizer the parked stack holds poisoned redzones between live locals and below
-// the saved pointer: the image is read byte by byte without instrumentation (volatile, so that no
-// intercepted memcpy stands in for the loop).
-#ifdef GRIDHOLT_ASAN
-__attribute__((no_sanitize("address"))) void copy_from_stack(uint8_t* dst, const uint8_t* src, size_t n) {
-    volatile uint8_t* d = dst;
-    const volatile uint8_t* s = src;
-    for (size_t i = 0; i < n; ++i) d[i] = s[i];
-}
-#else
-void copy_from_stack(uint8_t* dst, const uint8_t* src, size_t n) { std::memcpy(dst, src, n); }
-#endif
+// the saved pointer.
+void copy_from_stack(uint8_t* dst, const uint8_t* src, size_t n) { raw_copy(dst, src, n); }
 
 // The restored frames are not the ones the stack's redzones were laid out for, and the frames below
 // them are gone: the whole stack is cleared of redzones first.

@@ -8,7 +8,7 @@
 
 namespace VantorMod {
 
-thread_local Runtime* active_runtime = nullptr;
+constinit thread_local Runtime* active_runtime = nullptr;
 
 Runtime& state() {
     if (!active_runtime) throw std::logic_error("no active mod context");

@@ -78,7 +78,8 @@ struct Runtime {
     bool activating = false;  // activation functions are running
 };
 
-extern thread_local Runtime* active_runtime;
+// Constant-initialised: accesses go straight to the thread's slot, with no initialisation wrapper.
+extern constinit thread_local Runtime* active_runtime;
 
 Runtime& state();  // the context of the call in progress; throws "no active mod context"
 const Package* selected_package(Runtime& rt, const std::string& package_id);  // creates nothing

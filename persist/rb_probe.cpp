@@ -10,6 +10,7 @@
 
 #include "host/sim_step.h"
 #include "machine/fiber.h"
+#include "machine/raw_copy.h"
 #include "persist/local_states.h"
 #include "persist/rb_state.h"
 #include "persist/replay_hash.h"
@@ -78,28 +79,32 @@ void tset_print(const char* name, CostSet& c) {
                  c.ms[static_cast<size_t>(c.n) * 99 / 100], c.ms[c.n - 1]);
 }
 
-void take_statics() {
+// The whole of .data and .bss, globals' redzones included.
+std::vector<uint8_t> read_statics() {
     const size_t data = static_cast<size_t>(_edata - __data_start), bss = static_cast<size_t>(_end - __bss_start);
-    s_probe.statics.resize(data + bss);
-    std::memcpy(s_probe.statics.data(), __data_start, data);
-    std::memcpy(s_probe.statics.data() + data, __bss_start, bss);
+    std::vector<uint8_t> image(data + bss);
+    raw_copy(image.data(), __data_start, data);
+    raw_copy(image.data() + data, __bss_start, bss);
+    return image;
 }
+
+void take_statics() { s_probe.statics = read_statics(); }
 
 void compare_statics(uint32_t pass) {
     std::fprintf(stderr, "rb_probe: statics pass=%u data=%p bss=%p (addresses for nm)\n", pass,
                  static_cast<void*>(__data_start), static_cast<void*>(__bss_start));
     size_t runs = 0, bytes = 0, lines = 0;
-    auto scan = [&](const char* name, const char* live, const uint8_t* image, size_t n) {
+    auto scan = [&](const char* name, const char* base, const uint8_t* live, const uint8_t* image, size_t n) {
         size_t i = 0;
         while (i < n) {
-            if (static_cast<uint8_t>(live[i]) == image[i]) {
+            if (live[i] == image[i]) {
                 ++i;
                 continue;
             }
             const size_t start = i;
             size_t equal = 0, end = i;
             for (; i < n && equal < 8; ++i) {
-                if (static_cast<uint8_t>(live[i]) == image[i]) {
+                if (live[i] == image[i]) {
                     ++equal;
                 } else {
                     equal = 0;
@@ -109,14 +114,15 @@ void compare_statics(uint32_t pass) {
             ++runs;
             bytes += end - start;
             if (lines++ < kStaticsLineLimit)
-                std::fprintf(stderr, "rb_probe:   %s %p +%zu\n", name, static_cast<const void*>(live + start), end - start);
+                std::fprintf(stderr, "rb_probe:   %s %p +%zu\n", name, static_cast<const void*>(base + start), end - start);
         }
     };
     const size_t data = static_cast<size_t>(_edata - __data_start);
     const size_t bss = static_cast<size_t>(_end - __bss_start);
-    if (s_probe.statics.size() == data + bss) {
-        scan(".data", __data_start, s_probe.statics.data(), data);
-        scan(".bss ", __bss_start, s_probe.statics.data() + data, bss);
+    const std::vector<uint8_t> live = read_statics();
+    if (s_probe.statics.size() == live.size()) {
+        scan(".data", __data_start, live.data(), s_probe.statics.data(), data);
+        scan(".bss ", __bss_start, live.data() + data, s_probe.statics.data() + data, bss);
     }
     std::fprintf(stderr, "rb_probe: statics pass=%u not-restored runs=%zu bytes=%zu\n", pass, runs, bytes);
 }
@@ -127,8 +133,11 @@ void stack_scan(uint32_t pass) {
     void* probe_block = std::malloc(64);
     const uintptr_t heap = reinterpret_cast<uintptr_t>(probe_block);
     std::free(probe_block);
-    const auto* lo = reinterpret_cast<const uint64_t*>(f->stack_low);
-    const auto* hi = reinterpret_cast<const uint64_t*>(f->stack_high);
+    // A copy: the parked stack holds redzones between live frames.
+    std::vector<uint64_t> stack(static_cast<size_t>(f->stack_high - f->stack_low) / sizeof(uint64_t));
+    raw_copy(stack.data(), f->stack_low, stack.size() * sizeof(uint64_t));
+    const uint64_t* lo = stack.data();
+    const uint64_t* hi = lo + stack.size();
     while (lo < hi && *lo == 0) ++lo;
     size_t words = 0, refs = 0;
     const uintptr_t sl = reinterpret_cast<uintptr_t>(f->stack_low), sh = reinterpret_cast<uintptr_t>(f->stack_high);
@@ -141,7 +150,7 @@ void stack_scan(uint32_t pass) {
         if (dist >= (uintptr_t{1} << 30)) continue;
         if (refs++ < kStackShown)
             std::fprintf(stderr, "rb_probe:   stack+%#zx -> %#zx (heap?)\n",
-                         static_cast<size_t>(reinterpret_cast<uintptr_t>(p) - sl), static_cast<size_t>(v));
+                         static_cast<size_t>(p - stack.data()) * sizeof(uint64_t), static_cast<size_t>(v));
     }
     std::fprintf(stderr, "rb_probe: stackscan pass=%u words=%zu heap_refs=%zu\n", pass, words, refs);
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "machine/fiber.h"
+#include "machine/raw_copy.h"
 #include "machine/routine_helpers.h"
 #include "tests/core/core_fixture.h"
 #include "tests/support/test_support.h"
@@ -71,14 +72,6 @@ TEST_F(FiberTest, AMillionRoundTrips) {
     EXPECT_EQ(game.fiber()->coroutine->state, kCoSuspended);
 }
 
-// The parked stack holds AddressSanitizer's redzones between live locals: it is copied byte by byte
-// without instrumentation (volatile, so that no intercepted memcpy stands in for the loop).
-__attribute__((no_sanitize("address"))) void copy_stack_bytes(uint8_t* dst, const uint8_t* src, size_t n) {
-    volatile uint8_t* d = dst;
-    const volatile uint8_t* s = src;
-    for (size_t i = 0; i < n; ++i) d[i] = s[i];
-}
-
 // What a rewind snapshot of the parked fiber relies on: the saved context sits at the saved stack
 // pointer inside the stack, and putting back the live stack bytes and that pointer resumes the
 // fiber where the copy was taken.
@@ -100,11 +93,11 @@ TEST_F(FiberTest, ParkedFiberCanBeCopiedAndPutBack) {
     ASSERT_LE(sp + kCoContextBytes, game.fiber()->stack_high);
     uint8_t* start = sp;  // the part in use: from the saved pointer up
     std::vector<uint8_t> image(static_cast<size_t>(game.fiber()->stack_high - start));
-    copy_stack_bytes(image.data(), start, image.size());
+    raw_copy(image.data(), start, image.size());
     game.resume();
     game.resume();
     EXPECT_EQ(seen, 3);
-    copy_stack_bytes(start, image.data(), image.size());
+    raw_copy(start, image.data(), image.size());
     co->context = sp;
     co->state = kCoSuspended;
     co->prev = nullptr;

@@ -162,11 +162,12 @@ TEST_F(KbProfiles, Listing) {
     EXPECT_EQ(vui_kbp_list(folder_), 64);
     EXPECT_STREQ(g_kb_profiles.names[63], "p160");  // the first 63 files in sort order
 
+    const std::string too_long(33, 'a');
     struct Name {
         const char* name;
         int code;
     } names[] = {{"Pad (2)", 0}, {"a+b-c_d.e", 0}, {"DEFAULT", 2}, {"", 1}, {".x", 1}, {"x ", 1}, {"lpt9", 1},
-                 {"lpt", 0}, {"com10", 0}, {"nul.x", 1}, {"a/b", 1}, {std::string(33, 'a').c_str(), 1}};
+                 {"lpt", 0}, {"com10", 0}, {"nul.x", 1}, {"a/b", 1}, {too_long.c_str(), 1}};
     for (const Name& n : names) EXPECT_EQ(kbp_check_name(n.name), n.code) << n.name;
 }
 

@@ -60,6 +60,7 @@ protected:
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(surface);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        vantor_runtime_ui_destroy(menu);
     }
 
     RunOptions opts;

@@ -72,17 +72,22 @@ protected:
     // The runner's items and texts over the fake host.
     vantor_runtime_ui* runner_like(uint32_t options) {
         OverlayContext ctx{};
-        vantor_runtime_ui* real = overlay_create_menu(&ctx);
+        vantor_runtime_ui* real = keep(overlay_create_menu(&ctx));
         vantor_runtime_ui_desc d = fake_desc(&host, 0, real->items, real->item_count);
         d.title = "Gridholt";
         d.subtitle = "Genesis runtime settings";
         d.theme_name = "genesis";
         d.option_flags = options;
-        vantor_runtime_ui* m = vantor_runtime_ui_create_standard(&d);
+        vantor_runtime_ui* m = keep(vantor_runtime_ui_create_standard(&d));
         vantor_runtime_ui_open(m);
         return m;
     }
+    vantor_runtime_ui* keep(vantor_runtime_ui* m) {
+        menus.emplace_back(m);
+        return m;
+    }
     FakeHost host;
+    std::vector<OwnedMenu> menus;
     vantor_runtime_ui* ui = nullptr;
 };
 
@@ -230,7 +235,7 @@ TEST_F(OverlayDraw, ListScrollsSoTheSelectionIsTheLastRow) {
         items.push_back({"k", "P", labels[i].c_str(), nullptr, kUiAction, 0, 0, 1, nullptr, 0, nullptr});
     FakeHost h;
     vantor_runtime_ui_desc d = fake_desc(&h, 0, items.data(), items.size());
-    vantor_runtime_ui* m = vantor_runtime_ui_create_standard(&d);
+    vantor_runtime_ui* m = keep(vantor_runtime_ui_create_standard(&d));
     ASSERT_TRUE(overlay_go_to(m, "P", "ROWM"));
     ASSERT_EQ(m->row, 12u);
     EXPECT_EQ(runtime_layout(m, 320, 224).first_visible, 3u);
@@ -320,7 +325,7 @@ TEST_F(OverlayDraw, StatusLineCountsDownPerDrawAndMayPassThePanel) {
 TEST_F(OverlayDraw, AConfirmationLastsItsDrawnFrames) {
     FakeHost h;
     vantor_runtime_ui_desc d = fake_desc(&h, uint64_t{1} << kUiBitQuit);
-    vantor_runtime_ui* m = vantor_runtime_ui_create_standard(&d);
+    vantor_runtime_ui* m = keep(vantor_runtime_ui_create_standard(&d));
     ASSERT_TRUE(overlay_go_to(m, "System", "Quit game"));
     Picture p(320, 224);
     auto draw = [&](int frames) {

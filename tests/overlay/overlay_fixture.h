@@ -1,6 +1,7 @@
 // Helpers shared by the overlay menu tests: a host of plain values and navigation by names.
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
 
 #include "host/overlay_menu.h"
@@ -14,6 +15,12 @@ struct FakeHost {
     int opens = 0;
     int closes = 0;
 };
+
+// Owns a menu for a test's length.
+struct MenuFree {
+    void operator()(vantor_runtime_ui* ui) const { vantor_runtime_ui_destroy(ui); }
+};
+using OwnedMenu = std::unique_ptr<vantor_runtime_ui, MenuFree>;
 
 vantor_runtime_ui_desc fake_desc(FakeHost* host, uint64_t mask, const vantor_runtime_ui_item* extra = nullptr,
                                  size_t extra_count = 0);

@@ -37,7 +37,10 @@ protected:
         g_gameplay_blocked = 0;
         s_quickstate_slot = 1;
     }
-    void TearDown() override { g_gameplay_blocked = 0; }
+    void TearDown() override {
+        g_gameplay_blocked = 0;
+        vantor_runtime_ui_destroy(ui);
+    }
 
     // Moves to the row and presses Right (or Accept).
     void press(const char* page, const char* label, int accept = 0) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "host/overlay_host.h"
 #include "host/overlay_menu.h"
@@ -22,11 +23,11 @@ protected:
         host.values["audio.volume"] = 50;
         host.values["states.slot"] = 1;
         OverlayContext ctx{};
-        vantor_runtime_ui* real = overlay_create_menu(&ctx);
+        vantor_runtime_ui* real = keep(overlay_create_menu(&ctx));
         vantor_runtime_ui_desc d = fake_desc(&host, 0, real->items, real->item_count);
         d.option_flags = options;
         d.navigation_flags = nav;
-        return vantor_runtime_ui_create_standard(&d);
+        return keep(vantor_runtime_ui_create_standard(&d));
     }
     void key(int action, int repeat = 0) { vantor_runtime_ui_handle_input(ui, action, 1, repeat); }
     void tap(int x, int y) {
@@ -37,7 +38,12 @@ protected:
     std::string row() const { return overlay_entry_name(ui, ui->row); }
     static int row_y(int k) { return 38 + 15 * k; } // text line of visible row k at 320 x 224
 
+    vantor_runtime_ui* keep(vantor_runtime_ui* m) {
+        menus.emplace_back(m);
+        return m;
+    }
     FakeHost host;
+    std::vector<OwnedMenu> menus;
     vantor_runtime_ui* ui = nullptr;
 };
 
@@ -117,7 +123,7 @@ TEST_F(OverlayInput, BackLeavesASubFolderToItsRow) {
         {"c", "P/Sub/Deeper", "Deep", nullptr, kUiToggle, 0, 1, 1, nullptr, 0, nullptr},
     };
     vantor_runtime_ui_desc d = fake_desc(&host, 0, extra, 3);
-    ui = vantor_runtime_ui_create_standard(&d);
+    ui = keep(vantor_runtime_ui_create_standard(&d));
     key(kUiMenu);
     key(kUiAccept);
     key(kUiUp);

@@ -37,7 +37,8 @@ TEST(OverlayModel, BuildCountsSelectedItemsAndIgnoresUndefinedBits) {
     EXPECT_EQ(vantor_runtime_ui_create_standard(&high), nullptr) << "bits above 21 make no items";
 
     vantor_runtime_ui_desc all = fake_desc(&h, ((uint64_t{1} << 22) - 1) | uint64_t{1} << 63);
-    vantor_runtime_ui* ui = vantor_runtime_ui_create_standard(&all);
+    const OwnedMenu menu(vantor_runtime_ui_create_standard(&all));
+    vantor_runtime_ui* ui = menu.get();
     ASSERT_NE(ui, nullptr);
     EXPECT_EQ(ui->item_count, 23u) << "22 bits, bit 19 selects two";
     for (size_t i = 0; i < ui->item_count; ++i) EXPECT_NE(ui->items[i].label, nullptr) << i;
@@ -61,7 +62,8 @@ TEST(OverlayModel, ViewModeChoicesAndReplacementLabels) {
     vantor_runtime_ui_desc d = fake_desc(&h, bits({kUiBitViewMode}));
     d.view_mode_choices = 4;
     d.view_mode_labels = repl;
-    vantor_runtime_ui* ui = vantor_runtime_ui_create_standard(&d);
+    const OwnedMenu menu(vantor_runtime_ui_create_standard(&d));
+    vantor_runtime_ui* ui = menu.get();
     ASSERT_NE(ui, nullptr);
     const vantor_runtime_ui_item& vm = ui->items[0];
     ASSERT_EQ(vm.choice_count, 2u);
@@ -100,7 +102,8 @@ TEST(OverlayModel, ValueRules) {
     for (const Case& c : cases) {
         FakeHost h;
         vantor_runtime_ui_desc d = fake_desc(&h, 0, extra, 6);
-        vantor_runtime_ui* ui = vantor_runtime_ui_create_standard(&d);
+        const OwnedMenu menu(vantor_runtime_ui_create_standard(&d));
+        vantor_runtime_ui* ui = menu.get();
         ASSERT_TRUE(overlay_go_to(ui, "T", c.label));
         std::string k = std::string("t.") + c.label;
         for (auto& ch : k) ch = static_cast<char>(std::tolower(ch));
@@ -119,7 +122,8 @@ TEST(OverlayModel, RefusedOrUnreadableValuesChangeNothing) {
     const vantor_runtime_ui_item extra[] = {{"t.r", "T", "R", nullptr, kUiRange, 0, 10, 1, nullptr, 0, nullptr}};
     FakeHost h;
     vantor_runtime_ui_desc d = fake_desc(&h, 0, extra, 1);
-    vantor_runtime_ui* ui = vantor_runtime_ui_create_standard(&d);
+    const OwnedMenu menu(vantor_runtime_ui_create_standard(&d));
+    vantor_runtime_ui* ui = menu.get();
     ASSERT_TRUE(overlay_go_to(ui, "T", "R"));
     vantor_runtime_ui_adjust_current(ui, 1, 0, 0);
     EXPECT_EQ(h.saves, 0) << "get fails: nothing";
@@ -139,7 +143,8 @@ TEST(OverlayModel, RefusedOrUnreadableValuesChangeNothing) {
 TEST(OverlayModel, WindowScaleIsDisabledWhileFullscreenReadsNonZero) {
     FakeHost h;
     vantor_runtime_ui_desc d = fake_desc(&h, bits({kUiBitFullscreen, kUiBitWindowScale}));
-    vantor_runtime_ui* ui = vantor_runtime_ui_create_standard(&d);
+    const OwnedMenu menu(vantor_runtime_ui_create_standard(&d));
+    vantor_runtime_ui* ui = menu.get();
     h.values["display.window_scale"] = 2;
     for (int fs : {0, 1, 2}) {
         h.values["display.fullscreen"] = fs;
@@ -164,7 +169,8 @@ TEST(OverlayModel, FoldersFormPagesAndSubFolders) {
     };
     FakeHost h;
     vantor_runtime_ui_desc d = fake_desc(&h, 0, extra, 9);
-    vantor_runtime_ui* ui = vantor_runtime_ui_create_standard(&d);
+    const OwnedMenu menu(vantor_runtime_ui_create_standard(&d));
+    vantor_runtime_ui* ui = menu.get();
     ASSERT_NE(ui, nullptr);
     EXPECT_EQ(page_names(ui), (std::vector<std::string>{"Audio", "Audio2", "Settings"}));
     ASSERT_TRUE(overlay_go_to(ui, "Audio", "One"));
@@ -215,7 +221,8 @@ TEST(OverlayModel, FolderDepthAndSubPathLimits) {
     };
     FakeHost h;
     vantor_runtime_ui_desc d = fake_desc(&h, 0, extra, 3);
-    vantor_runtime_ui* ui = vantor_runtime_ui_create_standard(&d);
+    const OwnedMenu menu(vantor_runtime_ui_create_standard(&d));
+    vantor_runtime_ui* ui = menu.get();
     ui->page = overlay_page_index(ui, "P");
     ui->in_page = 1;
     for (int i = 0; i < 9; ++i) vantor_runtime_ui_enter_folder(ui, 0);
@@ -245,7 +252,8 @@ TEST(OverlayModel, SkipDisabledPicksTheFirstEnabledRow) {
     vantor_runtime_ui_desc d = fake_desc(&h, bits({kUiBitFullscreen, kUiBitWindowScale, kUiBitViewMode}));
     d.navigation_flags = kUiNavSkipDisabled;
     d.enabled = [](void*, const vantor_runtime_ui_item* it) { return std::string(it->key) != "display.fullscreen" ? 1 : 0; };
-    vantor_runtime_ui* ui = vantor_runtime_ui_create_standard(&d);
+    const OwnedMenu menu(vantor_runtime_ui_create_standard(&d));
+    vantor_runtime_ui* ui = menu.get();
     h.values["display.fullscreen"] = 1;
     ui->page = 0;
     select_first_row(ui);
@@ -255,7 +263,8 @@ TEST(OverlayModel, SkipDisabledPicksTheFirstEnabledRow) {
 TEST(OverlayModel, ConfirmedActionsAskFirstAndRunOnTheSecondPress) {
     FakeHost h;
     vantor_runtime_ui_desc d = fake_desc(&h, bits({kUiBitReturnToLauncher, kUiBitQuit, kUiBitResume}));
-    vantor_runtime_ui* ui = vantor_runtime_ui_create_standard(&d);
+    const OwnedMenu menu(vantor_runtime_ui_create_standard(&d));
+    vantor_runtime_ui* ui = menu.get();
     ASSERT_TRUE(overlay_go_to(ui, "System", "Quit game"));
     vantor_runtime_ui_adjust_current(ui, 1, 0, 0);
     vantor_runtime_ui_adjust_current(ui, 1, 1, 1);
@@ -290,7 +299,8 @@ TEST(OverlayModel, ClosingKeepsTheStatusUnlessAConfirmationWasPending) {
     const vantor_runtime_ui_item extra[] = {{"t.r", "T", "R", nullptr, kUiRange, 0, 10, 1, nullptr, 0, nullptr}};
     FakeHost h;
     vantor_runtime_ui_desc d = fake_desc(&h, bits({kUiBitQuit}), extra, 1);
-    vantor_runtime_ui* ui = vantor_runtime_ui_create_standard(&d);
+    const OwnedMenu menu(vantor_runtime_ui_create_standard(&d));
+    vantor_runtime_ui* ui = menu.get();
     h.values["t.r"] = 1;
     vantor_runtime_ui_open(ui);
     EXPECT_EQ(h.opens, 1);
@@ -323,7 +333,8 @@ TEST(OverlayModel, TextItemsFillTheDetailText) {
         std::memcpy(buf, s.data(), size);
         return 1;
     };
-    vantor_runtime_ui* ui = vantor_runtime_ui_create_standard(&d);
+    const OwnedMenu menu(vantor_runtime_ui_create_standard(&d));
+    vantor_runtime_ui* ui = menu.get();
     ASSERT_TRUE(overlay_go_to(ui, "T", "Info"));
     vantor_runtime_ui_adjust_current(ui, 1, 1, 0);
     EXPECT_EQ(ui->detail, 1);

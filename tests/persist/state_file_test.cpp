@@ -108,8 +108,7 @@ TEST_F(StateFile, BadFilesChangeNothing) {
         const char* what;
         Bytes file;
     };
-    const GenesisMachine* m = nullptr;
-    auto field = [&](const void* f) { return kStateOffMachine + (static_cast<const uint8_t*>(f) - reinterpret_cast<const uint8_t*>(m)); };
+    auto field = [](size_t machine_offset) { return kStateOffMachine + machine_offset; };
     const std::vector<Case> cases = {
         {"trailing byte", good + '\0'},
         {"cut in RAM", good.substr(0, kStateOffRam + 1000)},
@@ -118,12 +117,12 @@ TEST_F(StateFile, BadFilesChangeNothing) {
         {"FM accumulator 1,008", with([&](Bytes& b) { poke<uint32_t>(b, tail, 1008); })},
         {"FM mask 128", with([&](Bytes& b) { poke<uint32_t>(b, tail + 20, 128); })},
         {"PSG u32 240", with([&](Bytes& b) { poke<uint32_t>(b, psg + 48, 240); })},
-        {"V counter 262", with([&](Bytes& b) { poke<int16_t>(b, field(&m->vdp.v_counter), 262); })},
-        {"HINT counter -2", with([&](Bytes& b) { poke<int16_t>(b, field(&m->vdp.hint_counter), -2); })},
-        {"bank $200", with([&](Bytes& b) { poke<uint32_t>(b, field(&m->bus.bank), 0x200); })},
-        {"timer B period 5", with([&](Bytes& b) { poke<uint64_t>(b, field(&m->bus.timer_b_period), 5); })},
-        {"Z80 line position 1,000", with([&](Bytes& b) { poke<int32_t>(b, field(&m->z80_line_pos), 1000); })},
-        {"Z80 mode 3", with([&](Bytes& b) { b[field(&m->z80.im)] = 3; })},
+        {"V counter 262", with([&](Bytes& b) { poke<int16_t>(b, field(offsetof(GenesisMachine, vdp.v_counter)), 262); })},
+        {"HINT counter -2", with([&](Bytes& b) { poke<int16_t>(b, field(offsetof(GenesisMachine, vdp.hint_counter)), -2); })},
+        {"bank $200", with([&](Bytes& b) { poke<uint32_t>(b, field(offsetof(GenesisMachine, bus.bank)), 0x200); })},
+        {"timer B period 5", with([&](Bytes& b) { poke<uint64_t>(b, field(offsetof(GenesisMachine, bus.timer_b_period)), 5); })},
+        {"Z80 line position 1,000", with([&](Bytes& b) { poke<int32_t>(b, field(offsetof(GenesisMachine, z80_line_pos)), 1000); })},
+        {"Z80 mode 3", with([&](Bytes& b) { b[field(offsetof(GenesisMachine, z80.im))] = 3; })},
         {"compiled Z80 mode 3", with([&](Bytes& b) { b[kStateOffZ80 + offsetof(Z80State, im)] = 3; })},
         {"budget divisor 0", with([&](Bytes& b) { poke<uint32_t>(b, psg + 64 + 12 + 4 * 20, 0); })},
         {"trailer magic", with([&](Bytes& b) { b[psg + 64] = 'X'; })},
