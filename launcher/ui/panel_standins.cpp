@@ -2,8 +2,6 @@
 // weak ones give way to their module's own definition; each goes from here when its module lands.
 #include <imgui.h>
 
-#include <cstdio>
-
 #include "launcher/launcher_model.h"
 #include "launcher/theme.h"
 #include "launcher/ui/imgui_shim.h"
@@ -19,10 +17,7 @@ void not_available(const LauncherTheme* t, const char* what) {
 
 }  // namespace
 
-// The core's BIOS choice and the system media keys.
-__attribute__((weak)) void launcher_model_request_bios_path(LauncherModel* m, const char*) {
-    std::snprintf(m->bios_status, sizeof m->bios_status, "%s", "Choosing a BIOS is not available in this build.");
-}
+// The system media keys.
 __attribute__((weak)) void draw_system_media_keys(LauncherModel*, const LauncherTheme* t) {
     not_available(t, "System media keys are");
 }

@@ -21,9 +21,6 @@
 #include "launcher/ui/settings_rows.h"
 #include "launcher/ui/widgets.h"
 
-// The launcher core's BIOS choice (answered by the core's BIOS module).
-void launcher_model_request_bios_path(LauncherModel* m, const char* path);
-
 namespace {
 
 constexpr int kMaxSystemFiles = 16;
