@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "launcher/netplay/np_widgets.h"
 #include "launcher/launcher_model.h"
 #include "launcher/netplay/netplay_callbacks.h"
 #include "launcher/netplay/netplay_network.h"
@@ -20,22 +21,6 @@ namespace {
 
 // The modal's message; emptied whenever the modal is not shown.
 char host_create_status[160];
-
-void muted(const LauncherTheme& t, const char* text) { ImGui::TextColored(ui_vec(t.text_muted), "%s", text); }
-
-void warn_wrapped(const LauncherTheme& t, const char* text, float width) {
-    ImGui::PushStyleColor(ImGuiCol_Text, ui_vec(t.warn));
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
-    ImGui::TextUnformatted(text);
-    ImGui::PopTextWrapPos();
-    ImGui::PopStyleColor();
-}
-
-bool named_button(const char* label, ImVec2 size) {
-    const bool pressed = ImGui::Button(label, size);
-    shim_publish_label(label);
-    return pressed;
-}
 
 const char* address_text(const NpLocalAddress& a, char* buf, size_t size) {
     if (a.label[0])
@@ -148,19 +133,19 @@ void draw_netplay_host_modal(LauncherModel* m, const LauncherTheme* theme) {
     }
     const VantorLauncherCNetplayCallbacks* np = np_table(m);
     void* ud = np ? np->user_data : nullptr;
-    muted(t, "Lobby name");
+    np_muted(t, "Lobby name");
     ImGui::SetNextItemWidth(430);
     if (ImGui::InputText("##host_lobby_name", m->lobby_name, sizeof m->lobby_name))
         m->np_host_error[0] = '\0';
     else if (m->np_host_error[0])
-        warn_wrapped(t, m->np_host_error, 430);
+        np_wrapped(t.warn, m->np_host_error, 430);
     ImGui::Spacing();
 
     const bool kinds = np && np->psx_link_active && np->psx_link_active(ud);
     int kind = 0;
     if (kinds) {
         kind = np->psx_link_mode ? np->psx_link_mode(ud) : 0;
-        muted(t, "Lobby Type");
+        np_muted(t, "Lobby Type");
         ImGui::SetNextItemWidth(220);
         if (ImGui::BeginCombo("##host_lobby_kind", kind == 1 ? "PSX-Link \u2014 2 consoles, 4 players"
                                                              : "Standard \u2014 1 console, 2 players")) {
@@ -172,7 +157,7 @@ void draw_netplay_host_modal(LauncherModel* m, const LauncherTheme* theme) {
             kind = np->psx_link_mode ? np->psx_link_mode(ud) : 0;
         }
         if (kind == 1) {
-            muted(t, "P1/P2 on console A, P3/P4 on console B");
+            np_muted(t, "P1/P2 on console A, P3/P4 on console B");
             m->np_host_max_players = 4;
         }
         ImGui::Spacing();
@@ -180,7 +165,7 @@ void draw_netplay_host_modal(LauncherModel* m, const LauncherTheme* theme) {
 
     const int limit = np_room_limit(m, m->np_host_lan), online = np_room_limit(m, false);
     m->np_host_max_players = std::clamp(m->np_host_max_players, 2, limit);
-    muted(t, "Max Players");
+    np_muted(t, "Max Players");
     const bool locked = limit <= 2 || kinds;
     ImGui::BeginDisabled(locked);
     ImGui::SetNextItemWidth(140);
@@ -203,12 +188,12 @@ void draw_netplay_host_modal(LauncherModel* m, const LauncherTheme* theme) {
     if (m->np_host_lan && !kinds && online > limit) {
         ImGui::SameLine();
         np_format(hint, sizeof hint, "(LAN / Direct IP rooms are %d-player)", limit);
-        muted(t, hint);
+        np_muted(t, hint);
         np_format(hint, sizeof hint, "Host online for up to %d players.", online);
-        muted(t, hint);
+        np_muted(t, hint);
     } else if (locked) {
         ImGui::SameLine();
-        muted(t, kind == 1 ? "(set by lobby type)" : kinds ? "(one console seats 2)" : "(this game is 2-player)");
+        np_muted(t, kind == 1 ? "(set by lobby type)" : kinds ? "(one console seats 2)" : "(this game is 2-player)");
     }
 
     if (!m->np_host_lan && np && np->spectators_allowed && np->set_spectators_allowed) {
@@ -216,7 +201,7 @@ void draw_netplay_host_modal(LauncherModel* m, const LauncherTheme* theme) {
         bool allow = np->spectators_allowed(ud) != 0;
         if (ImGui::Checkbox("Allow Spectators", &allow)) np->set_spectators_allowed(ud, allow ? 1 : 0);
         ImGui::SameLine();
-        muted(t, "up to 4, on top of the players");
+        np_muted(t, "up to 4, on top of the players");
     }
 
     ImGui::Spacing();
@@ -225,9 +210,9 @@ void draw_netplay_host_modal(LauncherModel* m, const LauncherTheme* theme) {
         ImGui::TableSetupColumn("port");
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
-        muted(t, "Advertised IP Address");
+        np_muted(t, "Advertised IP Address");
         ImGui::TableNextColumn();
-        muted(t, "Port");
+        np_muted(t, "Port");
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
         char label[140];
@@ -264,26 +249,26 @@ void draw_netplay_host_modal(LauncherModel* m, const LauncherTheme* theme) {
     }
 
     ImGui::Spacing();
-    muted(t, "Password (optional)");
+    np_muted(t, "Password (optional)");
     ImGui::SetNextItemWidth(430);
     ImGui::InputText("##host_password", m->np_host_password, sizeof m->np_host_password,
                      ImGuiInputTextFlags_Password);
     ImGui::Spacing();
-    if (named_button("Cancel", ImVec2(120, 0))) {
+    if (np_named_button("Cancel", ImVec2(120, 0))) {
         m->np_host_modal_open = 0;
         ImGui::CloseCurrentPopup();
     }
     ImGui::SameLine();
     const bool can = np_host_can_create(m);
     ImGui::BeginDisabled(!can);
-    const bool create = named_button("Create Lobby", ImVec2(150, 0));
+    const bool create = np_named_button("Create Lobby", ImVec2(150, 0));
     ImGui::EndDisabled();
     if (!can) shim_tooltip(m->rom_message[0] ? m->rom_message : "Mount the supported .cue dump for netplay.", 0.0f);
     if (create && can) {
         np_host_create(m);
         if (!m->np_host_modal_open) ImGui::CloseCurrentPopup();
     }
-    if (host_create_status[0]) warn_wrapped(t, host_create_status, 480);
+    if (host_create_status[0]) np_wrapped(t.warn, host_create_status, 480);
     if (!m->np_host_modal_open) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
 }

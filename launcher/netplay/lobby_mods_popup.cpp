@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/netplay/np_widgets.h"
 #include "launcher/launcher_model.h"
 #include "launcher/mod_listing.h"
 #include "launcher/netplay/lobby_mods.h"
@@ -30,20 +31,6 @@ void colored(const LauncherColor& c, const char* text) {
     ImGui::PushStyleColor(ImGuiCol_Text, ui_vec(c));
     ImGui::TextUnformatted(text);
     ImGui::PopStyleColor();
-}
-
-void wrapped(const LauncherColor& c, const char* text, float width = 0.0f) {
-    ImGui::PushStyleColor(ImGuiCol_Text, ui_vec(c));
-    ImGui::PushTextWrapPos(width > 0 ? ImGui::GetCursorPosX() + width : 0.0f);
-    ImGui::TextUnformatted(text);
-    ImGui::PopTextWrapPos();
-    ImGui::PopStyleColor();
-}
-
-bool named_button(const char* label, ImVec2 size = ImVec2(0, 0)) {
-    bool pressed = ImGui::Button(label, size);
-    shim_publish_label(label);
-    return pressed;
 }
 
 void provider_failure(LauncherModel* m) {
@@ -210,7 +197,7 @@ void draw_plan_row(LauncherModel* m, const LauncherTheme& t, const VantorLaunche
             const int len = end ? int(end - line) : int(std::strlen(line));
             char text[256];
             np_format(text, sizeof text, "host runs: %.*s", len, line);
-            wrapped(t.text_muted, text, 460);
+            np_wrapped(t.text_muted, text, 460);
             line += len + (end ? 1 : 0);
         }
         ImGui::Unindent(24);
@@ -243,9 +230,9 @@ void draw_guest_plan(LauncherModel* m, const LauncherTheme& t, const VantorLaunc
         ImGui::Spacing();
         char text[512];
         np_format(text, sizeof text, "%d mod(s) unavailable. The match cannot start until they are.", missing);
-        wrapped(t.warn, text);
+        np_wrapped(t.warn, text);
         if (other_dump)
-            wrapped(t.warn,
+            np_wrapped(t.warn,
                     "One or more mods target a different dump of this game than yours. Downloading will not help "
                     "\u2014 the host and you need the same disc image.",
                     kWrap);
@@ -254,12 +241,12 @@ void draw_guest_plan(LauncherModel* m, const LauncherTheme& t, const VantorLaunc
                       "Download All fetches the %d missing mod(s) one after another; the arrow beside a row fetches "
                       "just that one. Only accept mods from a host you trust.",
                       missing);
-            wrapped(t.text_muted, text, kWrap);
+            np_wrapped(t.text_muted, text, kWrap);
             if (progress >= 0 && progress <= 99) {
                 ImGui::ProgressBar(float(progress) / 100.0f, ImVec2(320, 0));
                 ImGui::SameLine();
-                if (named_button("Cancel", ImVec2(100, 0)) && np->cancel_mod_download) np->cancel_mod_download(ud);
-            } else if (named_button(missing == 1 ? "Download" : "Download All", ImVec2(200, 0))) {
+                if (np_named_button("Cancel", ImVec2(100, 0)) && np->cancel_mod_download) np->cancel_mod_download(ud);
+            } else if (np_named_button(missing == 1 ? "Download" : "Download All", ImVec2(200, 0))) {
                 if (np->download_all_mods && np->download_all_mods(ud) == 0)
                     m->notice[0] = '\0';
                 else
@@ -268,7 +255,7 @@ void draw_guest_plan(LauncherModel* m, const LauncherTheme& t, const VantorLaunc
                                  "them yourself.");
             }
         } else {
-            wrapped(t.text_muted,
+            np_wrapped(t.text_muted,
                     "This build cannot download mods from the host yet. Install them yourself to play. You can stay "
                     "in the lobby \u2014 the match simply will not start until every player has them.",
                     kWrap);
@@ -278,7 +265,7 @@ void draw_guest_plan(LauncherModel* m, const LauncherTheme& t, const VantorLaunc
             error[sizeof error - 1] = '\0';
             if (error[0]) {
                 np_format(text, sizeof text, "Transfer failed: %s", error);
-                wrapped(t.warn, text);
+                np_wrapped(t.warn, text);
             }
         }
     } else if (count > 0) {
@@ -305,7 +292,7 @@ void draw_lobby_mods_popup(LauncherModel* m, const LauncherTheme* theme, const V
         ImGui::EndPopup();
         return;
     }
-    wrapped(t.text_muted,
+    np_wrapped(t.text_muted,
             editable ? "Everyone in this lobby runs the mods you pick here."
                      : "The host picks this lobby's mods. You will run this set when the match starts.",
             kWrap);
@@ -314,9 +301,9 @@ void draw_lobby_mods_popup(LauncherModel* m, const LauncherTheme* theme, const V
         draw_host_features(m, t, np);
     else
         draw_guest_plan(m, t, np);
-    if (m->notice[0]) wrapped(t.warn, m->notice);
+    if (m->notice[0]) np_wrapped(t.warn, m->notice);
     ImGui::Spacing();
-    if (named_button("Close", ImVec2(120, 0))) {
+    if (np_named_button("Close", ImVec2(120, 0))) {
         m->np_mods_open = 0;
         ImGui::CloseCurrentPopup();
     }
@@ -350,7 +337,7 @@ void draw_lobby_mod_files_popup(LauncherModel* m, const LauncherTheme* theme,
         ImGui::EndPopup();
         return;
     }
-    wrapped(t.text,
+    np_wrapped(t.text,
             editable ? "Mods enabled for this lobby use files from your own copy of other games. Select them before "
                        "you start the match."
                      : "The host enabled mods that use files from your own copy of other games. Select them so the "
@@ -364,15 +351,15 @@ void draw_lobby_mod_files_popup(LauncherModel* m, const LauncherTheme* theme,
         ImGui::TextUnformatted(f.resource.label);
         ImGui::SameLine();
         ImGui::TextColored(ui_vec(t.text_muted), "(%s)", f.mod_name.c_str());
-        if (f.resource.description[0]) wrapped(t.text_muted, f.resource.description, kWrap);
-        wrapped(t.warn, f.resource.status[0] ? f.resource.status : "Not selected", kWrap);
-        if (named_button(f.resource.path[0] ? "Change file" : "Select file"))
+        if (f.resource.description[0]) np_wrapped(t.text_muted, f.resource.description, kWrap);
+        np_wrapped(t.warn, f.resource.status[0] ? f.resource.status : "Not selected", kWrap);
+        if (np_named_button(f.resource.path[0] ? "Change file" : "Select file"))
             pick_mod_feature_resource(m, f.package_id.c_str(), f.feature_id.c_str(), f.resource, nullptr);
         ImGui::PopID();
     }
     ImGui::Separator();
     ImGui::Spacing();
-    if (named_button("Later", ImVec2(120, 0))) {
+    if (np_named_button("Later", ImVec2(120, 0))) {
         s_lobby_files_open = false;
         ImGui::CloseCurrentPopup();
     }

@@ -1,5 +1,6 @@
 // The lobby room (view 7): the seat and spectator tables, the side column with the lobby chat, and
 // the room's pop-ups. Everything is read from the back end and a fresh snapshot every frame.
+#include "launcher/netplay/np_widgets.h"
 #include "launcher/netplay/lobby_room.h"
 
 #include <imgui.h>
@@ -31,22 +32,6 @@ bool s_lobby_rom_dismissed = false;
 
 namespace {
 
-void muted(const LauncherTheme& t, const char* text) { ImGui::TextColored(ui_vec(t.text_muted), "%s", text); }
-
-void wrapped(const LauncherColor& c, const char* text, float width = 0.0f) {
-    ImGui::PushStyleColor(ImGuiCol_Text, ui_vec(c));
-    ImGui::PushTextWrapPos(width > 0 ? ImGui::GetCursorPosX() + width : 0.0f);
-    ImGui::TextUnformatted(text);
-    ImGui::PopTextWrapPos();
-    ImGui::PopStyleColor();
-}
-
-bool named_button(const char* label, ImVec2 size = ImVec2(0, 0)) {
-    const bool pressed = ImGui::Button(label, size);
-    shim_publish_label(label);
-    return pressed;
-}
-
 bool in_lobby(const LauncherModel* m, const VantorLauncherCNetplayCallbacks* np) {
     return np->in_lobby ? np->in_lobby(np->user_data) != 0 : m->np_lan_lobby != 0;
 }
@@ -77,7 +62,7 @@ void psx_notes(const LauncherTheme& t, const VantorLauncherCNetplayCallbacks* np
         char line[160];
         np_format(line, sizeof line, "P2 (%s) brings their memory card \u2014 it is slot 2 for everyone this match.",
                   p2.name);
-        muted(t, line);
+        np_muted(t, line);
     }
     bool any = false, host_seated = false, all_dump = true, host_open = false;
     for (int i = 0; i < s.seat_count; ++i) {
@@ -94,11 +79,11 @@ void psx_notes(const LauncherTheme& t, const VantorLauncherCNetplayCallbacks* np
     const char* note = "\nNote: Save states are not cross compatible with SCPH1001 and OpenBIOS sessions";
     ImGui::Spacing();
     if (host_open)
-        wrapped(t.good, (std::string("Host has selected OpenBIOS for this session.") + note).c_str());
+        np_wrapped(t.good, (std::string("Host has selected OpenBIOS for this session.") + note).c_str());
     else if (all_dump)
-        wrapped(t.good, (std::string("All users agree on proprietary BIOS SCPH1001.bin for this session.") + note).c_str());
+        np_wrapped(t.good, (std::string("All users agree on proprietary BIOS SCPH1001.bin for this session.") + note).c_str());
     else
-        wrapped(t.warn, (std::string("1 or more users lacks proprietary BIOS, using OpenBIOS for this session instead.") +
+        np_wrapped(t.warn, (std::string("1 or more users lacks proprietary BIOS, using OpenBIOS for this session instead.") +
                          note).c_str());
 }
 
@@ -108,8 +93,8 @@ void seats_column(LauncherModel* m, const LauncherTheme& t, const VantorLauncher
     ImGui::SameLine(0, 0);
     char count[48];
     np_format(count, sizeof count, "  %d / %d seated", s.seated, s.seat_count);
-    muted(t, count);
-    if (m->np_status[0]) wrapped(t.warn, m->np_status);
+    np_muted(t, count);
+    if (m->np_status[0]) np_wrapped(t.warn, m->np_status);
     ImGui::Spacing();
     LobbySeatView views[2] = {{s.seats, s.seat_taken, s.seat_count, 0, false, "P"},
                               {s.spectators, s.spectator_taken, s.spectator_slots, s.first_spectator_seat, true, "S"}};
@@ -118,26 +103,26 @@ void seats_column(LauncherModel* m, const LauncherTheme& t, const VantorLauncher
     if (s.psx_link) {
         ImGui::TextColored(ui_vec(t.accent), "%s", "PSX-Link lobby");
         ImGui::SameLine(0, 0);
-        muted(t, " \u2014 two linked consoles, 2 players each");
-        muted(t, "Console A \u2014 Players 1 & 2");
+        np_muted(t, " \u2014 two linked consoles, 2 players each");
+        np_muted(t, "Console A \u2014 Players 1 & 2");
         seat_table(m, t, np, "lobby_players_a", "Player", views[0], 0, 1, views, view_count, host);
         ImGui::Spacing();
-        muted(t, "Console B \u2014 Players 3 & 4");
+        np_muted(t, "Console B \u2014 Players 3 & 4");
         seat_table(m, t, np, "lobby_players_b", "Player", views[0], 2, 3, views, view_count, host);
         if (!s.seat_taken[2] && !s.seat_taken[3])
-            muted(t, "Console B is empty \u2014 the match will start as a standard 2-player race.");
+            np_muted(t, "Console B is empty \u2014 the match will start as a standard 2-player race.");
     } else {
-        if (view_count == 2) muted(t, "Players");
+        if (view_count == 2) np_muted(t, "Players");
         seat_table(m, t, np, "lobby_players", "Player", views[0], 0, s.seat_count - 1, views, view_count, host);
     }
     if (view_count == 2) {
         ImGui::Spacing();
-        muted(t, "Spectators");
+        np_muted(t, "Spectators");
         seat_table(m, t, np, "lobby_spectators", "Spectator", views[1], 0, s.spectator_slots - 1, views, view_count,
                    host);
         for (int i = 0; i < s.spectator_slots; ++i)
             if (s.spectator_taken[i] && s.spectators[i].is_host) {
-                wrapped(t.text_muted, host ? "You are hosting from the spectator table: you keep save states and the "
+                np_wrapped(t.text_muted, host ? "You are hosting from the spectator table: you keep save states and the "
                                              "host controls; your controller is not in the game."
                                            : "The host is spectating and still runs the match.");
                 break;
@@ -147,7 +132,7 @@ void seats_column(LauncherModel* m, const LauncherTheme& t, const VantorLauncher
     if (np_profile_is_psx(m)) psx_notes(t, np, s);
     const int swap = np->swap_state ? np->swap_state(ud) : 0;
     if (swap == 1) {
-        muted(t, "Waiting for the other player to accept the seat swap\u2026");
+        np_muted(t, "Waiting for the other player to accept the seat swap\u2026");
     } else if (swap == -1) {
         ImGui::TextColored(ui_vec(t.warn), "%s", "That player kept their seat.");
         ImGui::SameLine();
@@ -162,11 +147,11 @@ void seats_column(LauncherModel* m, const LauncherTheme& t, const VantorLauncher
         char line[96];
         np_format(line, sizeof line, "Declining seat requests for another %d s.",
                   int(std::floor(s_swap_decline_until - now)) + 1);
-        muted(t, line);
+        np_muted(t, line);
     }
     if (host && (np->move_member || np->kick_member)) {
         ImGui::Spacing();
-        muted(t, view_count == 2 ? "Drag a row to move a player; drag between the tables to move somebody in or out "
+        np_muted(t, view_count == 2 ? "Drag a row to move a player; drag between the tables to move somebody in or out "
                                    "of play."
                                  : "Drag a row to move a player to another seat.");
     }
@@ -201,15 +186,15 @@ void swap_prompt(const LauncherTheme& t, const VantorLauncherCNetplayCallbacks* 
         else
             np_format(line, sizeof line, "They are watching from S%d; you would move there and they would take your seat.",
                       seat - s.first_spectator_seat + 1);
-        muted(t, line);
+        np_muted(t, line);
     }
     ImGui::Spacing();
-    if (named_button("Swap", ImVec2(120, 0))) {
+    if (np_named_button("Swap", ImVec2(120, 0))) {
         if (np->answer_swap) np->answer_swap(ud, 1);
         ImGui::CloseCurrentPopup();
     }
     ImGui::SameLine();
-    if (named_button("Keep my seat", ImVec2(140, 0))) {
+    if (np_named_button("Keep my seat", ImVec2(140, 0))) {
         if (np->answer_swap) np->answer_swap(ud, 0);
         s_swap_decline_until = now + 30.0;
         ImGui::CloseCurrentPopup();
@@ -233,17 +218,17 @@ void rom_prompt(LauncherModel* m, const LauncherTheme& t, const LobbySnapshot& s
     char text[512];
     np_format(text, sizeof text, "Every player runs the match from their own copy of %s. Select your %s so the match can start.",
               title, noun);
-    wrapped(t.text, text, 520);
+    np_wrapped(t.text, text, 520);
     if (m->rom_loaded && m->rom_name[0]) {
         ImGui::Spacing();
         np_format(text, sizeof text, "%s is not a recognized copy of %s.", m->rom_name, title);
-        wrapped(t.warn, text, 520);
+        np_wrapped(t.warn, text, 520);
     }
     ImGui::Spacing();
     np_format(text, sizeof text, "Select %s\u2026", noun);
-    if (named_button(text, ImVec2(180, 0))) lobby_pick_game_rom(m);
+    if (np_named_button(text, ImVec2(180, 0))) lobby_pick_game_rom(m);
     ImGui::SameLine();
-    if (named_button("Later", ImVec2(120, 0))) {
+    if (np_named_button("Later", ImVec2(120, 0))) {
         s_lobby_rom_dismissed = true;
         ImGui::CloseCurrentPopup();
     }
@@ -264,7 +249,7 @@ void settings_modal(LauncherModel* m, const LauncherTheme* theme, const VantorLa
     ImGui::Dummy(ImVec2(0, 14));
     draw_lobby_match_settings(m, theme, np, s.local_is_host);
     ImGui::Spacing();
-    if (named_button("Close", ImVec2(120, 0)) || !m->np_settings_open) {
+    if (np_named_button("Close", ImVec2(120, 0)) || !m->np_settings_open) {
         m->np_settings_open = 0;
         ImGui::CloseCurrentPopup();
     }
@@ -304,7 +289,7 @@ void draw_lobby_chat(LauncherModel* m, const LauncherTheme* theme, const VantorL
     if (!np->lobby_chat_send || !np->lobby_chat_count || !np->lobby_chat_get) {
         ImGui::TextColored(ui_vec(t.accent2), "%s", "CHAT");
         ImGui::Spacing();
-        wrapped(t.text_muted, "This build does not have lobby chat.");
+        np_wrapped(t.text_muted, "This build does not have lobby chat.");
         return;
     }
     const ChatPanelIo io{np->user_data, np->lobby_chat_send, np->lobby_chat_count, np->lobby_chat_get};
@@ -330,9 +315,9 @@ void draw_lobby_room_panel(LauncherModel* m, const LauncherTheme* theme, const V
             np_copy_text(port, sizeof port, "7777");
         }
         const float avail = ImGui::GetContentRegionAvail().x;
-        muted(t, "LAN IP Address");
+        np_muted(t, "LAN IP Address");
         ImGui::SameLine(ImGui::GetCursorPosX() + avail - 96);
-        muted(t, "Port");
+        np_muted(t, "Port");
         ImGui::SetNextItemWidth(avail - 104);
         np_copyable_readonly_input("##lobby_ip", address, sizeof address, theme);
         ImGui::SameLine(0, 8);
@@ -347,7 +332,7 @@ void draw_lobby_room_panel(LauncherModel* m, const LauncherTheme* theme, const V
             m->np_public_ip[sizeof m->np_public_ip - 1] = '\0';
             if (!m->np_public_ip[0]) np_copy_text(m->np_public_ip, sizeof m->np_public_ip, "Unavailable");
         }
-        muted(t, "Public IP Address");
+        np_muted(t, "Public IP Address");
         const float side = ImGui::GetFrameHeight();
         ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - side - 8);
         np_copyable_readonly_input("##lobby_public_ip", m->np_public_ip, sizeof m->np_public_ip, theme);
@@ -365,15 +350,15 @@ void draw_lobby_room_panel(LauncherModel* m, const LauncherTheme* theme, const V
     char server[256];
     const char* url = np->lobby_url ? np->lobby_url(np->user_data) : nullptr;
     np_copy_text(server, sizeof server, url && *url ? url : m->lobby_url[0] ? m->lobby_url : "lobby server");
-    muted(t, "Lobby Server");
+    np_muted(t, "Lobby Server");
     ImGui::SetNextItemWidth(-1);
     np_copyable_readonly_input("##lobby_server", server, sizeof server, theme);
     if (np->match_relay_info && np->match_relay_info(np->user_data, m->np_match_relay, sizeof m->np_match_relay)) {
         m->np_match_relay[sizeof m->np_match_relay - 1] = '\0';
         if (m->np_match_relay[0]) {
             ImGui::Spacing();
-            muted(t, "Match Relay");
-            wrapped(t.text, m->np_match_relay);
+            np_muted(t, "Match Relay");
+            np_wrapped(t.text, m->np_match_relay);
         }
     }
 }
@@ -390,7 +375,7 @@ void draw_lobby(LauncherModel* m, const LauncherTheme* theme) {
     if (np->set_local_game_ready) np->set_local_game_ready(ud, launcher_model_can_launch(m) ? 1 : 0);
     if (np->launch_ready && np->launch_ready(ud)) np_try_launch(m);
     if (!in_lobby(m, np)) {
-        muted(t, "Leaving lobby\u2026");
+        np_muted(t, "Leaving lobby\u2026");
         return;
     }
     LobbySnapshot s;

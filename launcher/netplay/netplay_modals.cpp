@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "launcher/netplay/np_widgets.h"
 #include "launcher/launcher_model.h"
 #include "launcher/model_ops.h"
 #include "launcher/netplay/moderation.h"
@@ -28,22 +29,6 @@ constexpr Reason kReasons[] = {{"harassment", "Harassment"},       {"hate_speech
 constexpr int kReasonCount = 7;
 
 const char* const kNameRefused = "That name can't be used. Please pick another one.";
-
-void muted(const LauncherTheme& t, const char* text) { ImGui::TextColored(ui_vec(t.text_muted), "%s", text); }
-
-void wrapped(const LauncherColor& c, const char* text, float width) {
-    ImGui::PushStyleColor(ImGuiCol_Text, ui_vec(c));
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
-    ImGui::TextUnformatted(text);
-    ImGui::PopTextWrapPos();
-    ImGui::PopStyleColor();
-}
-
-bool named_button(const char* label, ImVec2 size) {
-    const bool pressed = ImGui::Button(label, size);
-    shim_publish_label(label);
-    return pressed;
-}
 
 bool open_centred(const char* id, bool wanted, float width = 0.0f) {
     if (wanted && !ImGui::IsPopupOpen(id)) {
@@ -101,27 +86,27 @@ void draw_netplay_player_modal(LauncherModel* m, const LauncherTheme* theme) {
         if (a == 2) {
             const char* name = text_of(np->account_name, ud);
             const char* handle = text_of(np->account_handle, ud);
-            muted(t, "Signed in as");
+            np_muted(t, "Signed in as");
             ImGui::SameLine(0, 6);
             np_emoji_text(name[0] ? name : "Signed in", 128, &t.good);
             if (handle[0]) {
                 ImGui::SameLine();
                 ImGui::TextColored(ui_vec(t.text_muted), "@%s", handle);
             }
-            if (named_button("Sign out", ImVec2(120, 0))) {
+            if (np_named_button("Sign out", ImVec2(120, 0))) {
                 if (np->sign_out) np->sign_out(ud);
                 m->np_name_error[0] = '\0';
             }
             label = "Display name (other players see this)";
         } else if (a == 1) {
             ImGui::TextColored(ui_vec(t.accent2), "%s", "Waiting for Discord\u2026");
-            wrapped(t.text_muted, "Finish signing in on the page that opened in your browser, then come back here.", 360);
+            np_wrapped(t.text_muted, "Finish signing in on the page that opened in your browser, then come back here.", 360);
         } else {
-            wrapped(t.text_muted,
+            np_wrapped(t.text_muted,
                     "Sign in with Discord so your name is yours across sessions. Online play requires sign-in; LAN "
                     "does not.",
                     360);
-            if (named_button("Sign in with Discord", ImVec2(200, 0)) && np->begin_sign_in) {
+            if (np_named_button("Sign in with Discord", ImVec2(200, 0)) && np->begin_sign_in) {
                 if (np->begin_sign_in(ud) != 0) {
                     const char* err = text_of(np->auth_error, ud);
                     np_copy_text(m->np_name_error, sizeof m->np_name_error, err[0] ? err : "Could not start the sign-in.");
@@ -130,13 +115,13 @@ void draw_netplay_player_modal(LauncherModel* m, const LauncherTheme* theme) {
                 }
             }
             const char* err = a == 3 ? text_of(np->auth_error, ud) : "";
-            if (err[0]) wrapped(t.warn, err, 360);
+            if (err[0]) np_wrapped(t.warn, err, 360);
         }
         ImGui::Spacing();
         ImGui::Separator();
         ImGui::Spacing();
     }
-    muted(t, label);
+    np_muted(t, label);
     ImGui::SetNextItemWidth(320);
     bool enter = false;
     const bool changed = [&] {
@@ -149,10 +134,10 @@ void draw_netplay_player_modal(LauncherModel* m, const LauncherTheme* theme) {
     if (changed)
         m->np_name_error[0] = '\0';
     else if (m->np_name_error[0])
-        wrapped(t.warn, m->np_name_error, 320);
+        np_wrapped(t.warn, m->np_name_error, 320);
     ImGui::Spacing();
     bool close = false;
-    if (named_button("Cancel", ImVec2(120, 0))) {
+    if (np_named_button("Cancel", ImVec2(120, 0))) {
         const char* effective = np_effective_name(m);
         np_copy_text(m->np_name_edit, sizeof m->np_name_edit, effective);
         if (!effective[0]) {
@@ -163,7 +148,7 @@ void draw_netplay_player_modal(LauncherModel* m, const LauncherTheme* theme) {
     }
     ImGui::SameLine();
     ImGui::BeginDisabled(!m->np_name_edit[0]);
-    const bool save = named_button("Save", ImVec2(120, 0));
+    const bool save = np_named_button("Save", ImVec2(120, 0));
     ImGui::EndDisabled();
     if ((save || enter) && m->np_name_edit[0] && np_save_player_name(m, a == 2)) close = true;
     if (close) {
@@ -217,7 +202,7 @@ void draw_match_found(LauncherModel* m, const LauncherTheme& t, const VantorLaun
         ImGui::Spacing();
         if (match.queue[0]) ImGui::TextColored(ui_vec(t.text_muted), "Queue: %s", match.queue);
         if (match.latency_ms < 0)
-            muted(t, "Estimated latency: unknown");
+            np_muted(t, "Estimated latency: unknown");
         else
             ImGui::TextColored(ui_vec(t.text_muted), "Estimated latency: ~%d ms", match.latency_ms);
     } else {
@@ -230,15 +215,15 @@ void draw_match_found(LauncherModel* m, const LauncherTheme& t, const VantorLaun
                                match.decline_seconds);
             ImGui::Spacing();
         }
-        if (named_button("Accept", ImVec2(140, 34)) && np->automatch_respond) np->automatch_respond(ud, 1);
+        if (np_named_button("Accept", ImVec2(140, 34)) && np->automatch_respond) np->automatch_respond(ud, 1);
         ImGui::SameLine();
-        if (named_button("Decline", ImVec2(140, 34)) && np->automatch_respond) np->automatch_respond(ud, 0);
-        muted(t, "Declining or letting this lapse puts you on a short queue cooldown.");
+        if (np_named_button("Decline", ImVec2(140, 34)) && np->automatch_respond) np->automatch_respond(ud, 0);
+        np_muted(t, "Declining or letting this lapse puts you on a short queue cooldown.");
     } else {
         ImGui::TextColored(ui_vec(t.accent2), "Waiting for %s to accept...",
                            filled && match.opponent[0] ? match.opponent : "the other player");
         ImGui::Spacing();
-        muted(t, "If they decline you go back to the front of the queue, not the back.");
+        np_muted(t, "If they decline you go back to the front of the queue, not the back.");
     }
     ImGui::EndPopup();
 }
@@ -266,17 +251,17 @@ void draw_netplay_automatch_modal(LauncherModel* m, const LauncherTheme* theme) 
             q.id[sizeof q.id - 1] = q.title[sizeof q.title - 1] = '\0';
             q.description[sizeof q.description - 1] = q.release[sizeof q.release - 1] = '\0';
             ImGui::PushID(i);
-            if (named_button(q.title[0] ? q.title : q.id, ImVec2(280, 34))) {
+            if (np_named_button(q.title[0] ? q.title : q.id, ImVec2(280, 34))) {
                 np_automatch_queue(m, q.id);
                 m->np_automatch_open = 0;
                 ImGui::CloseCurrentPopup();
             }
-            if (q.description[0]) muted(t, q.description);
+            if (q.description[0]) np_muted(t, q.description);
             if (q.release[0]) ImGui::TextColored(ui_vec(t.text_muted), "Release %s", q.release);
             ImGui::Dummy(ImVec2(0, 4));
             ImGui::PopID();
         }
-        if (named_button("Cancel", ImVec2(120, 0))) {
+        if (np_named_button("Cancel", ImVec2(120, 0))) {
             m->np_automatch_open = 0;
             ImGui::CloseCurrentPopup();
         }
@@ -288,10 +273,10 @@ void draw_netplay_automatch_modal(LauncherModel* m, const LauncherTheme* theme) 
 void draw_netplay_report_modal(LauncherModel* m, const LauncherTheme* theme) {
     const LauncherTheme& t = *theme;
     if (!open_centred("Report Message", m->np_report_open, 520)) return;
-    muted(t, "Reporting a message from");
+    np_muted(t, "Reporting a message from");
     ImGui::SameLine(0, 5);
     np_emoji_text(m->np_report_target, 96, nullptr);
-    muted(t, "Reason");
+    np_muted(t, "Reason");
     if (m->np_report_reason < 0 || m->np_report_reason >= kReasonCount) m->np_report_reason = 0;
     ImGui::SetNextItemWidth(260);
     if (ImGui::BeginCombo("##report_reason", kReasons[m->np_report_reason].label)) {
@@ -299,16 +284,16 @@ void draw_netplay_report_modal(LauncherModel* m, const LauncherTheme* theme) {
             if (ImGui::Selectable(kReasons[i].label, i == m->np_report_reason)) m->np_report_reason = i;
         ImGui::EndCombo();
     }
-    muted(t, "Anything to add (optional)");
+    np_muted(t, "Anything to add (optional)");
     ImGui::SetNextItemWidth(460);
     ImGui::InputTextWithHint("##report_note", "What happened, in a sentence", m->np_report_note,
                              sizeof m->np_report_note);
-    wrapped(t.text_muted,
+    np_wrapped(t.text_muted,
             "The server already has the message and records its own copy, along with a little of the conversation "
             "around it. Nothing is sent from here except the reason and your note.",
             460);
-    if (m->np_report_status[0]) wrapped(t.warn, m->np_report_status, 460);
-    if (named_button("Cancel", ImVec2(120, 0))) {
+    if (m->np_report_status[0]) np_wrapped(t.warn, m->np_report_status, 460);
+    if (np_named_button("Cancel", ImVec2(120, 0))) {
         m->np_report_open = 0;
         ImGui::CloseCurrentPopup();
     }
@@ -316,7 +301,7 @@ void draw_netplay_report_modal(LauncherModel* m, const LauncherTheme* theme) {
     const VantorLauncherCNetplayCallbacks* np = np_table(m);
     const bool can = np && np->report_messages && m->np_report_message_id[0];
     ImGui::BeginDisabled(!can);
-    const bool send = named_button("Send Report", ImVec2(150, 0));
+    const bool send = np_named_button("Send Report", ImVec2(150, 0));
     ImGui::EndDisabled();
     if (send && can) {
         const char* ids[1] = {m->np_report_message_id};

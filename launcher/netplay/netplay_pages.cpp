@@ -1,4 +1,5 @@
 // The mode page (view 8), the sign-in page (view 9) and the lobby browser (view 3).
+#include "launcher/netplay/np_widgets.h"
 #include "launcher/netplay/netplay_pages.h"
 
 #include <imgui.h>
@@ -29,22 +30,6 @@ const char* const kNotAvailable = "Online play is not available in this build.";
 bool s_network_settings_loaded = false;
 double s_quiet_signin_since = -1.0;    // a saved sign-in is being checked since then
 double s_signin_waiting_since = -1.0;  // the sign-in page waits for the browser since then
-
-void muted(const LauncherTheme& t, const char* text) { ImGui::TextColored(ui_vec(t.text_muted), "%s", text); }
-
-void wrapped(const LauncherColor& c, const char* text, float width) {
-    ImGui::PushStyleColor(ImGuiCol_Text, ui_vec(c));
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
-    ImGui::TextUnformatted(text);
-    ImGui::PopTextWrapPos();
-    ImGui::PopStyleColor();
-}
-
-bool named_button(const char* label, ImVec2 size) {
-    const bool pressed = ImGui::Button(label, size);
-    shim_publish_label(label);
-    return pressed;
-}
 
 int auth_state(const VantorLauncherCNetplayCallbacks* np) {
     return np && np->auth_state ? np->auth_state(np->user_data) : 0;
@@ -130,7 +115,7 @@ void draw_netplay_mode_page(LauncherModel* m, const LauncherTheme* theme) {
     const float avail = ImGui::GetContentRegionAvail().x;
     const float w = avail > 900 ? 420.0f : (avail - 30.0f) / 2.0f;
     ImGui::TextColored(ui_vec(t.accent2), "%s", "NETPLAY");
-    wrapped(t.text_muted, "How do you want to play? You can change this any time by coming back here.",
+    np_wrapped(t.text_muted, "How do you want to play? You can change this any time by coming back here.",
             std::min(760.0f, avail));
     ImGui::Dummy(ImVec2(0, 18));
     const float top = ImGui::GetCursorPosY();
@@ -176,18 +161,18 @@ void draw_netplay_mode_page(LauncherModel* m, const LauncherTheme* theme) {
     }
     ImGui::SetCursorPosY(top + 190);
     if (s && a == 2) {
-        muted(t, "Signed in as");
+        np_muted(t, "Signed in as");
         ImGui::SameLine(0, 6);
         const char* name = np->account_name ? np->account_name(np->user_data) : nullptr;
         np_emoji_text(name ? name : "", 128, &t.good);
     } else if (checking) {
-        muted(t, late ? "Still checking your saved sign-in. Online play requires sign-in."
+        np_muted(t, late ? "Still checking your saved sign-in. Online play requires sign-in."
                       : "Checking your saved sign-in\u2026");
     } else if (a == 3 && s) {
         const char* err = np->auth_error ? np->auth_error(np->user_data) : nullptr;
         char text[256];
         np_format(text, sizeof text, "Not signed in%s%s", err && *err ? " \u2014 " : "", err && *err ? err : "");
-        wrapped(t.warn, text, 760);
+        np_wrapped(t.warn, text, 760);
     }
 }
 
@@ -204,11 +189,11 @@ void draw_netplay_signin_page(LauncherModel* m, const LauncherTheme* theme) {
         }
     }
     ImGui::TextColored(ui_vec(t.accent2), "%s", "SIGN IN");
-    wrapped(t.text,
+    np_wrapped(t.text,
             "Signing in with Discord gives you a name that is yours across sessions and devices, on this server and "
             "any other that uses it.",
             640);
-    wrapped(t.text_muted,
+    np_wrapped(t.text_muted,
             "Online play on this server needs an account. LAN and Direct IP do not \u2014 go back and pick those to "
             "play without signing in.",
             640);
@@ -217,25 +202,25 @@ void draw_netplay_signin_page(LauncherModel* m, const LauncherTheme* theme) {
         const double now = g_np_clock();
         if (s_signin_waiting_since < 0) s_signin_waiting_since = now;
         ImGui::TextColored(ui_vec(t.accent2), "%s", "Waiting for Discord\u2026");
-        wrapped(t.text_muted,
+        np_wrapped(t.text_muted,
                 "Finish signing in on the page that opened in your browser. This screen will move on by itself.", 640);
         if (now - s_signin_waiting_since > 10.0) {
-            wrapped(t.text_muted,
+            np_wrapped(t.text_muted,
                     "Still waiting. If the browser never opened, or you closed the page, start again:", 640);
-            if (named_button("Retry Discord Sign In", ImVec2(240, 36))) {
+            if (np_named_button("Retry Discord Sign In", ImVec2(240, 36))) {
                 s_signin_waiting_since = now;
                 if (np->begin_sign_in) np->begin_sign_in(np->user_data);
             }
         }
     } else {
         s_signin_waiting_since = -1.0;
-        if (named_button("Sign in with Discord", ImVec2(240, 40)) && np && np->begin_sign_in)
+        if (np_named_button("Sign in with Discord", ImVec2(240, 40)) && np && np->begin_sign_in)
             np->begin_sign_in(np->user_data);
         const char* err = a == 3 && np->auth_error ? np->auth_error(np->user_data) : nullptr;
-        if (err && *err) wrapped(t.warn, err, 640);
+        if (err && *err) np_wrapped(t.warn, err, 640);
     }
     ImGui::Dummy(ImVec2(0, 20));
-    if (named_button("Back", ImVec2(120, 34))) launcher_model_set_view(m, kViewNetplayMode);
+    if (np_named_button("Back", ImVec2(120, 34))) launcher_model_set_view(m, kViewNetplayMode);
 }
 
 void np_join_selected(LauncherModel* m) {
@@ -324,15 +309,15 @@ void lobby_row(LauncherModel* m, const LauncherTheme& t, const VantorLauncherCNe
         np_format(cell, sizeof cell, "%d/%d", info.spectators, info.spectator_seats);
         ImGui::TextUnformatted(cell);
     } else {
-        muted(t, "No");
+        np_muted(t, "No");
     }
     ImGui::TableNextColumn();
     ImGui::SetCursorPosY(text_y);
     if (info.latency_ms < 0) {
-        muted(t, "\u2014");
+        np_muted(t, "\u2014");
     } else if (info.latency_estimated) {
         np_format(cell, sizeof cell, "~%d ms", info.latency_ms);
-        muted(t, cell);
+        np_muted(t, cell);
     } else {
         np_format(cell, sizeof cell, "%d ms", info.latency_ms);
         ImGui::TextUnformatted(cell);
@@ -361,10 +346,10 @@ void players_online(LauncherModel* m, const LauncherTheme& t, const VantorLaunch
     ImGui::SameLine();
     char count[16];
     np_format(count, sizeof count, "%d", k);
-    muted(t, count);
+    np_muted(t, count);
     shim_tooltip("Players on the lobby server for this game.");
     if (k < 1) {
-        muted(t, "Nobody else is online for this game.");
+        np_muted(t, "Nobody else is online for this game.");
         return;
     }
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(8, 3));
@@ -386,13 +371,13 @@ void players_online(LauncherModel* m, const LauncherTheme& t, const VantorLaunch
             if (p.is_local) {
                 np_emoji_text(name, 96, &t.accent2);
                 ImGui::SameLine();
-                muted(t, "(you)");
+                np_muted(t, "(you)");
             } else {
                 np_emoji_text(name, 96, &t.text);
                 np_player_menu(m, &t, p.account_id, name, nullptr);
                 if (p.account_id[0] && vantor_moderation_level(p.account_id)) {
                     ImGui::SameLine();
-                    muted(t, "(ignored)");
+                    np_muted(t, "(ignored)");
                 }
             }
             ImGui::TableNextColumn();
@@ -404,7 +389,7 @@ void players_online(LauncherModel* m, const LauncherTheme& t, const VantorLaunch
                     ImGui::EndTooltip();
                 }
             } else {
-                muted(t, "Browsing");
+                np_muted(t, "Browsing");
             }
             ImGui::PopID();
         }

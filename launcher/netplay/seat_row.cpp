@@ -1,3 +1,4 @@
+#include "launcher/netplay/np_widgets.h"
 #include "launcher/netplay/seat_row.h"
 
 #include <imgui.h>
@@ -43,8 +44,6 @@ void move(LauncherModel* m, const VantorLauncherCNetplayCallbacks* np, const Lob
         np_format(m->np_status, sizeof m->np_status, "Could not move %s to %s%d.", d.name, v.prefix, row + 1);
 }
 
-void muted(const LauncherTheme& t, const char* text) { ImGui::TextColored(ui_vec(t.text_muted), "%s", text); }
-
 void tooltip(const char* text) {
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
         ImGui::BeginTooltip();
@@ -87,13 +86,13 @@ void drag_handle(const LauncherTheme& t, const VantorLauncherCNetplayCallbacks* 
 void status_cell(const LauncherModel* m, const LauncherTheme& t, const LobbySeatView& v, int row) {
     const NpLobbyMember& mm = v.members[row];
     if (!v.taken[row]) {
-        muted(t, "Waiting");
+        np_muted(t, "Waiting");
         return;
     }
     if (mm.is_host)
         ImGui::TextColored(ui_vec(t.good), "%s", "Host");
     else if (v.spectator)
-        muted(t, "Watching");
+        np_muted(t, "Watching");
     else if (mm.mods_checked && mm.missing_mods > 0)
         ImGui::TextColored(ui_vec(t.warn), "%s", "Needs mods");
     else if (mm.mods_checked && mm.missing_files > 0)
@@ -278,7 +277,7 @@ void draw_lobby_seat_row(LauncherModel* m, const LauncherTheme* theme, const Van
         if (np_profile_is_psx(m) && !v.spectator && v.base + row == 1 && np->offer_memory_card)
             memcard_button(m, t, np, mm, local_host);
     } else {
-        muted(t, v.spectator ? "Open seat" : "Open slot");
+        np_muted(t, v.spectator ? "Open seat" : "Open slot");
     }
 
     ImGui::TableNextColumn();
@@ -290,7 +289,7 @@ void draw_lobby_seat_row(LauncherModel* m, const LauncherTheme* theme, const Van
     if (taken && !mm.is_local && mm.rtt_ms >= 0)
         ImGui::Text("%d ms", mm.rtt_ms);
     else
-        muted(t, "\u2014");
+        np_muted(t, "\u2014");
 
     ImGui::TableNextColumn();
     kick_cell(np, v, row, local_host);
