@@ -17,6 +17,7 @@
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/panels.h"
 #include "launcher/ui/pickers/pickers.h"
+#include "launcher/ui/mod_pages.h"
 #include "launcher/ui/settings_rows.h"
 #include "launcher/ui/widgets.h"
 
@@ -124,10 +125,6 @@ void wide_card(LauncherModel* m, const LauncherTheme* t, int k) {
     ImGui::PopID();
 }
 
-void quick_mods_tile(const LauncherTheme* t) {
-    ImGui::TextColored(ui_vec(t->text_muted), "%s", "Quick Mods are not available in this build.");
-}
-
 void psx_tabs(LauncherModel* m, const LauncherTheme* t, float W, int count) {
     char labels[2][48];
     const char* ptrs[2];
@@ -175,7 +172,7 @@ void psx_tiles(LauncherModel* m, const LauncherTheme* t, float W) {
             begin_container(cid, ImVec2(tile_w, 0));
             begin_bordered(pid, tile_w);
         }
-        if (quick) quick_mods_tile(t);
+        if (quick) draw_quick_mods(m, t);
         else draw_memcard_slot(m, t, i);
         if (h > 0) ImGui::EndChild();
         else end_bordered();
@@ -349,7 +346,7 @@ void panel_save_draw(LauncherModel* m, const LauncherTheme* t) {
             ImGui::Dummy(ImVec2(0, ui_gap(t)));
             begin_container("mc_quick", ImVec2(W, 250), 0, 0);
             ImGui::BeginChild("mcq", ImVec2(W, 250), true);
-            quick_mods_tile(t);
+            draw_quick_mods(m, t);
             ImGui::EndChild();
             end_container(false);
         }
