@@ -1,10 +1,7 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
+#include "mods/regular_file.h"
 #include "mods/runtime.h"
 #include "mods/runtime_call.h"
 #include "persist/atomic_file.h"
@@ -14,26 +11,6 @@ namespace VantorMod {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Whole file; false when it cannot be opened or read, or is not a regular file.
-bool read_state(const fs::path& path, std::string& text) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat st{};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    char buffer[65536];
-    while (ok) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return ok;
-}
 
 enum class StateSection { none, package, feature, values, resource };
 
@@ -183,7 +160,7 @@ bool mod_runtime_initialize(const fs::path& mods_root, const std::string& game_i
     const fs::path state_path = mods_root / "state.toml";
     std::error_code ec;
     if (fs::exists(fs::symlink_status(state_path, ec))) {
-        if (!read_state(state_path, text = {})) return fail_into(rt, error, "cannot read mod state");
+        if (!read_regular_file(state_path.string(), 0, text = {})) return fail_into(rt, error, "cannot read mod state");
         apply_state(rt, text);
     }
     rt.plan = validate(rt);

@@ -594,7 +594,7 @@ int preloaded_verified_rom_changed(const char* path) {
     // The image is read and hashed without the lock; only the result is stored under it. Regular
     // files of 1 byte to 8 MiB only, read quietly: the launcher reports unreadable images itself.
     std::string image;
-    if (!read_file(path, kImageLimit, image) || image.empty()) return 1;
+    if (!read_regular_file(path, kImageLimit, image) || image.empty()) return 1;
     uint8_t digest[32];
     if (!vmod_sha256_bytes(image.data(), image.size(), digest)) return 1;
     char hex[65];

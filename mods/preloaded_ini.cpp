@@ -1,10 +1,4 @@
 // settings.ini as the preloaded catalog reads it, for its own sections and for legacy files.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #define TOML_EXCEPTIONS 0
 #include <toml++/toml.h>
 
@@ -48,30 +42,9 @@ std::string decode(const std::string& value) {
 
 }  // namespace
 
-bool read_file(const std::string& path, uint64_t limit, std::string& text) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat st{};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-              (limit == 0 || static_cast<uint64_t>(st.st_size) <= limit);
-    char buffer[65536];
-    while (ok) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        text.append(buffer, static_cast<size_t>(n));
-        if (limit && text.size() > limit) ok = false;
-    }
-    ::close(fd);
-    return ok;
-}
-
 bool read_ini(const std::string& path, Ini& decoded, Ini* raw, uint64_t limit) {
     std::string text;
-    if (!read_file(path, limit, text)) return false;
+    if (!read_regular_file(path, limit, text)) return false;
     std::string current;
     size_t start = 0;
     while (start < text.size()) {

@@ -197,7 +197,7 @@ using namespace Preloaded;
 bool genesis_preloaded_mod_manifest(const char* file_name, const char* game_id) {
     if (!file_name || !*file_name) return false;
     std::string body;
-    if (!read_file(executable_folder() + file_name, kManifestLimit, body) || body.empty()) return false;
+    if (!read_regular_file(executable_folder() + file_name, kManifestLimit, body) || body.empty()) return false;
     toml::parse_result parsed = toml::parse(body);
     if (!parsed) return false;
     Package p;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "mods/regular_file.h"
+
 namespace Preloaded {
 
 struct Choice {
@@ -49,8 +51,7 @@ constexpr char kUnavailableChoice[] = "The saved mod choice is unavailable. Choo
 // basic strings. With raw, prefixed sections also land there with their values as written.
 // limit: files above it count as unreadable (0: no limit).
 bool read_ini(const std::string& path, Ini& decoded, Ini* raw, uint64_t limit);
-// A regular file read whole; false above limit bytes (0: no limit) or on any read failure.
-bool read_file(const std::string& path, uint64_t limit, std::string& text);
+using VantorMod::read_regular_file;
 bool valid_value(const Option& option, const std::string& text);
 std::string shown(const Package& package, const Feature& feature);  // caller holds the mutex
 std::string section(const Package& package, const Feature& feature);
