@@ -1,6 +1,4 @@
-// Services of other modules that the frame loop, the hotkeys and the presentation call. Until a
-// module lands, host/frame_loop_standins.cpp gives its calls their neutral results; the module's
-// own header then replaces the lines here.
+// Services of other modules that the frame loop, the hotkeys and the presentation call.
 #pragma once
 #include <cstddef>
 #include <cstdint>

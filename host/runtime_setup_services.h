@@ -1,6 +1,4 @@
 // Services of other modules that the window, audio and run-time set-up and the end of the run call.
-// Until a module lands, host/runtime_setup_standins.cpp gives its calls their neutral results; the
-// module's own header then replaces the lines here.
 #pragma once
 #include <cstddef>
 #include <cstdint>

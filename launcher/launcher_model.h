@@ -1293,8 +1293,7 @@ const char* launcher_model_vsync_forced_off_by(const LauncherModel* m);
 // Chooses an MSU-1 pack of the host's list by name ("" for the custom path); others are ignored.
 void launcher_model_set_msu1_pack(LauncherModel* m, const char* name);
 
-// ---- Operations of the identification, players and views modules (model_standins.cpp until
-// those land) ----
+// ---- Operations of the identification, players and views modules ----
 
 void launcher_model_set_rom(LauncherModel* m, const char* path);
 int launcher_model_can_launch(const LauncherModel* m);
