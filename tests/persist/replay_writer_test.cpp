@@ -369,8 +369,9 @@ TEST(ReplayWriter, FullDiskFailsEverythingAfter) {
     const char* shut = nullptr;
     auto ran = std::make_shared<int>(0);
     {
-        // The writer starts late, so the post is queued behind the line that fills the disk.
-        ScopedEnv start("VANTOR_DIAGNOSTICS_TEST_WRITER_START_DELAY_US", "100000");
+        // The writer starts a second late, so even on a loaded machine the post is queued behind
+        // the line that fills the disk.
+        ScopedEnv start("VANTOR_DIAGNOSTICS_TEST_WRITER_START_DELAY_US", "1000000");
         auto w = ReplayWriter::create(Format::Feedback);
         ASSERT_TRUE(w->begin(path, "VUZAREZODAZIV 1\n", {}, {}));
         ASSERT_TRUE(w->line(std::string(200000, 'f')));
