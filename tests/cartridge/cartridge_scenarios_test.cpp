@@ -82,8 +82,12 @@ TEST_F(CartridgeScenario, UntranslatedCodeGoesThroughTheDispatchMissPath) {
         run_scenario(c.scenario, 5);
         if (c.scenario == 11) frames(2);      // the handler scenario runs at the next VINT
         const std::string err = testing::internal::GetCapturedStderr();
-        if (c.counter) EXPECT_EQ(ram16(c.counter), c.counted) << "scenario " << int(c.scenario);
-        if (*c.message) EXPECT_NE(err.find(c.message), std::string::npos) << "scenario " << int(c.scenario) << ":\n" << err;
+        if (c.counter) {
+            EXPECT_EQ(ram16(c.counter), c.counted) << "scenario " << int(c.scenario);
+        }
+        if (*c.message) {
+            EXPECT_NE(err.find(c.message), std::string::npos) << "scenario " << int(c.scenario) << ":\n" << err;
+        }
     }
 }
 

@@ -161,7 +161,9 @@ TEST(ConsoleCapture, TheRingKeepsTheLatestMebibyte) {
     int next = -1;
     for (const std::string& l : lines) {
         const int n = std::atoi(l.c_str() + 5);
-        if (next >= 0) ASSERT_EQ(n, next) << l;
+        if (next >= 0) {
+            ASSERT_EQ(n, next) << l;
+        }
         next = n + 1;
     }
     EXPECT_EQ(lines.back(), "line " + std::to_string(next - 1) + " of the flood");
