@@ -19,6 +19,7 @@
 #include "launcher/binding/pad_poll.h"
 #include "launcher/emoji.h"
 #include "launcher/emoji_atlas.h"
+#include "launcher/font_atlas.h"
 #include "launcher/launcher_images.h"
 #include "launcher/launcher_model.h"
 #include "launcher/model_ops.h"
@@ -53,51 +54,13 @@ struct LoopState {
     bool flag_sheet;
 };
 
-bool file_readable(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
-}
-
-// Adds a font to the atlas in merge mode when its file exists.
-void merge_font_if_present(const std::string& path, float size, const ImWchar* ranges) {
-    if (!file_readable(path)) return;
-    ImFontConfig cfg;
-    cfg.MergeMode = true;
-    cfg.OversampleH = cfg.OversampleV = 2;
-    cfg.RasterizerMultiply = 1.0f;
-    ImGui::GetIO().Fonts->AddFontFromFileTTF(path.c_str(), size, &cfg, ranges);
-}
-
 // Fonts are rasterised at the pixel size and shown at the logical size: this ImGui has no
 // rasteriser density, so the atlas is built larger and scaled back globally.
 void apply_scale(LoopState& s) {
     ImGuiIO& io = ImGui::GetIO();
     const float scale = s.p->ui_scale > 0.0f ? s.p->ui_scale : 1.0f;
     const float size = s.theme->font_size * scale;
-    io.Fonts->Clear();
-    static const ImWchar kMain[] = {0x0020, 0x00ff, 0x2010, 0x2027, 0};
-    static const ImWchar kSymbols[] = {0x2000, 0x206f, 0x2190, 0x21ff, 0x2300, 0x23ff, 0x2460, 0x24ff, 0x25a0,
-                                       0x25ff, 0x2600, 0x26ff, 0x2700, 0x27bf, 0x2b00, 0x2bff, 0};
-    ImFontConfig cfg;
-    cfg.OversampleH = cfg.OversampleV = 2;
-    std::string lato = asset("assets/fonts/LatoLatin-Regular.ttf");
-    ImFont* main = file_readable(lato) ? io.Fonts->AddFontFromFileTTF(lato.c_str(), size, &cfg, kMain) : nullptr;
-    if (!main) {
-        ImFontConfig def;
-        def.SizePixels = size;
-        io.Fonts->AddFontDefault(&def);
-    }
-    merge_font_if_present(asset("assets/fonts/NotoSansJP-Subset.ttf"), size, io.Fonts->GetGlyphRangesJapanese());
-    merge_font_if_present(asset("assets/fonts/NotoSansSymbols2-Regular.ttf"), size, kSymbols);
-    // The emoji font's ranges lie above U+FFFF, which 16-bit ImWchar cannot hold: it is not merged.
-    // Colour emoji sprites are atlas pixels, so they are made at the rasterised size.
-    emoji_set_px(int(size + 0.5f));
-    ImFont* font = io.Fonts->Fonts[0];
-    emoji_atlas_add(font, size);
-    io.Fonts->Build();
-    emoji_atlas_fill(font);
+    if (!launcher_font_atlas_build(size)) std::fprintf(stderr, "[vui] the font atlas could not be built\n");
     io.FontGlobalScale = 1.0f / scale;
     ImGui_ImplOpenGL3_DestroyFontsTexture();
     ImGui_ImplOpenGL3_CreateFontsTexture();
