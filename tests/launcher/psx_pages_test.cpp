@@ -259,19 +259,22 @@ TEST_F(PsxPages, PresetRefusalPutsEverythingBack) {
 TEST_F(PsxPages, NothingChangesWithoutAVerifiedDisc) {
     struct Case {
         int state;
-        bool loaded, busy, allowed;
-    } cases[] = {{kVerdictVerified, true, false, true},
-                 {kVerdictNotVerified, true, false, false},
-                 {kVerdictVerified, false, false, false},
-                 {kVerdictVerified, true, true, false}};
+        bool loaded, busy, locked, allowed;  // locked: the host's identification asked to stop
+    } cases[] = {{kVerdictVerified, true, false, false, true},
+                 {kVerdictNotVerified, true, false, false, false},
+                 {kVerdictVerified, false, false, false, false},
+                 {kVerdictVerified, true, true, false, false},
+                 {kVerdictVerified, true, false, true, false}};
     for (const Case& c : cases) {
         m_->rom_state = c.state;
         m_->rom_loaded = c.loaded;
         m_->prep_busy = c.busy;
-        EXPECT_EQ(psx_changes_allowed(m_.get()), c.allowed) << c.state << c.loaded << c.busy;
+        m_->stop_requested = c.locked;
+        EXPECT_EQ(psx_changes_allowed(m_.get()), c.allowed) << c.state << c.loaded << c.busy << c.locked;
         EXPECT_EQ(psx_preset_available(m_.get()), c.allowed);
     }
     m_->prep_busy = 0;
+    m_->stop_requested = 0;
     m_->rom_loaded = 1;
     m_->rom_state = kVerdictNotVerified;
     draw();

@@ -260,6 +260,13 @@ TEST_F(SettingsPanels, HostOnlyRowsAndTheirRules) {
     // The audio buffer row of the provider: a refused change fills the mod message.
     ShimRect slider;
     ASSERT_TRUE(shim_item_rect("##buffer_slider", &slider));
+    // While the host's identification holds the launcher (its stop request), the block is inert.
+    m_->stop_requested = 1;
+    draw();
+    ASSERT_TRUE(click("Reset to Defaults"));
+    EXPECT_STREQ(m_->mod_status, "");
+    m_->stop_requested = 0;
+    draw();
     ASSERT_TRUE(click("Reset to Defaults"));
     EXPECT_STREQ(m_->mod_status, "The buffer option is locked.");
 }

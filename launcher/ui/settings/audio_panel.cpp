@@ -196,7 +196,8 @@ void audio_buffer_block(LauncherModel* m, const LauncherTheme* t) {
         if (std::strcmp(f.package_id, "psx.audio.low-latency") != 0 || std::strcmp(f.id, "low-latency-audio") != 0)
             continue;
         const bool verified = m->rom_loaded && m->rom_path[0] && m->disc_verdict == 1;
-        const bool locked = m->prep_busy || (m->profile && m->profile->disc_based && !verified) || !f.enabled;
+        const bool locked = m->prep_busy || m->stop_requested || (m->profile && m->profile->disc_based && !verified) ||
+                            !f.enabled;
         ImGui::PushID("audio_buffer_settings");
         ImGui::BeginDisabled(locked);
         for (int k = 0; k < f.option_count; ++k) {

@@ -171,7 +171,8 @@ void tuning_header(LauncherModel* m, const char* section) {
 }  // namespace
 
 bool psx_changes_allowed(const LauncherModel* m) {
-    if (!m || m->prep_busy) return false;
+    // stop_requested is the identification lock: the host's identification asked to stop.
+    if (!m || m->prep_busy || m->stop_requested) return false;
     if (!m->profile || !m->profile->disc_based) return true;
     return m->rom_loaded && m->rom_path[0] && m->rom_state == kVerdictVerified;
 }
