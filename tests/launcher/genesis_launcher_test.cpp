@@ -41,8 +41,8 @@ protected:
 
 TEST_F(GenesisLauncher, PagesOfTheGenesisHost) {
     const std::string dash = data_ + "/dash.png", set = data_ + "/settings.png", pad = data_ + "/controller.png";
-    ChildRun r = run("wait:2;shot:" + dash + ";item:##verdict;view:settings;wait:3;shot:" + set +
-                     ";item:disp;item:audio;item:##window_scale;item:##fullscreen;item:##filter;"
+    ChildRun r = run("wait:2;shot:" + dash + ";item:##verdict;item:Player 1;item:Player 2;view:settings;wait:3;"
+                     "shot:" + set + ";item:disp;item:audio;item:##window_scale;item:##fullscreen;item:##filter;"
                      "item:##rewind_enabled;item:row:Rewind buffer;item:row:Rewind interval;item:row:Sample rate;"
                      "item:row:Volume;view:controller;wait:3;shot:" + pad + ";item:cfg_src heading;quit");
     ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -56,6 +56,13 @@ TEST_F(GenesisLauncher, PagesOfTheGenesisHost) {
     ASSERT_TRUE(verdict.found && heading.found) << r.err;
     EXPECT_GT(lit(d, verdict, 150), 30);
     EXPECT_GT(lit(c, heading, 150), 30);
+    // Two player tabs side by side, each with its label drawn.
+    const ItemRect one = item_rect(r.err, "Player 1"), two = item_rect(r.err, "Player 2");
+    ASSERT_TRUE(one.found && two.found) << r.err;
+    EXPECT_EQ(one.y, two.y);
+    EXPECT_GE(two.x, one.x + one.w);
+    EXPECT_GT(lit(d, one, 150), 10);
+    EXPECT_GT(lit(d, two, 150), 10);
 
     // The settings page: the display rows in order inside "disp", the audio rows inside "audio".
     const ItemRect disp = item_rect(r.err, "disp"), audio = item_rect(r.err, "audio");
@@ -97,6 +104,12 @@ TEST_F(GenesisLauncher, ScriptedChoicesReachTheGameAndSettings) {
     EXPECT_NE(ini.find("linear_filter = 1\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("depth = 60\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("interval = 30\n"), std::string::npos) << ini;
+    // The 6-Button click is player 1's: pad_type 1 in its own section.
+    const size_t p1 = ini.find("[input.p1]\n");
+    ASSERT_NE(p1, std::string::npos) << ini;
+    const size_t next = ini.find("\n[", p1 + 1);
+    const std::string first = ini.substr(p1, next == std::string::npos ? std::string::npos : next - p1);
+    EXPECT_NE(first.find("\npad_type = 1 "), std::string::npos) << ini;
 }
 
 }  // namespace
