@@ -160,6 +160,8 @@ struct LauncherSettingsRecord {
     char solar_postal_code[16];
     char solar_country[8];        // empty shows as "us"
     char online_name[64];         // empty: the console's own nickname
+    int32_t zapper_mouse;         // hosts keeping bindings here: 1 on, -1 off, 0 the default (on)
+    int32_t zapper_crosshair;
     char tail;                    // forced to 0 by init
 };
 
@@ -655,6 +657,7 @@ struct LauncherHostDesc {
     void* peripheral_user_data;
     int32_t shortcut_row_locks;
     int32_t host_shortcut_editor;
+    int32_t assist_tools;                  // the shortcuts are global and need the Assist Tools
     const char* const* extra_action_names;
     int32_t extra_action_count;
     const char* const* shortcut_names;

@@ -206,6 +206,7 @@ void copy_description(LauncherModel* m, const LauncherHostDesc* d) {
     m->peripheral_user_data = d->peripheral_user_data;
     m->shortcut_row_locks = d->shortcut_row_locks;
     m->host_shortcut_editor = d->host_shortcut_editor != 0;
+    m->host_assist_tools = d->assist_tools != 0;
     m->shortcut_count = std::clamp(list_count(d->shortcut_names, d->shortcut_count), 0, kLauncherShortcuts);
     m->shortcut_names = m->shortcut_count ? d->shortcut_names : nullptr;
     m->shortcut_row = (d->shortcut_row >= 1 && d->shortcut_row <= m->shortcut_count) ? d->shortcut_row - 1 : -1;

@@ -51,6 +51,8 @@ void prompt_missing_mod_resources(LauncherModel* m, const char* package_id, cons
 
 // The entries of player index p's input-source combo, between the combo's begin and end.
 void draw_source_selectables(LauncherModel* m, int p);
+// Player index p's port-type combo of width w.
+void pad_mode_combo(LauncherModel* m, int p, float w);
 // The text of a numeric pad code of the settings record ("(unbound)" for 0).
 void settings_pad_label(int32_t code, char* out, size_t size);
 // The settings pages' shortcut editor, drawn by the controller page for hosts that ask for it.

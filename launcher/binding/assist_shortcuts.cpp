@@ -119,9 +119,13 @@ void draw_controller_assist_shortcuts(LauncherModel* m, const LauncherTheme* t) 
     }
     if (count <= 0 || !m->shortcut_names) return;
     shim_begin_auto_child("cfg_assist_binds", 0, ImGuiWindowFlags_AlwaysUseWindowPadding);
-    ImGui::TextColored(ui_vec(t->accent2), "%s", "HOST SHORTCUTS");
+    const char* heading = m->host_assist_tools ? "ASSIST SHORTCUTS" : "HOST SHORTCUTS";
+    const char* scope = m->host_assist_tools ? "(global; requires Assist Tools)" : "(keyboard and controller)";
+    ImGui::TextColored(ui_vec(t->accent2), "%s", heading);
+    shim_publish(heading);
     ImGui::SameLine();
-    ImGui::TextColored(ui_vec(t->text_muted), "%s", "(keyboard and controller)");
+    ImGui::TextColored(ui_vec(t->text_muted), "%s", scope);
+    shim_publish(scope);
     if (m->fast_forward_scale > 1) fast_forward_block(m, t);
     const bool pad_column = assist_pad_column_available(m);
     if (ImGui::BeginTable("controller_assist_binds", pad_column ? 3 : 2)) {

@@ -535,17 +535,23 @@ void draw_camera_section(LauncherModel* m, const LauncherTheme* t, int p) {
 
 void draw_zapper_section(LauncherModel* m, const LauncherTheme* t) {
     if (!profile_is(m, "nes")) return;
-    const char* path = bind_store_path("keybinds.ini");
-    nes_ensure(path);
+    LauncherSettingsRecord& s = m->settings;
+    const bool in_settings = m->bindings_in_settings;  // the host keeps the switches in its settings
+    const char* path = in_settings ? nullptr : bind_store_path("keybinds.ini");
+    if (path) nes_ensure(path);
     shim_begin_auto_child("cfg_zapper", 0, ImGuiWindowFlags_AlwaysUseWindowPadding);
     ImGui::TextColored(ui_vec(t->accent), "%s", "ZAPPER (LIGHT GUN)");
     ImGui::TextColored(ui_vec(t->text_muted), "%s", "The mouse is the Zapper: move to aim, left-click to fire.");
-    bool mouse = nes_zapper(kNesZapperMouse), cross = nes_zapper(kNesZapperCrosshair);
+    bool mouse = path ? nes_zapper(kNesZapperMouse) : s.zapper_mouse >= 0;
+    bool cross = path ? nes_zapper(kNesZapperCrosshair) : s.zapper_crosshair >= 0;
     const bool a = ImGui::Checkbox("Mouse acts as the Zapper", &mouse);
     shim_publish("Mouse acts as the Zapper");
     const bool b = ImGui::Checkbox("Show crosshair (hides the OS cursor)", &cross);
     shim_publish("Show crosshair (hides the OS cursor)");
-    if (a || b) {  // both keys every time
+    if (!path) {
+        if (a) s.zapper_mouse = mouse ? 1 : -1;
+        if (b) s.zapper_crosshair = cross ? 1 : -1;
+    } else if (a || b) {  // both keys every time
         nes_set_zapper(path, kNesZapperMouse, mouse);
         nes_set_zapper(path, kNesZapperCrosshair, cross);
     }

@@ -103,6 +103,11 @@ void source_section(LauncherModel* m, const LauncherTheme* t, int p) {
     ImGui::TextColored(ui_vec(t->accent2), "%s %d", "CONTROLLER - PLAYER", p + 1);
     shim_publish("cfg_src heading");
     const float column = ImGui::CalcTextSize("Input source").x + t->space_md + ImGui::GetStyle().WindowPadding.x;
+    // The PlayStation ports that can hold a PS1 Mouse or a GunCon choose the device here.
+    if (!std::strcmp(profile_id(m), "psx") && (m->ps_mouse_supported || m->guncon_supported)) {
+        label_cell(t, "Type", column);
+        pad_mode_combo(m, p, 200);
+    }
     label_cell(t, "Input source", column);
     ImGui::SetNextItemWidth(200);
     if (ImGui::BeginCombo("##csrc", launcher_model_player_src_label(m, p))) {

@@ -165,6 +165,52 @@ TEST_F(ConsoleSections, ShortcutTableColumnsAndCaptures) {
     for (const Name& n : names) EXPECT_STREQ(settings_pad_button_label(n.button), n.want) << n.button;
 }
 
+TEST_F(ConsoleSections, AssistToolsHostHeadsTheTableAsAssistShortcuts) {
+    struct Case {
+        int assist_tools;
+        const char* heading;
+        const char* scope;
+    } cases[] = {{0, "HOST SHORTCUTS", "(keyboard and controller)"},
+                 {1, "ASSIST SHORTCUTS", "(global; requires Assist Tools)"}};
+    for (const Case& c : cases) {
+        LauncherHostDesc d = genesis_desc();
+        d.shortcut_names = kShortcuts;
+        d.shortcut_count = 2;
+        d.assist_tools = c.assist_tools;
+        LauncherSettingsRecord s = genesis_settings();
+        launcher_model_init(m_.get(), &s, &d, "");
+        m_->view = kViewController;
+        frames();
+        EXPECT_TRUE(drawn(c.heading)) << c.heading;
+        EXPECT_TRUE(drawn(c.scope)) << c.scope;
+        EXPECT_FALSE(drawn(c.assist_tools ? "HOST SHORTCUTS" : "ASSIST SHORTCUTS"));
+    }
+}
+
+TEST_F(ConsoleSections, PlayStationPointerPortsGetATypeRow) {
+    frames();
+    EXPECT_FALSE(drawn("##padtype"));  // Genesis: the type is chosen on the dashboard
+    m_->profile = &kSystemProfilePsx;
+    frames();
+    EXPECT_FALSE(drawn("##padtype"));  // no pointer device offered
+    m_->ps_mouse_supported = 1;
+    frames();
+    ShimRect type{}, source{};
+    ASSERT_TRUE(shim_item_rect("##padtype", &type));
+    ASSERT_TRUE(shim_item_rect("##csrc", &source));
+    EXPECT_FLOAT_EQ(type.x, source.x);  // one label column
+    EXPECT_FLOAT_EQ(type.w, 200);
+    EXPECT_GT(source.y, type.y);
+    ASSERT_TRUE(click("##padtype"));
+    ASSERT_TRUE(click("PS1 Mouse"));
+    EXPECT_EQ(m_->settings.source[0], 3);
+    EXPECT_EQ(launcher_model_port_type_pointer(m_.get(), 0), 3);
+    m_->ps_mouse_supported = 0;
+    m_->guncon_supported = 1;
+    frames();
+    EXPECT_TRUE(drawn("##padtype"));
+}
+
 TEST_F(ConsoleSections, N64GamepadProfile) {
     m_->profile = &kSystemProfileN64;
     const char* guid = "0123456789abcdef0123456789abcdef";
@@ -293,6 +339,23 @@ TEST_F(ConsoleSections, MotionMouseAndZapper) {
     EXPECT_NE(s.find("[zapper]\n"), std::string::npos) << s;
     EXPECT_NE(s.find("mouse = false\n"), std::string::npos) << s;
     EXPECT_NE(s.find("crosshair = true\n"), std::string::npos) << s;
+
+    // A host keeping its bindings in the settings keeps the switches there too, as 1 or -1.
+    m_->bindings_in_settings = 1;
+    frames();
+    EXPECT_TRUE(drawn("Show crosshair (hides the OS cursor)"));
+    struct Flip {
+        const char* box;
+        int mouse, crosshair;
+    } flips[] = {{"Show crosshair (hides the OS cursor)", 0, -1},
+                 {"Mouse acts as the Zapper", -1, -1},
+                 {"Mouse acts as the Zapper", 1, -1}};
+    for (const Flip& f : flips) {
+        ASSERT_TRUE(click(f.box));
+        EXPECT_EQ(m_->settings.zapper_mouse, f.mouse) << f.box;
+        EXPECT_EQ(m_->settings.zapper_crosshair, f.crosshair) << f.box;
+    }
+    EXPECT_EQ(read(), s);  // the keybinds file is left as it was
 }
 
 struct CameraFeature {
