@@ -7,12 +7,17 @@
 #include "launcher/launcher_model.h"
 
 LauncherTexture g_boxart, g_pad, g_pad_analog, g_pad_digital, g_brand, g_verdict_ok, g_verdict_warn, g_verdict_bad,
-    g_verdict_none, g_memcard, g_wordmark, g_flag_sheet;
+    g_verdict_none, g_memcard, g_wordmark, g_flag_sheet, g_fixed_controller;
 LauncherTexture g_cart[5];
 
 namespace {
 
 std::string img(const char* name) { return asset((std::string("assets/img/") + name).c_str()); }
+
+// A host's picture name stays inside the image folder.
+bool plain_name(const char* name) {
+    return name && name[0] && !std::strchr(name, '/') && std::strcmp(name, ".") && std::strcmp(name, "..");
+}
 
 bool exists(const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -52,6 +57,8 @@ bool launcher_images_load(const LauncherModel* m) {
     g_memcard = launcher_texture_load(img("memcard.tga"));
     if (p && p->wordmark_image) g_wordmark = launcher_texture_load(img(p->wordmark_image));
     g_flag_sheet = launcher_texture_load(img("flags.png"));
+    if (m->fixed_controller && plain_name(m->fixed_controller->image))
+        g_fixed_controller = launcher_texture_load(img(m->fixed_controller->image));
     // Cartridge pictures only where Transfer Paks can be plugged in.
     static const char* const kCartFiles[5] = {"cart_empty.tga", "cart_red.tga", "cart_blue.tga", "cart_yellow.tga",
                                               "cart_green.tga"};
@@ -62,7 +69,8 @@ bool launcher_images_load(const LauncherModel* m) {
 
 void launcher_images_free() {
     for (LauncherTexture* t : {&g_boxart, &g_pad, &g_pad_analog, &g_pad_digital, &g_brand, &g_verdict_ok,
-                               &g_verdict_warn, &g_verdict_bad, &g_verdict_none, &g_memcard, &g_wordmark, &g_flag_sheet})
+                               &g_verdict_warn, &g_verdict_bad, &g_verdict_none, &g_memcard, &g_wordmark, &g_flag_sheet,
+                               &g_fixed_controller})
         launcher_texture_free(t);
     for (LauncherTexture& t : g_cart) launcher_texture_free(&t);
 }

@@ -16,7 +16,9 @@
 //     serial = disc_serial, disc_index = active_disc, identify_image = verify_media,
 //     player_name = settings.player_name, np_lobby_name = lobby_name, np_lobby_url = lobby_url,
 //     np_selected_lobby = lobby_selected, np_host_ip = detected_ip, np_preferred_ip = preferred_ip, np_host_port = preferred_port,
-//     the netplay display sizes = netplay_player_names / netplay_player_count / settings.netplay_player.
+//     the netplay display sizes = netplay_player_names / netplay_player_count / settings.netplay_player,
+//     host_keyboard_mouse = mouse_supported, keyboard_uses_mouse = settings.mouse_enabled,
+//     host_ps1_mouse = ps_mouse_supported, player_mask = port_flags, pad_deadzone = settings.deadzone.
 //   profile: disc_media = disc_based, rom_patterns/rom_pattern_count/rom_picker_text =
 //     patterns/pattern_count/filter_label, no_sample_rate = fixed_audio, card_layout = has_card_tabs.
 #pragma once
@@ -275,6 +277,32 @@ struct FixedControllerType {
     const char* label;
     const char* help;
     const char* image;
+};
+
+// What a fixed controller's callback reports; zeroed before each call.
+struct FixedControllerStatus {
+    int32_t testing;
+    float level;              // 0..1
+    char message[512];        // shown wrapped
+    char status[128];         // one muted line
+};
+static_assert(sizeof(FixedControllerStatus) == 648);
+
+// A built-in device the host puts in place of one player's controller (a microphone, say).
+struct VantorLauncherCFixedController {
+    int32_t port;             // the player whose panel it replaces
+    const char* name;         // heading; the record counts only when it is not empty
+    const char* detail;
+    const char* description;
+    const char* image;        // picture under assets/img
+    const char* choice_label;
+    const char* const* choices;
+    int32_t choice_count;
+    int32_t* choice;          // the host's chosen device
+    void* user_data;
+    // op 0 queries, 1 starts the device test, 2 stops it.
+    void (*callback)(void* user_data, int op, int choice, FixedControllerStatus* status);
+    int32_t* input_gain;      // microphone boost in dB, 0..30
 };
 
 struct DiscSlot {
@@ -643,6 +671,7 @@ struct LauncherHostDesc {
     int32_t fixed_type_count;
     int32_t default_port_type;
     int32_t single_player_tab;
+    const VantorLauncherCFixedController* fixed_controller;
     int32_t mouse_supported;
     int32_t ps_mouse_supported;
     int32_t guncon_supported;
@@ -932,6 +961,7 @@ struct LauncherModel {
     int32_t default_port_type;             // 0..2
     uint8_t single_player_tab;
     int32_t player_tab;
+    const VantorLauncherCFixedController* fixed_controller;  // null unless it has a name
     uint8_t mouse_supported;
     uint8_t ps_mouse_supported;
     uint8_t guncon_supported;

@@ -192,6 +192,8 @@ void copy_description(LauncherModel* m, const LauncherHostDesc* d) {
     m->pad_modes_enabled = d->pad_modes != 0;
     m->default_port_type = std::clamp(d->default_port_type, 0, 2);
     m->single_player_tab = d->single_player_tab != 0;
+    const VantorLauncherCFixedController* fixed = d->fixed_controller;
+    m->fixed_controller = fixed && fixed->name && fixed->name[0] ? fixed : nullptr;
     m->mouse_supported = d->mouse_supported != 0;
     m->ps_mouse_supported = d->ps_mouse_supported != 0;
     m->guncon_supported = d->guncon_supported != 0;

@@ -9,7 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "launcher/binding/bind_files.h"
+#include "launcher/binding/binds.h"
+#include "launcher/binding/pad_binds.h"
 #include "launcher/binding/pad_poll.h"
+#include "launcher/binding/stores.h"
 #include "launcher/launcher_model.h"
 #include "launcher/theme.h"
 #include "launcher/ui/dashboard/player_inputs.h"
@@ -17,6 +21,7 @@
 #include "launcher/ui/panels.h"
 #include "tests/launcher/imgui_headless.h"
 #include "tests/launcher/model_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -357,6 +362,136 @@ TEST_F(Players, GunConPortOffersOnlyTheMouse) {
     EXPECT_TRUE(drawn("##pointer_note"));
     EXPECT_FALSE(drawn("Keyboard"));
     EXPECT_FLOAT_EQ(rect("##pointer_note").w, text_w("A GunCon is aimed with the mouse only."));
+}
+
+// A host's built-in microphone in place of player 1's controller.
+struct FakeMic {
+    static void callback(void* ud, int op, int choice, FixedControllerStatus* st) {
+        FakeMic& mic = *static_cast<FakeMic*>(ud);
+        if (op == 0) {
+            st->testing = mic.testing;
+            st->level = 1.7f;
+            std::memset(st->status, 'x', sizeof st->status);  // runs on: cut at the record's end
+        } else {
+            mic.ops += std::to_string(op) + ":" + std::to_string(choice) + ";";
+            mic.testing = op == 1;
+        }
+    }
+    int testing = 0;
+    std::string ops;
+};
+
+TEST_F(Players, FixedControllerReplacesItsPlayersPanel) {
+    static const char* const kChoices[] = {"Default", "USB Mic", "Headset"};
+    FakeMic mic;
+    int32_t choice = 99, gain = 45;
+    VantorLauncherCFixedController fc{};
+    fc.port = 0;
+    fc.name = "MICROPHONE";
+    fc.detail = "Built into controller 2";
+    fc.description = "Speak to scare the rabbits.";
+    fc.choice_label = "Input device";
+    fc.choices = kChoices;
+    fc.choice_count = 3;
+    fc.choice = &choice;
+    fc.user_data = &mic;
+    fc.callback = FakeMic::callback;
+    fc.input_gain = &gain;
+    LauncherHostDesc d = genesis_desc();
+    d.fixed_controller = &fc;
+    open(d);
+    EXPECT_EQ(choice, 2) << "clamped to the last of three choices";
+    EXPECT_EQ(gain, 30);
+    for (const char* shown : {"fixed_controller", "##fixed_name", "##fixed_device_choice", "##fixed_detail",
+                              "##fixed_description", "Microphone boost", "##fixed_input_gain", "##fixed_status",
+                              "Player 2"})
+        EXPECT_TRUE(drawn(shown)) << shown;
+    for (const char* hidden : {"Configure", "##src", "3-Button", "##fixed_level", "##fixed_image"})
+        EXPECT_FALSE(drawn(hidden)) << hidden;
+    EXPECT_FLOAT_EQ(rect("fixed_controller").w, 572);
+    ASSERT_TRUE(click("Test microphone"));
+    frame();
+    EXPECT_TRUE(drawn("##fixed_level"));
+    ASSERT_TRUE(click("Stop microphone test"));
+    EXPECT_EQ(mic.ops, "1:2;2:2;");
+    ASSERT_TRUE(click("Player 2"));
+    EXPECT_TRUE(drawn("Configure")) << "the other player keeps its panel";
+    EXPECT_FALSE(drawn("fixed_controller"));
+
+    fc.name = "";  // a record without a name is not used
+    open(d);
+    EXPECT_EQ(m_->fixed_controller, nullptr);
+    EXPECT_TRUE(drawn("Configure"));
+}
+
+TEST_F(Players, KeyboardAndMouseIsPlayerOnesWithAMouseHost) {
+    LauncherHostDesc d = genesis_desc();
+    d.mouse_supported = 1;
+    open(d);
+    open_sources();
+    ASSERT_TRUE(click("Keyboard + Mouse"));
+    EXPECT_EQ(m_->settings.source[0], 1);
+    EXPECT_EQ(m_->settings.mouse_enabled, 1);
+    EXPECT_STREQ(launcher_model_player_src_label(m_.get(), 0), "Keyboard + Mouse");
+    open_sources();
+    ASSERT_TRUE(click("Keyboard"));
+    EXPECT_EQ(m_->settings.mouse_enabled, 0);
+    EXPECT_STREQ(launcher_model_player_src_label(m_.get(), 0), "Keyboard");
+    ASSERT_TRUE(click("Player 2"));
+    open_sources();
+    EXPECT_TRUE(drawn("Keyboard"));
+    EXPECT_FALSE(drawn("Keyboard + Mouse"));
+}
+
+TEST_F(Players, PlayStationListsThePadsItsStoreRemembers) {
+    const std::string dir = test_make_temp_dir("psxpads"), keybinds = dir + "/keybinds.ini";
+    g_launcher_keybinds_path = keybinds.c_str();
+    launcher_binds_unload_stores();
+    const char* ini = psx_input_ini_path();
+    ASSERT_NE(ini, nullptr);
+    constexpr const char* kUnnamed = "aaaa0000bbbb1111cccc2222dddd3333";
+    constexpr const char* kCustom = "0300000045e20000ff02000000000000";
+    constexpr const char* kSaved = "0500000045e20000ff02000000000000";
+    vui_pad_binds_save_profile(&kPsxPadSpec, ini, kUnnamed, "Gamepad", 0, 35);
+    vui_pad_binds_save_profile(&kPsxPadSpec, ini, "abc", "", 0, 20);
+    vui_pad_binds_save_profile(&kPsxPadSpec, ini, kCustom, "Blue Pad", 1, 140);
+    vui_pad_binds_save_profile(&kPsxPadSpec, ini, kSaved, "Old Name", 0, 40);
+    pad(0, 4, "Wireless Controller", kCustom);
+    pad(1, 5, "Live Name", kSaved);
+    pad(2, 6, "Fresh", kGuid);
+    open(console("PLAYSTATION", "psx", 2));
+    open_sources();
+    struct Entry {
+        const char* label;
+        bool listed;
+    } entries[] = {{"Controller \xE2\x80\xA6" "dddd3333 (disconnected)", true},
+                   {"Controller (disconnected)", true},
+                   {"Blue Pad", true},              // a custom name wins over the pad's own
+                   {"Wireless Controller", false},  // listed once, under the store's name
+                   {"Live Name", true},             // a saved name gives way to the connected pad's
+                   {"Old Name", false},
+                   {"Fresh", true}};
+    for (const Entry& e : entries) EXPECT_EQ(drawn(e.label), e.listed) << e.label;
+    EXPECT_LT(rect("Controller (disconnected)").y, rect("Blue Pad").y);
+    EXPECT_LT(rect("Live Name").y, rect("Fresh").y);
+
+    ASSERT_TRUE(click("Blue Pad"));
+    const LauncherSettingsRecord& s = m_->settings;
+    EXPECT_EQ(s.source[0], 2);
+    EXPECT_STREQ(s.gamepad_guid[0], kCustom);
+    EXPECT_STREQ(s.gamepad_name[0], "Blue Pad");
+    EXPECT_EQ(s.deadzone[0], 100) << "the store's deadzone, clamped";
+    open_sources();
+    ASSERT_TRUE(click("Fresh"));
+    EXPECT_EQ(s.deadzone[0], 10) << "a pad the store does not know";
+    open_sources();
+    ASSERT_TRUE(click("Controller (disconnected)"));
+    EXPECT_STREQ(s.gamepad_guid[0], "abc");
+    EXPECT_EQ(s.deadzone[0], 20);
+    EXPECT_STREQ(launcher_model_player_src_label(m_.get(), 0), "Controller");
+
+    g_launcher_keybinds_path = nullptr;
+    launcher_binds_unload_stores();
 }
 
 TEST_F(Players, HostPadSelectionIsLiveOnlyWithItsPathAndId) {

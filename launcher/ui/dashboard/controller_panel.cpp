@@ -1,6 +1,6 @@
 // The dashboard's controller panel: a strip of player tabs, then the chosen player's panel (or
 // wide card) with the pad picture, the port-type buttons, the source combo, "Configure" and the
-// connection status.
+// connection status, or the host's fixed controller in its place.
 #include <SDL.h>
 #include <imgui.h>
 
@@ -41,7 +41,11 @@ int tab_players(const LauncherModel* m, int out[kLauncherPlayers]) {
     return n;
 }
 
+// The host's built-in controller stands in for player p's.
+bool fixed_for(const LauncherModel* m, int p) { return m->fixed_controller && m->fixed_controller->port == p; }
+
 bool player_ready(const LauncherModel* m, int p) {
+    if (fixed_for(m, p)) return true;
     const int src = m->settings.source[p];
     return src != 0 && (src != 2 || player_connected_pad(m, p) >= 0);
 }
@@ -315,7 +319,12 @@ void panel_controller_draw(LauncherModel* m, const LauncherTheme* t) {
     const int p = draw_player_strip(m, t);
     if (p < 0) return;
     const float w = ImGui::GetContentRegionAvail().x, g = gap(t), cg = ui_column_gap(t);
-    if (m->profile && m->profile->has_card_tabs) {
+    const bool card = m->profile && m->profile->has_card_tabs;
+    if (fixed_for(m, p)) {
+        ImGui::Dummy(ImVec2(0, g));
+        const bool half = !card && p < launcher_model_pak_ports(m) && w >= 600 + cg;
+        draw_fixed_controller(m->fixed_controller, t, half ? (w - cg) * 0.5f : w);
+    } else if (card) {
         begin_container("pc_tab", ImVec2(w, 0));
         draw_player_card(m, t, p, w);
         end_container(true);

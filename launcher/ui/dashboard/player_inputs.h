@@ -41,6 +41,8 @@ int draw_player_strip(LauncherModel* m, const LauncherTheme* t);
 void draw_player_panel(LauncherModel* m, const LauncherTheme* t, int p, float width);
 void draw_player_card(LauncherModel* m, const LauncherTheme* t, int p, float width);
 LauncherTexture player_pad_art(const LauncherModel* m, int p);
+struct VantorLauncherCFixedController;
+void draw_fixed_controller(const VantorLauncherCFixedController* fc, const LauncherTheme* t, float width);
 
 // ---- Peripherals ----
 struct PeripheralChoice;

@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "launcher/binding/binds.h"
+#include "launcher/binding/pad_binds.h"
 #include "launcher/binding/pad_poll.h"
 #include "launcher/launcher_model.h"
 #include "launcher/model_ops.h"
@@ -68,6 +69,48 @@ bool entry_selected(const LauncherModel* m, int p, const SourceEntry& e, bool sn
     return s.gamepad_guid[p][0] && eq(s.gamepad_guid[p], e.guid);
 }
 
+bool plain_pad_name(const char* name) { return name && name[0] && !eq(name, "Gamepad"); }
+
+const ConnectedPad* pad_with_guid(const char* guid) {
+    for (int i = 0; i < pad_count(); ++i)
+        if (guid[0] && eq(g_pads[i].guid, guid)) return &g_pads[i];
+    return nullptr;
+}
+
+// The PlayStation pad-binding store's devices, connected or not, each under its saved name.
+void remembered_pads(SourceEntry* list, int* n) {
+    const char* path = psx_input_ini_path();
+    PadBindStore* store = path ? ensure_init(&kPsxPadSpec, path) : nullptr;
+    if (!store) return;
+    for (const PadDeviceMap& map : store->maps) {
+        if (!map.in_use || !map.key[0] || *n >= 32) continue;
+        bool listed = false;
+        for (int i = 0; i < *n && !listed; ++i) listed = eq(list[i].guid, map.key);
+        if (listed) continue;
+        SourceEntry& e = list[(*n)++];
+        std::snprintf(e.guid, sizeof e.guid, "%s", map.key);
+        const size_t len = std::strlen(map.key);
+        if (plain_pad_name(map.name)) std::snprintf(e.label, sizeof e.label, "%s", map.name);
+        else if (len < 8) std::snprintf(e.label, sizeof e.label, "%s", "Controller");
+        else std::snprintf(e.label, sizeof e.label, "Controller \xE2\x80\xA6%s", map.key + len - 8);
+        const ConnectedPad* pad = pad_with_guid(map.key);
+        e.connected = pad != nullptr;
+        e.instance = pad ? pad->instance_id : -1;
+        if (pad && !map.name_custom && plain_pad_name(pad->name)) std::snprintf(e.label, sizeof e.label, "%s", pad->name);
+    }
+}
+
+// A PlayStation player's pad as the store remembers it: its saved name and deadzone (10 when new).
+void take_remembered_profile(LauncherModel* m, int p) {
+    LauncherSettingsRecord& s = m->settings;
+    if (s.source[p] != 2 || !s.gamepad_guid[p][0]) return;
+    const char* path = psx_input_ini_path();
+    PadBindStore* store = path ? ensure_init(&kPsxPadSpec, path) : nullptr;
+    const PadDeviceMap* map = store ? find_map(store, s.gamepad_guid[p]) : nullptr;
+    if (map && plain_pad_name(map->name)) std::snprintf(s.gamepad_name[p], sizeof s.gamepad_name[p], "%s", map->name);
+    s.deadzone[p] = map ? std::clamp(map->deadzone, 0, 100) : 10;
+}
+
 // The device list (Genesis and most profiles); returns how many entries were drawn.
 int device_list(LauncherModel* m, int p) {
     const bool psx = profile_id_is(m, "psx"), snes = profile_id_is(m, "snes");
@@ -79,7 +122,8 @@ int device_list(LauncherModel* m, int p) {
         return false;
     };
     const LauncherSettingsRecord& s = m->settings;
-    if (psx && s.source[p] == 2 && s.gamepad_guid[p][0]) {
+    if (psx) remembered_pads(list, &n);
+    if (psx && s.source[p] == 2 && s.gamepad_guid[p][0] && !has_guid(s.gamepad_guid[p])) {
         SourceEntry& e = list[n++];
         std::snprintf(e.guid, sizeof e.guid, "%s", s.gamepad_guid[p]);
         std::snprintf(e.label, sizeof e.label, "%s", s.gamepad_name[p][0] ? s.gamepad_name[p] : "Gamepad");
@@ -125,6 +169,7 @@ int device_list(LauncherModel* m, int p) {
             launcher_binds_apply_snes_pad_profile(m, p + 1);
             reload_all(m);
         } else if (psx) {
+            take_remembered_profile(m, p);
             reload_player_display(m, p + 1);
             reload_all(m);
         }
