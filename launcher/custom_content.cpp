@@ -12,43 +12,43 @@ namespace {
 
 constexpr int kMaxReviewItems = 256;
 
-const char* error_or(const CustomContentImporter* c, const char* fallback) {
+const char* error_or(const VantorLauncherCCustomContentImporter* c, const char* fallback) {
     const char* e = c->last_error ? c->last_error(c->user_data) : nullptr;
     return e && *e ? e : fallback;
 }
 
-bool review_functions(const CustomContentImporter* c) {
+bool review_functions(const VantorLauncherCCustomContentImporter* c) {
     return c->review_count && c->review_get && c->review_submit && c->review_cancel;
 }
 
-void terminate(CustomContentReviewItem& it) {
-    it.key[sizeof it.key - 1] = it.label[sizeof it.label - 1] = it.help[sizeof it.help - 1] = '\0';
-    it.value_text[sizeof it.value_text - 1] = it.value[sizeof it.value - 1] = '\0';
-    it.extra[0][sizeof it.extra[0] - 1] = it.extra[1][sizeof it.extra[1] - 1] = '\0';
+void terminate(VantorLauncherCContentReviewItem& it) {
+    it.id[sizeof it.id - 1] = it.label[sizeof it.label - 1] = it.hint[sizeof it.hint - 1] = '\0';
+    it.default_text[sizeof it.default_text - 1] = it.default_path[sizeof it.default_path - 1] = '\0';
+    it.patterns[sizeof it.patterns - 1] = it.filter_label[sizeof it.filter_label - 1] = '\0';
 }
 
 // The review details of a state-4 import, all of them or none.
-void load_review(LauncherModel* m, const CustomContentImporter* c) {
+void load_review(LauncherModel* m, const VantorLauncherCCustomContentImporter* c) {
     const int count = c->review_count(c->user_data);
     if (count < 0 || count > kMaxReviewItems) {
         copy_str(m->import_message, sizeof m->import_message, "Too many import details to review. Cancel and try again.");
         return;
     }
     const size_t n = count ? size_t(count) : 1;
-    auto* items = static_cast<CustomContentReviewItem*>(std::calloc(n, sizeof(CustomContentReviewItem)));
-    auto* edits = static_cast<CustomContentReviewEdit*>(std::calloc(n, sizeof(CustomContentReviewEdit)));
+    auto* items = static_cast<VantorLauncherCContentReviewItem*>(std::calloc(n, sizeof(VantorLauncherCContentReviewItem)));
+    auto* edits = static_cast<VantorLauncherCContentReviewAnswer*>(std::calloc(n, sizeof(VantorLauncherCContentReviewAnswer)));
     bool ok = items && edits;
     for (int i = 0; ok && i < count; ++i) {
-        CustomContentReviewItem& it = items[i];
+        VantorLauncherCContentReviewItem& it = items[i];
         ok = c->review_get(c->user_data, i, &it) != 0;
         if (!ok) break;
         terminate(it);
-        ok = it.key[0] && it.kind >= 0 && it.kind <= 2 && !(it.kind == 1 && (it.kind_param < 1 || !c->review_choice));
-        for (int k = 0; ok && k < i; ++k) ok = std::strcmp(items[k].key, it.key) != 0;
+        ok = it.id[0] && it.kind >= 0 && it.kind <= 2 && !(it.kind == 1 && (it.choice_count < 1 || !c->review_choice_get));
+        for (int k = 0; ok && k < i; ++k) ok = std::strcmp(items[k].id, it.id) != 0;
         if (!ok) break;
-        copy_str(edits[i].key, sizeof edits[i].key, it.key);
-        copy_str(edits[i].value_text, sizeof edits[i].value_text, it.value_text);
-        copy_str(edits[i].value, sizeof edits[i].value, it.value);
+        copy_str(edits[i].id, sizeof edits[i].id, it.id);
+        copy_str(edits[i].text, sizeof edits[i].text, it.default_text);
+        copy_str(edits[i].path, sizeof edits[i].path, it.default_path);
     }
     if (!ok) {
         std::free(items);
@@ -66,15 +66,15 @@ void load_review(LauncherModel* m, const CustomContentImporter* c) {
 void clear_after_review(LauncherModel* m) {
     launcher_model_custom_content_free_review(m);
     m->import_message[0] = '\0';
-    m->import_record = CustomContentStatus{};
+    m->import_record = VantorLauncherCContentImportStatus{};
     m->import_type_selected = -1;
 }
 
 }  // namespace
 
 bool launcher_model_custom_content_available(const LauncherModel* m) {
-    const CustomContentImporter* c = m ? m->custom_content : nullptr;
-    return c && c->can_pick_file && c->can_pick_folder;
+    const VantorLauncherCCustomContentImporter* c = m ? m->custom_content : nullptr;
+    return c && c->item_count && c->item_get;
 }
 
 void launcher_model_custom_content_free_review(LauncherModel* m) {
@@ -86,16 +86,16 @@ void launcher_model_custom_content_free_review(LauncherModel* m) {
 }
 
 void launcher_model_custom_content_poll(LauncherModel* m) {
-    const CustomContentImporter* c = m ? m->custom_content : nullptr;
-    if (!c || !c->status) return;
-    CustomContentStatus st{};
+    const VantorLauncherCCustomContentImporter* c = m ? m->custom_content : nullptr;
+    if (!c || !c->import_status) return;
+    VantorLauncherCContentImportStatus st{};
     st.percent = -1;
-    if (!c->status(c->user_data, &st)) {
+    if (!c->import_status(c->user_data, &st)) {
         copy_str(m->import_message, sizeof m->import_message, error_or(c, "Could not read import status."));
         return;
     }
     st.percent = st.percent < -1 ? -1 : st.percent > 100 ? 100 : st.percent;
-    st.message[sizeof st.message - 1] = st.detail[sizeof st.detail - 1] = '\0';
+    st.title[sizeof st.title - 1] = st.detail[sizeof st.detail - 1] = '\0';
     if (st.state < 0 || st.state > 4) {
         copy_str(m->import_message, sizeof m->import_message, error_or(c, "The importer returned an unknown status."));
         return;
@@ -106,16 +106,16 @@ void launcher_model_custom_content_poll(LauncherModel* m) {
     if (!changed) return;
     launcher_model_custom_content_free_review(m);
     if (st.state == 4 && review_functions(c)) load_review(m, c);
-    if (st.state == 2 && c->result_path) {
+    if (st.state == 2 && c->result_image) {
         char path[1024] = {};
-        if (c->result_path(c->user_data, path, sizeof path) && path[0] && std::strlen(path) < sizeof path)
+        if (c->result_image(c->user_data, path, sizeof path) && path[0] && std::strlen(path) < sizeof path)
             launcher_model_set_rom(m, path);
     }
 }
 
 int launcher_model_custom_content_import(LauncherModel* m, const char* type_id, const char* path, const char* extra) {
-    const CustomContentImporter* c = m ? m->custom_content : nullptr;
-    if (!c) return 0;
+    if (!launcher_model_custom_content_available(m)) return 0;
+    const VantorLauncherCCustomContentImporter* c = m->custom_content;
     launcher_model_custom_content_poll(m);
     if (m->import_status == 1) {
         copy_str(m->import_message, sizeof m->import_message, "Wait for the current import to finish.");
@@ -133,24 +133,24 @@ int launcher_model_custom_content_import(LauncherModel* m, const char* type_id, 
             if (!c->type_get(c->user_data, i, &t)) continue;
             t.id[sizeof t.id - 1] = '\0';
             if (std::strcmp(t.id, type_id) == 0) {
-                pathless = t.pathless != 0;
+                pathless = t.without_file != 0;
                 break;
             }
         }
     }
     const bool has_path = path && *path;
-    if (!c->start || !c->status || !type_id || !*type_id || !(has_path || pathless)) {
+    if (!c->import_start || !c->import_status || !type_id || !*type_id || !(has_path || pathless)) {
         copy_str(m->import_message, sizeof m->import_message, "Choose a supported file or folder to import.");
         return 0;
     }
     m->import_message[0] = '\0';
     launcher_model_custom_content_free_review(m);
-    if (c->start(c->user_data, type_id, has_path ? path : "", m->rom_path, extra ? extra : "")) {
+    if (c->import_start(c->user_data, type_id, has_path ? path : "", m->rom_path, extra ? extra : "")) {
         m->import_status = 1;
-        m->import_record = CustomContentStatus{};
+        m->import_record = VantorLauncherCContentImportStatus{};
         m->import_record.state = 1;
         m->import_record.percent = -1;
-        copy_str(m->import_record.message, sizeof m->import_record.message, "Importing custom content...");
+        copy_str(m->import_record.title, sizeof m->import_record.title, "Importing custom content...");
         return 1;
     }
     copy_str(m->import_message, sizeof m->import_message, error_or(c, "The importer could not start."));
@@ -158,7 +158,7 @@ int launcher_model_custom_content_import(LauncherModel* m, const char* type_id, 
 }
 
 void launcher_model_custom_content_review_cancel(LauncherModel* m) {
-    const CustomContentImporter* c = m ? m->custom_content : nullptr;
+    const VantorLauncherCCustomContentImporter* c = m ? m->custom_content : nullptr;
     if (!c || m->import_status != 4 || !review_functions(c)) return;
     if (c->review_cancel(c->user_data)) {
         clear_after_review(m);
@@ -170,11 +170,11 @@ void launcher_model_custom_content_review_cancel(LauncherModel* m) {
 }
 
 void launcher_model_custom_content_review_submit(LauncherModel* m) {
-    const CustomContentImporter* c = m ? m->custom_content : nullptr;
+    const VantorLauncherCCustomContentImporter* c = m ? m->custom_content : nullptr;
     if (!c || m->import_status != 4 || !m->review_loaded || !review_functions(c)) return;
     if (c->review_submit(c->user_data, m->review_edits, m->review_count)) {
         clear_after_review(m);
-        copy_str(m->import_record.message, sizeof m->import_record.message, "Importing...");
+        copy_str(m->import_record.title, sizeof m->import_record.title, "Importing...");
         m->import_status = 1;
     } else {
         copy_str(m->import_message, sizeof m->import_message, error_or(c, "Check the details below and try again."));

@@ -27,6 +27,7 @@
 
 #include "launcher/netplay/netplay_callbacks.h"
 #include "launcher/services.h"
+#include "mods/custom_content_importer.h"
 
 // ---- Numbers shared by every launcher screen ----
 
@@ -333,55 +334,6 @@ struct SaveImportSlot {
     const SaveCandidate* candidates;
 };
 
-// ---- The host's custom-content importer ----
-
-struct VantorLauncherCCustomContentType {
-    char id[96];
-    char name[128];
-    char description[256];
-    int32_t pick_folder;                   // the source is a folder rather than a file
-    int32_t pathless;                      // may be imported without a path
-};
-struct CustomContentStatus {
-    int32_t state;                         // 0 idle, 1 running, 2 done, 3 failed, 4 awaiting review
-    int32_t percent;                       // -1..100
-    char message[256];
-    char detail[1024];
-};
-struct CustomContentReviewItem {
-    char key[96];
-    char label[128];
-    char help[512];
-    char value_text[256];
-    int32_t kind;                          // 0..2
-    int32_t kind_param;                    // at least 1 for kind 1
-    char value[1024];
-    char extra[2][128];
-};
-struct CustomContentReviewEdit {
-    char key[96];
-    char value_text[256];
-    char value[1024];
-};
-struct CustomContentImporter {
-    void* user_data;
-    const char* description;
-    int (*type_count)(void* ud);
-    int (*type_get)(void* ud, int index, VantorLauncherCCustomContentType* out);
-    int (*can_pick_file)(void* ud);        // with can_pick_folder: the importer is available
-    int (*can_pick_folder)(void* ud);
-    int (*start)(void* ud, const char* type_id, const char* path, const char* media_path, const char* extra);
-    int (*status)(void* ud, CustomContentStatus* out);
-    int (*open_folder)(void* ud, char* reason, int reason_size);
-    const char* (*last_error)(void* ud);
-    int (*review_count)(void* ud);
-    int (*review_get)(void* ud, int index, CustomContentReviewItem* out);
-    int (*review_choice)(void* ud, const char* key, int index, char* out, int out_size);  // kind-1 items
-    int (*review_submit)(void* ud, const CustomContentReviewEdit* edits, int count);
-    int (*review_cancel)(void* ud);
-    void* reserved;
-    int (*result_path)(void* ud, char* out, int out_size);
-};
 struct KnownImage {
     const char* name;
     const char* sha256;       // texts may be null or empty
@@ -461,6 +413,8 @@ struct Msu1SoundtrackManager {
     const char* (*current)(void* ud);                       // null or empty: installed pack music
     void (*select)(void* ud, const char* id);
     const char* note;
+    const char* music_pack_type_id;        // custom-content types that import music; null: none
+    const char* music_folder_type_id;
 };
 
 // The host's list of Game Boy cartridges for Transfer Paks.
@@ -710,7 +664,7 @@ struct LauncherHostDesc {
     const RomSourceProvider* rom_sources;
     const SystemFileProvider* system_files;
     const SaveImportProvider* save_imports;
-    const CustomContentImporter* custom_content;
+    const VantorLauncherCCustomContentImporter* custom_content;
     int32_t bios_required;
     int32_t setup_wizard;
     int32_t force_setup_wizard;
@@ -818,7 +772,7 @@ struct LauncherModel {
     int32_t rom_source_index;              // the ROM-source slot the start image came from, -1 none
     int32_t rom_source_tab;                // the slot the ROM sources view shows
     const SaveImportProvider* save_imports;
-    const CustomContentImporter* custom_content;
+    const VantorLauncherCCustomContentImporter* custom_content;
     const LauncherHostJobs* host_jobs;
     int32_t custom_content_state;
     const VantorLauncherCNetplayCallbacks* netplay;
@@ -898,13 +852,18 @@ struct LauncherModel {
     const char* system_key_path;           // the host's key file path text (the host owns it)
     char system_file_message[512];
     int32_t import_status;                 // custom-content import: 1 running, 4 awaiting review
-    CustomContentStatus import_record;     // the importer's last status
-    char import_message[256];
+    VantorLauncherCContentImportStatus import_record;  // the importer's last status
+    char import_message[256];              // the custom content page's message line
     int32_t import_type_selected;          // the custom-content page's type, -1 none
     int32_t review_loaded;
     int32_t review_count;
-    CustomContentReviewItem* review_items; // malloc'd while a review is loaded (the entry frees them)
-    CustomContentReviewEdit* review_edits;
+    VantorLauncherCContentReviewItem* review_items;     // malloc'd while a review is loaded (the entry frees them)
+    VantorLauncherCContentReviewAnswer* review_edits;   // the answers, one per item
+    // A picked import waiting for the root window's naming dialog (content_naming_open).
+    char pending_content_type[96];
+    char pending_content_path[1024];
+    char pending_content_name[128];        // untrusted text for the importer, only shown and passed on
+    uint8_t content_naming_open;
     uint8_t pending_rom;
     char pending_rom_path[1024];
 
@@ -1022,7 +981,6 @@ struct LauncherModel {
     uint8_t media_ready;                   // a prepared image or BIOS is in place
     char built_image_path[512];
     char pending_system_media_path[512];   // waits for the common key
-    char content_message[256];             // the mod screens' message line
     uint8_t setup_job_requested;           // the setup wizard asked for the running job
     uint8_t setup_reopen;                  // the setup wizard opens again after a failed job
     // DLC packs.

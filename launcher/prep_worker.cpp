@@ -434,10 +434,9 @@ void launcher_model_poll_prepare_disc(LauncherModel* m) {
         break;
     case 6:
         m->prep_title[0] = m->prep_status[0] = '\0';
-        copy_str(m->content_message, sizeof m->content_message,
-                 ok ? "Content imported. Changes apply on PLAY."
-                 : error[0] ? error
-                            : "Content import failed; previous selection retained.");
+        launcher_mod_set_message(m, ok ? "Content imported. Changes apply on PLAY."
+                                    : error[0] ? error
+                                               : "Content import failed; previous selection retained.");
         break;
     case 7: collect_dlc(m, j, ok); break;
     default: break;
@@ -474,5 +473,5 @@ void launcher_model_start_queued_prepare(LauncherModel* m) {
         if (g_prep_job.model != m || !g_prep_job.start_queued) return;
         g_prep_job.start_queued = 0;
     }
-    if (!prep_spawn_thread(m)) copy_str(m->content_message, sizeof m->content_message, m->prep_error);
+    if (!prep_spawn_thread(m)) launcher_mod_set_message(m, m->prep_error);
 }

@@ -20,6 +20,7 @@
 #include "launcher/netplay/netplay_pages.h"
 #include "launcher/theme.h"
 #include "launcher/ui/artwork/backgrounds.h"
+#include "launcher/ui/custom_content_page.h"
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/pickers/pickers.h"
 #include "launcher/ui/widgets.h"
@@ -136,7 +137,8 @@ void draw_body(LauncherModel* m, const LauncherTheme* t, float window_width) {
         case kViewNetplayPage: draw_netplay_signin_page(m, t); break;
         case kViewLobbyBrowser: draw_netplay(m, t); break;
         case kViewLobbyRoom: draw_lobby(m, t); break;
-        default: break;  // custom content needs a host importer this build lacks
+        case kViewCustomContent: draw_custom_content(m, *t); break;
+        default: break;
     }
     if (g_disc_note_reveal) {
         g_disc_note_reveal = false;

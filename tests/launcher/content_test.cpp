@@ -10,7 +10,7 @@
 namespace {
 
 struct FakeImporter {
-    CustomContentStatus next{};
+    VantorLauncherCContentImportStatus next{};
     int status_ok = 1;
     int review_items = 0;
     bool duplicate_key = false;
@@ -19,29 +19,30 @@ struct FakeImporter {
     const char* error = "";
 } s_fake;
 
-CustomContentImporter fake_importer() {
-    CustomContentImporter c{};
+VantorLauncherCCustomContentImporter fake_importer() {
+    VantorLauncherCCustomContentImporter c{};
     c.type_count = [](void*) { return 2; };
     c.type_get = [](void*, int i, VantorLauncherCCustomContentType* t) {
         std::snprintf(t->id, sizeof t->id, "%s", i ? "saves" : "textures");
-        t->pathless = i == 1;
+        t->without_file = i == 1;
         return 1;
     };
-    c.can_pick_file = c.can_pick_folder = [](void*) { return 1; };
-    c.start = [](void*, const char*, const char*, const char*, const char*) { return ++s_fake.starts, 1; };
-    c.status = [](void*, CustomContentStatus* out) {
+    c.item_count = [](void*) { return 0; };
+    c.item_get = [](void*, int, VantorLauncherCCustomContentItem*) { return 0; };
+    c.import_start = [](void*, const char*, const char*, const char*, const char*) { return ++s_fake.starts, 1; };
+    c.import_status = [](void*, VantorLauncherCContentImportStatus* out) {
         *out = s_fake.next;
         return s_fake.status_ok;
     };
     c.last_error = [](void*) { return s_fake.error; };
     c.review_count = [](void*) { return s_fake.review_items; };
-    c.review_get = [](void*, int i, CustomContentReviewItem* it) {
-        std::snprintf(it->key, sizeof it->key, "key%d", s_fake.duplicate_key && i == 2 ? 1 : i);
-        std::snprintf(it->value, sizeof it->value, "v%d", i);
+    c.review_get = [](void*, int i, VantorLauncherCContentReviewItem* it) {
+        std::snprintf(it->id, sizeof it->id, "key%d", s_fake.duplicate_key && i == 2 ? 1 : i);
+        std::snprintf(it->default_path, sizeof it->default_path, "v%d", i);
         return 1;
     };
-    c.review_choice = [](void*, const char*, int, char*, int) { return 0; };
-    c.review_submit = [](void*, const CustomContentReviewEdit*, int) { return s_fake.submit_ok; };
+    c.review_choice_get = [](void*, const VantorLauncherCContentReviewItem*, int, VantorLauncherCContentReviewChoice*) { return 0; };
+    c.review_submit = [](void*, const VantorLauncherCContentReviewAnswer*, int) { return s_fake.submit_ok; };
     c.review_cancel = [](void*) { return s_fake.cancel_ok; };
     return c;
 }
@@ -57,12 +58,12 @@ protected:
     }
     void TearDown() override { launcher_model_custom_content_free_review(m_.get()); }
     void report(int state, int percent = -1) {
-        s_fake.next = CustomContentStatus{};
+        s_fake.next = VantorLauncherCContentImportStatus{};
         s_fake.next.state = state;
         s_fake.next.percent = percent;
         launcher_model_custom_content_poll(m_.get());
     }
-    CustomContentImporter importer_;
+    VantorLauncherCCustomContentImporter importer_;
     std::unique_ptr<LauncherModel> m_;
 };
 
@@ -105,7 +106,7 @@ TEST_F(CustomContent, ReviewDetailsAllOrNone) {
         EXPECT_STREQ(m_->import_message, c.message) << c.name;
         if (c.loaded) {
             EXPECT_EQ(m_->review_count, c.items) << c.name;
-            if (c.items) EXPECT_STREQ(m_->review_edits[2].value, "v2");
+            if (c.items) EXPECT_STREQ(m_->review_edits[2].path, "v2");
         }
     }
 }
@@ -119,7 +120,7 @@ TEST_F(CustomContent, StartRulesAndTheReviewActions) {
     EXPECT_STREQ(m_->import_message, "Choose a supported file or folder to import.");
     EXPECT_EQ(launcher_model_custom_content_import(m_.get(), "saves", "", nullptr), 1) << "a type that needs no path";
     EXPECT_EQ(m_->import_status, 1);
-    EXPECT_STREQ(m_->import_record.message, "Importing custom content...");
+    EXPECT_STREQ(m_->import_record.title, "Importing custom content...");
     EXPECT_EQ(launcher_model_custom_content_busy(m_.get()), true);
 
     s_fake.review_items = 2;
@@ -135,7 +136,7 @@ TEST_F(CustomContent, StartRulesAndTheReviewActions) {
     launcher_model_custom_content_review_submit(m_.get());
     EXPECT_EQ(m_->import_status, 1);
     EXPECT_EQ(m_->review_loaded, 0);
-    EXPECT_STREQ(m_->import_record.message, "Importing...");
+    EXPECT_STREQ(m_->import_record.title, "Importing...");
 
     report(4);
     launcher_model_custom_content_review_cancel(m_.get());

@@ -49,7 +49,7 @@ int verify_refuse(void*, const char*, DiscVerifyResult* r) {
 }
 
 // The gate only asks whether an importer is there; it has no functions.
-const CustomContentImporter kImporter = {};
+const VantorLauncherCCustomContentImporter kImporter = {};
 
 // A model over a forged image that passes every rule, for each console the rules need.
 struct GateHost {

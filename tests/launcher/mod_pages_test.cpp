@@ -2,13 +2,16 @@
 // lists, resources, and the binding widget with its capture, in headless GUI frames.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/video_mods.h"
 #include "launcher/launcher_model.h"
+#include "launcher/prep_worker.h"
 #include "launcher/theme.h"
 #include "launcher/ui/mod_pages.h"
 #include "launcher/ui/mod_widgets.h"
@@ -331,6 +334,50 @@ TEST_F(ModPages, ImportModeRefusals) {
     pick_mod_feature_resource(m_.get(), "pack", "tex", r, nullptr);
     EXPECT_FALSE(s_pending);
     g_mod_pick_file = ui_pick_file;
+}
+
+// A pick in import mode runs on the real preparation worker; its result is the mod pages' notice.
+TEST_F(ModPages, ImportRunsOnThePreparationWorker) {
+    struct Row {
+        int ok;
+        const char* error;
+        const char* notice;
+    } rows[] = {{1, "", "Content imported. Changes apply on PLAY."},
+                {0, "The file is not a texture pack.", "The file is not a texture pack."},
+                {0, "", "Content import failed; previous selection retained."}};
+    for (const Row& row : rows) {
+        Catalog c;
+        std::vector<std::string> args;
+        c.fake.import_resource = [&](const char* pkg, const char* feat, const char* res, const char* path,
+                                     const char* game, VantorModReport report, void* job, char* error, int size) {
+            args = {pkg, feat, res, path, game};
+            report(job, 0.5f, "Unpacking");
+            std::snprintf(error, size_t(size), "%s", row.error);
+            return row.ok;
+        };
+        use(c);
+        g_mod_pick_file = fake_file_pick;
+        VantorLauncherCModResource r{};
+        std::snprintf(r.id, sizeof r.id, "%s", "disc");
+        std::snprintf(r.label, sizeof r.label, "%s", "Game disc");
+        r.needs_import = 1;
+        s_pending = nullptr;
+        pick_mod_feature_resource(m_.get(), "pack", "tex", r, nullptr);
+        ASSERT_TRUE(s_pending);
+        s_pending("/packs/disc.zip");
+        ASSERT_EQ(m_->prep_busy, 1) << "queued while the screens draw";
+        EXPECT_STREQ(m_->prep_title, "Importing game content");
+        launcher_model_start_queued_prepare(m_.get());  // the frame loop's start after the frame
+        for (int i = 0; i < 2000 && m_->prep_busy; ++i) {
+            launcher_model_poll_prepare_disc(m_.get());
+            if (m_->prep_busy) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(m_->prep_busy, 0);
+        EXPECT_EQ(args, (std::vector<std::string>{"pack", "tex", "disc", "/packs/disc.zip", "/games/gridholt.bin"}));
+        EXPECT_STREQ(m_->notice, row.notice);
+        EXPECT_STREQ(m_->mod_status, row.notice);
+        g_mod_pick_file = ui_pick_file;
+    }
 }
 
 // ---- Packages list ----

@@ -432,7 +432,7 @@ TEST(PrepWorker, ModResourceImportIsAQueuedStart) {
         EXPECT_STREQ(m->prep_title, "Importing game content");
         launcher_model_start_queued_prepare(m.get());
         ASSERT_TRUE(finish(m.get()));
-        EXPECT_STREQ(m->content_message, c.message) << c.resource;
+        EXPECT_STREQ(m->notice, c.message) << c.resource;
         EXPECT_STREQ(m->prep_title, "");
     }
 }
