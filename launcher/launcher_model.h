@@ -617,6 +617,7 @@ struct LauncherHostDesc {
     int32_t rom_fixed;
     const DiscSlot* discs;
     int32_t patch_supported;
+    const char* rom_patch_note;            // shown in the ROM patch block; may be null
 
     // Players and ports.
     int32_t max_players;                   // host's own player limit, 0 none
@@ -761,6 +762,7 @@ struct LauncherModel {
     const char* replay_tooltip;
     uint8_t msu1_supported;
     uint8_t patch_supported;
+    const char* rom_patch_note;            // the host's text under the ROM patch path, may be null
     uint8_t rom_fixed;
     uint8_t bios_required;
     uint8_t setup_wizard_offered;

@@ -50,6 +50,7 @@ void copy_description(LauncherModel* m, const LauncherHostDesc* d) {
     m->replay_tooltip = d->replay_tooltip;
     m->msu1_supported = d->msu1_supported != 0;
     m->patch_supported = d->patch_supported != 0;
+    m->rom_patch_note = d->rom_patch_note;
     m->bios_required = d->bios_required != 0;
     m->setup_wizard_offered = d->setup_wizard != 0;
 

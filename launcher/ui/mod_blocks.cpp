@@ -149,6 +149,10 @@ void draw_rom_patch(LauncherModel* m, const LauncherTheme* t) {
     ImGui::TextColored(ui_vec(t->text_muted), "%s", shown);
     shim_publish("##rom_patch_path");
     if (has && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", s.patch_path);
+    if (m->rom_patch_note && *m->rom_patch_note) {
+        ImGui::TextWrapped("%s", m->rom_patch_note);
+        shim_publish("##rom_patch_note");
+    }
     if (m->patch_message[0]) ImGui::TextColored(ui_vec(t->accent), "%s", m->patch_message);
     ImGui::EndChild();
 }

@@ -768,6 +768,12 @@ TEST_F(Blocks, RomPatchBlock) {
     ASSERT_TRUE(gui_.click("Enable ROM patch", body));
     EXPECT_EQ(s.patch_enabled, 0);
     EXPECT_STREQ(m_->patch_message, "Select a patch file first.");
+    // The host's note shows under the path only when it has text.
+    for (const char* note : {static_cast<const char*>(nullptr), "", "Patches apply to the verified image."}) {
+        m_->rom_patch_note = note;
+        draw();
+        EXPECT_EQ(drawn("##rom_patch_note"), note && *note);
+    }
     m_->patch_supported = 0;
     mod_rom_patch_picked(m_.get(), "/patches/fix.ips");
     EXPECT_STREQ(s.patch_path, "") << "no pick lands without the block";
