@@ -1,5 +1,6 @@
 #include "launcher/launcher_images.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 LauncherTexture g_boxart, g_pad, g_pad_analog, g_pad_digital, g_brand, g_verdict_ok, g_verdict_warn, g_verdict_bad,
     g_verdict_none, g_memcard, g_wordmark, g_flag_sheet, g_fixed_controller;
 LauncherTexture g_cart[5];
+LauncherTexture g_type_art[12];
 
 namespace {
 
@@ -57,6 +59,8 @@ bool launcher_images_load(const LauncherModel* m) {
     g_memcard = launcher_texture_load(img("memcard.tga"));
     if (p && p->wordmark_image) g_wordmark = launcher_texture_load(img(p->wordmark_image));
     g_flag_sheet = launcher_texture_load(img("flags.png"));
+    for (int i = 0; m->fixed_types && i < std::min(m->fixed_type_count, 12); ++i)
+        if (plain_name(m->fixed_types[i].image)) g_type_art[i] = launcher_texture_load(img(m->fixed_types[i].image));
     if (m->fixed_controller && plain_name(m->fixed_controller->image))
         g_fixed_controller = launcher_texture_load(img(m->fixed_controller->image));
     // Cartridge pictures only where Transfer Paks can be plugged in.
@@ -73,4 +77,5 @@ void launcher_images_free() {
                                &g_fixed_controller})
         launcher_texture_free(t);
     for (LauncherTexture& t : g_cart) launcher_texture_free(&t);
+    for (LauncherTexture& t : g_type_art) launcher_texture_free(&t);
 }

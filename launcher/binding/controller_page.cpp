@@ -100,8 +100,11 @@ void label_cell(const LauncherTheme* t, const char* text, float column) {
 
 void source_section(LauncherModel* m, const LauncherTheme* t, int p) {
     shim_begin_auto_child("cfg_src", 0, ImGuiWindowFlags_AlwaysUseWindowPadding);
-    ImGui::TextColored(ui_vec(t->accent2), "%s %d", "CONTROLLER - PLAYER", p + 1);
+    char heading[32];
+    std::snprintf(heading, sizeof heading, "%s %d", "CONTROLLER - PLAYER", p + 1);
+    ImGui::TextColored(ui_vec(t->accent2), "%s", heading);
     shim_publish("cfg_src heading");
+    shim_publish(heading);
     const float column = ImGui::CalcTextSize("Input source").x + t->space_md + ImGui::GetStyle().WindowPadding.x;
     // The PlayStation ports that can hold a PS1 Mouse or a GunCon choose the device here.
     if (!std::strcmp(profile_id(m), "psx") && (m->ps_mouse_supported || m->guncon_supported)) {

@@ -92,6 +92,21 @@ TEST_F(GenesisPages, PlayerTwoTakesTheSixButtonPadAlone) {
     EXPECT_EQ(first.find("pad_type = 1"), std::string::npos) << s;
 }
 
+TEST_F(GenesisPages, ShoulderStepsThePlayerTabsAndConfigureOpensThatPlayersPage) {
+    ASSERT_TRUE(test_write_file(data_ + "/settings.ini", "[input.p1]\npad_type = 0\n\n[input.p2]\npad_type = 0\n"));
+    // Right shoulder: to Player 2, round to Player 1, to Player 2 again; each stop takes a 6-button pad.
+    LauncherChildRun r = run("wait:2;padbutton:10;wait:2;clickitem:6-Button;wait:1;padbutton:10;wait:2;"
+                             "clickitem:6-Button;wait:1;padbutton:10;wait:2;clickitem:Configure;wait:3;"
+                             "item:CONTROLLER - PLAYER 2;quit");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(item_rect(r.err, "CONTROLLER - PLAYER 2").found) << r.err;
+    const std::string s = settings();
+    const size_t p2 = s.find("[input.p2]");
+    ASSERT_NE(p2, std::string::npos) << s;
+    EXPECT_NE(s.find("pad_type = 1", p2), std::string::npos) << s;
+    EXPECT_NE(s.substr(0, p2).find("pad_type = 1"), std::string::npos) << s;
+}
+
 TEST_F(GenesisPages, PlayerPanelColours) {
     const std::string shot = data_ + "/players.png";
     ASSERT_TRUE(test_write_file(data_ + "/settings.ini", "[input.p1]\ndevice = 0\n"));  // nothing assigned

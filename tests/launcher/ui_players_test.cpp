@@ -14,6 +14,7 @@
 #include "launcher/binding/pad_binds.h"
 #include "launcher/binding/pad_poll.h"
 #include "launcher/binding/stores.h"
+#include "launcher/launcher_images.h"
 #include "launcher/launcher_model.h"
 #include "launcher/theme.h"
 #include "launcher/ui/dashboard/player_inputs.h"
@@ -262,6 +263,29 @@ TEST_F(Players, ThirteenTypesGiveTwelveButtonsOf44) {
     frame(572 + 2 * pad);
     for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(rect(labels[i]).w, 44) << i;
     EXPECT_FALSE(drawn("T12"));
+}
+
+TEST_F(Players, HostTypePictureOfThePlayersTypeReplacesThePad) {
+    static const FixedControllerType types[] = {{5, 0x1, 0, "Pad", nullptr, nullptr},
+                                                {7, 0x2, 0, "Wheel", nullptr, "wheel.tga"},
+                                                {7, 0x1, 0, "Wheel", nullptr, "wheel.tga"}};
+    open(genesis_desc(), [](LauncherModel* m) {
+        m->fixed_types = types;
+        m->fixed_type_count = 3;
+    });
+    const LauncherTexture saved_pad = g_pad;
+    g_pad = {11, 8, 8};
+    g_type_art[1] = {22, 8, 8};  // only the second entry's picture loaded
+    struct Case {
+        int player, type;
+        uint32_t want;
+    } cases[] = {{1, 7, 22}, {1, 5, 11}, {0, 7, 11}, {0, 5, 11}};
+    for (const Case& c : cases) {
+        m_->settings.port_type[c.player] = c.type;
+        EXPECT_EQ(player_pad_art(m_.get(), c.player).name, c.want) << c.player << " " << c.type;
+    }
+    g_type_art[1] = {};
+    g_pad = saved_pad;
 }
 
 TEST_F(Players, AnUnavailableTypeIsDisabledWithItsReason) {

@@ -186,9 +186,14 @@ void end_player_child(int p) {
 }  // namespace
 
 LauncherTexture player_pad_art(const LauncherModel* m, int p) {
+    const int q = std::clamp(p, 0, kLauncherPlayers - 1);
+    for (int i = 0; m->fixed_types && i < std::min(m->fixed_type_count, 12); ++i) {
+        const FixedControllerType& type = m->fixed_types[i];
+        if ((type.port_mask >> q) & 1 && type.id == m->settings.port_type[q] && texture_usable(g_type_art[i]))
+            return g_type_art[i];
+    }
     const LauncherSystemProfile* prof = m->profile;
     if (!prof || !prof->pad_image_analog) return g_pad;
-    const int q = std::clamp(p, 0, kLauncherPlayers - 1);
     if (m->settings.source[q] == 1 && prof->pad_mode_count == 0) return g_pad_digital;
     return m->settings.port_type[q] == 2 ? g_pad_digital : g_pad_analog;
 }
