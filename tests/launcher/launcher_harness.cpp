@@ -170,6 +170,20 @@ int main(int argc, char** argv) {
         d.mod_provider = &psx.table;
     }
 
+    // A built-in microphone in place of player 1's controller, its picture named by the key.
+    static VantorLauncherCFixedController mic{};
+    static const char* const kMics[] = {"Default", "USB Mic", "Headset"};
+    static int32_t mic_choice = 99;
+    static std::string mic_image = get("fixed_controller", "");
+    if (kv.count("fixed_controller")) {
+        mic.name = "MICROPHONE";
+        mic.image = mic_image.c_str();
+        mic.choices = kMics;
+        mic.choice_count = 3;
+        mic.choice = &mic_choice;
+        d.fixed_controller = &mic;
+    }
+
     std::string rom = get("rom", "");
     if (rom == "bundled") rom = std::string(GRIDHOLT_BINARY_DIR) + "/cartridge/gridholt.bin";
     std::snprintf(s_assets_directory, sizeof s_assets_directory, "%s",
@@ -212,5 +226,6 @@ int main(int argc, char** argv) {
     for (const std::string& e : psx.log) set_log += e + ";";
     std::printf("psx_set=[%s]\n", set_log.c_str());
     std::printf("pads=[%s|%s] job_polls=%d\n", m->settings.gamepad_name[0], m->settings.gamepad_name[1], s_job_polls);
+    if (d.fixed_controller) std::printf("fixed_choice=%d\n", mic_choice);
     return 0;
 }

@@ -127,4 +127,37 @@ TEST_F(GenesisPages, PlayerPanelColours) {
     EXPECT_FALSE(near(centre, 70, 227, 155, 40)) << "not the lit colour";
 }
 
+// A host's built-in microphone through the launcher harness: its picture from the image folder,
+// never from outside it, and its device choice brought into range.
+TEST(FixedControllerGui, PictureFromTheImageFolderAndChoiceInRange) {
+    struct Case {
+        const char* image;
+        bool shown;
+    } cases[] = {{"pad_genesis.tga", true}, {"../img/pad_genesis.tga", false}, {"missing.tga", false}};
+    for (const Case& c : cases) {
+        const std::string dir = test_make_temp_dir("fixed"), fixture = dir + "/fixture.txt", shot = dir + "/mic.png";
+        ASSERT_TRUE(test_write_file(fixture, std::string("rom = bundled\nfixed_controller = ") + c.image + "\n"));
+        LauncherChildEnv env = {{"GENESIS_USER_DIR", dir},
+                                {"WYX_SCRIPT", "wait:3;item:fixed_controller;item:##fixed_image;shot:" + shot + ";quit"}};
+        for (const char* v : {"WYX_TEST_HIDDEN", "WYX_SMOKE_FRAMES", "WYX_FORCE_SCALE"}) env.push_back({v, "\x01"});
+        LauncherChildRun r = launcher_run_child({test_binary_path("tests/launcher/launcher_harness"), fixture}, env);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_NE(r.out.find("fixed_choice=2\n"), std::string::npos) << r.out;
+        EXPECT_TRUE(item_rect(r.err, "fixed_controller").found) << c.image << "\n" << r.err;
+        const ItemRect art = item_rect(r.err, "##fixed_image");
+        EXPECT_EQ(art.found, c.shown) << c.image;
+        if (!c.shown) continue;
+        const Picture pic = read_png(shot);
+        ASSERT_EQ(pic.w, 1100) << r.err;
+        EXPECT_LE(art.w, 120);
+        EXPECT_LE(art.h, 78);
+        // The picture is drawn: its box is not all one colour.
+        const Rgba first = pic.at(int(art.x) + 1, int(art.y) + 1);
+        bool varied = false;
+        for (int y = int(art.y); y < int(art.y + art.h) && !varied; ++y)
+            for (int x = int(art.x); x < int(art.x + art.w) && !varied; ++x) varied = !near(pic.at(x, y), first.r, first.g, first.b, 8);
+        EXPECT_TRUE(varied);
+    }
+}
+
 }  // namespace
