@@ -237,6 +237,7 @@ void import_status_lines(const LauncherModel* m, const LauncherTheme& t) {
     ImGui::Spacing();
     const char* fallback = state == 1 ? "Importing custom content..." : state == 2 ? "Import complete." : "Import failed.";
     text_in(state == 3 ? t.warn : state == 2 ? t.good : t.accent, st.title[0] ? st.title : fallback);
+    shim_publish("##import_status");
     if (state == 1) {
         char text[16];
         if (st.percent < 0) {
@@ -346,6 +347,7 @@ void draw_custom_content(LauncherModel* m, const LauncherTheme& t) {
     const VantorLauncherCCustomContentImporter* c = m->custom_content;
     if (!c || !c->item_count || !c->item_get) return;
     ImGui::TextColored(ui_vec(t.accent2), "%s", "Custom Content");
+    shim_publish("##content_heading");
     if (c->description && *c->description) ImGui::TextWrapped("%s", c->description);
     ImGui::Spacing();
 
@@ -387,6 +389,7 @@ void draw_custom_content(LauncherModel* m, const LauncherTheme& t) {
     ImGui::Separator();
     ImGui::Spacing();
     ImGui::TextColored(ui_vec(t.accent2), "%s", "Installed content");
+    shim_publish("##installed_heading");
     ImGui::Spacing();
     const int n = c->item_count(c->user_data);
     if (n < 1) {

@@ -6,7 +6,8 @@
 // worker), frequency, sources and pad_choice (per player, comma-separated: the input source and
 // the chosen controller's place + 1), host_jobs (1: a job table whose poll is counted),
 // background_style and scanline_alpha (theme overrides), emoji_text (a text the root window draws
-// through the emoji display), motion (the host reads a gyroscope).
+// through the emoji display), motion (the host reads a gyroscope), custom_content (1: a host
+// importer with an import running).
 // With "entry = 1" the run goes through the launcher's entry instead, as a host would call it, with
 // settings (the settings.ini it writes back), cache (the ROM-path cache), config (a config.ini
 // host's file), verify_stop (1: the media check asks to stop) and netplay (accept: a back end
@@ -112,6 +113,35 @@ VantorLauncherCNetplayCallbacks accepting_netplay() {
     return np;
 }
 
+// A host importer with a file and a folder type, one installed pack and an import at 42 %.
+VantorLauncherCCustomContentImporter running_importer() {
+    VantorLauncherCCustomContentImporter c{};
+    c.description = "Packs replace the game's sprites and music.";
+    c.type_count = [](void*) { return 2; };
+    c.type_get = [](void*, int i, VantorLauncherCCustomContentType* out) {
+        std::snprintf(out->id, sizeof out->id, "%s", i ? "pack-folder" : "pack");
+        out->folder = i;
+        return 1;
+    };
+    c.item_count = [](void*) { return 1; };
+    c.item_get = [](void*, int, VantorLauncherCCustomContentItem* out) {
+        std::snprintf(out->id, sizeof out->id, "%s", "hd");
+        std::snprintf(out->name, sizeof out->name, "%s", "HD Sprites");
+        std::snprintf(out->version, sizeof out->version, "%s", "1.2");
+        out->removable = 1;
+        return 1;
+    };
+    c.remove = [](void*, const VantorLauncherCCustomContentItem*) { return 0; };
+    c.import_start = [](void*, const char*, const char*, const char*, const char*) { return 1; };
+    c.import_status = [](void*, VantorLauncherCContentImportStatus* out) {
+        out->state = 1;
+        out->percent = 42;
+        std::snprintf(out->title, sizeof out->title, "%s", "Copying HD Sprites");
+        return 1;
+    };
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,6 +179,8 @@ int main(int argc, char** argv) {
     read_list(get("pad_choice", ""), s.gamepad_instance);
     static const LauncherHostJobs jobs = {nullptr, count_job_poll};
     if (get("host_jobs", "0") == "1") d.jobs = &jobs;
+    static const VantorLauncherCCustomContentImporter importer = running_importer();
+    if (get("custom_content", "0") == "1") d.custom_content = &importer;
     static VantorLauncherCModProvider slow{};
     s_prepare_frames = std::atoi(get("commit_frames", "0").c_str());
     if (s_prepare_frames > 0) {

@@ -610,6 +610,8 @@ TEST_F(BuiltInPages, FeaturesOfThisBuild) {
         EXPECT_TRUE(drawn(name)) << name;
     EXPECT_FALSE(drawn("##install_package"));
     EXPECT_FALSE(drawn("Show in Quick Mods"));
+    EXPECT_FALSE(drawn("##mod_preset")) << "this build's table offers no presets";
+    EXPECT_FALSE(drawn("Enable ROM patch"));
     const bool before = enabled("unfiltered");
     ASSERT_TRUE(gui_.click("Unfiltered audio", draw_));
     EXPECT_EQ(enabled("unfiltered"), !before);
