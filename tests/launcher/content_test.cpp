@@ -6,52 +6,52 @@
 #include <string>
 
 #include "tests/launcher/image_fixture.h"
+#include "tests/mods/fake_importer.h"
 
 namespace {
 
-struct FakeImporter {
+// What the fake importer answers, set by each test.
+struct Script {
     VantorLauncherCContentImportStatus next{};
     int status_ok = 1;
     int review_items = 0;
     bool duplicate_key = false;
-    int starts = 0;
     int submit_ok = 1, cancel_ok = 1;
     const char* error = "";
 } s_fake;
 
-VantorLauncherCCustomContentImporter fake_importer() {
-    VantorLauncherCCustomContentImporter c{};
-    c.type_count = [](void*) { return 2; };
-    c.type_get = [](void*, int i, VantorLauncherCCustomContentType* t) {
+void program(FakeImporter& f) {
+    f.type_count = [] { return 2; };
+    f.type_get = [](int i, VantorLauncherCCustomContentType* t) {
         std::snprintf(t->id, sizeof t->id, "%s", i ? "saves" : "textures");
         t->without_file = i == 1;
         return 1;
     };
-    c.item_count = [](void*) { return 0; };
-    c.item_get = [](void*, int, VantorLauncherCCustomContentItem*) { return 0; };
-    c.import_start = [](void*, const char*, const char*, const char*, const char*) { return ++s_fake.starts, 1; };
-    c.import_status = [](void*, VantorLauncherCContentImportStatus* out) {
+    f.item_count = [] { return 0; };
+    f.item_get = [](int, VantorLauncherCCustomContentItem*) { return 0; };
+    f.import_start = [](const char*, const char*, const char*, const char*) { return 1; };
+    f.import_status = [](VantorLauncherCContentImportStatus* out) {
         *out = s_fake.next;
         return s_fake.status_ok;
     };
-    c.last_error = [](void*) { return s_fake.error; };
-    c.review_count = [](void*) { return s_fake.review_items; };
-    c.review_get = [](void*, int i, VantorLauncherCContentReviewItem* it) {
+    f.last_error = [] { return s_fake.error; };
+    f.review_count = [] { return s_fake.review_items; };
+    f.review_get = [](int i, VantorLauncherCContentReviewItem* it) {
         std::snprintf(it->id, sizeof it->id, "key%d", s_fake.duplicate_key && i == 2 ? 1 : i);
         std::snprintf(it->default_path, sizeof it->default_path, "v%d", i);
         return 1;
     };
-    c.review_choice_get = [](void*, const VantorLauncherCContentReviewItem*, int, VantorLauncherCContentReviewChoice*) { return 0; };
-    c.review_submit = [](void*, const VantorLauncherCContentReviewAnswer*, int) { return s_fake.submit_ok; };
-    c.review_cancel = [](void*) { return s_fake.cancel_ok; };
-    return c;
+    f.review_choice_get = [](const VantorLauncherCContentReviewItem*, int, VantorLauncherCContentReviewChoice*) { return 0; };
+    f.review_submit = [](const VantorLauncherCContentReviewAnswer*, int) { return s_fake.submit_ok; };
+    f.review_cancel = [] { return s_fake.cancel_ok; };
 }
 
 class CustomContent : public testing::Test {
 protected:
     void SetUp() override {
-        s_fake = FakeImporter{};
-        importer_ = fake_importer();
+        s_fake = Script{};
+        program(fake_);
+        importer_ = fake_.table();
         LauncherHostDesc d = identity_desc();
         d.custom_content = &importer_;
         m_ = make_model(d, "");
@@ -63,6 +63,7 @@ protected:
         s_fake.next.percent = percent;
         launcher_model_custom_content_poll(m_.get());
     }
+    FakeImporter fake_;
     VantorLauncherCCustomContentImporter importer_;
     std::unique_ptr<LauncherModel> m_;
 };
