@@ -19,6 +19,14 @@
 //     the netplay display sizes = netplay_player_names / netplay_player_count / settings.netplay_player,
 //     host_keyboard_mouse = mouse_supported, keyboard_uses_mouse = settings.mouse_enabled,
 //     host_ps1_mouse = ps_mouse_supported, player_mask = port_flags, pad_deadzone = settings.deadzone.
+//   BIOS and setup: bios_confirm_open = bios_confirm_switch, bios_pending_path = bios_pending_generate_path,
+//     bios_switch_pending = bios_rollback_pending, openbios_offered = builtin_bios_offered,
+//     first_run_setup = setup_wizard_offered, setup_open = setup_wizard_open, in_game = game_running,
+//     launch_armed = launch_state, image_size_text = size_text, disc_state = disc_verdict,
+//     needs_common_key = needs_system_key, common_key_ok = system_key_ready, bios_mismatch =
+//     bios_needs_generate, needs_generate = host_jobs->setup_required, generated = media_ready,
+//     mount_accepted = disc_tracks_ok, prepares_original_image = a cancellable prepare_media_report,
+//     the host operations (prepare_disc_op, bios_prepare_op, fmv_optimize_op, ...) = host_jobs' entries.
 //   profile: disc_media = disc_based, rom_patterns/rom_pattern_count/rom_picker_text =
 //     patterns/pattern_count/filter_label, no_sample_rate = fixed_audio, card_layout = has_card_tabs.
 #pragma once
@@ -493,6 +501,45 @@ struct HostCardSlotDesc {
     const char* filter_text;
 };
 
+// The host's system media: consoles whose game is imported system data (a console backup or an
+// extracted system folder) or a WAD that needs the console's common key; texts may be null.
+struct LauncherSystemMedia {
+    const char* title;                     // heading of the system-data section
+    const char* status;                    // what has been imported
+    const char* help;
+    int32_t folder_import;                 // extracted system folders can be imported
+    const char* wad_title;
+    const char* wad_import_label;
+    const char* original_media_path;       // the original file the host was given
+    const int32_t* original_system_offer;  // nonzero: the original-system-data section is offered
+    int32_t menu_art;                      // draw the console-menu picture at the top
+    const char* key_title;
+    const char* key_help;
+    const char* const* key_patterns;
+    int32_t key_pattern_count;
+    const char* key_picker_text;
+    int (*key_op)(const char* path, char* error, int error_size);  // nonzero: the key file is taken
+};
+
+// The host's Game Boy cartridges for the netplay lobby: each slot's ROM, the match's "My game" and
+// its battery save. Entries marked optional may be null.
+struct LauncherCartridgeLibrary {
+    void* user_data;
+    int32_t cartridge_count;
+    int (*cartridge_get)(void* ud, int index, char* name, int name_size, char* path, int path_size, int* verified);
+    void (*cartridge_set_path)(void* ud, int index, const char* path);
+    int (*chosen)(void* ud);                       // 0 none, else slot index + 1
+    void (*choose)(void* ud, int choice);
+    const char* (*save_path)(void* ud);            // null: none chosen
+    void (*set_save_path)(void* ud, const char* path);
+    int (*game_ready)(void* ud);
+    const char* (*status_text)(void* ud);          // optional
+    int (*busy)(void* ud);                         // optional
+    const char* note;
+    int32_t transfer_pak;                          // the save is the Transfer Pak cartridge's
+    const char* (*game_and_save_text)(void* ud);   // optional: replaces the choice and the save pick
+};
+
 // The host's long-running work (other consoles' image preparation, rebuilds, BIOS builds and DLC
 // packs), run one at a time by the launcher's preparation worker; each entry may be null. Text
 // buffers are the job's; a nonzero result is success.
@@ -526,6 +573,13 @@ struct LauncherHostJobs {
     int32_t no_sidecar_files;              // the host keeps rom.cfg, disc.cfg and bios.cfg itself
     void (*save_sidecars)(void* ud, const char* media, const char* bios, const char* media_or_null);
     void (*save_disc_sidecars)(void* ud, const char* const* discs, int count, const char* bios);
+    const char* bios_prepare_title;        // the BIOS build's heading, notice and button (null: ours)
+    const char* bios_prepare_text;
+    const char* bios_prepare_button;
+    int32_t generate_in_place;             // the setup wizard's generate step works on the chosen image
+    const char* generate_title;            // that step's heading, description and button (null: ours)
+    const char* generate_text;
+    const char* generate_button;
 };
 
 struct LauncherHostDesc {
@@ -687,7 +741,10 @@ struct LauncherHostDesc {
     const char* password_save_path;
     int32_t password_offset;
     int32_t needs_system_key;
-    const char* system_key_path;
+    char* system_key_path;                 // the host's key file path buffer
+    int32_t system_key_path_size;
+    const LauncherSystemMedia* system_media;
+    const LauncherCartridgeLibrary* cartridge_library;
     int32_t rom_path_limit;                // longest image path taken, 1..1023; 0 means 1023
     int32_t bios_optional;
     int (*bios_check)(void* ud, const char* bios, const char* media, BiosCheckResult* out);
@@ -851,7 +908,12 @@ struct LauncherModel {
     // System media key and files.
     uint8_t needs_system_key;
     uint8_t system_key_ready;
-    const char* system_key_path;           // the host's key file path text (the host owns it)
+    char* system_key_path;                 // the host's key file path buffer (the host owns it)
+    int32_t system_key_path_size;
+    char system_key_error[256];            // why the last key file was refused
+    const LauncherSystemMedia* system_media;
+    const LauncherCartridgeLibrary* cartridge_library;
+    char wad_path[512];                    // the WAD chosen for import
     char system_file_message[512];
     int32_t import_status;                 // custom-content import: 1 running, 4 awaiting review
     VantorLauncherCContentImportStatus import_record;  // the importer's last status
@@ -979,12 +1041,14 @@ struct LauncherModel {
     char prep_title[128];
     char prep_status[256];
     char prep_error[640];
-    uint8_t job_error_seen;                // the screens showed prep_error
+    char job_error_seen[640];              // the setup wizard's copy of the last prep_error it showed
+    int32_t job_error_scroll;              // frames the wizard still scrolls to that error
     uint8_t media_ready;                   // a prepared image or BIOS is in place
     char built_image_path[512];
     char pending_system_media_path[512];   // waits for the common key
     uint8_t setup_job_requested;           // the setup wizard asked for the running job
     uint8_t setup_reopen;                  // the setup wizard opens again after a failed job
+    uint8_t setup_bios_kick;               // the running BIOS build was started from the wizard
     // DLC packs.
     uint8_t dlc_importing;
     uint8_t dlc_failed;
@@ -1196,6 +1260,7 @@ struct LauncherModel {
     uint8_t restore_request;
     uint8_t network_settings_request;
     uint8_t bios_play_request;
+    uint8_t fmv_optimize_request;
     // The network settings dialog's fields and its refusal.
     char lobby_url[256];
     char preferred_ip[64];

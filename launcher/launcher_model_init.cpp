@@ -93,6 +93,10 @@ void copy_description(LauncherModel* m, const LauncherHostDesc* d) {
     m->password_offset = d->password_offset;
     m->needs_system_key = d->needs_system_key != 0;
     m->system_key_path = d->system_key_path;
+    m->system_key_path_size = d->system_key_path ? d->system_key_path_size : 0;
+    m->system_media = d->system_media;
+    m->cartridge_library = d->cartridge_library;
+    if (d->system_media && d->system_media->title) m->system_media_title = d->system_media->title;
     m->host_cards = d->host_cards;
     m->memcard_inspect = d->memcard_inspect;
     m->bios_optional = d->bios_optional != 0;

@@ -111,6 +111,25 @@ bool launcher_model_custom_content_busy(const LauncherModel* m) {
     return m && m->custom_content && (m->import_status == 1 || m->import_status == 4);
 }
 
+void launcher_model_set_system_media_key_path(LauncherModel* m, const char* path) {
+    if (!m || !path || m->prep_busy || !m->system_key_path || m->system_key_path_size <= 0) return;
+    m->system_key_error[0] = '\0';
+    const LauncherSystemMedia* media = m->system_media;
+    if (media && media->key_op) {
+        if (!media->key_op(path, m->system_key_error, int(sizeof m->system_key_error))) {
+            m->system_key_error[sizeof m->system_key_error - 1] = '\0';
+            if (!m->system_key_error[0]) std::snprintf(m->system_key_error, sizeof m->system_key_error, "%s",
+                                                       "The key file was not accepted.");
+            return;
+        }
+    } else {
+        const size_t n = std::strlen(path);
+        if (n >= size_t(m->system_key_path_size)) return;  // does not fit: refused, never cut
+        std::memcpy(m->system_key_path, path, n + 1);
+    }
+    launcher_model_set_system_media_key_path(m);
+}
+
 void launcher_model_set_system_media_key_path(LauncherModel* m) {
     if (!m) return;
     m->system_key_ready = m->system_key_path && m->system_key_path[0];

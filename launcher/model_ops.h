@@ -47,6 +47,9 @@ uint8_t lm_password_check(const uint8_t digits[12]);
 // After the host took a new key file: ready when its path text is set, and a disc waiting for the
 // key is prepared now.
 void launcher_model_set_system_media_key_path(LauncherModel* m);
+// A key file the player chose (empty clears it): the host's check takes or refuses it (the reason
+// in system_key_error), else it is copied into the host's buffer when it fits; ignored during a job.
+void launcher_model_set_system_media_key_path(LauncherModel* m, const char* path);
 bool launcher_model_system_file_get(const LauncherModel* m, int index, SystemFileSlot* out);
 bool launcher_model_system_files_ready(const LauncherModel* m);
 bool launcher_model_set_system_file(LauncherModel* m, const char* id, const char* path);

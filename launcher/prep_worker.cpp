@@ -134,7 +134,8 @@ void show_busy(LauncherModel* m, const char* title, const char* status) {
     m->prep_anim = 0.0f;
     m->prep_progress = -1.0f;
     m->prep_error[0] = '\0';
-    m->job_error_seen = 0;
+    m->job_error_seen[0] = '\0';
+    m->job_error_scroll = 0;
     copy_str(m->prep_title, sizeof m->prep_title, title);
     copy_str(m->prep_status, sizeof m->prep_status, status);
 }
@@ -304,6 +305,7 @@ void launcher_model_start_prepare_disc(LauncherModel* m, const char* path) {
         copy_str(m->prep_error, sizeof m->prep_error, "The system source path is too long.");
         return;
     }
+    if (m->needs_system_key) copy_str(m->wad_path, sizeof m->wad_path, path);
     if (m->needs_system_key && !m->system_key_ready) {
         copy_str(m->pending_system_media_path, sizeof m->pending_system_media_path, path);
         return;

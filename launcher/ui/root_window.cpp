@@ -23,6 +23,7 @@
 #include "launcher/ui/custom_content_page.h"
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/pickers/pickers.h"
+#include "launcher/ui/settings/settings_panels.h"
 #include "launcher/ui/widgets.h"
 #include "persist/atomic_file.h"
 
@@ -313,6 +314,8 @@ void draw_ui(LauncherModel* m, const LauncherTheme* theme, float window_width) {
     const bool commit_running = s_launch_commit && s_launch_commit->job.busy;
     if (!commit_running) {
         draw_setup_wizard_modal(m, theme);
+        draw_bios_confirm_modal(m, theme);
+        draw_bios_play_modal(m, theme);
         modal_skip_confirm(m);
         modal_network_settings(m, t);
         modal_restore_defaults(m);

@@ -29,8 +29,12 @@ extern const char* const kHotkeyNames[21];
 int hotkey_columns(float width);
 // The assist shortcut table under the given table id.
 void draw_assist_binding_editor(LauncherModel* m, const LauncherTheme* t, const char* table_id);
-// The system media's key and folder controls of disc-image consoles.
+// The console keys row of system media (the host's key file, its pick, Clear and refusal).
 void draw_system_media_keys(LauncherModel* m, const LauncherTheme* t);
+// "Switch BIOS?" and "BIOS not ready to Play", drawn by the root window every frame; each shows
+// only while its request (bios_confirm_switch, bios_play_request) is raised.
+void draw_bios_confirm_modal(LauncherModel* m, const LauncherTheme* t);
+void draw_bios_play_modal(LauncherModel* m, const LauncherTheme* t);
 // Splits a system file's pattern list at "," and ";", trimmed, empty parts dropped; returns the count.
 int system_file_patterns(const char* text, char out[][64], int cap);
 // The text without leading and trailing blanks, cut to the buffer (the solar sensor's fields).

@@ -113,6 +113,28 @@ void clear_button(LauncherModel* m, const char* tip) {
     shim_tooltip(tip, kHoverDelayNormal);
 }
 
+// Profile-guided training on the intro FMV; its dialog is the root window's.
+void fmv_block(LauncherModel* m, const LauncherTheme* t) {
+    ImGui::Dummy(ImVec2(0, 14));
+    ImGui::PushTextWrapPos(0);
+    ImGui::TextColored(ui_vec(t->text_muted), "%s",
+                       "Train this PC on the intro FMV, then rebuild with profile-guided optimization. Safe for "
+                       "rollback netplay — each peer may optimize independently.");
+    ImGui::PopTextWrapPos();
+    ImGui::Dummy(ImVec2(0, 8));
+    const bool no_image = !m->rom_loaded || !m->rom_path[0] || std::strcmp(m->size_text, "--") == 0;
+    const bool off = no_image || m->prep_busy;
+    ImGui::BeginDisabled(off);
+    if (ImGui::Button("Optimize FMV Playback", ImVec2(0, 34)) && !off) m->fmv_optimize_request = 1;
+    ImGui::EndDisabled();
+    shim_publish("Optimize FMV Playback");
+    shim_tooltip(m->prep_busy ? "A build job is already running."
+                 : no_image   ? "Select a disc image first."
+                              : "Instrument → play intro (~3 min) → rebuild with PGO. Uses existing generated C (no "
+                                "setup wizard).",
+                 kHoverDelayNormal);
+}
+
 void generic_bios_row(LauncherModel* m, const LauncherTheme* t, float value_x) {
     const bool gba = profile_id_is(m, "gba"), psx = profile_id_is(m, "psx");
     const bool set = m->bios_path[0] != '\0';
@@ -138,6 +160,7 @@ void generic_bios_row(LauncherModel* m, const LauncherTheme* t, float value_x) {
     } else {
         ImGui::NewLine();
     }
+    if (m->host_jobs && m->host_jobs->pgo_optimize) fmv_block(m, t);
 }
 
 void named_bios_row(LauncherModel* m, const LauncherTheme* t) {
