@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "launcher/launcher_model.h"
+#include "launcher/prep_worker.h"
 #include "launcher/theme.h"
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/pickers/pickers.h"
@@ -125,7 +127,16 @@ void draw_setup_disc_frame(LauncherModel* m, const LauncherTheme* theme, const c
 }
 
 void draw_setup_progress_modal(LauncherModel* m, const LauncherTheme& t) {
-    const char* id = "Setup progress";
+    // The original-image preparation is the cancellable one; its job says so.
+    const LauncherHostJobs* host = m->host_jobs;
+    const bool original = host && host->prepare_media_report && host->prepare_cancellable;
+    bool own_original = false, cancel_asked = false;
+    if (original && m->prep_busy) {
+        std::lock_guard<std::mutex> lock(g_prep_lock);
+        own_original = g_prep_job.model == m && g_prep_job.cancellable;
+        cancel_asked = own_original && g_prep_job.cancel_requested;
+    }
+    const char* id = original ? "Preparing game image###Setup progress" : "Setup progress";
     // The worker reports no sweep of its own: the modal steps it once a frame.
     m->prep_pulse += 0.02f;
     if (m->prep_pulse > 1.0f) m->prep_pulse = 0.0f;
@@ -140,8 +151,11 @@ void draw_setup_progress_modal(LauncherModel* m, const LauncherTheme& t) {
         return;
     ImGui::TextColored(ui_vec(t.accent), "%s", m->prep_title[0] ? m->prep_title : "Setup");
     ImGui::PushTextWrapPos(0);
-    ImGui::TextColored(ui_vec(t.text_muted), "Please wait \xE2\x80\x94 %s is working. Do not close this window.",
-                       m->title && m->title[0] ? m->title : "this game");
+    if (own_original)
+        ImGui::TextColored(ui_vec(t.text_muted), "%s", "Preparing your original game image.");
+    else
+        ImGui::TextColored(ui_vec(t.text_muted), "Please wait \xE2\x80\x94 %s is working. Do not close this window.",
+                           m->title && m->title[0] ? m->title : "this game");
     ImGui::PopTextWrapPos();
     ImGui::Dummy(ImVec2(0, 14));
     const float w = ImGui::GetContentRegionAvail().x;
@@ -159,6 +173,15 @@ void draw_setup_progress_modal(LauncherModel* m, const LauncherTheme& t) {
     ImGui::Dummy(ImVec2(0, 8));
     shim_pulse_bar(m->prep_progress, m->prep_pulse, ImVec2(w, 14));
     shim_publish("##setup_progress");
+    if (own_original) {
+        if (cancel_asked) {
+            ImGui::TextUnformatted("Canceling preparation...");
+            shim_publish("##setup_canceling");
+        } else {
+            if (ImGui::Button("Cancel")) launcher_model_cancel_prepare(m);
+            shim_publish_label("Cancel");
+        }
+    }
     if (m->prep_error[0]) {
         ImGui::Dummy(ImVec2(0, 8));
         ImGui::PushTextWrapPos(0);
