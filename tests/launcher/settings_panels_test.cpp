@@ -1,15 +1,19 @@
 // The display and audio sections of the settings page, drawn headless over a model.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "launcher/launcher_model.h"
 #include "launcher/theme.h"
 #include "launcher/ui/panels.h"
+#include "launcher/ui/pickers/pickers.h"
 #include "launcher/ui/settings/settings_panels.h"
 #include "tests/launcher/imgui_headless.h"
+#include "tests/mods/fake_importer.h"
 
 namespace {
 
@@ -325,6 +329,73 @@ TEST_F(SettingsPanels, Msu1HintOnlyWithoutASoundtrackManager) {
     draw();
     EXPECT_LT(y_of("##msu1_hint"), 0.0f);
     EXPECT_GE(y_of("##managed_soundtrack"), 0.0f);
+}
+
+TEST_F(SettingsPanels, Msu1ImportButtonsForTheManagersMusicTypes) {
+    setenv("VANTOR_UI_BUILTIN_FILE_PICKER", "1", 1);  // picks open the built-in browser
+    g_picker = BuiltinPickerState();
+    m_->msu1_supported = 1;
+    Msu1SoundtrackManager mgr{};
+    mgr.count = [](void*) { return 0; };
+    mgr.get = [](void*, int, Msu1Soundtrack*) { return 0; };
+    mgr.current = [](void*) { return static_cast<const char*>(nullptr); };
+    mgr.select = [](void*, const char*) {};
+    mgr.music_pack_type_id = "music.pack";
+    mgr.music_folder_type_id = "music.dir";
+    m_->msu1_soundtracks = &mgr;
+    // Only a file type named as the pack type and a folder type named as the folder type get a button.
+    struct Type {
+        const char* id;
+        int folder;
+    };
+    const std::vector<Type> types = {{"music.pack", 1}, {"other", 0}, {"music.dir", 1}, {"", 0}, {"music.pack", 0}};
+    FakeImporter f;
+    f.type_count = [&] { return int(types.size()); };
+    f.type_get = [&](int i, VantorLauncherCCustomContentType* out) {
+        std::snprintf(out->id, sizeof out->id, "%s", types[size_t(i)].id);
+        out->folder = types[size_t(i)].folder;
+        return 1;
+    };
+    const VantorLauncherCCustomContentImporter table = f.table();
+    m_->custom_content = &table;
+    draw();
+    const float combo = y_of("##managed_soundtrack");
+    EXPECT_GT(y_of("Import music folder..."), combo);
+    EXPECT_GT(y_of("Import music pack..."), y_of("Import music folder...")) << "in the importer's order";
+
+    ASSERT_TRUE(click("Import music pack..."));
+    ASSERT_TRUE(g_picker.open);
+    EXPECT_STREQ(g_picker.title, "Import music pack");
+    EXPECT_EQ(g_picker.kind, kPickOpen);
+    // Disabled while the browser is open, while the naming dialog is open and while an import runs
+    // or waits for its review.
+    struct Lock {
+        bool picker, naming;
+        int state;
+    } locks[] = {{true, false, 0}, {false, true, 0}, {false, false, 1}, {false, false, 4}};
+    for (const Lock& l : locks) {
+        g_picker = BuiltinPickerState();
+        g_picker.open = l.picker;
+        m_->content_naming_open = l.naming;
+        m_->custom_content_state = l.state;
+        draw();
+        ASSERT_TRUE(click("Import music folder..."));
+        EXPECT_EQ(g_picker.open, l.picker) << l.naming << l.state;
+    }
+    g_picker = BuiltinPickerState();
+    m_->content_naming_open = 0;
+    m_->custom_content_state = 0;
+    draw();
+    ASSERT_TRUE(click("Import music folder..."));
+    EXPECT_STREQ(g_picker.title, "Import music folder");
+    EXPECT_EQ(g_picker.kind, kPickFolder);
+    builtin_picker_finish(nullptr);
+    // Without an importer there are no buttons.
+    m_->custom_content = nullptr;
+    draw();
+    EXPECT_LT(y_of("Import music pack..."), 0.0f);
+    g_picker = BuiltinPickerState();
+    unsetenv("VANTOR_UI_BUILTIN_FILE_PICKER");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "launcher/launcher_model.h"
 #include "launcher/services.h"
 #include "launcher/theme.h"
+#include "launcher/ui/custom_content_page.h"
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/panels.h"
 #include "launcher/ui/pickers/pickers.h"
@@ -77,6 +78,29 @@ bool soundtracks_usable(const Msu1SoundtrackManager* s) {
     return s && s->count && s->get && s->current && s->select;
 }
 
+// A button for each of the importer's types that the manager names for music: packs are files, a
+// folder type is matched against the folder id only.
+void music_import_buttons(LauncherModel* m, bool importing) {
+    const VantorLauncherCCustomContentImporter* c = m->custom_content;
+    const Msu1SoundtrackManager* st = m->msu1_soundtracks;
+    if (!c || !c->type_count || !c->type_get) return;
+    const int n = std::max(0, c->type_count(c->user_data));
+    for (int i = 0; i < n; ++i) {
+        VantorLauncherCCustomContentType type{};
+        if (!c->type_get(c->user_data, i, &type)) continue;
+        type.id[sizeof type.id - 1] = '\0';
+        const char* music_id = type.folder ? st->music_folder_type_id : st->music_pack_type_id;
+        if (!type.id[0] || !music_id || std::strcmp(type.id, music_id) != 0) continue;
+        const char* label = type.folder ? "Import music folder..." : "Import music pack...";
+        ImGui::PushID(i);
+        ImGui::BeginDisabled(importing || g_picker.open || m->content_naming_open);
+        if (ImGui::Button(label)) content_pick(m, type);
+        ImGui::EndDisabled();
+        ImGui::PopID();
+        shim_publish(label);
+    }
+}
+
 void soundtrack_combo(LauncherModel* m) {
     const Msu1SoundtrackManager* st = m->msu1_soundtracks;
     const char* cur = st->current(st->user_data);
@@ -110,6 +134,7 @@ void soundtrack_combo(LauncherModel* m) {
     shim_publish("##managed_soundtrack");
     ImGui::EndDisabled();
     if (st->note && *st->note) ImGui::TextWrapped("%s", st->note);
+    music_import_buttons(m, importing);
 }
 
 void open_msu_file_pick(LauncherModel* m) {
