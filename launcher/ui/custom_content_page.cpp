@@ -304,6 +304,7 @@ void content_pick(LauncherModel* m, const VantorLauncherCCustomContentType& type
 
 void draw_content_review(LauncherModel* m, const LauncherTheme& t) {
     const VantorLauncherCCustomContentImporter* c = m->custom_content;
+    if (!c) return;
     const VantorLauncherCContentImportStatus& st = m->import_record;
     ImGui::Spacing();
     ImGui::Separator();
