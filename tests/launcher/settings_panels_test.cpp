@@ -377,14 +377,14 @@ TEST_F(SettingsPanels, Msu1ImportButtonsForTheManagersMusicTypes) {
         g_picker = BuiltinPickerState();
         g_picker.open = l.picker;
         m_->content_naming_open = l.naming;
-        m_->custom_content_state = l.state;
+        m_->import_status = l.state;
         draw();
         ASSERT_TRUE(click("Import music folder..."));
         EXPECT_EQ(g_picker.open, l.picker) << l.naming << l.state;
     }
     g_picker = BuiltinPickerState();
     m_->content_naming_open = 0;
-    m_->custom_content_state = 0;
+    m_->import_status = 0;
     draw();
     ASSERT_TRUE(click("Import music folder..."));
     EXPECT_STREQ(g_picker.title, "Import music folder");

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "launcher/launcher_model.h"
+#include "launcher/model_ops.h"
 #include "launcher/services.h"
 #include "launcher/theme.h"
 #include "launcher/ui/custom_content_page.h"
@@ -116,7 +117,7 @@ void soundtrack_combo(LauncherModel* m) {
         if (!installed && std::strcmp(r.id, cur) == 0) std::snprintf(preview, sizeof preview, "%s", r.name);
     }
     ImGui::TextUnformatted("Soundtrack");
-    const bool importing = m->custom_content && (m->custom_content_state == 1 || m->custom_content_state == 4);
+    const bool importing = launcher_model_custom_content_busy(m);
     ImGui::BeginDisabled(importing);
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
     if (ImGui::BeginCombo("##managed_soundtrack", preview)) {
