@@ -1259,6 +1259,7 @@ struct LauncherModel {
     uint8_t skip_confirm_request;
     uint8_t restore_request;
     uint8_t network_settings_request;
+    uint8_t join_direct_request;           // the lobby browser's "Join Direct"
     uint8_t bios_play_request;
     uint8_t fmv_optimize_request;
     // The network settings dialog's fields and its refusal.

@@ -1,4 +1,5 @@
-// The footer under the body: boot options, Restore Defaults, QUIT GAME and PLAY with its gate.
+// The footer under the body: boot options, Restore Defaults, QUIT GAME and PLAY with its gate; the
+// netplay views draw their own footers (lobby_footer.cpp).
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -11,6 +12,7 @@
 #include "launcher/theme.h"
 #include "launcher/ui/footer.h"
 #include "launcher/ui/imgui_shim.h"
+#include "launcher/ui/lobby_footer.h"
 #include "launcher/ui/widgets.h"
 
 namespace {
@@ -130,6 +132,12 @@ void draw_boot_options(LauncherModel* m, float x0, float y) {
     }
 }
 
+// A host that offers system media names the action LAUNCH, unless it still waits for the common key.
+const char* play_label(const LauncherModel* m) {
+    if (m->game_running) return "RESUME";
+    return m->system_media_title && !m->needs_system_key ? "LAUNCH" : "PLAY";
+}
+
 bool focus_key_pressed() {
     return shim_pad_presses(0) > 0 || shim_pad_presses(6) > 0 || shim_backspace_pressed();
 }
@@ -174,6 +182,11 @@ void draw_footer(LauncherModel* m, const LauncherTheme* theme) {
     dl->AddRectFilledMultiColor(ImVec2(x0, y0), ImVec2(x0 + w, y0 + 1.5f), ui_col(t.border, 0.2f),
                                 ui_col(t.accent2, 0.7f), ui_col(t.accent2, 0.7f), ui_col(t.border, 0.2f));
     const float y = y0 + 1.5f + 22.25f;
+    if (m->view == kViewLobbyRoom || m->view == kViewLobbyBrowser) {
+        if (m->view == kViewLobbyRoom) draw_lobby_room_footer(m, t, x0, y, w);
+        else draw_lobby_browser_footer(m, t, x0, y, w);
+        return;
+    }
 
     if (m->view == kViewDashboard) draw_boot_options(m, x0, y);
     if (m->view == kViewSettings && m->has_default_settings) {
@@ -216,8 +229,7 @@ void draw_footer(LauncherModel* m, const LauncherTheme* theme) {
     }
     const bool ready = launcher_model_can_launch(m) != 0 || bios_blocks_play(m);
     const bool enabled = ready && sources_ready(m) && !content_import_busy(m);
-    if (neon_cta("##play", m->game_running ? "RESUME" : "PLAY", ImVec2(kPlayW, kFooterButtonH), enabled, true))
-        press_play(m);
+    if (neon_cta("##play", play_label(m), ImVec2(kPlayW, kFooterButtonH), enabled, true)) press_play(m);
     shim_publish("##play");
     take_focus();
     if (!enabled) {

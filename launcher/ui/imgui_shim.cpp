@@ -64,7 +64,8 @@ bool shim_item_hovered_for(float delay) {
     }
     const int frame = ImGui::GetFrameCount();
     const double now = ImGui::GetTime();
-    if (id != s_hover_id || s_hover_frame < frame - 1) {
+    // A frame count below the last one is a new GUI context (a second launcher run): start again.
+    if (id != s_hover_id || s_hover_frame < frame - 1 || s_hover_frame > frame) {
         s_hover_id = id;
         s_hover_since = now;
     }
