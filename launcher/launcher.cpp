@@ -235,6 +235,7 @@ int launcher_run_host(const LauncherHostDesc& desc, const char* rom_path, const 
 
     auto m = std::make_unique<LauncherModel>();
     launcher_model_init(m.get(), &rec, &d, incoming);
+    m->settings_in_config_ini = config_ini;
     g_launcher_keybinds_path = d.keybinds_path;
     g_launcher_config_path = d.config_path;
     launcher_binds_unload_stores();  // read from this host's files
@@ -275,7 +276,7 @@ int launcher_run_host(const LauncherHostDesc& desc, const char* rom_path, const 
 
     rec = m->settings;
     write_rom_sidecar(m.get());
-    if (config_ini) {
+    if (m->settings_in_config_ini) {
         if (int failed = launcher_config_ini_write(config_file, d, rec, snapshot))
             std::fprintf(stderr, "[launcher] Could not save %d settings to %s\n", failed, config_file);
     }
@@ -289,7 +290,11 @@ int launcher_run_host(const LauncherHostDesc& desc, const char* rom_path, const 
             action = kActionClose;
         } else {
             std::snprintf(picked, sizeof picked, "%s", chosen);
-            if (action == kActionRelaunch) return kLauncherRelaunch;
+            if (action == kActionRelaunch) {
+                // The rebuild's output is the program to start again.
+                std::snprintf(g_last_relaunch_exe, sizeof g_last_relaunch_exe, "%s", m->built_image_path);
+                return kLauncherRelaunch;
+            }
             if (picked[0] && out_rom) *out_rom = picked;
             play = true;
         }

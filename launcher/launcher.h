@@ -21,6 +21,8 @@ int run_vantor_launcher(const char* title, const char* rom_path, const char** ou
 // The same for any host description (other consoles, the test harness).
 int launcher_run_host(const LauncherHostDesc& desc, const char* rom_path, const char** out_rom,
                       const char* settings_path, const char* rom_cache_path);
+// After a relaunch result: the program to start again (the finished rebuild's output), else empty.
+extern char g_last_relaunch_exe[512];
 // True after a call that ran the picker self-test instead of the window (the runner then exits 0).
 bool launcher_picker_selftest_ran();
 

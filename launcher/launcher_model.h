@@ -1091,6 +1091,7 @@ struct LauncherModel {
     char revealed_disc_note[256];          // the serious disc note last scrolled into view
     int32_t disc_note_frames;              // frames left in which it is scrolled into view again
     uint8_t stop_requested;                // the host asked the launcher to stop
+    uint8_t settings_in_config_ini;        // the host keeps its settings in config.ini
 
     // Memory cards: the launcher's own with the inspector, and the host's.
     int (*memcard_inspect)(const char* path, MemcardInfo* out);

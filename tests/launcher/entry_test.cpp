@@ -354,6 +354,7 @@ TEST_F(HostEntry, FinishedRebuildRelaunchesAndLeavesTheSettings) {
     LauncherChildRun r = run({{"console_name", "SEGA SATURN"}, {"console_id", "saturn"}, {"rebuild", "1"}},
                              {{"WYX_SCRIPT", "wait:1;media:" + disc + ";wait:30"}});
     EXPECT_NE(r.out.find("result=3 "), std::string::npos) << r.out << r.err;
+    EXPECT_NE(r.out.find("relaunch=[" + disc + ".built]"), std::string::npos) << r.out;
     EXPECT_EQ(test_read_file(settings_), before);
     EXPECT_EQ(access((dir_ + "/rom-KTB.cfg").c_str(), F_OK), -1);
 }

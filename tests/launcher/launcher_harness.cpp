@@ -12,7 +12,7 @@
 // settings (the settings.ini it writes back), cache (the ROM-path cache), config (a config.ini
 // host's file), verify_stop (1: the media check asks to stop) and netplay (accept: a back end
 // that takes every launch record), rebuild (1: host jobs that prepare an image, build it and ask for
-// a restart); it prints "result=%d path=[%s]".
+// a restart); it prints "result=%d path=[%s] relaunch=[%s]".
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
         app_config_load(settings.c_str());
         const char* out = nullptr;
         int result = launcher_run_host(d, rom.c_str(), &out, settings.c_str(), cache.c_str());
-        std::printf("result=%d path=[%s]\n", result, out ? out : "");
+        std::printf("result=%d path=[%s] relaunch=[%s]\n", result, out ? out : "", g_last_relaunch_exe);
         return 0;
     }
 
