@@ -108,8 +108,14 @@ void launcher_model_custom_content_poll(LauncherModel* m) {
     if (st.state == 4 && review_functions(c)) load_review(m, c);
     if (st.state == 2 && c->result_image) {
         char path[1024] = {};
-        if (c->result_image(c->user_data, path, sizeof path) && path[0] && std::strlen(path) < sizeof path)
+        // A path that fills the buffer has no room for its end: refused, never read past.
+        if (c->result_image(c->user_data, path, sizeof path) && path[0] && strnlen(path, sizeof path) < sizeof path) {
+            // The importer's image is a new one even at the old path; the user's own choice keeps its mark.
+            const uint8_t kept = m->same_image_kept;
+            m->same_image_kept = 0;
             launcher_model_set_rom(m, path);
+            m->same_image_kept = kept;
+        }
     }
 }
 

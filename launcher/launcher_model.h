@@ -314,6 +314,16 @@ struct VantorLauncherCFixedController {
     int32_t* input_gain;      // microphone boost in dB, 0..30
 };
 
+// A way to start the game the screens offer; a kind-1 entry belongs to one disc of the set.
+struct StartEntry {
+    int32_t kind;          // 1 tied to a disc, 2 plain
+    int32_t disc;          // the disc number of a kind-1 entry
+    char name[136];
+    char detail[1024];
+};
+static_assert(sizeof(StartEntry) == 1168);
+constexpr int kLauncherStartEntries = 48;
+
 struct DiscSlot {
     int32_t number;        // 0 or less: position + 1
     int32_t reserved;
@@ -1005,6 +1015,9 @@ struct LauncherModel {
     const char* const* extra_action_names;
     int32_t extra_action_count;
     uint8_t start_entries_enabled;
+    StartEntry start_entries[kLauncherStartEntries];
+    int32_t start_entry_count;
+    int32_t start_entry_selected;          // -1 none
     const char* const* shortcut_names;
     int32_t shortcut_count;                // 0..16
     int32_t shortcut_row;                  // fast-forward shortcut row, -1 none

@@ -319,6 +319,7 @@ void init_netplay_fields(LauncherModel* m) {
     m->netplay_public = 1;
     m->lobby_refresh_counter = 10;
     m->lobby_selected = -1;
+    m->start_entry_selected = -1;
     m->np_rollback = 1;
     m->np_input_delay = 6;
     m->np_prediction = 10;

@@ -13,9 +13,12 @@
 #include <vector>
 
 #include "launcher/launcher_model.h"
+#include "launcher/mod_jobs.h"
+#include "launcher/model_ops.h"
 #include "launcher/platform.h"
 #include "launcher/prep_worker.h"
 #include "launcher/ui/imgui_shim.h"
+#include "launcher/ui/mod_pages.h"
 #include "video/png_writer.h"
 
 bool g_resume_after_launch = false;
@@ -199,13 +202,109 @@ bool runs_without_model(const std::string& name) {
 
 // Commands of the media, content, binding, mod and netplay modules, which this build does not have.
 bool unavailable(const std::string& name) {
-    static const char* const kNames[] = {"media-key", "media-options", "peripheral", "system-file", "mod-select", "mod-option", "resource-import",
-                                         "content-import", "content-submit", "content-cancel", "import-save-source",
+    static const char* const kNames[] = {"media-key", "media-options", "peripheral", "system-file", "content-import", "content-submit", "content-cancel", "import-save-source",
                                          "import-save-file", "import-save-review", "import-save-confirm",
                                          "import-save-cancel", "cardtab", "start", "capassist"};
     for (const char* n : kNames)
         if (name == n) return true;
     return false;
+}
+
+// "mod-select:" N: the package the next mod commands work on, the mod pages' own selection.
+void cmd_mod_select(LauncherModel* m, const char* arg) {
+    const VantorLauncherCModProvider* p = m->mod_provider;
+    const int n = p && p->package_count ? p->package_count(p->user_data) : 0;
+    char* end = nullptr;
+    const long i = std::strtol(arg, &end, 10);
+    if (!*arg || *end || i < 0 || i >= n) {
+        std::fprintf(stderr, "[dbg] mod-select: no mod package %s\n", arg);
+        return;
+    }
+    m->mod_package_selected = int(i);
+}
+
+bool selected_package(const LauncherModel* m, VantorLauncherCModPackage* out) {
+    const VantorLauncherCModProvider* p = m->mod_provider;
+    if (!p || !p->package_get) return false;
+    std::memset(out, 0, sizeof *out);
+    if (!p->package_get(p->user_data, m->mod_package_selected, out)) return false;
+    out->id[sizeof out->id - 1] = '\0';
+    return out->id[0] != '\0';
+}
+
+const char* provider_error(const VantorLauncherCModProvider* p) {
+    const char* e = p && p->last_error ? p->last_error(p->user_data) : nullptr;
+    return e && *e ? e : nullptr;
+}
+
+// "mod-option:" key ":" value on the selected package.
+void cmd_mod_option(LauncherModel* m, const char* arg) {
+    const VantorLauncherCModProvider* p = m->mod_provider;
+    const char* colon = std::strchr(arg, ':');
+    const std::string key = colon ? std::string(arg, size_t(colon - arg)) : std::string();
+    VantorLauncherCModPackage pkg;
+    const bool ok = !key.empty() && key.size() <= 95 && p && p->set_package_option && selected_package(m, &pkg) &&
+                    p->set_package_option(p->user_data, pkg.id, key.c_str(), colon + 1);
+    if (!ok) {
+        const char* e = provider_error(p);
+        std::fprintf(stderr, "Launcher script: mod option rejected: %s\n", e ? e : arg);
+    }
+}
+
+// The feature of the selected package that holds the resource, or false.
+bool find_resource_feature(const LauncherModel* m, const char* package_id, const std::string& resource_id,
+                           std::string* feature_id) {
+    const VantorLauncherCModProvider* p = m->mod_provider;
+    if (!p->features || !p->feature_get || !p->resource_count || !p->resource_get) return false;
+    const int n = p->features(p->user_data);
+    for (int f = 0; f < n; ++f) {
+        VantorLauncherCModFeature feature;
+        std::memset(&feature, 0, sizeof feature);
+        if (!p->feature_get(p->user_data, f, &feature)) continue;
+        feature.id[sizeof feature.id - 1] = feature.package_id[sizeof feature.package_id - 1] = '\0';
+        if (std::strcmp(feature.package_id, package_id) != 0 || !feature.id[0]) continue;
+        const int k = p->resource_count(p->user_data, package_id, feature.id);
+        for (int r = 0; r < k; ++r) {
+            VantorLauncherCModResource res;
+            std::memset(&res, 0, sizeof res);
+            if (!p->resource_get(p->user_data, package_id, feature.id, r, &res)) continue;
+            res.id[sizeof res.id - 1] = '\0';
+            if (resource_id == res.id) {
+                *feature_id = feature.id;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// "resource-import:" resource id ":" path: the selected package's resource file imported on the
+// preparation worker over the game image in use, as the mod pages' resource pick does.
+void cmd_resource_import(LauncherModel* m, const char* arg) {
+    const VantorLauncherCModProvider* p = m->mod_provider;
+    if (!p || !p->import_resource) {
+        std::fprintf(stderr, "[dbg] resource-import: the mod provider cannot import resources\n");
+        return;
+    }
+    if (m->prep_busy) {
+        launcher_mod_set_message(m, "Another import is running; try again when it finishes.");
+        return;
+    }
+    const char* game = launcher_model_effective_rom_path(m);
+    if (!game || !*game) {
+        launcher_mod_set_message(m, "Select your game image before importing content.");
+        return;
+    }
+    const char* colon = std::strchr(arg, ':');
+    const std::string resource = colon ? std::string(arg, size_t(colon - arg)) : std::string();
+    VantorLauncherCModPackage pkg;
+    std::string feature;
+    if (resource.empty() || resource.size() > 95 || !selected_package(m, &pkg) ||
+        !find_resource_feature(m, pkg.id, resource, &feature)) {
+        launcher_mod_set_message(m, "The selected resource path is too long or invalid.");
+        return;
+    }
+    launcher_model_start_resource_import(m, pkg.id, feature.c_str(), resource.c_str(), colon + 1, game);
 }
 
 // "dlc:" one file, "dlcs:" several separated by '|'.
@@ -358,6 +457,9 @@ bool launcher_debug_step_impl(LauncherPlatform* p, LauncherModel* m) {
     } else if (name == "dlc") cmd_dlcs(m, arg, false);
     else if (name == "dlcs") cmd_dlcs(m, arg, true);
     else if (name == "disc") launcher_model_select_disc(m, std::atoi(arg));
+    else if (name == "mod-select") cmd_mod_select(m, arg);
+    else if (name == "mod-option") cmd_mod_option(m, arg);
+    else if (name == "resource-import") cmd_resource_import(m, arg);
     else if (name == "player") m->selected_player = clamp_arg(arg, 0, 7);
     else if (name == "tab") m->player_tab = clamp_arg(arg, 0, 7);
     else if (name == "padbutton") cmd_pad_button(arg);

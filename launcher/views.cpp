@@ -25,11 +25,23 @@ bool ends_with_sbi(const char* p) {
            std::tolower(static_cast<unsigned char>(e[2])) == 'b' && std::tolower(static_cast<unsigned char>(e[3])) == 'i';
 }
 
+// The host's number of a disc, else its position + 1.
+int disc_number(const LauncherModel* m, int i) {
+    const int n = m->disc_list ? m->disc_list[i].number : 0;
+    return n > 0 ? n : i + 1;
+}
+
 }  // namespace
 
 void launcher_model_set_view(LauncherModel* m, int view) {
     if (!m) return;
     if (view == kViewCustomContent && !launcher_model_custom_content_available(m)) return;
+    // A linked session whose back end lost its connection leaves no server lobby to go back to.
+    const VantorLauncherCNetplayCallbacks* np = m->netplay;
+    if (m->link_provider && m->link_provider->session && np && np->connected && !np->connected(np->user_data)) {
+        m->join_code[0] = '\0';
+        m->lobby_selected = -1;
+    }
     if (netplay_view(view) && m->netplay_enabled && !m->netplay_view_active) {
         m->netplay_view_active = 1;
         if (m->on_netplay_view) m->on_netplay_view(1);
@@ -45,6 +57,12 @@ void launcher_model_set_view(LauncherModel* m, int view) {
 void launcher_model_select_disc(LauncherModel* m, int disc) {
     if (!m || disc < 0 || disc >= m->disc_count || disc == m->active_disc) return;
     m->active_disc = disc;
+    // A start entry of another disc no longer applies.
+    const int sel = m->start_entry_selected;
+    if (m->start_entries_enabled && sel >= 0 && sel < m->start_entry_count && sel < kLauncherStartEntries) {
+        const StartEntry& e = m->start_entries[sel];
+        if (e.kind == 1 && e.disc > 0 && e.disc != disc_number(m, disc)) m->start_entry_selected = -1;
+    }
     if (!m->disc_list) {
         launcher_model_set_rom(m, "");
         return;

@@ -146,3 +146,37 @@ TEST_F(CustomContent, StartRulesAndTheReviewActions) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string s_result;
+
+TEST_F(CustomContent, DoneImportAdoptsTheResultAndKeepsTheImageMark) {
+    importer_.result_image = [](void*, char* out, int size) {
+        if (s_result.size() >= size_t(size))
+            std::memcpy(out, s_result.data(), size_t(size));  // fills the buffer without an end
+        else
+            std::snprintf(out, size_t(size), "%s", s_result.c_str());
+        return 1;
+    };
+    const std::string first = image_file(make_image_with_crc(kGameImageCrc32), "first.bin");
+    const std::string built = image_file(make_image_with_crc(kGameImageCrc32), "built.bin");
+    launcher_model_set_rom(m_.get(), first.c_str());
+    m_->same_image_kept = 1;
+    s_result = built;
+    report(1);
+    report(2);
+    EXPECT_EQ(std::string(m_->rom_path), built);
+    EXPECT_EQ(m_->rom_state, kVerdictVerified);
+    EXPECT_EQ(m_->same_image_kept, 1) << "the import's adoption leaves the mark of the user's choice";
+
+    // An empty result, or one that fills the whole buffer, adopts nothing.
+    for (const std::string& r : {std::string(), std::string(1100, 'p')}) {
+        s_result = r;
+        report(1);
+        report(2);
+        EXPECT_EQ(std::string(m_->rom_path), built);
+    }
+}
+
+}  // namespace

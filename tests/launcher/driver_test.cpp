@@ -4,14 +4,18 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "launcher/launcher_model.h"
+#include "launcher/model_ops.h"
 #include "launcher/platform.h"
+#include "launcher/prep_worker.h"
 #include "launcher/script_driver.h"
 #include "tests/launcher/model_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -216,3 +220,86 @@ TEST_F(LauncherDriver, CaptureCommandsArmTheCapture) {
 }
 
 }  // namespace
+
+namespace {
+
+// A mod provider of two packages; package "b" has one feature holding resource "tex".
+std::vector<std::string> s_mod_calls;
+int mod_packages(void*) { return 2; }
+int mod_package(void*, int i, VantorLauncherCModPackage* out) {
+    if (i < 0 || i > 1) return 0;
+    std::snprintf(out->id, sizeof out->id, "%s", i == 0 ? "a" : "b");
+    return 1;
+}
+int mod_set_option(void*, const char* pkg, const char* key, const char* value) {
+    s_mod_calls.push_back(std::string("option ") + pkg + " " + key + "=" + value);
+    return std::strcmp(key, "bad") != 0;
+}
+const char* mod_error(void*) { return "speed out of range"; }
+int mod_features(void*) { return 2; }
+int mod_feature(void*, int i, VantorLauncherCModFeature* out) {
+    std::snprintf(out->id, sizeof out->id, "%s", i == 0 ? "look" : "sound");
+    std::snprintf(out->package_id, sizeof out->package_id, "%s", i == 0 ? "a" : "b");
+    return 1;
+}
+int mod_resources(void*, const char* pkg, const char*) { return std::strcmp(pkg, "b") == 0 ? 1 : 0; }
+int mod_resource(void*, const char*, const char*, int, VantorLauncherCModResource* out) {
+    std::snprintf(out->id, sizeof out->id, "tex");
+    return 1;
+}
+int mod_import(void*, const char*, const char*, const char*, const char*, const char*, VantorModReport, void*, char*,
+               int) {
+    return 1;
+}
+
+}  // namespace
+
+TEST_F(LauncherDriver, ModCommandsWorkOnTheSelectedPackage) {
+    static VantorLauncherCModProvider mods{};
+    mods.package_count = mod_packages;
+    mods.package_get = mod_package;
+    mods.set_package_option = mod_set_option;
+    mods.last_error = mod_error;
+    mods.features = mod_features;
+    mods.feature_get = mod_feature;
+    mods.resource_count = mod_resources;
+    mods.resource_get = mod_resource;
+    mods.import_resource = mod_import;
+    m_->mod_provider = &mods;
+    s_mod_calls.clear();
+    load("mod-select:7;mod-select:1;mod-option:speed:2;mod-option:bad:1;mod-option:novalue;"
+         "resource-import:tex:/x/a.zip");
+    EXPECT_EQ(step_err().second, "[dbg] mod-select: no mod package 7\n");
+    EXPECT_EQ(m_->mod_package_selected, 0);
+    step();
+    EXPECT_EQ(m_->mod_package_selected, 1);
+    EXPECT_EQ(step_err().second, "");
+    EXPECT_EQ(step_err().second, "Launcher script: mod option rejected: speed out of range\n");
+    EXPECT_EQ(step_err().second, "Launcher script: mod option rejected: speed out of range\n") << "no value";
+    EXPECT_EQ(s_mod_calls, (std::vector<std::string>{"option b speed=2", "option b bad=1"}));
+    step();
+    EXPECT_STREQ(m_->mod_status, "Select your game image before importing content.");
+    EXPECT_EQ(m_->prep_busy, 0);
+
+    // With an image: a resource of the package is queued on the worker, an unknown one refused.
+    const std::string image = test_make_temp_dir("driver_mods") + "/game.bin";
+    ASSERT_TRUE(test_write_file(image, "not the cartridge"));
+    launcher_model_set_rom(m_.get(), image.c_str());
+    load("resource-import:sound:/x/a.zip;resource-import:tex:" + std::string(1100, 'p') + ";resource-import:tex:/x/a.zip");
+    step();
+    EXPECT_STREQ(m_->mod_status, "The selected resource path is too long or invalid.") << "resources are found by id";
+    m_->mod_status[0] = '\0';
+    step();
+    EXPECT_STREQ(m_->mod_status, "The selected resource path is too long or invalid.");
+    step();
+    EXPECT_EQ(m_->prep_busy, 1);
+    EXPECT_STREQ(m_->prep_title, "Importing game content");
+    EXPECT_STREQ(m_->prep_status, "Checking your files and preparing content...");
+    launcher_model_start_queued_prepare(m_.get());
+    for (int i = 0; i < 500 && m_->prep_busy; ++i) {
+        launcher_model_poll_prepare_disc(m_.get());
+        if (m_->prep_busy) SDL_Delay(5);
+    }
+    EXPECT_EQ(m_->prep_busy, 0);
+    EXPECT_STREQ(m_->mod_status, "Content imported. Changes apply on PLAY.");
+}

@@ -307,6 +307,25 @@ TEST(LauncherViews, NetplayViewsAndTheLobbyBrowser) {
     launcher_model_set_view(m.get(), kViewCustomContent);
     EXPECT_EQ(m->view, kViewDashboard) << "no importer, no custom-content page";
 
+    // A linked session whose back end is not connected drops the server lobby it pointed at.
+    static int connected = 1;
+    static VantorLauncherCNetplayCallbacks linked{};
+    linked.connected = [](void*) { return connected; };
+    static const LinkProvider link{nullptr, [](void*) { return 1; }, nullptr};
+    LauncherHostDesc ld = d;
+    ld.netplay = &linked;
+    ld.link_provider = &link;
+    auto l = make_model(ld, "");
+    std::snprintf(l->join_code, sizeof l->join_code, "ABCD");
+    l->lobby_selected = 2;
+    launcher_model_set_view(l.get(), kViewLobbyBrowser);
+    EXPECT_STREQ(l->join_code, "ABCD");
+    EXPECT_EQ(l->lobby_selected, 2);
+    connected = 0;
+    launcher_model_set_view(l.get(), kViewLobbyBrowser);
+    EXPECT_STREQ(l->join_code, "");
+    EXPECT_EQ(l->lobby_selected, -1);
+
     // The Genesis host: no netplay, nothing is told.
     auto g = make_model(identity_desc(), "");
     s_netplay_calls.clear();
@@ -351,6 +370,25 @@ TEST(LauncherViews, DiscsOfASet) {
     launcher_model_set_disc_path(m.get(), 0, std::string(1100, 'p').c_str());
     EXPECT_STREQ(m->prep_error, "The game image path is too long.");
     EXPECT_STREQ(m->disc_paths[0], "");
+
+    // A start entry tied to another disc is deselected; one of the new disc, or a plain one, stays.
+    struct Case {
+        int kind, disc, to;
+        bool enabled;
+        int selected;
+    } cases[] = {
+        {1, 2, 0, true, -1}, {1, 1, 0, true, 0}, {2, 2, 0, true, 0}, {1, 0, 0, true, 0}, {1, 2, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        m->active_disc = 1;
+        m->start_entries_enabled = c.enabled;
+        m->start_entry_count = 1;
+        m->start_entries[0].kind = c.kind;
+        m->start_entries[0].disc = c.disc;
+        m->start_entry_selected = 0;
+        launcher_model_select_disc(m.get(), c.to);
+        EXPECT_EQ(m->start_entry_selected, c.selected) << "kind " << c.kind << " disc " << c.disc;
+    }
 
     // Without discs selecting does nothing.
     auto g = make_model(identity_desc(), "");
