@@ -18,13 +18,15 @@ void copy_cut(char (&dst)[N], const char* src, size_t keep) {
 
 void run_verify(LauncherModel* m) {
     m->disc_serial[0] = m->disc_region[0] = m->disc_hash[0] = m->disc_note_text[0] = m->required_serial[0] = '\0';
-    m->disc_region_ok = 0;
+    m->disc_region_ok = m->disc_header_ok = m->disc_image_mismatch = 0;
+    m->disc_mount_message[0] = '\0';
     m->disc_verdict = m->disc_track_count = m->disc_tracks_ok = m->disc_sbi_state = m->serial_match = 0;
     DiscVerifyResult r{};
     if ((m->verify_media && m->rom_loaded && m->verify_media(m->verify_user_data, m->rom_path, &r)) ||
         (m->profile && m->profile->verify_disc && m->profile->verify_disc(m->rom_path, &r))) {
         r.serial[sizeof r.serial - 1] = r.region[sizeof r.region - 1] = '\0';
         r.hash[sizeof r.hash - 1] = r.note[sizeof r.note - 1] = r.required_serial[sizeof r.required_serial - 1] = '\0';
+        r.mount_message[sizeof r.mount_message - 1] = '\0';
         copy_cut(m->disc_serial, r.serial, 15);
         copy_cut(m->disc_region, r.region, 7);
         m->disc_region_ok = r.region_ok != 0;
@@ -36,6 +38,9 @@ void run_verify(LauncherModel* m) {
         m->disc_sbi_state = r.sbi_state;
         m->serial_match = r.serial_match;
         copy_cut(m->required_serial, r.required_serial, 95);
+        m->disc_header_ok = r.header_ok != 0;
+        m->disc_image_mismatch = r.image_mismatch != 0;
+        copy_cut(m->disc_mount_message, r.mount_message, 159);
         if (r.stop) {
             m->stop_requested = 1;
             m->action = kActionClose;
@@ -46,5 +51,6 @@ void run_verify(LauncherModel* m) {
     lm_copy_text(m->disc_serial, sizeof m->disc_serial, "GRID-00001");
     copy_cut(m->disc_region, m->region && m->region[0] ? m->region : "NTSC-U", 7);
     m->disc_region_ok = 1;
+    m->disc_header_ok = 1;
     m->disc_verdict = 1;
 }

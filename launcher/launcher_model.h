@@ -190,6 +190,9 @@ struct DiscVerifyResult {
     int32_t stop;             // asks the launcher to stop
     int32_t serial_match;     // 2: not the disc this build needs
     char required_serial[96];
+    int32_t header_ok;        // the disc's header (or, for region-and-image checks, the image) matches
+    int32_t image_mismatch;   // not the image this build was made from
+    char mount_message[160];  // the track-layout check's explanation
 };
 
 // What the host says of a BIOS file (zeroed before each check).
@@ -257,6 +260,7 @@ struct LauncherSystemProfile {
     const char* brand_image;
     const char* wordmark_image;
     int32_t disc_start_entries;
+    int32_t region_image_check;        // the disc check lists Region and Disc image, not the serial rows
 };
 
 extern const LauncherPadButton kGenesisPadButtons[12];
@@ -1101,6 +1105,9 @@ struct LauncherModel {
     int32_t disc_sbi_state;
     int32_t serial_match;
     char required_serial[96];
+    uint8_t disc_header_ok;
+    uint8_t disc_image_mismatch;
+    char disc_mount_message[160];
     char revealed_disc_note[256];          // the serious disc note last scrolled into view
     int32_t disc_note_frames;              // frames left in which it is scrolled into view again
     uint8_t stop_requested;                // the host asked the launcher to stop

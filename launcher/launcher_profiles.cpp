@@ -404,6 +404,7 @@ constexpr LauncherSystemProfile kSystemProfileGameCube = [] {
     p.card_slots = 2;
     p.disc_based = 1;
     p.verdict_block = 1;
+    p.region_image_check = 1;
     return p;
 }();
 

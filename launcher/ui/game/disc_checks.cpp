@@ -67,15 +67,36 @@ void draw_headline(LauncherModel* m, const LauncherTheme& t, float w) {
     ImGui::Dummy(ImVec2(0, 8));
 }
 
+// "Disc image" under the header row: the disc is not the one this build was made from.
+void image_mismatch_row(const LauncherTheme& t) {
+    ImGui::TableNextRow();
+    ImGui::TableSetColumnIndex(0);
+    ImGui::TextColored(ui_vec(t.text_muted), "%s", "Disc image");
+    ImGui::TableSetColumnIndex(1);
+    ImGui::PushTextWrapPos(0);
+    ImGui::TextUnformatted("Not the image this build was made from");
+    ImGui::PopTextWrapPos();
+    shim_publish("##disc_image_mismatch");
+    ImGui::TableSetColumnIndex(2);
+    state_mark(false, &t, &kFailRed);
+}
+
 void draw_checklist(LauncherModel* m, const LauncherTheme& t) {
     const float key_w = std::max(96.0f, std::ceil(ImGui::CalcTextSize("ISO header").x) + 18);
     if (!ImGui::BeginTable("verdict_checklist", 3, ImGuiTableFlags_SizingStretchProp)) return;
     ImGui::TableSetupColumn("key", ImGuiTableColumnFlags_WidthFixed, key_w);
     ImGui::TableSetupColumn("value", ImGuiTableColumnFlags_WidthStretch);
     ImGui::TableSetupColumn("mark", ImGuiTableColumnFlags_WidthFixed, 28);
-    if (!m->rom_loaded) {
+    const bool chosen = m->rom_loaded != 0;
+    if (m->profile && m->profile->region_image_check) {
+        const bool region = chosen && m->disc_region[0];
+        kv_row("Region", region ? m->disc_region : kDash, &t, chosen, m->disc_region[0] != '\0', nullptr);
+        kv_row("Disc image", !chosen ? kDash : m->disc_header_ok ? "Matches" : "Mismatch", &t, chosen,
+               m->disc_header_ok, nullptr);
+    } else if (!chosen) {
         kv_row("Serial", kDash, &t, false, false, nullptr);
         kv_row("Region", kDash, &t, false, false, nullptr);
+        kv_row("ISO header", kDash, &t, false, false, nullptr);
         kv_row("SBI File", kDash, &t, false, false, nullptr);
     } else {
         const bool wrong = m->serial_match == 2;
@@ -83,13 +104,15 @@ void draw_checklist(LauncherModel* m, const LauncherTheme& t) {
                m->disc_verdict == 3 && wrong ? &kFailRed : &t.warn);
         const bool region = m->disc_region[0] != '\0';
         kv_row("Region", region ? m->disc_region : kDash, &t, true, region && m->disc_region_ok, nullptr);
+        kv_row("ISO header", m->disc_header_ok ? "OK" : "Mismatch", &t, true, m->disc_header_ok, nullptr);
+        if (m->disc_image_mismatch && m->disc_verdict == 3) image_mismatch_row(t);
         const int sbi = m->disc_sbi_state;
         kv_row("SBI File", sbi == 2 ? "OK" : sbi == 1 ? "Missing" : "N/A", &t, sbi != 0, sbi == 2, nullptr);
     }
-    if (m->netplay_enabled && m->rom_loaded && m->disc_track_count > 0) {
+    if (m->netplay_enabled && chosen && (m->disc_track_count > 0 || m->disc_mount_message[0])) {
         char tracks[32];
         std::snprintf(tracks, sizeof tracks, "%d", m->disc_track_count);
-        kv_row("Tracks", tracks, &t, true, m->disc_tracks_ok, nullptr);
+        kv_row("Tracks", m->disc_track_count > 0 ? tracks : kDash, &t, true, m->disc_tracks_ok, nullptr);
     }
     ImGui::EndTable();
 }
