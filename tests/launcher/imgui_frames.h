@@ -100,3 +100,24 @@ public:
 private:
     ImGuiContext* ctx_ = nullptr;
 };
+
+// Drawn text has no spaces (lines are compared joined), and characters outside the test font come
+// out as its fallback: both sides of a comparison are normalised the same way, non-ASCII as '?'.
+inline std::string drawn_text_norm(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c == ' ' || c == '\n') continue;
+        if (c >= 0x80) {
+            out += '?';
+            while (i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) ++i;
+            continue;
+        }
+        out += s[i];
+    }
+    return out;
+}
+
+inline bool drawn_text_has(const std::string& text, const std::string& piece) {
+    return drawn_text_norm(text).find(drawn_text_norm(piece)) != std::string::npos;
+}

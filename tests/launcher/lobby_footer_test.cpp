@@ -25,23 +25,6 @@ namespace {
 double s_now = 0;
 double test_clock() { return s_now; }
 
-// Text without spaces and line breaks, characters the test font lacks as '?'.
-std::string norm(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c == ' ' || c == '\n') continue;
-        if (c >= 0x80) {
-            out += '?';
-            while (i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) ++i;
-            continue;
-        }
-        out += s[i];
-    }
-    return out;
-}
-bool has(const std::string& text, const std::string& piece) { return norm(text).find(norm(piece)) != std::string::npos; }
-
 NpLobbyMember member(int seat, const char* name, int local = 0, int host = 0) {
     NpLobbyMember r{};
     r.seat = seat;
@@ -158,10 +141,10 @@ TEST(FooterPlayLabel, LaunchForSystemMediaResumeInGame) {
         f.m->needs_system_key = uint8_t(c.needs_key);
         f.m->game_running = uint8_t(c.in_game);
         const std::string text = f.text();
-        EXPECT_TRUE(has(text, c.label)) << c.label << "\n" << text;
+        EXPECT_TRUE(drawn_text_has(text, c.label)) << c.label << "\n" << text;
         for (const char* other : {"LAUNCH", "RESUME"}) {
             if (std::strcmp(other, c.label) != 0) {
-                EXPECT_FALSE(has(text, other)) << c.label << "\n" << text;
+                EXPECT_FALSE(drawn_text_has(text, other)) << c.label << "\n" << text;
             }
         }
     }
@@ -221,7 +204,7 @@ TEST(LobbyRoomFooter, HostPlayWaitsForTheFirstRuleThatApplies) {
         const char* why = lobby_play_refusal(s);
         ASSERT_NE(why, nullptr) << c.what;
         EXPECT_STREQ(why, c.tooltip) << c.what;
-        EXPECT_TRUE(has(f.hover("##lobby_play"), c.tooltip)) << c.what;
+        EXPECT_TRUE(drawn_text_has(f.hover("##lobby_play"), c.tooltip)) << c.what;
         f.click("##lobby_play");
         EXPECT_EQ(f.np.calls("start_match"), 0) << c.what;
     }
@@ -257,13 +240,13 @@ TEST(LobbyRoomFooter, HostAndGuestButtons) {
         Footer f;
         f.m->view = kViewLobbyRoom;
         f.members = {member(0, "Ann", 1, 1), member(1, "Bob")};
-        EXPECT_TRUE(has(f.hover("Settings##lobby_footer"), "Room address, match settings, and the mod plan"));
+        EXPECT_TRUE(drawn_text_has(f.hover("Settings##lobby_footer"), "Room address, match settings, and the mod plan"));
         EXPECT_FALSE(f.drawn("Mods##lobby_footer")) << "no mod provider, no Mods";
         f.click("Settings##lobby_footer");
         EXPECT_EQ(f.m->np_settings_open, 1);
 
         f.m->mod_provider = &kNoMods;
-        EXPECT_TRUE(has(f.hover("Mods##lobby_footer"), "Pick the mods everyone in this lobby will run"));
+        EXPECT_TRUE(drawn_text_has(f.hover("Mods##lobby_footer"), "Pick the mods everyone in this lobby will run"));
         f.click("Mods##lobby_footer");
         EXPECT_EQ(f.m->np_mods_open, 1);
     }
@@ -274,16 +257,16 @@ TEST(LobbyRoomFooter, HostAndGuestButtons) {
     g.m->mod_provider = &kNoMods;
     g.members = {member(0, "Ann", 0, 1), member(1, "Bob", 1)};
     std::string text = g.text();
-    EXPECT_TRUE(has(text, "Room Info")) << text;
-    EXPECT_TRUE(has(text, "View Mods")) << text;
-    EXPECT_TRUE(has(text, "Waiting for the host to start")) << text;
+    EXPECT_TRUE(drawn_text_has(text, "Room Info")) << text;
+    EXPECT_TRUE(drawn_text_has(text, "View Mods")) << text;
+    EXPECT_TRUE(drawn_text_has(text, "Waiting for the host to start")) << text;
     EXPECT_FALSE(g.drawn("##lobby_play"));
-    EXPECT_TRUE(has(g.hover("View Mods"), "See the mods the host has enabled for this lobby"));
+    EXPECT_TRUE(drawn_text_has(g.hover("View Mods"), "See the mods the host has enabled for this lobby"));
     g.m->rom_loaded = 0;
     text = g.text();
-    EXPECT_TRUE(has(text, "Select ROM?")) << text;
-    EXPECT_FALSE(has(text, "Waiting for the host to start")) << text;
-    EXPECT_TRUE(has(g.hover("##lobby_select_rom"), "The match cannot start until you select your copy of the game."));
+    EXPECT_TRUE(drawn_text_has(text, "Select ROM?")) << text;
+    EXPECT_FALSE(drawn_text_has(text, "Waiting for the host to start")) << text;
+    EXPECT_TRUE(drawn_text_has(g.hover("##lobby_select_rom"), "The match cannot start until you select your copy of the game."));
 }
 
 // ---- Lobby browser (view 3) ----
@@ -322,7 +305,7 @@ TEST(LobbyBrowserFooter, HostLobbyNetworkSettingsAndRefresh) {
 
         lan.m->np_status[0] = 'x';
         lan.np.log.clear();
-        EXPECT_TRUE(has(lan.hover("Refresh"), "Reload server lobbies and rescan LAN/Direct IP"));
+        EXPECT_TRUE(drawn_text_has(lan.hover("Refresh"), "Reload server lobbies and rescan LAN/Direct IP"));
         lan.click("Refresh");
         EXPECT_EQ(lan.np.log, (std::vector<std::string>{"set_browse_mode 1", "refresh_lobbies"}));
         EXPECT_EQ(lan.m->np_listing_started, 1);
@@ -383,7 +366,7 @@ TEST(LobbyBrowserFooter, AutomatchLabelTooltipsAndPresses) {
         f.am_server = c.server;
         f.am_state = c.state;
         f.am_waiting = c.waiting;
-        EXPECT_TRUE(has(f.hover("##np_automatch"), c.tooltip)) << c.what;
+        EXPECT_TRUE(drawn_text_has(f.hover("##np_automatch"), c.tooltip)) << c.what;
     }
 
     Footer f;
@@ -393,8 +376,8 @@ TEST(LobbyBrowserFooter, AutomatchLabelTooltipsAndPresses) {
     f.am_seconds = 65;
     f.am_waiting = 3;
     const std::string text = f.text();
-    EXPECT_TRUE(has(text, "?Queued1:05")) << text;
-    EXPECT_TRUE(has(text, "3 waiting")) << text;
+    EXPECT_TRUE(drawn_text_has(text, "?Queued1:05")) << text;
+    EXPECT_TRUE(drawn_text_has(text, "3 waiting")) << text;
     f.click("##np_automatch");
     EXPECT_EQ(f.np.calls("automatch_cancel"), 1);
 
@@ -426,7 +409,7 @@ TEST(LobbyBrowserFooter, NarrowFooterFoldsIntoTheActionsMenu) {
         f.click("Actions##np_footer");
         const std::string menu = f.text();
         for (const char* item : {"Host Lobby", "Network Settings", "Refresh", "?Automatch"})
-            EXPECT_TRUE(has(menu, item)) << item << "\n" << menu;
+            EXPECT_TRUE(drawn_text_has(menu, item)) << item << "\n" << menu;
         f.click("Network Settings");
         EXPECT_EQ(f.m->network_settings_request, 1);
     }
@@ -438,8 +421,8 @@ TEST(LobbyBrowserFooter, NarrowFooterFoldsIntoTheActionsMenu) {
         lan.width = 707;
         lan.click("Actions##np_footer");
         const std::string lan_menu = lan.text();
-        EXPECT_TRUE(has(lan_menu, "Join Direct")) << lan_menu;
-        EXPECT_FALSE(has(lan_menu, "Automatch")) << lan_menu;
+        EXPECT_TRUE(drawn_text_has(lan_menu, "Join Direct")) << lan_menu;
+        EXPECT_FALSE(drawn_text_has(lan_menu, "Automatch")) << lan_menu;
         lan.click("Join Direct");
         EXPECT_EQ(lan.m->join_direct_request, 1);
     }

@@ -154,23 +154,6 @@ struct LobbyMods {
     }
 };
 
-// Drawn text has no spaces (and lines are compared joined), and characters outside the test font come out as its fallback '?'.
-std::string norm(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c == ' ' || c == '\n') continue;
-        if (c >= 0x80) {
-            out += '?';
-            while (i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) ++i;
-            continue;
-        }
-        out += s[i];
-    }
-    return out;
-}
-bool has(const std::string& text, const std::string& piece) { return norm(text).find(norm(piece)) != std::string::npos; }
-
 TEST(LobbyModsGuest, PlanRowsShowStateStatusAndButtons) {
     LobbyMods l;
     l.features = {{"hid.pkg", "f", "Hidden", 0, 1, 0, {}}};
@@ -187,23 +170,23 @@ TEST(LobbyModsGuest, PlanRowsShowStateStatusAndButtons) {
     l.transfer_error = "peer closed";
     const std::string text = l.mods_popup(false);
     ShimRect r;
-    EXPECT_TRUE(has(text, "The host picks this lobby's mods."));
-    EXPECT_TRUE(has(text, "OK")) << text;
-    EXPECT_TRUE(has(text, "2.1  [built-in]"));
-    EXPECT_TRUE(has(text, "host runs: boost"));
-    EXPECT_TRUE(has(text, "host runs: music"));
-    EXPECT_TRUE(has(text, "2.1  \u2014 not installed"));
-    EXPECT_TRUE(has(text, "2.1  \u2014 download failed"));  // beats the status text
-    EXPECT_FALSE(has(text, "busy"));
-    EXPECT_TRUE(has(text, "2.1  \u2014 built for another image"));
-    EXPECT_FALSE(has(text, "Secret"));
-    EXPECT_TRUE(has(text, "2 mod(s) unavailable. The match cannot start until they are."));
-    EXPECT_TRUE(has(text, "target a different dump of this game"));
-    EXPECT_TRUE(has(text, "Only accept mods from a host you trust."));
-    EXPECT_FALSE(has(text, "runs the host's code"));
+    EXPECT_TRUE(drawn_text_has(text, "The host picks this lobby's mods."));
+    EXPECT_TRUE(drawn_text_has(text, "OK")) << text;
+    EXPECT_TRUE(drawn_text_has(text, "2.1  [built-in]"));
+    EXPECT_TRUE(drawn_text_has(text, "host runs: boost"));
+    EXPECT_TRUE(drawn_text_has(text, "host runs: music"));
+    EXPECT_TRUE(drawn_text_has(text, "2.1  \u2014 not installed"));
+    EXPECT_TRUE(drawn_text_has(text, "2.1  \u2014 download failed"));  // beats the status text
+    EXPECT_FALSE(drawn_text_has(text, "busy"));
+    EXPECT_TRUE(drawn_text_has(text, "2.1  \u2014 built for another image"));
+    EXPECT_FALSE(drawn_text_has(text, "Secret"));
+    EXPECT_TRUE(drawn_text_has(text, "2 mod(s) unavailable. The match cannot start until they are."));
+    EXPECT_TRUE(drawn_text_has(text, "target a different dump of this game"));
+    EXPECT_TRUE(drawn_text_has(text, "Only accept mods from a host you trust."));
+    EXPECT_FALSE(drawn_text_has(text, "runs the host's code"));
     EXPECT_TRUE(shim_item_rect("Download All", &r));
     EXPECT_FALSE(shim_item_rect("Download", &r));
-    EXPECT_TRUE(has(text, "Transfer failed: peer closed"));
+    EXPECT_TRUE(drawn_text_has(text, "Transfer failed: peer closed"));
 
     // A row downloading (0..99) has no button; 100 and -2 have theirs again.
     EXPECT_TRUE(shim_item_rect("##get 2", &r));
@@ -218,15 +201,15 @@ TEST(LobbyModsGuest, PlanRowsShowStateStatusAndButtons) {
 
 TEST(LobbyModsGuest, EmptyCompleteAndNoDownloadPlans) {
     LobbyMods l;
-    EXPECT_TRUE(has(l.mods_popup(false), "The host has not enabled any mods \u2014 vanilla match."));
+    EXPECT_TRUE(drawn_text_has(l.mods_popup(false), "The host has not enabled any mods \u2014 vanilla match."));
     l.add_plan("a", "A", 1);
-    EXPECT_TRUE(has(l.mods_popup(false), "You have every mod this lobby needs."));
+    EXPECT_TRUE(drawn_text_has(l.mods_popup(false), "You have every mod this lobby needs."));
     l.add_plan("b", "B", 0);
     l.missing = 1;
     l.downloads = 0;
     const std::string text = l.mods_popup(false);
     ShimRect r;
-    EXPECT_TRUE(has(text, "This build cannot download mods from the host yet."));
+    EXPECT_TRUE(drawn_text_has(text, "This build cannot download mods from the host yet."));
     EXPECT_FALSE(shim_item_rect("Download", &r));
     l.downloads = 1;
     l.progress = 30;
@@ -256,36 +239,36 @@ TEST(LobbyModsGuest, DownloadAnswersGoToTheNotice) {
     l.all_answer = 1;
     l.click_mods("Download", false);
     EXPECT_EQ(l.np.log.back(), "download_all");
-    EXPECT_TRUE(has(l.m->notice, "The download did not start."));
+    EXPECT_TRUE(drawn_text_has(l.m->notice, "The download did not start."));
     l.click_mods("Close", false);
     EXPECT_EQ(l.m->np_mods_open, 0);
 }
 
 TEST(LobbyModsHost, FeatureChangesTellTheBackEndOrShowTheProviderError) {
     LobbyMods l;
-    EXPECT_TRUE(has(l.mods_popup(true), "No mod features installed."));
+    EXPECT_TRUE(drawn_text_has(l.mods_popup(true), "No mod features installed."));
     l.features = {{"p", "a", "Alpha", 0, 0, 2, {}}, {"p", "h", "Hide", 0, 1, 0, {}}};
     l.mp.hide_hidden_features = 1;
     std::string text = l.mods_popup(true);
-    EXPECT_TRUE(has(text, "Everyone in this lobby runs the mods you pick here."));
-    EXPECT_TRUE(has(text, "Alpha"));
-    EXPECT_TRUE(has(text, "(p 1.0)"));
-    EXPECT_FALSE(has(text, "Hide"));
-    EXPECT_FALSE(has(text, "Opt0")) << "options only while the feature is on";
+    EXPECT_TRUE(drawn_text_has(text, "Everyone in this lobby runs the mods you pick here."));
+    EXPECT_TRUE(drawn_text_has(text, "Alpha"));
+    EXPECT_TRUE(drawn_text_has(text, "(p 1.0)"));
+    EXPECT_FALSE(drawn_text_has(text, "Hide"));
+    EXPECT_FALSE(drawn_text_has(text, "Opt0")) << "options only while the feature is on";
 
     l.click_mods("p/a##en", true);
     EXPECT_EQ(l.np.calls("enable p/a 1"), 1);
     EXPECT_EQ(l.np.calls("mod_plan_changed"), 1);
     text = l.mods_popup(true);
-    EXPECT_TRUE(has(text, "Opt0"));
-    EXPECT_TRUE(has(text, "Opt1"));
+    EXPECT_TRUE(drawn_text_has(text, "Opt0"));
+    EXPECT_TRUE(drawn_text_has(text, "Opt1"));
 
     l.enable_answer = 0;
     l.provider_error = "locked by the host";
     l.click_mods("p/a##en", true);
     EXPECT_EQ(l.np.calls("mod_plan_changed"), 1);
     EXPECT_STREQ(l.m->notice, "locked by the host");
-    EXPECT_TRUE(has(l.mods_popup(true), "locked by the host"));
+    EXPECT_TRUE(drawn_text_has(l.mods_popup(true), "locked by the host"));
     l.provider_error.clear();
     l.click_mods("p/a##en", true);
     EXPECT_STREQ(l.m->notice, "The mod operation failed.");
@@ -297,27 +280,27 @@ TEST(LobbyModFiles, ReopensOnlyWhenTheMissingSetGrows) {
                   {"p", "b", "Beta", 1, 0, 0, {{"Disc A", 0}, {"Disc C", 1}}}};
     l.add_plan("p", "Pack", 1, "", 0, "a,,b");
     std::string text = l.files_popup();
-    EXPECT_TRUE(has(text, "Mod files needed"));
-    EXPECT_TRUE(has(text, "Disc A"));
-    EXPECT_TRUE(has(text, "(Pack)"));
-    EXPECT_TRUE(has(text, "Not selected"));
-    EXPECT_TRUE(has(text, "Select file"));
+    EXPECT_TRUE(drawn_text_has(text, "Mod files needed"));
+    EXPECT_TRUE(drawn_text_has(text, "Disc A"));
+    EXPECT_TRUE(drawn_text_has(text, "(Pack)"));
+    EXPECT_TRUE(drawn_text_has(text, "Not selected"));
+    EXPECT_TRUE(drawn_text_has(text, "Select file"));
     auto files = [&] { draw_lobby_mod_files_popup(l.m.get(), &l.ui.theme, &l.np.table, false); };
     l.click("Later", files);
-    EXPECT_FALSE(has(l.files_popup(), "Mod files needed"));
+    EXPECT_FALSE(drawn_text_has(l.files_popup(), "Mod files needed"));
 
     l.features[0].resources[1].second = 1;  // one chosen: the set shrinks
-    EXPECT_FALSE(has(l.files_popup(), "Mod files needed"));
+    EXPECT_FALSE(drawn_text_has(l.files_popup(), "Mod files needed"));
     l.features[1].resources[1].second = 0;  // a new one: grows again
     text = l.files_popup();
-    EXPECT_TRUE(has(text, "Mod files needed"));
-    EXPECT_TRUE(has(text, "Disc C"));
+    EXPECT_TRUE(drawn_text_has(text, "Mod files needed"));
+    EXPECT_TRUE(drawn_text_has(text, "Disc C"));
 
     for (Feature& f : l.features)
         for (auto& r : f.resources) r.second = 1;
-    EXPECT_FALSE(has(l.files_popup(), "Mod files needed"));
+    EXPECT_FALSE(drawn_text_has(l.files_popup(), "Mod files needed"));
     l.features[0].resources[0].second = 0;  // after an empty set any file opens it
-    EXPECT_TRUE(has(l.files_popup(), "Mod files needed"));
+    EXPECT_TRUE(drawn_text_has(l.files_popup(), "Mod files needed"));
 }
 
 TEST(LobbyModFiles, NeitherPopupOpensOverTheBuiltInBrowser) {
@@ -325,10 +308,10 @@ TEST(LobbyModFiles, NeitherPopupOpensOverTheBuiltInBrowser) {
     l.features = {{"p", "a", "Alpha", 1, 0, 0, {{"Disc A", 0}}}};
     l.add_plan("p", "Pack", 1, "", 0, "a");
     g_picker.open = true;
-    EXPECT_FALSE(has(l.mods_popup(false), "Lobby Mods"));
-    EXPECT_FALSE(has(l.files_popup(), "Mod files needed"));
+    EXPECT_FALSE(drawn_text_has(l.mods_popup(false), "Lobby Mods"));
+    EXPECT_FALSE(drawn_text_has(l.files_popup(), "Mod files needed"));
     g_picker.open = false;
-    EXPECT_TRUE(has(l.mods_popup(false), "Lobby Mods"));
+    EXPECT_TRUE(drawn_text_has(l.mods_popup(false), "Lobby Mods"));
 }
 
 TEST(LobbyRomPick, TitleAndPatterns) {
@@ -371,8 +354,8 @@ TEST(LobbyMatchSettings, GuestFollowsTheHostClampedAndCannotEdit) {
     l.delay = 30;
     l.prediction = 1;
     std::string text = l.settings(false);
-    EXPECT_TRUE(has(text, "MATCH SETTINGS"));
-    EXPECT_TRUE(has(text, " (set by the host)"));
+    EXPECT_TRUE(drawn_text_has(text, "MATCH SETTINGS"));
+    EXPECT_TRUE(drawn_text_has(text, " (set by the host)"));
     EXPECT_EQ(l.m->np_input_delay, 20);
     EXPECT_EQ(l.m->np_prediction, 2);
     l.delay = 9;
@@ -437,14 +420,14 @@ TEST(LobbyMatchSettings, ConnectionTypeCombo) {
         return e.first.empty() ? static_cast<const char*>(nullptr) : e.first.c_str();
     };
     t.connection_type = [](void* ud) { return LobbyMods::of(ud)->connection; };
-    EXPECT_FALSE(has(l.settings(true), "Connection type")) << "an empty list has no combo";
+    EXPECT_FALSE(drawn_text_has(l.settings(true), "Connection type")) << "an empty list has no combo";
     l.connection_types = {{"Direct", 1}, {"", 2}, {"Relay", 3}};
     l.connection = 2;
-    EXPECT_TRUE(has(l.settings(true), "Unsupported connection type"));
+    EXPECT_TRUE(drawn_text_has(l.settings(true), "Unsupported connection type"));
     l.connection = 3;
     const std::string text = l.settings(true);
-    EXPECT_TRUE(has(text, "Relay"));
-    EXPECT_TRUE(has(text, "Connection type"));
+    EXPECT_TRUE(drawn_text_has(text, "Relay"));
+    EXPECT_TRUE(drawn_text_has(text, "Connection type"));
 }
 
 }  // namespace

@@ -22,22 +22,6 @@ namespace {
 double s_now = 0;
 double test_clock() { return s_now; }
 
-std::string norm(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c == ' ' || c == '\n') continue;
-        if (c >= 0x80) {
-            out += '?';
-            while (i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) ++i;
-            continue;
-        }
-        out += s[i];
-    }
-    return out;
-}
-bool has(const std::string& text, const std::string& piece) { return norm(text).find(norm(piece)) != std::string::npos; }
-
 NpLobbyMember member(int seat, const char* name, int rtt = -1) {
     NpLobbyMember r{};
     r.seat = seat;
@@ -200,18 +184,18 @@ TEST(LobbySeatRow, CellsOfFreeTakenAndLocalRows) {
     late.ready = 0;
     r.members = {me, mods, late};
     std::string text = r.room();
-    EXPECT_TRUE(has(text, "PLAYERS  3 / 4 seated")) << text;
-    EXPECT_TRUE(has(text, "Host"));
-    EXPECT_TRUE(has(text, "Needs mods"));
-    EXPECT_TRUE(has(text, "Not ready"));
-    EXPECT_TRUE(has(text, "Open slot"));
-    EXPECT_TRUE(has(text, "Open seat"));
-    EXPECT_TRUE(has(text, "Waiting"));
-    EXPECT_TRUE(has(text, "40 ms"));
-    EXPECT_TRUE(has(text, "77 ms"));
-    EXPECT_FALSE(has(text, "12 ms")) << "the local latency is never shown";
-    EXPECT_TRUE(has(text, "Spectators"));
-    EXPECT_TRUE(has(text, "Kick"));
+    EXPECT_TRUE(drawn_text_has(text, "PLAYERS  3 / 4 seated")) << text;
+    EXPECT_TRUE(drawn_text_has(text, "Host"));
+    EXPECT_TRUE(drawn_text_has(text, "Needs mods"));
+    EXPECT_TRUE(drawn_text_has(text, "Not ready"));
+    EXPECT_TRUE(drawn_text_has(text, "Open slot"));
+    EXPECT_TRUE(drawn_text_has(text, "Open seat"));
+    EXPECT_TRUE(drawn_text_has(text, "Waiting"));
+    EXPECT_TRUE(drawn_text_has(text, "40 ms"));
+    EXPECT_TRUE(drawn_text_has(text, "77 ms"));
+    EXPECT_FALSE(drawn_text_has(text, "12 ms")) << "the local latency is never shown";
+    EXPECT_TRUE(drawn_text_has(text, "Spectators"));
+    EXPECT_TRUE(drawn_text_has(text, "Kick"));
 }
 
 TEST(LobbySeatRow, KickOnlyForAHostWithTheSlot) {
@@ -239,7 +223,7 @@ TEST(LobbySeatRow, KickOnlyForAHostWithTheSlot) {
         ASSERT_TRUE(shim_item_rect(c.row, &rect)) << c.row;
         ImGui::GetIO().MousePos = ImVec2(rect.x + rect.w / 2, rect.y + rect.h / 2);
         r.room();
-        EXPECT_TRUE(has(r.room(), c.tip)) << c.row << " " << c.tip;
+        EXPECT_TRUE(drawn_text_has(r.room(), c.tip)) << c.row << " " << c.tip;
         if (std::string(c.tip) == "Kick player") {
             r.click(c.row);
             EXPECT_EQ(r.np.log.back(), "kick 1");
@@ -282,22 +266,22 @@ TEST(LobbyRoom, KeepMySeatDeclinesForThirtySeconds) {
     r.members = {member(0, "Ann"), member(1, "Rival")};
     r.members[0].is_local = 1;
     r.incoming = 1;
-    EXPECT_TRUE(has(r.room(), "Rival wants to swap seats with you."));
-    EXPECT_TRUE(has(r.room(), "They are in P2; you would move there."));
+    EXPECT_TRUE(drawn_text_has(r.room(), "Rival wants to swap seats with you."));
+    EXPECT_TRUE(drawn_text_has(r.room(), "They are in P2; you would move there."));
     r.click("Keep my seat");
     EXPECT_EQ(r.np.log.back(), "answer_swap 0");
     const int asked = r.np.calls("answer_swap");
     s_now += 0.5;
     std::string text = r.room();
-    EXPECT_FALSE(has(text, "wants to swap seats")) << "declined without a dialog";
+    EXPECT_FALSE(drawn_text_has(text, "wants to swap seats")) << "declined without a dialog";
     EXPECT_GT(r.np.calls("answer_swap"), asked);
-    EXPECT_TRUE(has(text, "Declining seat requests for another 30 s."));
+    EXPECT_TRUE(drawn_text_has(text, "Declining seat requests for another 30 s."));
     s_now += 29;
-    EXPECT_TRUE(has(r.room(), "Declining seat requests for another 1 s."));
+    EXPECT_TRUE(drawn_text_has(r.room(), "Declining seat requests for another 1 s."));
     s_now += 0.5;
     text = r.room();
-    EXPECT_FALSE(has(text, "Declining seat requests"));
-    EXPECT_TRUE(has(text, "wants to swap seats"));
+    EXPECT_FALSE(drawn_text_has(text, "Declining seat requests"));
+    EXPECT_TRUE(drawn_text_has(text, "wants to swap seats"));
 }
 
 TEST(LobbyRoom, RomPromptLaterHoldsUntilTheImageIsVerifiedAgain) {
@@ -305,23 +289,23 @@ TEST(LobbyRoom, RomPromptLaterHoldsUntilTheImageIsVerifiedAgain) {
     r.members = {member(0, "Ann"), member(1, "Bob")};
     r.members[0].is_local = 1;
     r.verified(false);
-    EXPECT_TRUE(has(r.room(), "Game ROM needed"));
+    EXPECT_TRUE(drawn_text_has(r.room(), "Game ROM needed"));
     r.click("Later");
-    EXPECT_FALSE(has(r.room(), "Game ROM needed"));
-    EXPECT_FALSE(has(r.room(), "Game ROM needed"));
+    EXPECT_FALSE(drawn_text_has(r.room(), "Game ROM needed"));
+    EXPECT_FALSE(drawn_text_has(r.room(), "Game ROM needed"));
     r.verified(true);
-    EXPECT_FALSE(has(r.room(), "Game ROM needed"));
+    EXPECT_FALSE(drawn_text_has(r.room(), "Game ROM needed"));
     r.verified(false);
-    EXPECT_TRUE(has(r.room(), "Game ROM needed"));
+    EXPECT_TRUE(drawn_text_has(r.room(), "Game ROM needed"));
 }
 
 TEST(LobbyRoom, ChatLeavingAndUnreadLines) {
     Room r;
     r.members = {member(0, "Ann"), member(1, "Bob")};
     r.members[0].is_local = 1;
-    EXPECT_TRUE(has(r.room(), "This build does not have lobby chat."));
+    EXPECT_TRUE(drawn_text_has(r.room(), "This build does not have lobby chat."));
     r.in_lobby = 0;
-    EXPECT_TRUE(has(r.room(), "Leaving lobby\u2026"));
+    EXPECT_TRUE(drawn_text_has(r.room(), "Leaving lobby\u2026"));
 
     r.np.with_chat();
     r.np.chat = {chat_line("Bob", "bob", "hi", 1), chat_line("Me", "me", "yo", 2, 1)};
@@ -343,12 +327,12 @@ TEST(LobbyRoom, PsxLinkLayoutShowsConsoleBWhileItIsEmpty) {
     r.members = {member(0, "Ann"), member(1, "Bob")};
     r.members[0].is_local = 1;
     std::string text = r.room();
-    EXPECT_TRUE(has(text, "PSX-Link lobby"));
-    EXPECT_TRUE(has(text, "Console B is empty"));
+    EXPECT_TRUE(drawn_text_has(text, "PSX-Link lobby"));
+    EXPECT_TRUE(drawn_text_has(text, "Console B is empty"));
     r.members.push_back(member(3, "Cy"));
     text = r.room();
-    EXPECT_FALSE(has(text, "Console B is empty"));
-    EXPECT_TRUE(has(text, "Cy"));
+    EXPECT_FALSE(drawn_text_has(text, "Console B is empty"));
+    EXPECT_TRUE(drawn_text_has(text, "Cy"));
 }
 
 TEST(LobbyRoom, PlayStationCardAndBiosNotes) {
@@ -366,18 +350,18 @@ TEST(LobbyRoom, PlayStationCardAndBiosNotes) {
     r.members = {host, p2};
     std::string text = r.room();
     EXPECT_EQ(r.np.calls("offer 0 -1"), 2) << "the local card state every frame, the offer unchanged";
-    EXPECT_TRUE(has(text, "P2 (Bob) brings their memory card"));
-    EXPECT_TRUE(has(text, "1 or more users lacks proprietary BIOS"));
+    EXPECT_TRUE(drawn_text_has(text, "P2 (Bob) brings their memory card"));
+    EXPECT_TRUE(drawn_text_has(text, "1 or more users lacks proprietary BIOS"));
     r.members[1].has_bios_dump = 1;
-    EXPECT_TRUE(has(r.room(), "All users agree on proprietary BIOS SCPH1001.bin"));
+    EXPECT_TRUE(drawn_text_has(r.room(), "All users agree on proprietary BIOS SCPH1001.bin"));
     r.members[0].uses_openbios = 1;
-    EXPECT_TRUE(has(r.room(), "Host has selected OpenBIOS for this session."));
+    EXPECT_TRUE(drawn_text_has(r.room(), "Host has selected OpenBIOS for this session."));
 
     r.m->profile = nullptr;  // another console: no card offer, no notes
     const int offers = r.np.calls("offer");
     text = r.room();
     EXPECT_EQ(r.np.calls("offer"), offers);
-    EXPECT_FALSE(has(text, "BIOS"));
+    EXPECT_FALSE(drawn_text_has(text, "BIOS"));
 }
 
 }  // namespace

@@ -170,7 +170,9 @@ TEST(Moderation, CountryFlags) {
         s_flag_text.clear();
         ui.frame([&] { np_draw_country_flag(&ui.theme, c.code); });
         EXPECT_EQ(s_flag_drawn, c.drawn);
-        if (c.drawn) EXPECT_EQ(s_flag_text, "\U0001F1FA\U0001F1F8");
+        if (c.drawn) {
+            EXPECT_EQ(s_flag_text, "\U0001F1FA\U0001F1F8");
+        }
     }
     g_np_flag_drawer = nullptr;
     std::string none = ui.frame([&] { np_draw_country_flag(&ui.theme, "u1"); });

@@ -56,22 +56,6 @@ int free_range(int n) {
 double s_now = 0;
 double test_clock() { return s_now; }
 
-std::string norm(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c == ' ' || c == '\n') continue;
-        if (c >= 0x80) {
-            out += '?';
-            while (i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) ++i;
-            continue;
-        }
-        out += s[i];
-    }
-    return out;
-}
-bool has(const std::string& text, const std::string& piece) { return norm(text).find(norm(piece)) != std::string::npos; }
-
 struct Net {
     ImGuiFrames ui;
     std::unique_ptr<LauncherModel> m{new LauncherModel()};
@@ -307,7 +291,7 @@ TEST(NetplayHostModal, PortsAndBackEndAnswers) {
     EXPECT_EQ(std::string(n.m->preferred_port), std::to_string(base + 1));
     EXPECT_EQ(n.m->np_host_modal_open, 0);
     EXPECT_EQ(n.m->np_lan_lobby, 1) << "not connected to the lobby server";
-    EXPECT_TRUE(has(test_read_file(np_network_settings_path()), "preferred_port=" + std::to_string(base + 1)));
+    EXPECT_TRUE(drawn_text_has(test_read_file(np_network_settings_path()), "preferred_port=" + std::to_string(base + 1)));
 
     std::snprintf(n.m->preferred_port, sizeof n.m->preferred_port, "%d", base);
     for (int p = base + 1; p <= base + 31; ++p) ASSERT_TRUE(held.hold(p));
@@ -344,8 +328,8 @@ TEST(NetplayHostModal, PlayerCountChoices) {
     n.m->player_count = 1;
     n.m->np_host_modal_open = 1;
     std::string text = n.draw(draw_netplay_host_modal);
-    EXPECT_TRUE(has(text, "Host Lobby"));
-    EXPECT_TRUE(has(text, "(this game is 2-player)"));
+    EXPECT_TRUE(drawn_text_has(text, "Host Lobby"));
+    EXPECT_TRUE(drawn_text_has(text, "(this game is 2-player)"));
     EXPECT_EQ(n.m->np_host_max_players, 2);
     n.room_size = 12;
     n.m->np_host_max_players = 9;
@@ -357,8 +341,8 @@ TEST(NetplayHostModal, PlayerCountChoices) {
     n.m->np_host_lan = 1;
     n.np.table.room_size = [](void*, int lan) { return lan ? 2 : 6; };
     text = n.draw(draw_netplay_host_modal);
-    EXPECT_TRUE(has(text, "(LAN / Direct IP rooms are 2-player)"));
-    EXPECT_TRUE(has(text, "Host online for up to 6 players."));
+    EXPECT_TRUE(drawn_text_has(text, "(LAN / Direct IP rooms are 2-player)"));
+    EXPECT_TRUE(drawn_text_has(text, "Host online for up to 6 players."));
     EXPECT_EQ(n.m->np_host_max_players, 2);
 }
 
@@ -367,7 +351,7 @@ TEST(NetplayHostModal, AnAddressChoiceIsStoredAtOnce) {
     n.addresses = {address("10.1.1.1", "Wi-Fi"), address("10.2.2.2", "")};
     np_refresh_host_ip(n.m.get());
     n.m->np_host_modal_open = 1;
-    EXPECT_TRUE(has(n.draw(draw_netplay_host_modal), "10.1.1.1 (Wi-Fi)"));
+    EXPECT_TRUE(drawn_text_has(n.draw(draw_netplay_host_modal), "10.1.1.1 (Wi-Fi)"));
     n.click("##host_ip", draw_netplay_host_modal);
     n.ui.frame([&] { draw_netplay_host_modal(n.m.get(), &n.ui.theme); });
     n.click("10.2.2.2", draw_netplay_host_modal);
@@ -381,7 +365,7 @@ TEST(NetplayPages, NoTableShowsOnlineUnavailableAndLanLeadsToTheBrowser) {
     Net n;
     n.m->netplay_enabled = 0;
     const std::string text = n.draw(draw_netplay_mode_page);
-    EXPECT_TRUE(has(text, "Online play is not available in this build."));
+    EXPECT_TRUE(drawn_text_has(text, "Online play is not available in this build."));
     n.click("card:online", draw_netplay_mode_page);
     EXPECT_EQ(n.m->view, 0);
     n.click("card:lan", draw_netplay_mode_page);
@@ -396,15 +380,15 @@ TEST(NetplayPages, SavedSignInIsCheckedForFiveSeconds) {
     n.with_auth();
     n.auth = 1;
     std::string text = n.draw(draw_netplay_mode_page);
-    EXPECT_TRUE(has(text, "Checking your saved sign-in"));
+    EXPECT_TRUE(drawn_text_has(text, "Checking your saved sign-in"));
     n.click("card:online", draw_netplay_mode_page);
     EXPECT_EQ(n.m->view, 0) << "disabled while checking";
     s_now = 5.0;
-    EXPECT_FALSE(has(n.draw(draw_netplay_mode_page), "Still checking"));
+    EXPECT_FALSE(drawn_text_has(n.draw(draw_netplay_mode_page), "Still checking"));
     s_now = 5.5;
     text = n.draw(draw_netplay_mode_page);
-    EXPECT_TRUE(has(text, "Find players on the lobby server."));
-    EXPECT_TRUE(has(text, "Still checking your saved sign-in. Online play requires sign-in."));
+    EXPECT_TRUE(drawn_text_has(text, "Find players on the lobby server."));
+    EXPECT_TRUE(drawn_text_has(text, "Still checking your saved sign-in. Online play requires sign-in."));
     n.click("card:online", draw_netplay_mode_page);
     EXPECT_EQ(n.m->view, kViewNetplayPage);
 
@@ -421,7 +405,7 @@ TEST(NetplayPages, SignInPageRetriesAfterTenSeconds) {
     n.with_auth();
     n.auth = 1;
     ShimRect r;
-    EXPECT_TRUE(has(n.draw(draw_netplay_signin_page), "Waiting for Discord"));
+    EXPECT_TRUE(drawn_text_has(n.draw(draw_netplay_signin_page), "Waiting for Discord"));
     EXPECT_FALSE(shim_item_rect("Retry Discord Sign In", &r));
     s_now = 10.5;
     n.draw(draw_netplay_signin_page);
@@ -448,7 +432,7 @@ TEST(NetplayPages, WithoutAuthStateOnlineStaysOnTheSignInPage) {
 TEST(NetplayBrowser, RowsAndLayout) {
     Net n;
     n.m->np_mode = 1;
-    EXPECT_TRUE(has(n.draw(draw_netplay), "No lobbies yet - host one."));
+    EXPECT_TRUE(drawn_text_has(n.draw(draw_netplay), "No lobbies yet - host one."));
     n.lobby("a", "");
     NpLobbyInfo& psx = n.lobby("b", "Duel");
     psx.kind = 1;
@@ -458,10 +442,10 @@ TEST(NetplayBrowser, RowsAndLayout) {
     n.lobbies.back().latency_estimated = 1;
     n.lobby("d", "Zero").latency_ms = 0;
     const std::string text = n.draw(draw_netplay);
-    EXPECT_TRUE(has(text, "Unnamed lobby"));
-    EXPECT_TRUE(has(text, "Duel  [PSX-Link] [locked]"));
-    EXPECT_TRUE(has(text, "~40 ms"));
-    EXPECT_TRUE(has(text, "0 ms"));
+    EXPECT_TRUE(drawn_text_has(text, "Unnamed lobby"));
+    EXPECT_TRUE(drawn_text_has(text, "Duel  [PSX-Link] [locked]"));
+    EXPECT_TRUE(drawn_text_has(text, "~40 ms"));
+    EXPECT_TRUE(drawn_text_has(text, "0 ms"));
 
     // The players column from 880 wide, the server chat above 430 high (online and connected).
     n.m->np_mode = 2;
@@ -482,8 +466,8 @@ TEST(NetplayBrowser, RowsAndLayout) {
     for (const Size& s : sizes) {
         ImGui::GetIO().DisplaySize = ImVec2(s.w, s.h);
         const std::string page = n.draw(draw_netplay);
-        EXPECT_EQ(has(page, "PLAYERS ONLINE"), s.players) << s.w << "x" << s.h;
-        EXPECT_EQ(has(page, "SERVER CHAT"), s.chat) << s.w << "x" << s.h;
+        EXPECT_EQ(drawn_text_has(page, "PLAYERS ONLINE"), s.players) << s.w << "x" << s.h;
+        EXPECT_EQ(drawn_text_has(page, "SERVER CHAT"), s.chat) << s.w << "x" << s.h;
     }
 }
 
@@ -572,7 +556,7 @@ TEST(NetplayModals, PlayerNameRenamesTheDefaultLobbyName) {
 TEST(NetplayModals, AutomatchAndMatchFound) {
     Net n;
     n.m->np_automatch_open = 1;
-    EXPECT_TRUE(has(n.draw(draw_netplay_automatch_modal), "This server has no automatch queues."));
+    EXPECT_TRUE(drawn_text_has(n.draw(draw_netplay_automatch_modal), "This server has no automatch queues."));
     n.m->np_automatch_open = 0;
     n.automatch = 2;
     std::snprintf(n.match.opponent, sizeof n.match.opponent, "Rival");
@@ -604,7 +588,7 @@ TEST(NetplayModals, ReportReasonAndAnswers) {
     n.m->np_report_open = 1;
     n.m->np_report_reason = 9;
     std::snprintf(n.m->np_report_message_id, sizeof n.m->np_report_message_id, "m7");
-    EXPECT_TRUE(has(n.draw(draw_netplay_report_modal), "Harassment"));
+    EXPECT_TRUE(drawn_text_has(n.draw(draw_netplay_report_modal), "Harassment"));
     EXPECT_EQ(n.m->np_report_reason, 0);
     n.report_answer = 1;
     n.click("Send Report", draw_netplay_report_modal);
