@@ -124,7 +124,7 @@ TEST_F(Pages, CardProfileStacksItsPanelsInANarrowAutoHeightColumn) {
 TEST_F(Pages, ThreePlayersGiveTheControllerTheHeightTheSavePanelLeaves) {
     static const HostCardProvider cards = [] {
         HostCardProvider c{};
-        static int info;
+        static const HostCardSlotDesc info{};
         c.info = &info;
         c.slot_count = 1;
         c.select = [](void*, int, const char*, char*, int) { return 0; };
