@@ -847,7 +847,6 @@ struct LauncherModel {
     const SaveImportProvider* save_imports;
     const VantorLauncherCCustomContentImporter* custom_content;
     const LauncherHostJobs* host_jobs;
-    int32_t custom_content_state;
     const VantorLauncherCNetplayCallbacks* netplay;
     uint8_t netplay_enabled;
     const VantorLauncherCModProvider* mod_provider;

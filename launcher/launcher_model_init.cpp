@@ -482,7 +482,6 @@ void launcher_model_init(LauncherModel* m, const LauncherSettingsRecord* setting
     count_discs(m, d->discs);
     choose_config_dir(m, d->config_path);
     m->defer_rom_adoption = 0;  // no host asks for image preparation without the preparation module
-    m->custom_content_state = -1;
     launcher_model_custom_content_poll(m);
 
     if (settings) m->settings = *settings;
