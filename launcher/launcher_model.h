@@ -18,7 +18,13 @@
 //     np_selected_lobby = lobby_selected, np_host_ip = detected_ip, np_preferred_ip = preferred_ip, np_host_port = preferred_port,
 //     the netplay display sizes = netplay_player_names / netplay_player_count / settings.netplay_player,
 //     host_keyboard_mouse = mouse_supported, keyboard_uses_mouse = settings.mouse_enabled,
-//     host_ps1_mouse = ps_mouse_supported, player_mask = port_flags, pad_deadzone = settings.deadzone.
+//     host_ps1_mouse = ps_mouse_supported, player_mask = port_flags, pad_deadzone = settings.deadzone,
+//     join_lobby_request = np_join_password_open, join_password = np_join_password, join_error = np_join_error,
+//     direct_ip = join_address, direct_port = join_port, moderation_request = np_moderation_open,
+//     fmv_optimize_op = host_jobs->pgo_optimize, fmv_timing_op = host_jobs->fmv_timing,
+//     fmv_optimize_status = host_jobs->pgo_status, ff_speed_min/max = fast_forward_min/max,
+//     ff_host_value = fast_forward_scale, assist_binds = shortcut_names, host_assist_binds = host_shortcut_editor,
+//     save_import_request = save_import_confirm_pending.
 //   BIOS and setup: bios_confirm_open = bios_confirm_switch, bios_pending_path = bios_pending_generate_path,
 //     bios_switch_pending = bios_rollback_pending, openbios_offered = builtin_bios_offered,
 //     first_run_setup = setup_wizard_offered, setup_open = setup_wizard_open, in_game = game_running,
@@ -149,6 +155,7 @@ struct LauncherSettingsRecord {
     char play_crc32[9];
     int32_t fast_forward_toggle;
     int32_t fast_forward_speed;
+    int32_t assist_enabled;       // the host's Assist Tools / cheats mode
     int32_t signed_options[2];    // two host values that become 1 when not negative, else 0
     // Rows only some hosts offer.
     int32_t scanline_strength;    // 1..100
@@ -594,6 +601,8 @@ struct LauncherHostJobs {
     const char* generate_title;            // that step's heading, description and button (null: ours)
     const char* generate_text;
     const char* generate_button;
+    const char* pgo_status;                // the FMV jobs' status lines; null: the launcher's own
+    const char* fmv_timing_status;
 };
 
 struct LauncherHostDesc {
@@ -764,6 +773,14 @@ struct LauncherHostDesc {
     int (*bios_check)(void* ud, const char* bios, const char* media, BiosCheckResult* out);
     int (*bios_check_simple)(const char* bios, BiosCheckResult* out);
     void* bios_user_data;
+    // The BIOS and DLC picks' filters; the DLC pick starts in dlc_folder.
+    const char* const* bios_patterns;
+    int32_t bios_pattern_count;
+    const char* bios_picker_text;
+    const char* const* dlc_patterns;
+    int32_t dlc_pattern_count;
+    const char* dlc_picker_text;
+    const char* dlc_folder;
 
     // Display and audio rows only some hosts offer.
     int32_t antialiasing_supported;
@@ -1072,6 +1089,10 @@ struct LauncherModel {
     char* dlc_report;                      // per-file lines of the last import (malloc'd; the entry frees it)
     char dlc_last_path[512];
     size_t dlc_installed_count;
+    const char* const* dlc_patterns;
+    int32_t dlc_pattern_count;
+    const char* dlc_picker_text;
+    char dlc_folder[512];                  // where the DLC pick starts; empty: no folder
     char password_text[128];
 
     // BIOS.
@@ -1091,6 +1112,9 @@ struct LauncherModel {
     int (*bios_check)(void* ud, const char* bios, const char* media, BiosCheckResult* out);
     int (*bios_check_simple)(const char* bios, BiosCheckResult* out);
     void* bios_user_data;
+    const char* const* bios_patterns;
+    int32_t bios_pattern_count;
+    const char* bios_picker_text;
 
     // Disc verification.
     char disc_serial[16];
@@ -1281,7 +1305,9 @@ struct LauncherModel {
     uint8_t network_settings_request;
     uint8_t join_direct_request;           // the lobby browser's "Join Direct"
     uint8_t bios_play_request;
-    uint8_t fmv_optimize_request;
+    uint8_t fmv_optimize_request;          // "Optimize FMV Playback?"
+    uint8_t fmv_timing_request;            // "Apply FMV Timing Opt?"
+    char np_join_error[256];               // why the last Join Lobby or Join Direct failed
     // The network settings dialog's fields and its refusal.
     char lobby_url[256];
     char preferred_ip[64];

@@ -103,6 +103,15 @@ void copy_description(LauncherModel* m, const LauncherHostDesc* d) {
     m->bios_check = d->bios_check;
     m->bios_check_simple = d->bios_check_simple;
     m->bios_user_data = d->bios_user_data;
+    m->bios_pattern_count = list_count(d->bios_patterns, d->bios_pattern_count);
+    m->bios_patterns = m->bios_pattern_count ? d->bios_patterns : nullptr;
+    m->bios_picker_text = d->bios_picker_text;
+    m->dlc_pattern_count = list_count(d->dlc_patterns, d->dlc_pattern_count);
+    m->dlc_patterns = m->dlc_pattern_count ? d->dlc_patterns : nullptr;
+    m->dlc_picker_text = d->dlc_picker_text;
+    // A start folder that does not fit is dropped, never cut.
+    if (d->dlc_folder && std::strlen(d->dlc_folder) < sizeof m->dlc_folder)
+        lm_copy_text(m->dlc_folder, sizeof m->dlc_folder, d->dlc_folder);
     m->card_service = d->card_service;
     m->card_enabled[0] = m->card_enabled[1] = 1;
     m->tpak_cartridges = d->tpak_cartridges;

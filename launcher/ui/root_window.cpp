@@ -23,6 +23,7 @@
 #include "launcher/ui/custom_content_page.h"
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/pickers/pickers.h"
+#include "launcher/ui/root_dialogs.h"
 #include "launcher/ui/settings/settings_panels.h"
 #include "launcher/ui/widgets.h"
 #include "persist/atomic_file.h"
@@ -85,8 +86,8 @@ void draw_top_bar(LauncherModel* m, float y0) {
     const float right = ImGui::GetWindowContentRegionMax().x;
     ImGui::SetCursorPosY(y0 + 6);
     if (m->view == kViewDashboard) {
-        const bool mods = m->mod_provider != nullptr;
-        const int n = 1 + (mods ? 1 : 0);
+        const bool mods = m->mod_provider != nullptr, assist = m->host_assist_tools != 0;
+        const int n = 1 + (mods ? 1 : 0) + (assist ? 1 : 0);
         ImGui::SetCursorPosX(right - (float(n - 1) * kBarSpacing + float(n) * kBarButtonW));
         if (bar_button("Settings")) launcher_model_set_view(m, kViewSettings);
         if (mods) {
@@ -96,6 +97,10 @@ void draw_top_bar(LauncherModel* m, float y0) {
             if (bar_button("Mods") && can) launcher_model_set_view(m, kViewMods);
             ImGui::EndDisabled();
             if (!can) shim_tooltip("Please select a valid game disc first.", 0.0f);
+        }
+        if (assist) {
+            ImGui::SameLine(0, kBarSpacing);
+            if (bar_button("Assist Tools")) launcher_model_set_view(m, kViewAssist);
         }
     } else if (m->view != kViewLobbyRoom) {
         ImGui::SetCursorPosX(right - kBarButtonW);
@@ -130,6 +135,7 @@ void draw_body(LauncherModel* m, const LauncherTheme* t, float window_width) {
         case kViewSettings: draw_settings(m, t); break;
         case kViewController: draw_controller_page(m, t); break;
         case kViewMods: draw_mods_page(m, t); break;
+        case kViewAssist: draw_assist_tools_page(m, t); break;
         case kViewCredits:
             eyebrow_tracked("CREDITS");
             ImGui::TextWrapped("%s", "Credits have not been supplied for this title.");
@@ -233,8 +239,10 @@ void modal_restore_defaults(LauncherModel* m) {
     if (named_button("Restore Defaults", ImVec2(150, 0))) {
         ImGui::CloseCurrentPopup();
         if (m->has_default_settings) {
+            const int32_t record_replay = m->settings.record_replay;
             m->settings = m->default_settings;
             LauncherSettingsRecord& s = m->settings;
+            s.record_replay = record_replay;
             if (!is_one_of(s.rewind_depth, {50, 100, 150, 200})) s.rewind_depth = 50;
             // 30 is one of the interval choices: a default of 30 is kept.
             if (!is_one_of(s.rewind_interval, {1, 4, 8, 12, 15, 30})) s.rewind_interval = 15;
@@ -316,13 +324,19 @@ void draw_ui(LauncherModel* m, const LauncherTheme* theme, float window_width) {
         draw_setup_wizard_modal(m, theme);
         draw_bios_confirm_modal(m, theme);
         draw_bios_play_modal(m, theme);
+        modal_fmv(m, theme, true);
+        modal_fmv(m, theme, false);
         modal_skip_confirm(m);
-        modal_network_settings(m, t);
-        modal_restore_defaults(m);
-        draw_netplay_host_modal(m, theme);
         draw_netplay_player_modal(m, theme);
+        modal_network_settings(m, t);
+        draw_netplay_host_modal(m, theme);
+        modal_join_lobby(m, theme);
+        modal_join_direct(m, theme);
         draw_netplay_automatch_modal(m, theme);
+        modal_moderation(m, theme);
         draw_netplay_report_modal(m, theme);
+        modal_restore_defaults(m);
+        modal_import_save(m, theme);
     }
     draw_builtin_picker_modal(m, theme);
     ImGui::End();

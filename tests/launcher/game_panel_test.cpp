@@ -12,6 +12,7 @@
 
 #include "launcher/file_pickers.h"
 #include "launcher/launcher_model.h"
+#include "launcher/mod_jobs.h"
 #include "launcher/model_ops.h"
 #include "launcher/theme.h"
 #include "launcher/ui/game/disc_checks.h"
@@ -73,6 +74,15 @@ protected:
         ShimRect r;
         return shim_item_rect(name, &r);
     }
+    static int dlc_import(void*, const char*, char* name, int size) {
+        std::snprintf(name, size_t(size), "%s", "pack");
+        return 1;
+    }
+    static constexpr LauncherHostJobs kDlcJobs = [] {
+        LauncherHostJobs j{};
+        j.dlc_import = dlc_import;
+        return j;
+    }();
     std::string file(const std::string& rel, const std::string& bytes = "x") {
         const std::string p = dir_ + "/" + rel;
         EXPECT_TRUE(test_write_file(p, bytes)) << p;
@@ -191,6 +201,25 @@ TEST_F(GamePanel, ReserveAndCoverBox) {
     } parts[] = {
         {[](LauncherModel* m) { m->msu1_offer = 1; }, 198},
         {[](LauncherModel* m) { m->password_text_path = "pw.txt"; }, 96},
+        {[](LauncherModel* m) { m->has_save = 1; }, 96},
+        {[](LauncherModel* m) {
+             m->system_file_name = "scph1001.bin";
+             m->bios_required = 1;
+             m->bios_ok = 0;
+         },
+         110},
+        {[](LauncherModel* m) {
+             m->system_file_name = "scph1001.bin";
+             m->bios_required = 1;
+             m->bios_ok = 1;
+         },
+         0},
+        {[](LauncherModel* m) { m->host_jobs = &kDlcJobs; }, 88},
+        {[](LauncherModel* m) {
+             m->host_jobs = &kDlcJobs;
+             std::snprintf(m->dlc_folder, sizeof m->dlc_folder, "%s", "/dlc");
+         },
+         88 + ImGui::GetFontSize() + ImGui::GetStyle().ItemSpacing.y},
     };
     for (const Part& p : parts) {
         auto fresh = std::make_unique<LauncherModel>(*m_);
@@ -411,6 +440,212 @@ TEST_F(GamePanelMsu1, SkipNeverOffersAgain) {
     EXPECT_EQ(m_->msu1_offer, 0);
     EXPECT_EQ(m_->msu1_decided, 1);
     EXPECT_FALSE(drawn("Patch ROM"));
+}
+
+TEST_F(GamePanel, Ps2FactsVariant) {
+    static const char* const kIso[] = {"*.iso"};
+    m_->profile = &kSystemProfilePs2;
+    m_->title = "Gridholt 2";
+    m_->console_name = nullptr;
+    m_->rom_patterns = nullptr;
+    m_->rom_pattern_count = 0;
+    gui_.frame(draw_);
+    EXPECT_TRUE(drawn("##disc_placeholder")) << "no cover texture";
+    EXPECT_TRUE(drawn("PLAYSTATION 2"));
+    EXPECT_TRUE(drawn("row:Region"));
+    EXPECT_FALSE(drawn("row:Game ID")) << "no image chosen";
+    EXPECT_FALSE(drawn("##verdict"));
+    EXPECT_FALSE(drawn("Change Game...")) << "the host gives no patterns";
+    m_->rom_patterns = kIso;
+    m_->rom_pattern_count = 1;
+    m_->picker_filter_text = "PS2 disc image";
+    m_->rom_loaded = 1;
+    std::snprintf(m_->rom_name, sizeof m_->rom_name, "%s", "SLUS_200.01");
+    gui_.frame(draw_);
+    EXPECT_TRUE(drawn("SLUS_200.01"));
+    ASSERT_TRUE(gui_.click("Change Game...", draw_));
+    ASSERT_TRUE(g_picker.open);
+    EXPECT_STREQ(g_picker.title, "Select game image");
+    EXPECT_EQ(g_picker.patterns, (std::vector<std::string>{"*.iso"}));
+    g_picker = BuiltinPickerState();
+    m_->game_running = 1;
+    gui_.frame(draw_);
+    EXPECT_FALSE(drawn("Change Game...")) << "not while the game runs";
+}
+
+TEST_F(GamePanel, SystemMediaVariantDrawsOnlyItsView) {
+    m_->system_media_title = "System NAND";
+    gui_.frame(draw_);
+    EXPECT_FALSE(drawn("##verdict"));
+    EXPECT_FALSE(drawn("Browse For ROM"));
+    EXPECT_FALSE(drawn("##hero_cover"));
+}
+
+TEST_F(GamePanel, BiosNoteDlcSectionAndSaveRow) {
+    m_->system_file_name = "scph1001.bin";
+    m_->bios_required = 1;
+    m_->bios_ok = 0;
+    std::snprintf(m_->bios_status, sizeof m_->bios_status, "%s", "No BIOS selected.");
+    gui_.frame(draw_);
+    EXPECT_TRUE(drawn("scph1001.bin required"));
+    for (uint8_t LauncherModel::*hide : {&LauncherModel::bios_ok, &LauncherModel::bios_result_flag}) {
+        m_.get()->*hide = 1;
+        gui_.frame(draw_);
+        EXPECT_FALSE(drawn("##bios_required"));
+        m_.get()->*hide = 0;
+    }
+    m_->bios_required = 0;
+    gui_.frame(draw_);
+    EXPECT_FALSE(drawn("##bios_required")) << "an optional BIOS has no note";
+
+    EXPECT_FALSE(drawn("##password")) << "no save, no password: no save row";
+    m_->password_text_path = "pw.txt";
+    gui_.frame(draw_);
+    EXPECT_TRUE(drawn("##password"));
+    m_->save_imports = reinterpret_cast<const SaveImportProvider*>(&kDlcJobs);  // only its presence counts
+    gui_.frame(draw_);
+    EXPECT_FALSE(drawn("##password")) << "a save-import host shows its own save section";
+}
+
+TEST_F(GamePanel, BiosAndSystemDataRequests) {
+    static const char* const kBios[] = {"*.bios", nullptr, "*.img"};
+    m_->bios_patterns = kBios;
+    m_->bios_pattern_count = 3;
+    std::snprintf(m_->bios_path, sizeof m_->bios_path, "%s", "/bios/old.bios");
+    PickRequest b = bios_pick_request(m_.get(), "Pick it", false);
+    EXPECT_EQ(b.patterns, (std::vector<std::string>{"*.bios", "*.img"})) << "null entries skipped";
+    EXPECT_EQ(b.filter_label, "BIOS image");
+    EXPECT_EQ(b.title, "Pick it");
+    EXPECT_EQ(b.start_path, "/bios/old.bios");
+    request_bios_picker(m_.get(), nullptr, false);
+    ASSERT_TRUE(g_picker.open);
+    EXPECT_STREQ(g_picker.title, "Select BIOS file");
+    builtin_picker_finish(nullptr);
+    EXPECT_STREQ(m_->bios_path, "/bios/old.bios") << "a cancel never reaches the model";
+
+    static const char* const kWad[] = {"*.wad"};
+    m_->rom_patterns = kWad;
+    m_->rom_pattern_count = 1;
+    m_->picker_filter_text = nullptr;
+    struct Case {
+        bool folder, nand, key;
+        int kind;
+        const char* title;
+        std::vector<std::string> patterns;
+        const char* label;
+    } cases[] = {
+        {true, false, false, kPickFolder, "Select extracted system folder", {}, ""},
+        {false, true, false, kPickOpen, "Select original system NAND backup", {"*.bin"},
+         "Original BootMii NAND backup (nand.bin)"},
+        {false, false, true, kPickOpen, "Select original game WAD", {"*.wad"}, "System backup"},
+        {false, false, false, kPickOpen, "Select system NAND backup", {"*.wad"}, "System backup"},
+        {true, true, false, kPickFolder, "Select extracted system folder", {"*.bin"},
+         "Original BootMii NAND backup (nand.bin)"},
+    };
+    for (const Case& c : cases) {
+        g_picker = BuiltinPickerState();
+        m_->needs_system_key = c.key;
+        request_system_media(m_.get(), c.folder, c.nand);
+        ASSERT_TRUE(g_picker.open) << c.title;
+        EXPECT_EQ(g_picker.kind, c.kind) << c.title;
+        EXPECT_STREQ(g_picker.title, c.title);
+        EXPECT_EQ(g_picker.patterns, c.patterns) << c.title;
+        EXPECT_EQ(g_picker.filter_text.rfind(c.label, 0), 0u) << g_picker.filter_text;
+    }
+}
+
+std::string s_old_save;
+struct FakeSaves {
+    static int get(void*, int slot, SaveImportSlot* out, int) {
+        if (slot != 0) return 0;
+        out->present = 1;
+        std::snprintf(out->file_path, sizeof out->file_path, "%s", s_old_save.c_str());
+        return 1;
+    }
+    static int inspect(void*, int, const char*) { return 1; }
+    static int import(void*, int, int) { return 1; }
+};
+const SaveImportProvider kFakeSaves = {nullptr, FakeSaves::get, FakeSaves::inspect, FakeSaves::import, nullptr};
+
+TEST_F(GamePanel, SaveImportPickWaitsForSaveJobs) {
+    m_->rom_sources = &kFakeSources;
+    m_->save_imports = &kFakeSaves;
+    mkdir((dir_ + "/saves").c_str(), 0755);
+    s_old_save = file("saves/old.srm");
+    request_save_import_picker(m_.get(), 1, true);
+    EXPECT_FALSE(g_picker.open) << "a slot the service does not return";
+    SaveImportState running;
+    running.job.busy = true;
+    s_save_import = &running;
+    request_save_import_picker(m_.get(), 0, true);
+    EXPECT_FALSE(g_picker.open) << "nothing while a save import runs";
+    s_save_import = nullptr;
+    request_save_import_picker(m_.get(), 0, true);
+    ASSERT_TRUE(g_picker.open);
+    EXPECT_STREQ(g_picker.title, "Choose a native save");
+    EXPECT_EQ(std::string(g_picker.folder), dir_ + "/saves") << "starts at the slot's file";
+    // An answer that arrives while a save job runs is dropped; one after it is previewed.
+    s_save_import = &running;
+    builtin_picker_finish("/saves/new.srm");
+    s_save_import = nullptr;
+    EXPECT_EQ(m_->save_import_state, 0);
+    request_save_import_picker(m_.get(), 0, true);
+    builtin_picker_finish("/saves/new.srm");
+    EXPECT_EQ(m_->save_import_state, 1);
+    EXPECT_STREQ(m_->save_import_path, "/saves/new.srm");
+}
+
+TEST_F(GamePanel, DlcPickScansAndReportsIntoTheModel) {
+    static const char* const kWad[] = {"*.wad"};
+    request_dlc_picker(m_.get());
+    EXPECT_FALSE(g_picker.open) << "the host imports no DLC";
+    m_->host_jobs = &kDlcJobs;
+    m_->dlc_patterns = kWad;
+    m_->dlc_pattern_count = 1;
+    mkdir((dir_ + "/packs").c_str(), 0755);
+    std::snprintf(m_->dlc_folder, sizeof m_->dlc_folder, "%s", (dir_ + "/packs").c_str());
+    m_->prep_busy = 1;
+    request_dlc_picker(m_.get());
+    EXPECT_FALSE(g_picker.open) << "nothing while a job runs";
+    m_->prep_busy = 0;
+    request_dlc_picker(m_.get());
+    ASSERT_TRUE(g_picker.open);
+    EXPECT_EQ(g_picker.kind, kPickMany);
+    EXPECT_STREQ(g_picker.title, "DLC");
+    EXPECT_TRUE(g_picker.allow_folder);
+    EXPECT_EQ(std::string(g_picker.folder), dir_ + "/packs");
+    EXPECT_EQ(g_picker.filter_text.rfind("DLC pack", 0), 0u);
+    builtin_picker_finish_many({});
+    EXPECT_EQ(m_->dlc_failed, 0) << "Cancel does nothing";
+
+    struct Case {
+        std::vector<std::string> chosen;
+        const char* error;
+    } cases[] = {{{dir_ + "/packs"}, "No DLC files found"}, {{dir_ + "/gone"}, "Folder could not be read"}};
+    for (const Case& c : cases) {
+        m_->dlc_failed = 0;
+        m_->dlc_report = static_cast<char*>(std::malloc(8));
+        launcher_dlc_picked(m_.get(), c.chosen, {"*.wad"});
+        EXPECT_EQ(m_->dlc_failed, 1);
+        EXPECT_STREQ(m_->dlc_message, c.error);
+        EXPECT_EQ(m_->dlc_report, nullptr) << "the last import's report goes";
+    }
+
+    // Two matching files and one other, the folder chosen twice: the two are imported once each.
+    for (const char* f : {"packs/b.wad", "packs/a.wad", "packs/notes.txt"}) file(f);
+    m_->dlc_failed = 0;
+    launcher_dlc_picked(m_.get(), {dir_ + "/packs", dir_ + "/packs"}, {"*.wad"});
+    ASSERT_EQ(m_->dlc_importing, 1);
+    for (int i = 0; i < 1000 && m_->prep_busy; ++i) {
+        launcher_model_poll_prepare_disc(m_.get());
+        if (m_->prep_busy) usleep(5000);
+    }
+    ASSERT_EQ(m_->prep_busy, 0);
+    EXPECT_STREQ(m_->dlc_message, "2 installed");
+    ASSERT_NE(m_->dlc_report, nullptr);
+    EXPECT_STREQ(m_->dlc_report, "a.wad: Installed\nb.wad: Installed\n");
+    std::free(m_->dlc_report);
+    m_->dlc_report = nullptr;
 }
 
 TEST(DlcScan, FoldersFilesRepeatsAndErrors) {

@@ -138,13 +138,14 @@ TEST_F(RootWindow, DialogsWaitForARunningLaunchCommit) {
     EXPECT_TRUE(drawn("Skip on Boot"));
 }
 
-TEST_F(RootWindow, RestoreDefaultsRepairsTheCopyAndKeepsInterval30) {
+TEST_F(RootWindow, RestoreDefaultsRepairsTheCopyAndKeepsInterval30AndReplay) {
     m_->has_default_settings = 1;
     m_->default_settings = m_->settings;
     m_->default_settings.rewind_depth = 75;
     m_->default_settings.rewind_interval = 6;
     m_->default_settings.run_ahead = 9;
     m_->settings.volume = 10;
+    m_->settings.record_replay = 1;
     m_->view = kViewSettings;
     gui_.frame(draw_);
     ASSERT_TRUE(gui_.click("Restore Defaults", draw_));
@@ -158,6 +159,7 @@ TEST_F(RootWindow, RestoreDefaultsRepairsTheCopyAndKeepsInterval30) {
     EXPECT_EQ(m_->settings.rewind_interval, 15);
     EXPECT_EQ(m_->settings.run_ahead, 4);
     EXPECT_EQ(m_->settings.volume, m_->default_settings.volume);
+    EXPECT_EQ(m_->settings.record_replay, 1) << "the replay choice survives the restore";
 
     m_->default_settings.rewind_interval = 30;
     m_->restore_request = 1;

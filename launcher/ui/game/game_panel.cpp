@@ -1,5 +1,6 @@
-// The game panel: cover box, verdict with its details, the meta table, the browse buttons and the
-// common tail (preparation status, extracted folder, job error, MSU-1 offer).
+// The game panel: the system media, ROM sources, PS2 facts, disc and ROM variants; cover box, verdict
+// with its details, the meta table, the browse buttons and the common tail (preparation status,
+// extracted folder, disc selector, DLC section, BIOS note, job error, MSU-1 offer, save row).
 #include "launcher/ui/game/game_panel.h"
 
 #include <SDL.h>
@@ -17,6 +18,8 @@
 #include "launcher/launcher_model.h"
 #include "launcher/model_ops.h"
 #include "launcher/theme.h"
+#include "launcher/ui/artwork/cover_art.h"
+#include "launcher/ui/dashboard/save_panel.h"
 #include "launcher/ui/game/disc_checks.h"
 #include "launcher/ui/game/rom_sources.h"
 #include "launcher/ui/imgui_shim.h"
@@ -35,6 +38,14 @@ namespace {
 const char* noun_of(const LauncherModel* m) { return m->media_noun && m->media_noun[0] ? m->media_noun : "ROM"; }
 
 bool disc_profile(const LauncherModel* m) { return m->profile && m->profile->disc_based == 1; }
+
+bool profile_is(const LauncherModel* m, const char* id) {
+    return m->profile && m->profile->id && std::strcmp(m->profile->id, id) == 0;
+}
+
+bool dlc_offered(const LauncherModel* m) { return m->host_jobs && m->host_jobs->dlc_import; }
+
+bool has_password(const LauncherModel* m) { return m->password_text_path || m->password_save_path; }
 
 // The verdict text by state alone, as the panel and the copied details word it.
 void verdict_text(const LauncherModel* m, char out[64]) {
@@ -203,7 +214,32 @@ void draw_common_tail(LauncherModel* m, const LauncherTheme& t, float w) {
     }
 }
 
+void draw_bios_note(LauncherModel* m, const LauncherTheme& t, float w) {
+    ImGui::Dummy(ImVec2(0, 10));
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + w);
+    char line[192];
+    std::snprintf(line, sizeof line, "%s %s", m->system_file_name, "required");
+    ImGui::TextColored(ui_vec(t.warn), "%s", line);
+    shim_publish("##bios_required");
+    shim_publish(line);
+    if (m->bios_status[0]) ImGui::TextColored(ui_vec(t.text_muted), "%s", m->bios_status);
+    ImGui::TextColored(ui_vec(t.text_muted), "%s", "Select it in Settings > System.");
+    ImGui::PopTextWrapPos();
+}
+
+void draw_save_section(LauncherModel* m, const LauncherTheme& t) {
+    ImGui::Dummy(ImVec2(0, 8));
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const float w = ImGui::GetContentRegionAvail().x;
+    ImGui::GetWindowDrawList()->AddLine(p, ImVec2(p.x + w, p.y), ui_col(t.border), 1);
+    ImGui::Dummy(ImVec2(w, 1));
+    ImGui::Dummy(ImVec2(0, 6));
+    draw_save_row(m, &t);
+}
+
 void draw_tail_end(LauncherModel* m, const LauncherTheme& t, float w, bool job_error = true) {
+    if (dlc_offered(m)) draw_dlc_import(m, &t, w);
+    if (game_bios_note_shown(m)) draw_bios_note(m, t, w);
     if (job_error && m->prep_error[0]) {
         ImGui::PushTextWrapPos(0);
         ImGui::TextColored(ui_vec(t.warn), "%s", m->prep_error);
@@ -211,9 +247,51 @@ void draw_tail_end(LauncherModel* m, const LauncherTheme& t, float w, bool job_e
         shim_publish("##job_error");
     }
     if (m->msu1_offer) draw_msu1_offer(m, t, w);
+    if (!m->save_imports && (m->has_save || has_password(m))) draw_save_section(m, t);
+}
+
+// A drawn disc for a PS2 game without a cover: box w wide, min(0.8 w, h) high, centred.
+void ps2_disc_placeholder(const LauncherTheme& t, float h, float w) {
+    const float s = std::min(0.8f * w, h);
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const ImVec2 c(p.x + w / 2, p.y + s / 2);
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const float r = 0.48f * s;
+    dl->AddCircleFilled(c, r, ui_col(t.panel_hovered), 80);
+    dl->AddCircle(c, r - 0.5f, ui_col(t.border), 80, 2);
+    dl->AddCircle(c, 0.4f * s - 0.5f, ui_col(t.accent_dim), 80, 1);
+    dl->AddCircleFilled(c, 0.07f * s, ui_col(t.panel), 80);
+    dl->AddCircle(c, 0.07f * s - 0.5f, ui_col(t.border), 80, 1);
+    ImGui::Dummy(ImVec2(w, s));
+    shim_publish("##disc_placeholder");
+}
+
+void draw_ps2_facts(LauncherModel* m, const LauncherTheme& t, float w) {
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + w);
+    ImGui::TextUnformatted(m->title ? m->title : "");
+    ImGui::PopTextWrapPos();
+    ImGui::Dummy(ImVec2(0, 12));
+    if (ImGui::BeginTable("ps2_game_facts", 3)) {
+        ImGui::TableSetupColumn("key", ImGuiTableColumnFlags_WidthFixed, 84);
+        ImGui::TableSetupColumn("value", ImGuiTableColumnFlags_WidthStretch);
+        ImGui::TableSetupColumn("status", ImGuiTableColumnFlags_WidthFixed, 1);
+        kv_row("Platform", m->console_name ? m->console_name : "PLAYSTATION 2", &t, false, false, nullptr);
+        if (m->region && m->region[0]) kv_row("Region", m->region, &t, false, false, nullptr);
+        if (m->rom_loaded) kv_row("Game ID", m->rom_name, &t, false, false, nullptr);
+        ImGui::EndTable();
+    }
+    if (m->game_running || !m->rom_patterns || m->rom_pattern_count <= 0) return;
+    ImGui::Dummy(ImVec2(0, 12));
+    if (ImGui::Button("Change Game...", ImVec2(w, 34)))
+        request_rom_picker(m, "Select game image", m->rom_patterns, m->rom_pattern_count, m->picker_filter_text, false);
+    shim_publish_label("Change Game...");
 }
 
 }  // namespace
+
+bool game_bios_note_shown(const LauncherModel* m) {
+    return m->system_file_name && m->bios_required && !m->bios_result_flag && !m->bios_ok;
+}
 
 GameVerdict game_verdict(const LauncherModel* m, const LauncherTheme* t) {
     GameVerdict v{};
@@ -231,7 +309,14 @@ float game_panel_reserve(const LauncherModel* m, float w) {
         r = m->disc_count < 2 ? 372 : m->profile->has_card_tabs ? 464 : 434;
     else
         r = m->disc_count >= 2 ? 260 : 198;
-    if (m->password_text_path || m->password_save_path) r += 96;
+    if (dlc_offered(m)) {
+        r += 88;
+        if (m->dlc_folder[0]) r += ImGui::GetFontSize() + st.ItemSpacing.y;
+        if (m->dlc_message[0]) r += wrapped_height(m->dlc_message, w);
+    }
+    if (m->has_save) r += 96;
+    if (has_password(m)) r += 96;
+    if (game_bios_note_shown(m)) r += 110;
     if (m->msu1_offer) r += 198;
     if (builtin_file_picker_should_be_offered()) r += 84;
     if (m->prep_error[0]) r += wrapped_height(m->prep_error, w) + st.ItemSpacing.y;
@@ -471,27 +556,45 @@ void draw_game_panel(LauncherModel* m, const LauncherTheme* theme, bool fill) {
         return;
     }
     const float w = ImGui::GetContentRegionAvail().x;
-    const bool ps2 = m->profile && m->profile->id && std::strcmp(m->profile->id, "ps2") == 0;
+    const bool disc = disc_profile(m);
+    if (m->system_media_title) {
+        draw_system_media(m, &t, w);
+        end();
+        return;
+    }
     if (m->rom_sources) {
         draw_rom_sources(m, &t, w);
         RomSourceSlot slot{};
         if (launcher_model_rom_source_get(m, m->rom_source_tab, &slot) && slot.is_primary) {
             draw_common_tail(m, t, w);
+            if (disc) draw_disc_selector(m, &t, m->profile->has_card_tabs, w);
             draw_tail_end(m, t, w, false);  // the sources view showed the job error already
         }
         end();
         return;
     }
-    if (ps2) {
-        // The PS2 facts come with that console's screens; until then the image row stands.
-        ImGui::TextColored(ui_vec(t.text_muted), "%s", "This console's game view is not available in this build.");
-    }
+    const bool ps2 = profile_is(m, "ps2");
     const float h = game_cover_height(g_game_visible_h, ImGui::GetStyle().WindowPadding.y, game_panel_reserve(m, w));
     if (h > 0) {
-        hero_boxart_centered(g_boxart, h, w);
+        if (ps2 && !texture_usable(g_boxart)) {
+            ps2_disc_placeholder(t, h, w);
+        } else if (disc && !ps2) {
+            const ImVec2 box = ImGui::GetCursorPos(), screen = ImGui::GetCursorScreenPos();
+            draw_artwork_gallery(m, h, w);
+            if (profile_is(m, "psx")) {
+                draw_cover_line(&t, screen.x, screen.y + h, screen.x + w);
+                draw_cover_buttons(m, &t, box, w);
+            }
+        } else {
+            hero_boxart_centered(g_boxart, h, w);
+        }
         ImGui::Dummy(ImVec2(0, 10));
     }
-    const bool disc = disc_profile(m);
+    if (ps2) {
+        draw_ps2_facts(m, t, w);
+        end();
+        return;
+    }
     if (disc)
         draw_verdict_block(m, &t, w, !m->profile->has_card_tabs, true);
     else

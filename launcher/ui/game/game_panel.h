@@ -25,6 +25,10 @@ void kv_row(const char* key, const char* value, const LauncherTheme* theme, bool
             const LauncherColor* colour);
 VuiPlayerTabsLook dash_tabs_look(const LauncherTheme* theme);
 
+// What the panel draws from its neighbours: the system media view and the DLC import section.
+void draw_system_media(LauncherModel* m, const LauncherTheme* theme, float width);
+void draw_dlc_import(LauncherModel* m, const LauncherTheme* theme, float width);
+
 // ---- The panel's rules, for the screens and their tests ----
 
 struct GameVerdict {
@@ -33,6 +37,8 @@ struct GameVerdict {
     const LauncherColor* colour; // good or warn of the theme
 };
 GameVerdict game_verdict(const LauncherModel* m, const LauncherTheme* theme);
+// The "<system file> required" note shows: a required BIOS the last check has not accepted.
+bool game_bios_note_shown(const LauncherModel* m);
 // The height the parts under the cover need, at content width w.
 float game_panel_reserve(const LauncherModel* m, float w);
 // The cover box's height for a visible height, window padding and reserve; 0 for none.

@@ -1,4 +1,5 @@
-// Pick requests for the game image, ROM-source slots and the BIOS, and the DLC pick's folder scan.
+// Pick requests for the game image, ROM-source slots, the BIOS, DLC packs, system data and native
+// saves, and the DLC pick's folder scan.
 #include "launcher/ui/pickers/launcher_picks.h"
 
 #include <algorithm>
@@ -7,7 +8,9 @@
 #include <system_error>
 
 #include "launcher/launcher_model.h"
+#include "launcher/mod_jobs.h"
 #include "launcher/model_ops.h"
+#include "launcher/prep_worker.h"
 
 namespace fs = std::filesystem;
 
@@ -23,6 +26,17 @@ std::vector<std::string> pattern_list(const char* const* patterns, int count) {
     for (int i = 0; patterns && i < count; ++i)
         if (patterns[i]) out.emplace_back(patterns[i]);
     return out;
+}
+
+bool save_job_running() {
+    return (s_launch_commit && s_launch_commit->job.busy) || (s_save_import && s_save_import->job.busy);
+}
+
+void send(LauncherModel* m, PickRequest r, bool builtin) {
+    if (builtin)
+        open_builtin_picker(m, std::move(r));
+    else
+        ui_pick(m, std::move(r));
 }
 
 }  // namespace
@@ -76,21 +90,101 @@ void request_rom_source_picker(LauncherModel* m, int slot, bool builtin) {
             if (path) launcher_model_set_rom_source(m, slot, path);
         };
     }
-    if (builtin)
-        open_builtin_picker(m, std::move(r));
-    else
-        ui_pick(m, std::move(r));
+    send(m, std::move(r), builtin);
 }
 
 PickRequest bios_pick_request(const LauncherModel* m, const char* title, bool in_wizard) {
     PickRequest r;
     r.kind = kPickOpen;
     r.title = title && title[0] ? title : "Select BIOS file";
-    r.patterns = {"*.bin", "*.rom"};
-    r.filter_label = "BIOS image (.bin .rom)";
+    if (m && m->bios_patterns && m->bios_pattern_count > 0) {
+        r.patterns = pattern_list(m->bios_patterns, m->bios_pattern_count);
+        r.filter_label = m->bios_picker_text ? m->bios_picker_text : "BIOS image";
+    } else {
+        r.patterns = {"*.bin", "*.rom"};
+        r.filter_label = "BIOS image (.bin .rom)";
+    }
     if (m && m->bios_path[0]) r.start_path = m->bios_path;
     r.in_wizard = in_wizard;
     return r;
+}
+
+void request_bios_picker(LauncherModel* m, const char* title, bool in_wizard) {
+    if (!m) return;
+    PickRequest r = bios_pick_request(m, title, in_wizard);
+    r.on_pick = [m](const char* path) {
+        if (path) launcher_model_request_bios_path(m, path);
+    };
+    ui_pick(m, std::move(r));
+}
+
+void request_dlc_picker(LauncherModel* m) {
+    if (!m || !m->host_jobs || !m->host_jobs->dlc_import || m->prep_busy) return;
+    PickRequest r;
+    r.kind = kPickMany;
+    r.title = "DLC";
+    r.patterns = pattern_list(m->dlc_patterns, m->dlc_pattern_count);
+    r.filter_label = m->dlc_picker_text ? m->dlc_picker_text : "DLC pack";
+    r.start_path = m->dlc_folder;
+    r.allow_folder = true;
+    r.on_pick_many = [m, patterns = r.patterns](std::vector<std::string> chosen) {
+        launcher_dlc_picked(m, chosen, patterns);
+    };
+    ui_pick(m, std::move(r));
+}
+
+void launcher_dlc_picked(LauncherModel* m, const std::vector<std::string>& chosen,
+                         const std::vector<std::string>& patterns) {
+    if (chosen.empty()) return;  // the browser's Cancel
+    std::vector<std::string> found;
+    std::string error;
+    if (!launcher_dlc_scan(chosen, patterns, &found, &error)) {
+        std::free(m->dlc_report);
+        m->dlc_report = nullptr;
+        m->dlc_failed = 1;
+        lm_copy_text(m->dlc_message, sizeof m->dlc_message, error.c_str());
+        return;
+    }
+    std::vector<const char*> paths;
+    for (const std::string& p : found) paths.push_back(p.c_str());
+    launcher_model_import_dlcs(m, paths.data(), paths.size());
+}
+
+void request_system_media(LauncherModel* m, bool folder, bool nand_backup) {
+    if (!m) return;
+    PickRequest r;
+    if (folder) {
+        r.kind = kPickFolder;
+        r.title = "Select extracted system folder";
+        if (nand_backup) {
+            r.patterns = {"*.bin"};
+            r.filter_label = "Original BootMii NAND backup (nand.bin)";
+        }
+    } else if (nand_backup) {
+        r.title = "Select original system NAND backup";
+        r.patterns = {"*.bin"};
+        r.filter_label = "Original BootMii NAND backup (nand.bin)";
+    } else {
+        r.title = m->needs_system_key ? "Select original game WAD" : "Select system NAND backup";
+        r.patterns = pattern_list(m->rom_patterns, m->rom_pattern_count);
+        r.filter_label = m->picker_filter_text ? m->picker_filter_text : "System backup";
+    }
+    r.on_pick = [m](const char* path) {
+        if (path) launcher_model_start_prepare_disc(m, path);
+    };
+    ui_pick(m, std::move(r));
+}
+
+void request_save_import_picker(LauncherModel* m, int slot, bool builtin) {
+    SaveImportSlot s;
+    if (!m || save_job_running() || !launcher_model_save_import_get(m, slot, &s)) return;
+    PickRequest r;
+    r.title = "Choose a native save";
+    r.start_path = s.file_path;
+    r.on_pick = [m, slot](const char* path) {
+        if (path && !save_job_running()) launcher_model_save_import_preview(m, slot, path);
+    };
+    send(m, std::move(r), builtin);
 }
 
 bool launcher_dlc_scan(const std::vector<std::string>& chosen, const std::vector<std::string>& patterns,

@@ -1,0 +1,307 @@
+// The root window's Assist Tools page and its FMV, Join Lobby, Join Direct, Ignored & Blocked and
+// Import save dialogs, headless over fake host tables.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "launcher/launcher_model.h"
+#include "launcher/netplay/moderation.h"
+#include "launcher/netplay/netplay_pages.h"
+#include "launcher/prep_worker.h"
+#include "launcher/theme.h"
+#include "launcher/ui/root_dialogs.h"
+#include "launcher/ui/root_window.h"
+#include "tests/launcher/fake_netplay.h"
+#include "tests/launcher/imgui_headless.h"
+#include "tests/launcher/model_fixture.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+// What the fake back end's join answers and what it was asked.
+struct Joins {
+    int result = 0;
+    std::string lobby, password;
+    NpLobbyInfo record{};
+};
+Joins s_joins;
+
+int lobby_get(void*, int index, NpLobbyInfo* out) {
+    if (index != 2) return 0;
+    *out = s_joins.record;
+    return 1;
+}
+int join_lobby(void*, const char* id, const char* password, const char*) {
+    s_joins.lobby = id;
+    s_joins.password = password;
+    return s_joins.result;
+}
+
+int fmv_op(const char*, char*, int, char*, int, PrepProgressFn, PrepJob*) { return 1; }
+
+class RootDialogs : public testing::Test {
+protected:
+    void SetUp() override {
+        launcher_theme_genesis(&theme_);
+        g_th = &theme_;
+        s_joins = Joins();
+        net_.table.lobby_get = lobby_get;
+        net_.table.join_lobby = join_lobby;
+        LauncherHostDesc d = genesis_desc();
+        d.netplay = &net_.table;
+        d.netplay_enabled = 1;
+        d.jobs = &jobs_;
+        LauncherSettingsRecord s = genesis_settings();
+        m_ = std::make_unique<LauncherModel>();
+        launcher_model_init(m_.get(), &s, &d, "");
+        draw_ = [this] { draw_ui(m_.get(), &theme_, 1100); };
+        gui_.frame(draw_);
+    }
+    void TearDown() override {
+        for (int i = 0; i < 1000 && m_->prep_busy; ++i) {
+            launcher_model_poll_prepare_disc(m_.get());
+            if (m_->prep_busy) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        g_th = nullptr;
+    }
+    bool drawn(const char* name) {
+        ShimRect r;
+        return shim_item_rect(name, &r);
+    }
+    // Raises a request and draws until its dialog is up.
+    void open(uint8_t LauncherModel::*request) {
+        m_.get()->*request = 1;
+        gui_.frame(draw_);
+        gui_.frame(draw_);
+    }
+
+    FakeNetplay net_;
+    LauncherHostJobs jobs_{};
+    LauncherTheme theme_{};
+    HeadlessGui gui_;
+    std::unique_ptr<LauncherModel> m_;
+    std::function<void()> draw_;
+};
+
+TEST_F(RootDialogs, AssistToolsPageFromTheTopBar) {
+    EXPECT_FALSE(drawn("Assist Tools")) << "the host offers none";
+    m_->host_assist_tools = 1;
+    m_->fast_forward_min = 2;
+    m_->fast_forward_max = 8;
+    m_->settings.fast_forward_speed = 4;
+    gui_.frame(draw_);
+    ShimRect settings{}, assist{};
+    ASSERT_TRUE(shim_item_rect("Settings", &settings));
+    ASSERT_TRUE(shim_item_rect("Assist Tools", &assist));
+    EXPECT_FLOAT_EQ(assist.x, settings.x + 110 + 6);
+    EXPECT_FLOAT_EQ(assist.x + assist.w, 1100 - ImGui::GetStyle().WindowPadding.x);
+    ASSERT_TRUE(gui_.click("Assist Tools", draw_));
+    EXPECT_EQ(m_->view, kViewAssist);
+    gui_.frame(draw_);
+    ASSERT_TRUE(gui_.click("Enable Assist Tools / Cheats", draw_));
+    EXPECT_EQ(m_->settings.assist_enabled, 1);
+    EXPECT_TRUE(drawn("##assist_fast_forward_speed"));
+    m_->fast_forward_scale = 10;  // fractional speeds: not this slider's
+    gui_.frame(draw_);
+    EXPECT_FALSE(drawn("##assist_fast_forward_speed"));
+    ASSERT_TRUE(gui_.click("< Back", draw_));
+    EXPECT_EQ(m_->view, kViewDashboard);
+}
+
+TEST_F(RootDialogs, FmvDialogsNeedTheOperationAndAnImage) {
+    struct Case {
+        bool optimize;
+        uint8_t LauncherModel::*request;
+        const char* start;
+        const char* no_image;
+        const char* title;
+    } cases[] = {
+        {true, &LauncherModel::fmv_optimize_request, "Start training", "Select a disc image before optimizing FMV.",
+         "Optimize FMV Playback"},
+        {false, &LauncherModel::fmv_timing_request, "Generate & rebuild",
+         "Select a disc image before applying FMV timing.", "Apply FMV Timing Opt"},
+    };
+    for (const Case& c : cases) {
+        jobs_ = LauncherHostJobs{};
+        m_->rom_path[0] = '\0';
+        m_->prep_error[0] = '\0';
+        open(c.request);
+        ASSERT_TRUE(gui_.click(c.start, draw_)) << c.start;
+        EXPECT_EQ(m_.get()->*c.request, 1) << "no host operation: nothing happens";
+        (c.optimize ? jobs_.pgo_optimize : jobs_.fmv_timing) = fmv_op;
+        ASSERT_TRUE(gui_.click(c.start, draw_));
+        EXPECT_EQ(m_.get()->*c.request, 0);
+        EXPECT_STREQ(m_->prep_error, c.no_image);
+        gui_.frame(draw_);
+        EXPECT_FALSE(drawn(c.start)) << "closed with its request";
+
+        std::snprintf(m_->rom_path, sizeof m_->rom_path, "%s", "/games/game.cue");
+        open(c.request);
+        ASSERT_TRUE(gui_.click(c.start, draw_));
+        EXPECT_EQ(m_->prep_busy, 1);
+        EXPECT_STREQ(m_->prep_title, c.title);
+        EXPECT_EQ(m_->prep_error[0], '\0');
+        TearDown();
+        g_th = &theme_;
+        open(c.request);
+        ASSERT_TRUE(gui_.click("Cancel", draw_));
+        EXPECT_EQ(m_.get()->*c.request, 0);
+    }
+    jobs_.pgo_optimize = fmv_op;
+    jobs_.pgo_status = "Training on the intro";
+    open(&LauncherModel::fmv_optimize_request);
+    ASSERT_TRUE(gui_.click("Start training", draw_));
+    EXPECT_STREQ(m_->prep_status, "Training on the intro") << "the host's own status line";
+}
+
+TEST_F(RootDialogs, JoinLobbyResults) {
+    m_->lobby_selected = 2;
+    std::snprintf(s_joins.record.id, sizeof s_joins.record.id, "%s", "lan:10.0.0.2:7000");
+    s_joins.record.max_players = 4;
+    open(&LauncherModel::np_join_password_open);
+    std::snprintf(m_->np_join_password, sizeof m_->np_join_password, "%s", "hunter2");
+    struct Case {
+        int result;
+        const char* error;
+    } cases[] = {{-2, "Incorrect password."}, {-3, "No LAN/Direct IP lobby at that address."}, {-7, "Could not join lobby."}};
+    for (const Case& c : cases) {
+        s_joins.result = c.result;
+        gui_.frame(draw_);  // the error line above the buttons moves them
+        ASSERT_TRUE(gui_.click("Join", draw_));
+        EXPECT_STREQ(m_->np_join_error, c.error);
+        EXPECT_EQ(m_->np_join_password_open, 1) << "the dialog stays open";
+        gui_.frame(draw_);
+        EXPECT_TRUE(drawn("##join_error"));
+    }
+    EXPECT_EQ(s_joins.password, "hunter2");
+    s_joins.result = 0;
+    gui_.frame(draw_);
+    ASSERT_TRUE(gui_.click("Join", draw_));
+    EXPECT_EQ(m_->np_join_password_open, 0);
+    EXPECT_EQ(m_->np_join_error[0], '\0');
+    EXPECT_EQ(m_->np_lan_lobby, 1);
+    EXPECT_STREQ(m_->np_lan_address, "10.0.0.2:7000");
+    EXPECT_EQ(m_->np_room_max_players, 4);
+
+    open(&LauncherModel::np_join_password_open);
+    ASSERT_TRUE(gui_.click("Cancel", draw_));
+    EXPECT_EQ(m_->np_join_password_open, 0);
+}
+
+TEST_F(RootDialogs, JoinDirectRefusesBadPortsAndJoins) {
+    open(&LauncherModel::join_direct_request);
+    std::snprintf(m_->join_address, sizeof m_->join_address, "%s", "192.168.1.9");
+    for (const char* port : {"", "0", "65536", "80a"}) {
+        std::snprintf(m_->join_port, sizeof m_->join_port, "%s", port);
+        gui_.frame(draw_);
+        ASSERT_TRUE(gui_.click("##join_direct_go", draw_));
+        EXPECT_TRUE(s_joins.lobby.empty()) << "disabled for \"" << port << "\"";
+    }
+    std::snprintf(m_->join_port, sizeof m_->join_port, "%s", "00080");
+    s_joins.result = -3;
+    gui_.frame(draw_);
+    ASSERT_TRUE(gui_.click("##join_direct_go", draw_));
+    EXPECT_EQ(s_joins.lobby, "lan:192.168.1.9:00080");
+    EXPECT_STREQ(m_->np_join_error, np_join_direct_error(-3));
+    EXPECT_NE(std::string(m_->np_join_error).find("UDP is forwarded"), std::string::npos);
+    EXPECT_STREQ(np_join_direct_error(-1), "Could not join (lobby full, already started, or game/version mismatch).");
+    s_joins.result = 0;
+    gui_.frame(draw_);
+    ASSERT_TRUE(gui_.click("##join_direct_go", draw_));
+    EXPECT_EQ(m_->join_direct_request, 0);
+    EXPECT_EQ(m_->np_lan_lobby, 1);
+    EXPECT_STREQ(m_->np_lan_address, "192.168.1.9:00080");
+    EXPECT_EQ(m_->np_room_max_players, np_room_limit(m_.get(), true));
+}
+
+TEST_F(RootDialogs, IgnoredAndBlockedListsAndRemoves) {
+    const std::string dir = test_make_temp_dir("moderation");
+    vantor_moderation_load((dir + "/moderation.ini").c_str());
+    open(&LauncherModel::np_moderation_open);
+    EXPECT_TRUE(drawn("##moderation_empty"));
+    vantor_moderation_set("acct-1", "Alice", 1);
+    vantor_moderation_set("acct-2", "", 2);
+    gui_.frame(draw_);
+    gui_.frame(draw_);  // the dialog sizes itself to the table
+    EXPECT_FALSE(drawn("##moderation_empty"));
+    EXPECT_TRUE(drawn("Remove:acct-1"));
+    EXPECT_TRUE(drawn("Remove:acct-2"));
+    ASSERT_TRUE(gui_.click("Remove:acct-1", draw_));
+    EXPECT_EQ(vantor_moderation_level("acct-1"), 0);
+    EXPECT_EQ(vantor_moderation_level("acct-2"), 2);
+    EXPECT_NE(test_read_file(dir + "/moderation.ini").find("acct-2"), std::string::npos) << "saved after the change";
+    ASSERT_TRUE(gui_.click("Close", draw_));
+    EXPECT_EQ(m_->np_moderation_open, 0);
+    vantor_moderation_set("acct-2", "", 0);
+}
+
+SaveCandidate s_saves[3] = {{1, 1, "Slot A", "Level 3"}, {2, 0, "Slot B (empty)", ""}, {3, 1, "", ""}};
+std::string s_save_file = "/saves/memcard.mcr";
+
+int source_count(void*) { return 1; }
+int source_get(void*, int, RomSourceSlot* out, int) {
+    std::snprintf(out->id, sizeof out->id, "%s", "Main game");
+    out->is_primary = 1;
+    return 1;
+}
+int source_set(void*, int, const char*, int) { return 1; }
+const RomSourceProvider kSources = {nullptr, source_count, source_get, source_set, nullptr};
+int save_get(void*, int, SaveImportSlot* out, int) {
+    out->present = 1;
+    out->kind = 2;
+    std::snprintf(out->file_path, sizeof out->file_path, "%s", s_save_file.c_str());
+    out->candidate_count = 3;
+    out->candidates = s_saves;
+    return 1;
+}
+int save_inspect(void*, int, const char*) { return 1; }
+int save_import(void*, int, int) { return 1; }
+const SaveImportProvider kSaves = {nullptr, save_get, save_inspect, save_import, nullptr};
+
+TEST_F(RootDialogs, ImportSaveChoosesThenConfirms) {
+    m_->rom_sources = &kSources;
+    m_->save_imports = &kSaves;
+    s_save_file = "/saves/memcard.mcr";
+    m_->save_import_slot = 0;
+    std::snprintf(m_->save_import_path, sizeof m_->save_import_path, "%s", s_save_file.c_str());
+    open(&LauncherModel::save_import_confirm_pending);
+    EXPECT_TRUE(drawn("Choose a saved file for Main game."));
+    EXPECT_TRUE(drawn("Slot A"));
+    EXPECT_TRUE(drawn("Save 3")) << "a nameless save by its number";
+    EXPECT_TRUE(drawn("Import Save"));
+    ASSERT_TRUE(gui_.click("Import Save", draw_));
+    EXPECT_EQ(m_->save_import_state, 0) << "disabled until a save is chosen";
+    ASSERT_TRUE(gui_.click("Slot B (empty)", draw_));
+    EXPECT_EQ(m_->save_import_choice[0], 0) << "not selectable";
+    ASSERT_TRUE(gui_.click("Save 3", draw_));
+    EXPECT_EQ(m_->save_import_choice[0], 3);
+    gui_.frame(draw_);
+    EXPECT_TRUE(drawn("Use this save for Main game?"));
+    ASSERT_TRUE(gui_.click("Import Save", draw_));
+    EXPECT_EQ(m_->save_import_state, 2) << "confirmed for the frame loop to import";
+    EXPECT_EQ(m_->save_import_confirm_pending, 0);
+    EXPECT_EQ(m_->save_import_selected, 3);
+
+    // The file changed under the dialog: the confirmation is refused and says why.
+    m_->save_import_state = 0;
+    m_->has_save = 1;
+    open(&LauncherModel::save_import_confirm_pending);
+    EXPECT_TRUE(drawn("Replace Save"));
+    s_save_file = "/saves/other.mcr";
+    ASSERT_TRUE(gui_.click("Replace Save", draw_));
+    EXPECT_EQ(m_->save_import_state, 0);
+    EXPECT_EQ(m_->save_import_confirm_pending, 0);
+    EXPECT_STREQ(m_->save_import_message, "The save preview changed. Choose the source file again.");
+
+    // A slot the service no longer returns closes the dialog at once.
+    m_->save_imports = nullptr;
+    open(&LauncherModel::save_import_confirm_pending);
+    EXPECT_EQ(m_->save_import_confirm_pending, 0);
+    EXPECT_FALSE(drawn("Replace Save"));
+}
+
+}  // namespace
