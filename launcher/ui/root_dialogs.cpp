@@ -1,5 +1,5 @@
-// The root window's FMV, Join Lobby, Join Direct, Ignored & Blocked and Import save dialogs, and the
-// Assist Tools page.
+// The root window's Import custom content, FMV, Join Lobby, Join Direct, Ignored & Blocked and
+// Import save dialogs, and the Assist Tools page.
 #include "launcher/ui/root_dialogs.h"
 
 #include <imgui.h>
@@ -152,6 +152,51 @@ void draw_assist_tools_page(LauncherModel* m, const LauncherTheme* theme) {
         if (m->shortcut_names && m->shortcut_count > 0) draw_assist_binding_editor(m, theme, "assist_binds");
     }
     ImGui::EndChild();
+}
+
+void modal_import_content(LauncherModel* m, const LauncherTheme* theme) {
+    if (!launcher_model_custom_content_available(m)) return;
+    const LauncherTheme& t = *theme;
+    const char* id = "Import custom content";
+    if (m->content_naming_open) {
+        ImGui::OpenPopup(id);
+        ImGui::SetNextWindowSize(ImVec2(520, 0));
+    }
+    bool open = true;
+    if (!ImGui::BeginPopupModal(id, &open, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    if (!open) {  // the close box
+        m->content_naming_open = 0;
+        ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+        return;
+    }
+    ImGui::TextUnformatted("Content name");
+    if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+    ImGui::SetNextItemWidth(-1);
+    ImGui::InputText("##content_name", m->pending_content_name, sizeof m->pending_content_name);
+    shim_publish("##content_name");
+    wrapped(t.text_muted, m->pending_content_path, ImGui::GetContentRegionAvail().x);
+    ImGui::TextUnformatted("This content will be checked before anything is installed.");
+    const bool can = !launcher_model_custom_content_busy(m) && m->pending_content_name[0];
+    ImGui::BeginDisabled(!can);
+    const bool go = button("Import", ImVec2(120, 34));
+    ImGui::EndDisabled();
+    if (go && can &&
+        launcher_model_custom_content_import(m, m->pending_content_type, m->pending_content_path,
+                                             m->pending_content_name)) {
+        m->content_naming_open = 0;
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::SameLine();
+    if (button("Cancel", ImVec2(120, 34))) {
+        m->content_naming_open = 0;
+        ImGui::CloseCurrentPopup();
+    }
+    if (m->import_message[0]) {
+        wrapped(t.warn, m->import_message, ImGui::GetContentRegionAvail().x);
+        shim_publish("##content_error");
+    }
+    ImGui::EndPopup();
 }
 
 void modal_fmv(LauncherModel* m, const LauncherTheme* theme, bool optimize) {

@@ -7,6 +7,8 @@ struct LauncherTheme;
 
 void draw_assist_tools_page(LauncherModel* m, const LauncherTheme* theme);
 
+// Names a picked custom-content import before it starts (only with an importer).
+void modal_import_content(LauncherModel* m, const LauncherTheme* theme);
 // "Optimize FMV Playback?" (optimize) or "Apply FMV Timing Opt?".
 void modal_fmv(LauncherModel* m, const LauncherTheme* theme, bool optimize);
 void modal_join_lobby(LauncherModel* m, const LauncherTheme* theme);

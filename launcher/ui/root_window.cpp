@@ -87,8 +87,11 @@ void draw_top_bar(LauncherModel* m, float y0) {
     ImGui::SetCursorPosY(y0 + 6);
     if (m->view == kViewDashboard) {
         const bool mods = m->mod_provider != nullptr, assist = m->host_assist_tools != 0;
-        const int n = 1 + (mods ? 1 : 0) + (assist ? 1 : 0);
-        ImGui::SetCursorPosX(right - (float(n - 1) * kBarSpacing + float(n) * kBarButtonW));
+        const bool content = launcher_model_custom_content_available(m);
+        const int n = 1 + (mods ? 1 : 0) + (content ? 1 : 0) + (assist ? 1 : 0);
+        // The Custom Content button is 45 px wider than the others.
+        const float row = float(n - 1) * kBarSpacing + float(n) * kBarButtonW + (content ? 45.0f : 0.0f);
+        ImGui::SetCursorPosX(right - row);
         if (bar_button("Settings")) launcher_model_set_view(m, kViewSettings);
         if (mods) {
             ImGui::SameLine(0, kBarSpacing);
@@ -97,6 +100,10 @@ void draw_top_bar(LauncherModel* m, float y0) {
             if (bar_button("Mods") && can) launcher_model_set_view(m, kViewMods);
             ImGui::EndDisabled();
             if (!can) shim_tooltip("Please select a valid game disc first.", 0.0f);
+        }
+        if (content) {
+            ImGui::SameLine(0, kBarSpacing);
+            if (bar_button("Custom Content", 155)) launcher_model_set_view(m, kViewCustomContent);
         }
         if (assist) {
             ImGui::SameLine(0, kBarSpacing);
@@ -321,6 +328,7 @@ void draw_ui(LauncherModel* m, const LauncherTheme* theme, float window_width) {
 
     const bool commit_running = s_launch_commit && s_launch_commit->job.busy;
     if (!commit_running) {
+        modal_import_content(m, theme);
         draw_setup_wizard_modal(m, theme);
         draw_bios_confirm_modal(m, theme);
         draw_bios_play_modal(m, theme);

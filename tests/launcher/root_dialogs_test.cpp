@@ -18,6 +18,7 @@
 #include "tests/launcher/fake_netplay.h"
 #include "tests/launcher/imgui_headless.h"
 #include "tests/launcher/model_fixture.h"
+#include "tests/mods/fake_importer.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -237,6 +238,54 @@ TEST_F(RootDialogs, IgnoredAndBlockedListsAndRemoves) {
     ASSERT_TRUE(gui_.click("Close", draw_));
     EXPECT_EQ(m_->np_moderation_open, 0);
     vantor_moderation_set("acct-2", "", 0);
+}
+
+TEST_F(RootDialogs, CustomContentButtonAndNamingDialog) {
+    FakeImporter f;
+    int start_ok = 0;
+    f.item_count = [] { return 0; };
+    f.item_get = [](int, VantorLauncherCCustomContentItem*) { return 0; };
+    f.type_count = [] { return 1; };
+    f.type_get = [](int, VantorLauncherCCustomContentType* out) {
+        std::snprintf(out->id, sizeof out->id, "%s", "pack");
+        return 1;
+    };
+    f.import_start = [&](const char*, const char*, const char*, const char*) { return start_ok; };
+    f.import_status = [](VantorLauncherCContentImportStatus* out) {
+        *out = VantorLauncherCContentImportStatus{};
+        return 1;
+    };
+    f.last_error = [] { return "The pack is damaged."; };
+    VantorLauncherCCustomContentImporter table = f.table();
+    m_->custom_content = &table;
+    gui_.frame(draw_);
+    ShimRect settings{}, content{};
+    ASSERT_TRUE(shim_item_rect("Settings", &settings));
+    ASSERT_TRUE(shim_item_rect("Custom Content", &content));
+    EXPECT_FLOAT_EQ(content.w, 155);
+    EXPECT_FLOAT_EQ(settings.x, 1100 - ImGui::GetStyle().WindowPadding.x - (6 + 110 + 155));
+
+    std::snprintf(m_->pending_content_type, sizeof m_->pending_content_type, "%s", "pack");
+    std::snprintf(m_->pending_content_path, sizeof m_->pending_content_path, "%s", "/downloads/pack.zip");
+    open(&LauncherModel::content_naming_open);
+    EXPECT_TRUE(drawn("##content_name"));
+    ASSERT_TRUE(gui_.click("Import", draw_));
+    EXPECT_TRUE(f.calls.empty()) << "no name: Import is disabled";
+    std::snprintf(m_->pending_content_name, sizeof m_->pending_content_name, "%s", "My pack");
+    gui_.frame(draw_);
+    ASSERT_TRUE(gui_.click("Import", draw_));
+    ASSERT_EQ(f.calls.size(), 1u);
+    EXPECT_NE(f.calls[0].find("My pack"), std::string::npos) << f.calls[0];
+    EXPECT_EQ(m_->content_naming_open, 1) << "a refused start keeps the dialog";
+    gui_.frame(draw_);
+    EXPECT_TRUE(drawn("##content_error"));
+    start_ok = 1;
+    ASSERT_TRUE(gui_.click("Import", draw_));
+    EXPECT_EQ(m_->content_naming_open, 0);
+    open(&LauncherModel::content_naming_open);
+    ASSERT_TRUE(gui_.click("Cancel", draw_));
+    EXPECT_EQ(m_->content_naming_open, 0);
+    m_->custom_content = nullptr;
 }
 
 SaveCandidate s_saves[3] = {{1, 1, "Slot A", "Level 3"}, {2, 0, "Slot B (empty)", ""}, {3, 1, "", ""}};
