@@ -15,6 +15,8 @@
 #include "launcher/emoji.h"
 #include "launcher/launcher_images.h"
 #include "launcher/launcher_model.h"
+#include "launcher/mod_listing.h"
+#include "launcher/netplay/lobby_mods.h"
 #include "launcher/netplay/lobby_room.h"
 #include "launcher/netplay/netplay_network.h"
 #include "launcher/netplay/netplay_pages.h"
@@ -51,10 +53,32 @@ void centre_next_window() {
                             ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
 }
 
+// Three bars in relief, the PlayStation 2 host's header emblem.
+void draw_ps2_emblem() {
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const float bottom = p.y + 34, heights[3] = {20, 30, 24};
+    for (int j = 0; j < 3; ++j) {
+        const float x0 = p.x + 2 + 12 * float(j), x1 = x0 + 8, top = bottom - heights[j];
+        dl->AddRectFilled(ImVec2(x0, top), ImVec2(x1, bottom), IM_COL32(42, 111, 230, 255));
+        dl->AddQuadFilled(ImVec2(x0, top), ImVec2(x0 + 4, top - 4), ImVec2(x1 + 4, top - 4), ImVec2(x1, top),
+                          IM_COL32(102, 177, 255, 255));
+        dl->AddQuadFilled(ImVec2(x1, top), ImVec2(x1 + 4, top - 4), ImVec2(x1 + 4, bottom - 4), ImVec2(x1, bottom),
+                          IM_COL32(20, 60, 139, 255));
+    }
+    ImGui::Dummy(ImVec2(44, 34));
+    shim_publish("##ps2_emblem");
+}
+
 float draw_header(const LauncherModel* m, const LauncherTheme& t, float* title_bottom) {
     const ImGuiStyle& st = ImGui::GetStyle();
     const float y0 = ImGui::GetCursorPosY(), fs = ImGui::GetFontSize(), s = st.ItemSpacing.y;
-    if (texture_usable(g_brand)) {
+    if (m->profile && m->profile->id && std::strcmp(m->profile->id, "ps2") == 0) {
+        ImGui::SetCursorPosY(y0 + (1.55f * fs + s + fs - 34) * 0.5f);
+        draw_ps2_emblem();
+        ImGui::SameLine(0, 12);
+        ImGui::SetCursorPosY(y0);
+    } else if (texture_usable(g_brand)) {
         const float h = 1.55f * fs + s + fs;
         const LauncherSystemProfile* p = m->profile;
         ImVec2 box(44, 33);
@@ -82,7 +106,7 @@ float draw_header(const LauncherModel* m, const LauncherTheme& t, float* title_b
     return y0;
 }
 
-void draw_top_bar(LauncherModel* m, float y0) {
+void draw_top_bar(LauncherModel* m, const LauncherTheme& t, float y0) {
     const float right = ImGui::GetWindowContentRegionMax().x;
     ImGui::SetCursorPosY(y0 + 6);
     if (m->view == kViewDashboard) {
@@ -109,9 +133,46 @@ void draw_top_bar(LauncherModel* m, float y0) {
             ImGui::SameLine(0, kBarSpacing);
             if (bar_button("Assist Tools")) launcher_model_set_view(m, kViewAssist);
         }
-    } else if (m->view != kViewLobbyRoom) {
+    } else if (m->view == kViewLobbyRoom) {
+        char label[192];
+        root_lobby_label(m, label);
+        const float w = ImGui::CalcTextSize(label).x;
+        ImGui::SetCursorPos(ImVec2(right - w, y0 + 6 + (kBarButtonH - ImGui::GetFontSize()) * 0.5f));
+        ImGui::TextColored(ui_vec(t.accent2), "%s", label);
+        shim_publish("##lobby_label");
+        shim_publish(label);
+    } else {
+        if ((m->view == kViewLobbyBrowser || m->view == kViewNetplayMode) && np_table(m)) {
+            const char* name = np_effective_name(m);
+            char shown[96];
+            emoji_display(name && *name ? name : "Set player name", shown, sizeof shown);
+            ImGui::SetCursorPosX(right - 286);
+            ImGui::PushID("np_player_name");
+            if (ImGui::Button(shown, ImVec2(170, kBarButtonH))) np_open_name_modal(m);
+            shim_publish("##np_player_name");
+            ImGui::PopID();
+            ImGui::SameLine(0, kBarSpacing);
+        }
         ImGui::SetCursorPosX(right - kBarButtonW);
         if (bar_button("< Back")) launcher_model_set_view(m, root_back_view(m->view));
+    }
+}
+
+// Follows the netplay back end into and out of a lobby room.
+void follow_lobby(LauncherModel* m) {
+    const VantorLauncherCNetplayCallbacks* np = np_table(m);
+    if (!np) return;
+    const bool in = np->in_lobby ? np->in_lobby(np->user_data) != 0 : m->np_lan_lobby != 0;
+    if (in && m->view != kViewLobbyRoom) {
+        launcher_model_set_view(m, kViewLobbyRoom);
+        g_lobby_settings_synced = false;
+    } else if (!in && m->view == kViewLobbyRoom) {
+        m->np_lan_lobby = 0;
+        m->np_settings_open = 0;
+        m->np_mods_open = 0;
+        g_lobby_settings_synced = false;
+        launcher_model_set_view(m, kViewLobbyBrowser);
+        m->np_listing_started = 0;
     }
 }
 
@@ -277,6 +338,31 @@ float root_note_reveal_delta(float note_top, float note_bottom, float region_top
     return want_top < region_top ? want_top - region_top : 0.0f;
 }
 
+void root_lobby_label(const LauncherModel* m, char out[192]) {
+    const VantorLauncherCModProvider* p = m->mod_provider;
+    if (!p) {
+        std::snprintf(out, 192, "%s", "LOBBY");
+        return;
+    }
+    const int n = p->features && p->feature_get ? p->features(p->user_data) : 0;
+    int listed = 0;
+    char first[128] = "";
+    for (int i = 0; i < n; ++i) {
+        VantorLauncherCModFeature f{};
+        if (!p->feature_get(p->user_data, i, &f) || !f.enabled || !launcher_mod_feature_listed(p, f)) continue;
+        if (listed++ == 0) {
+            f.name[sizeof f.name - 1] = '\0';
+            std::snprintf(first, sizeof first, "%s", f.name);
+        }
+    }
+    if (listed == 0)
+        std::snprintf(out, 192, "%s", "Mods: vanilla match");
+    else if (listed == 1)
+        std::snprintf(out, 192, "Mods: %s", first);
+    else
+        std::snprintf(out, 192, "Mods: %s +%d more", first, listed - 1);
+}
+
 int root_back_view(int view) {
     return view == kViewLobbyBrowser || view == kViewNetplayPage ? kViewNetplayMode : kViewDashboard;
 }
@@ -316,10 +402,11 @@ void draw_ui(LauncherModel* m, const LauncherTheme* theme, float window_width) {
                      ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBringToFrontOnFocus |
                      ImGuiWindowFlags_NoSavedSettings);
     ImGui::PopStyleColor();
+    follow_lobby(m);
 
     float title_bottom = 0;
     const float y0 = draw_header(m, t, &title_bottom);
-    draw_top_bar(m, y0);
+    draw_top_bar(m, t, y0);
     ImGui::SetCursorScreenPos(ImVec2(ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMin().x, title_bottom));
     ImGui::Dummy(ImVec2(0, 0));
     draw_header_rule(t);

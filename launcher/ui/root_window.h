@@ -15,6 +15,8 @@ bool np_valid_port(const char* text);
 // Writes the network settings file (np_network_settings_path); false when it could not be stored.
 bool np_save_network_settings(const LauncherModel* m);
 
+// The lobby room's top-bar label: "LOBBY", or the listed enabled mod features of the match.
+void root_lobby_label(const LauncherModel* m, char out[192]);
 // The view "< Back" leads to from a view.
 int root_back_view(int view);
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "launcher/launcher_model.h"
 #include "launcher/netplay/moderation.h"
@@ -40,6 +41,22 @@ int join_lobby(void*, const char* id, const char* password, const char*) {
     s_joins.lobby = id;
     s_joins.password = password;
     return s_joins.result;
+}
+
+int s_in_lobby = 0;
+int in_lobby(void*) { return s_in_lobby; }
+
+struct Feature {
+    const char* name;
+    int enabled, hidden;
+};
+std::vector<Feature> s_features;
+int feature_count(void*) { return int(s_features.size()); }
+int feature_get(void*, int i, VantorLauncherCModFeature* out) {
+    std::snprintf(out->name, sizeof out->name, "%s", s_features[size_t(i)].name);
+    out->enabled = s_features[size_t(i)].enabled;
+    out->hidden = s_features[size_t(i)].hidden;
+    return 1;
 }
 
 int fmv_op(const char*, char*, int, char*, int, PrepProgressFn, PrepJob*) { return 1; }
@@ -111,6 +128,74 @@ TEST_F(RootDialogs, AssistToolsPageFromTheTopBar) {
     EXPECT_FALSE(drawn("##assist_fast_forward_speed"));
     ASSERT_TRUE(gui_.click("< Back", draw_));
     EXPECT_EQ(m_->view, kViewDashboard);
+}
+
+TEST_F(RootDialogs, LobbyFollowAndTheNetplayTopBar) {
+    net_.table.in_lobby = in_lobby;
+    s_in_lobby = 1;
+    gui_.frame(draw_);
+    EXPECT_EQ(m_->view, kViewLobbyRoom) << "a joined lobby takes the window to its room";
+    gui_.frame(draw_);
+    EXPECT_TRUE(drawn("LOBBY"));
+    EXPECT_FALSE(drawn("< Back"));
+    s_in_lobby = 0;
+    m_->np_mods_open = 1;
+    gui_.frame(draw_);
+    EXPECT_EQ(m_->view, kViewLobbyBrowser) << "left: back to the lobby list";
+    EXPECT_EQ(m_->np_mods_open, 0);
+
+    for (int view : {kViewLobbyBrowser, kViewNetplayMode}) {
+        m_->view = view;
+        gui_.frame(draw_);
+        ShimRect name{};
+        ASSERT_TRUE(shim_item_rect("##np_player_name", &name)) << view;
+        EXPECT_FLOAT_EQ(name.w, 170);
+        EXPECT_FLOAT_EQ(name.x, 1100 - ImGui::GetStyle().WindowPadding.x - 286);
+        EXPECT_TRUE(drawn("< Back"));
+    }
+    m_->view = kViewNetplayPage;
+    gui_.frame(draw_);
+    EXPECT_FALSE(drawn("##np_player_name")) << "only the lobby list and the mode page";
+    m_->view = kViewNetplayMode;
+    gui_.frame(draw_);
+    ASSERT_TRUE(gui_.click("##np_player_name", draw_));
+    EXPECT_EQ(m_->np_name_modal_open, 1);
+}
+
+TEST_F(RootDialogs, Ps2HeaderEmblem) {
+    EXPECT_FALSE(drawn("##ps2_emblem"));
+    m_->profile = &kSystemProfilePs2;
+    gui_.frame(draw_);
+    ShimRect r{};
+    ASSERT_TRUE(shim_item_rect("##ps2_emblem", &r));
+    EXPECT_FLOAT_EQ(r.w, 44);
+    EXPECT_FLOAT_EQ(r.h, 34);
+}
+
+TEST(LobbyLabel, ListedEnabledFeatures) {
+    LauncherModel m{};
+    char label[192];
+    root_lobby_label(&m, label);
+    EXPECT_STREQ(label, "LOBBY");
+    VantorLauncherCModProvider p{};
+    m.mod_provider = &p;
+    root_lobby_label(&m, label);
+    EXPECT_STREQ(label, "Mods: vanilla match") << "a provider without features";
+    p.features = feature_count;
+    p.feature_get = feature_get;
+    struct Case {
+        std::vector<Feature> features;
+        const char* label;
+    } cases[] = {
+        {{{"Turbo", 0, 0}, {"Big Head", 0, 0}}, "Mods: vanilla match"},
+        {{{"Turbo", 0, 0}, {"Big Head", 1, 0}}, "Mods: Big Head"},
+        {{{"Turbo", 1, 0}, {"Big Head", 1, 0}, {"Mirror", 0, 0}, {"Night", 1, 1}}, "Mods: Turbo +2 more"},
+    };
+    for (const Case& c : cases) {
+        s_features = c.features;
+        root_lobby_label(&m, label);
+        EXPECT_STREQ(label, c.label);
+    }
 }
 
 TEST_F(RootDialogs, FmvDialogsNeedTheOperationAndAnImage) {
@@ -188,6 +273,7 @@ TEST_F(RootDialogs, JoinLobbyResults) {
     EXPECT_STREQ(m_->np_lan_address, "10.0.0.2:7000");
     EXPECT_EQ(m_->np_room_max_players, 4);
 
+    m_->np_lan_lobby = 0;  // not into the room: the dialog again
     open(&LauncherModel::np_join_password_open);
     ASSERT_TRUE(gui_.click("Cancel", draw_));
     EXPECT_EQ(m_->np_join_password_open, 0);
