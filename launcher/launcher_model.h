@@ -1270,6 +1270,7 @@ struct LauncherModel {
     uint8_t host_assist_tools;             // the shortcut table is the Assist Tools' one
     uint8_t assist_pad_only;               // the host's shortcuts are controller-only
     const char* assist_text;               // the host's line under the shortcut table's title
+    const char* credits_text;              // the credits page's text; a Credits button only with one
     const char* system_file_name;          // the host's name of its BIOS file, or null
     uint8_t bios_rejected;                 // the last chosen BIOS was refused
     int32_t* show_original_options;        // the host's original-system-options switch, or null

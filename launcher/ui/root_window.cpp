@@ -16,6 +16,7 @@
 #include "launcher/launcher_images.h"
 #include "launcher/launcher_model.h"
 #include "launcher/mod_listing.h"
+#include "launcher/model_ops.h"
 #include "launcher/netplay/lobby_mods.h"
 #include "launcher/netplay/lobby_room.h"
 #include "launcher/netplay/netplay_network.h"
@@ -112,7 +113,8 @@ void draw_top_bar(LauncherModel* m, const LauncherTheme& t, float y0) {
     if (m->view == kViewDashboard) {
         const bool mods = m->mod_provider != nullptr, assist = m->host_assist_tools != 0;
         const bool content = launcher_model_custom_content_available(m);
-        const int n = 1 + (mods ? 1 : 0) + (content ? 1 : 0) + (assist ? 1 : 0);
+        const bool credits = m->credits_text && m->credits_text[0];
+        const int n = 1 + (mods ? 1 : 0) + (content ? 1 : 0) + (assist ? 1 : 0) + (credits ? 1 : 0);
         // The Custom Content button is 45 px wider than the others.
         const float row = float(n - 1) * kBarSpacing + float(n) * kBarButtonW + (content ? 45.0f : 0.0f);
         ImGui::SetCursorPosX(right - row);
@@ -132,6 +134,10 @@ void draw_top_bar(LauncherModel* m, const LauncherTheme& t, float y0) {
         if (assist) {
             ImGui::SameLine(0, kBarSpacing);
             if (bar_button("Assist Tools")) launcher_model_set_view(m, kViewAssist);
+        }
+        if (credits) {
+            ImGui::SameLine(0, kBarSpacing);
+            if (bar_button("Credits")) launcher_model_set_view(m, kViewCredits);
         }
     } else if (m->view == kViewLobbyRoom) {
         char label[192];
@@ -205,8 +211,15 @@ void draw_body(LauncherModel* m, const LauncherTheme* t, float window_width) {
         case kViewMods: draw_mods_page(m, t); break;
         case kViewAssist: draw_assist_tools_page(m, t); break;
         case kViewCredits:
+            ImGui::BeginChild("credits_page", ImVec2(0, 0));
             eyebrow_tracked("CREDITS");
-            ImGui::TextWrapped("%s", "Credits have not been supplied for this title.");
+            ImGui::PushTextWrapPos(0);
+            ImGui::TextColored(ui_vec(t->text), "%s",
+                               m->credits_text && m->credits_text[0] ? m->credits_text
+                                                                     : "Credits have not been supplied for this title.");
+            ImGui::PopTextWrapPos();
+            shim_publish("##credits_text");
+            ImGui::EndChild();
             break;
         case kViewNetplayMode: draw_netplay_mode_page(m, t); break;
         case kViewNetplayPage: draw_netplay_signin_page(m, t); break;
@@ -315,6 +328,11 @@ void modal_restore_defaults(LauncherModel* m) {
             // 30 is one of the interval choices: a default of 30 is kept.
             if (!is_one_of(s.rewind_interval, {1, 4, 8, 12, 15, 30})) s.rewind_interval = 15;
             s.run_ahead = std::clamp(s.run_ahead, 0, 4);
+            if (launcher_model_host_card_slot_count(m) > 0 && m->host_cards->needs_enable) {
+                for (int32_t& on : m->card_enabled) on = on >= 0 ? 1 : 0;
+                lm_inspect_host_card(m, 0);
+                lm_inspect_host_card(m, 1);
+            }
         }
         m->restore_request = 0;
     }

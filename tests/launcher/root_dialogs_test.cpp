@@ -162,6 +162,18 @@ TEST_F(RootDialogs, LobbyFollowAndTheNetplayTopBar) {
     EXPECT_EQ(m_->np_name_modal_open, 1);
 }
 
+TEST_F(RootDialogs, CreditsOnlyWithTheHostsText) {
+    EXPECT_FALSE(drawn("Credits"));
+    m_->credits_text = "Made by the Gridholt team.";
+    gui_.frame(draw_);
+    ShimRect credits{};
+    ASSERT_TRUE(shim_item_rect("Credits", &credits));
+    EXPECT_FLOAT_EQ(credits.x + credits.w, 1100 - ImGui::GetStyle().WindowPadding.x);
+    ASSERT_TRUE(gui_.click("Credits", draw_));
+    EXPECT_EQ(m_->view, kViewCredits);
+    EXPECT_TRUE(drawn("##credits_text"));
+}
+
 TEST_F(RootDialogs, Ps2HeaderEmblem) {
     EXPECT_FALSE(drawn("##ps2_emblem"));
     m_->profile = &kSystemProfilePs2;
