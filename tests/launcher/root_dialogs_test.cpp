@@ -174,6 +174,30 @@ TEST_F(RootDialogs, CreditsOnlyWithTheHostsText) {
     EXPECT_TRUE(drawn("##credits_text"));
 }
 
+int card_select(void*, int, const char*, char*, int) { return 0; }
+
+TEST_F(RootDialogs, RestoreDefaultsSwitchesHostCardSlotsBackOn) {
+    static const HostCardSlotDesc kSlots[2] = {};
+    HostCardProvider cards{};
+    cards.info = kSlots;
+    cards.slot_count = 2;
+    cards.select = card_select;
+    cards.needs_enable = 1;
+    m_->profile = &kSystemProfileDreamcastBios;
+    m_->host_cards = &cards;
+    m_->has_default_settings = 1;
+    m_->default_settings = m_->settings;
+    m_->card_enabled[0] = -1;
+    m_->card_enabled[1] = 0;
+    m_->view = kViewSettings;
+    open(&LauncherModel::restore_request);
+    ASSERT_TRUE(gui_.click("Restore Defaults", draw_));
+    EXPECT_EQ(m_->restore_request, 0);
+    EXPECT_EQ(m_->card_enabled[0], 0) << "a refused slot stays off";
+    EXPECT_EQ(m_->card_enabled[1], 1);
+    m_->host_cards = nullptr;
+}
+
 TEST_F(RootDialogs, Ps2HeaderEmblem) {
     EXPECT_FALSE(drawn("##ps2_emblem"));
     m_->profile = &kSystemProfilePs2;
