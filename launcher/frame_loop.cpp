@@ -262,7 +262,7 @@ void set_up(LoopState& s) {
     s.smoke_limit = smoke ? std::atoi(smoke) : 0;
 }
 
-void tear_down(LoopState& s) {
+void tear_down() {
     launcher_boot_timing_mark("vui:action_requested");
     launcher_input_close_all();
     launcher_boot_timing_mark("vui:input_closed");
@@ -343,7 +343,7 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
         if (!job_running(s) && s.close_after_job) p->close_requested = 1;
         if ((m->action != kActionNone || p->close_requested) && !job_running(s) && !provider_job_pending()) break;
     }
-    tear_down(s);
+    tear_down();
     if (p->close_requested && m->action == kActionNone) {
         if (m->game_running) {
             mod_commit_launch(m);

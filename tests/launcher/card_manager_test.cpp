@@ -213,7 +213,9 @@ TEST_F(CardManager, FitKeepsWholeCharacters) {
             EXPECT_LE(ImGui::CalcTextSize(f.c_str()).x, w + 1);
             const std::string kept = f.substr(0, f.size() - 3);
             EXPECT_EQ(text.compare(0, kept.size(), kept), 0);
-            if (!kept.empty()) EXPECT_NE(static_cast<unsigned char>(text[kept.size()]) & 0xC0, 0x80u) << w;
+            if (!kept.empty()) {
+                EXPECT_NE(static_cast<unsigned char>(text[kept.size()]) & 0xC0, 0x80u) << w;
+            }
         }
         EXPECT_EQ(cm::fit(text, 2), "...");
     });

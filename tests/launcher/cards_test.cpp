@@ -51,7 +51,7 @@ TEST(LauncherCards, PreviewAndInspectorMasks) {
 }
 
 TEST(LauncherCards, HostCardNormalisedAndSelected) {
-    const HostCardProvider two = {kInfo, 2, nullptr, host_select, nullptr, 0, host_inspect, nullptr, nullptr};
+    const HostCardProvider two = {kInfo, 2, nullptr, host_select, nullptr, 0, host_inspect, nullptr, nullptr, 0};
     auto m = make_model(card_host(&two));
     EXPECT_EQ(launcher_model_host_card_slot_count(m.get()), 2);
     struct Case {
@@ -81,7 +81,7 @@ TEST(LauncherCards, BlockingSlots) {
     g_total = 15;
     g_used = 1;
     g_valid = 0;
-    const HostCardProvider one = {kInfo, 1, nullptr, host_select, nullptr, 0, host_inspect, nullptr, nullptr};
+    const HostCardProvider one = {kInfo, 1, nullptr, host_select, nullptr, 0, host_inspect, nullptr, nullptr, 0};
     auto m = make_model(card_host(&one));
     std::strcpy(m->card_path[1], "/cards/two.vmu");
     m->host_card_inspected[1] = 1;

@@ -107,7 +107,9 @@ TEST_F(CustomContent, ReviewDetailsAllOrNone) {
         EXPECT_STREQ(m_->import_message, c.message) << c.name;
         if (c.loaded) {
             EXPECT_EQ(m_->review_count, c.items) << c.name;
-            if (c.items) EXPECT_STREQ(m_->review_edits[2].path, "v2");
+            if (c.items) {
+                EXPECT_STREQ(m_->review_edits[2].path, "v2");
+            }
         }
     }
 }

@@ -640,7 +640,9 @@ TEST_F(RunnerLauncher, GamePanelVerdictsOfFixtureImages) {
         EXPECT_EQ(r.exit_code, 0) << c.name << r.err;
         EXPECT_TRUE(item_rect(r.err, c.verdict).found) << c.name << r.err;
         EXPECT_TRUE(item_rect(r.err, "Copy details").found) << c.name;
-        if (c.detail) EXPECT_TRUE(item_rect(r.err, c.detail).found) << c.name;
+        if (c.detail) {
+            EXPECT_TRUE(item_rect(r.err, c.detail).found) << c.name;
+        }
     }
 }
 

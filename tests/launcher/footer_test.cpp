@@ -29,7 +29,7 @@ int card_inspect_bad(void*, int, const char*, HostCardInfo* out) {
     out->valid = 0;
     return 0;
 }
-const HostCardProvider kCards = {kCardInfo, 1, nullptr, card_select, nullptr, 0, card_inspect_bad, nullptr, nullptr};
+const HostCardProvider kCards = {kCardInfo, 1, nullptr, card_select, nullptr, 0, card_inspect_bad, nullptr, nullptr, 0};
 
 int bios_check_bad(const char*, BiosCheckResult* r) {
     std::snprintf(r->status_text, sizeof r->status_text, "Bad dump.");

@@ -41,7 +41,7 @@ int bios_check_bad(const char*, BiosCheckResult* r) {
 
 const char kCardInfo[] = "cards";
 int card_select(void*, int, const char*, char*, int) { return 0; }
-const HostCardProvider kCards = {kCardInfo, 1, nullptr, card_select, nullptr, 0, nullptr, nullptr, nullptr};
+const HostCardProvider kCards = {kCardInfo, 1, nullptr, card_select, nullptr, 0, nullptr, nullptr, nullptr, 0};
 
 int verify_refuse(void*, const char*, DiscVerifyResult* r) {
     r->verdict = 3;

@@ -121,7 +121,9 @@ TEST_F(ModJobs, PlayCases) {
         EXPECT_EQ(s_threads.load(), c.threads);
         EXPECT_EQ(commits, c.commits);
         EXPECT_EQ(prepares, c.prepares);
-        if (commits) EXPECT_EQ(commit_thread, ui);
+        if (commits) {
+            EXPECT_EQ(commit_thread, ui);
+        }
         EXPECT_EQ(m_->action, c.launched ? kActionPlay : kActionNone);
         EXPECT_STREQ(m_->notice, c.notice);
         EXPECT_FALSE(prep_->job.busy);

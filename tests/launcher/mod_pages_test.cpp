@@ -255,7 +255,6 @@ TEST(ModResources, FileTypesText) {
 
 std::function<void(const char*)> s_pending;
 std::vector<std::string> s_titles;
-int s_folder_picks = 0;
 
 void fake_file_pick(LauncherModel*, const char* title, std::vector<std::string>, const char*,
                     std::function<void(const char*)> done) {

@@ -126,7 +126,9 @@ TEST_F(PadPoll, UnnamedPadAndDetachedSlot) {
     EXPECT_EQ(launcher_input_poll(false), 1);
     for (const LauncherOpenPad& p : g_launcher_open_pads) {
         EXPECT_NE(p.instance, gone);
-        if (p.instance == g_pads[0].instance_id) EXPECT_NE(p.controller, nullptr);
+        if (p.instance == g_pads[0].instance_id) {
+            EXPECT_NE(p.controller, nullptr);
+        }
     }
 }
 
@@ -447,8 +449,9 @@ TEST_F(Capture, PlayerPads) {
         arm(g.get(), 4, true);
         try_capture(g.get(), ptr(axis(42, 1, c.value)));
         EXPECT_EQ(!g->capture_active, c.taken) << c.value;
-        if (c.taken)
+        if (c.taken) {
             EXPECT_NE(read().find(c.value > 0 ? "pad.A = axis:1:+\n" : "pad.A = axis:1:-\n"), std::string::npos);
+        }
     }
 
     auto p = model_for(&kSystemProfilePsx, "PLAYSTATION");
