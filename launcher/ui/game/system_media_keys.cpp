@@ -73,7 +73,11 @@ void draw_system_media_keys(LauncherModel* m, const LauncherTheme* t) {
     const LauncherSystemMedia* media = m->system_media;
     const bool wad = m->needs_system_key != 0;
     const char* heading = media && media->key_title ? media->key_title : "Console keys (optional)";
-    if (!wad && !ImGui::TreeNode(heading)) return;
+    if (!wad) {
+        const bool open = ImGui::TreeNode(heading);
+        shim_publish(heading);
+        if (!open) return;
+    }
     ImGui::PushID("system_media_keys");
     ImGui::TextColored(ui_vec(t->accent), "%s", heading);
     shim_publish("##system_keys_heading");
