@@ -128,7 +128,8 @@ protected:
     // Lets a job the test started end and collects it, so none outlives its model.
     void finish_job() {
         if (!m_) return;
-        for (int i = 0; i < 2000 && m_->prep_busy; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (m_->prep_busy && std::chrono::steady_clock::now() < deadline) {
             launcher_model_poll_prepare_disc(m_.get());
             if (m_->prep_busy) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

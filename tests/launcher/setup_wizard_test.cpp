@@ -34,11 +34,11 @@ int bios_prepare_ok(const char*, char*, int, PrepProgressFn, PrepJob*) { return 
 // A cancellable preparation that reports until it is told to stop, then waits for the test.
 std::atomic<bool> s_release{false};
 int prepare_until_cancelled(const char*, char*, int, char*, int, PrepReportFn report, PrepJob* job) {
-    for (int i = 0; i < 20000; ++i) {
-        if (!report(job, "Converting tracks", 0.5f)) break;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (report(job, "Converting tracks", 0.5f) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    for (int i = 0; i < 20000 && !s_release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!s_release && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return 0;
 }
 
@@ -137,7 +137,8 @@ protected:
     }
     // Draws until the running job ends (the wizard's entry polls it).
     void run_job() {
-        for (int i = 0; i < 3000 && m_->prep_busy; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (m_->prep_busy && std::chrono::steady_clock::now() < deadline) {
             frames(1);
             if (m_->prep_busy) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -145,7 +146,8 @@ protected:
     }
     void finish_job() {
         if (!m_) return;
-        for (int i = 0; i < 3000 && m_->prep_busy; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (m_->prep_busy && std::chrono::steady_clock::now() < deadline) {
             launcher_model_poll_prepare_disc(m_.get());
             if (m_->prep_busy) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
