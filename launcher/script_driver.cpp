@@ -155,6 +155,22 @@ void cmd_item(const char* name) {
                  int(std::lround(r.w)), int(std::lround(r.h)));
 }
 
+// "clipboard": the system clipboard as SDL reads it, one line with newlines and backslashes escaped.
+void cmd_clipboard() {
+    char* text = SDL_GetClipboardText();
+    std::string line;
+    for (const char* c = text ? text : ""; *c; ++c) {
+        if (*c == '\n')
+            line += "\\n";
+        else if (*c == '\\')
+            line += "\\\\";
+        else
+            line += *c;
+    }
+    SDL_free(text);
+    std::fprintf(stderr, "[dbg] clipboard %s\n", line.c_str());
+}
+
 void cmd_click_item(const LauncherPlatform* p, const char* name) {
     ShimRect r;
     if (!shim_item_rect(name, &r)) {
@@ -196,7 +212,7 @@ void cmd_import_save(LauncherModel* m, const char* path) {
 
 // Commands that only input, waiting and screenshots are: they also run while a job owns the screen.
 bool runs_without_model(const std::string& name) {
-    return name == "size" || name == "click" || name == "item" || name == "clickitem" || name == "key" || name == "text" || name == "wait" || name == "shot" ||
+    return name == "size" || name == "click" || name == "item" || name == "clickitem" || name == "key" || name == "text" || name == "wait" || name == "shot" || name == "clipboard" ||
            name == "quit";
 }
 
@@ -432,6 +448,7 @@ bool launcher_debug_step_impl(LauncherPlatform* p, LauncherModel* m) {
     else if (name == "shot") cmd_shot(p, arg);
     else if (name == "item") cmd_item(arg);
     else if (name == "clickitem") cmd_click_item(p, arg);
+    else if (name == "clipboard") cmd_clipboard();
     else if (name == "quit") return true;
     else if (name == "view") cmd_view(m, arg);
     else if (name == "play") {

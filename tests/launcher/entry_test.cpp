@@ -9,8 +9,10 @@
 #include <map>
 #include <string>
 
+#include "generated/game_identity.h"
 #include "host/app_config.h"
 #include "launcher/config_ini_settings.h"
+#include "launcher/digest.h"
 #include "launcher/launcher.h"
 #include "launcher/launcher_model.h"
 #include "launcher/theme.h"
@@ -644,6 +646,30 @@ TEST_F(RunnerLauncher, GamePanelVerdictsOfFixtureImages) {
             EXPECT_TRUE(item_rect(r.err, c.detail).found) << c.name;
         }
     }
+}
+
+// "Copy details" puts the file's report on the system clipboard, read back through SDL in the launcher.
+TEST_F(RunnerLauncher, CopyDetailsReachesTheSystemClipboard) {
+    const std::string zeros(1 << 20, '\0'), path = data_ + "/zeros.bin";
+    ASSERT_TRUE(test_write_file(path, zeros));
+    LauncherChildRun r = run({"--launcher", path}, {{"WYX_TEST_HIDDEN", "1"},
+                                                    {"WYX_SCRIPT", "wait:2;clickitem:Copy details;wait:1;clipboard;quit"}});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string key = "[dbg] clipboard ";
+    const size_t at = r.err.rfind(key);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const std::string got = r.err.substr(at + key.size(), r.err.find('\n', at) - at - key.size());
+    uint8_t sha256[32], sha1[20];
+    vantorui_sha256_compute(zeros.data(), zeros.size(), sha256);
+    vantorui_sha1_compute(zeros.data(), zeros.size(), sha1);
+    char sha256_hex[65], sha1_hex[41], required[96];
+    lm_hex_text(sha256, 32, sha256_hex);
+    lm_hex_text(sha1, 20, sha1_hex);
+    std::snprintf(required, sizeof required, "Required: the ROM it was built from (CRC32 %08X)\\n", kGameImageCrc32);
+    const std::string head = std::string("Gridholt: ROM not recognized\\nFile: ") + path + "\\nSHA-256: " + sha256_hex +
+                             "\\nSHA-1: " + sha1_hex + "\\nCRC32: ";
+    EXPECT_EQ(got.rfind(head, 0), 0u) << got;
+    EXPECT_NE(got.find(required), std::string::npos) << got;
 }
 
 // The desktop dialog gets the Genesis title and filter, and its answer is the next frame's image.
