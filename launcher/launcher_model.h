@@ -378,7 +378,8 @@ struct RomSourceSlot {
     char id[128];
     char path[1024];
     char message[256];
-    char reserved[1052];
+    char cover_asset[128];    // asset name of the slot's cover picture, empty for none
+    char reserved[924];
     int32_t required;         // the slot must hold an image before PLAY
     int32_t is_primary;       // the slot holds the image the launcher itself identifies
     int32_t status;           // 0 ready, 1 waiting for the launcher's verdict, 2 refused

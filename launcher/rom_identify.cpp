@@ -479,6 +479,7 @@ bool launcher_model_rom_source_get(LauncherModel* m, int slot, RomSourceSlot* ou
     std::memset(out, 0, sizeof *out);
     if (!p->get(p->user_data, slot, out, 0)) return false;
     out->id[sizeof out->id - 1] = out->path[sizeof out->path - 1] = out->message[sizeof out->message - 1] = '\0';
+    out->cover_asset[sizeof out->cover_asset - 1] = '\0';
     if (out->is_primary && out->status == 1 && can_verify(m) &&
         !(m->rom_loaded && m->rom_state == kVerdictVerified)) {
         out->status = 2;

@@ -11,6 +11,7 @@
 #include "launcher/launcher_images.h"
 #include "launcher/launcher_model.h"
 #include "launcher/model_ops.h"
+#include "launcher/textures.h"
 #include "launcher/theme.h"
 #include "launcher/ui/game/game_panel.h"
 #include "launcher/ui/imgui_shim.h"
@@ -37,7 +38,20 @@ void wrapped(const LauncherColor& c, const char* text, float w) {
     ImGui::PopTextWrapPos();
 }
 
+// The selected slot's cover follows its asset name: loaded once when the name changes.
+void follow_cover(const char* name) {
+    if (std::strcmp(name, g_source_boxart_path) == 0) return;
+    launcher_texture_free(&g_source_boxart);
+    g_source_boxart = LauncherTexture{};
+    lm_copy_text(g_source_boxart_path, sizeof g_source_boxart_path, name);
+    if (name[0]) g_source_boxart = g_source_cover_load(asset(name), -1);
+}
+
 }  // namespace
+
+LauncherTexture g_source_boxart{};
+char g_source_boxart_path[128] = "";
+LauncherTexture (*g_source_cover_load)(const std::string& path, int key) = load_impl;
 
 void draw_rom_sources(LauncherModel* m, const LauncherTheme* theme, float w) {
     const LauncherTheme& t = *theme;
@@ -75,13 +89,14 @@ void draw_rom_sources(LauncherModel* m, const LauncherTheme* theme, float w) {
     ImGui::Dummy(ImVec2(0, 10));
     const int k = m->rom_source_tab;
     const RomSourceSlot& s = slots[k];
+    follow_cover(s.cover_asset);
 
     float reserve = (s.is_primary && (m->password_text_path || m->password_save_path)) ? 300 : 210;
     if (builtin_file_picker_should_be_offered()) reserve += 70;
     if (s.message[0]) reserve += ImGui::CalcTextSize(s.message, nullptr, false, w).y;
     const float box = std::min(320.0f, g_game_visible_h - reserve);
     if (box >= 96) {
-        hero_boxart_centered(s.is_primary ? g_boxart : LauncherTexture{}, box, w);
+        hero_boxart_centered(!s.is_primary || s.cover_asset[0] ? g_source_boxart : g_boxart, box, w);
         ImGui::Dummy(ImVec2(0, 10));
     }
 

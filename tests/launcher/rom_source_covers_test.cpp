@@ -1,0 +1,73 @@
+// The ROM sources view's cover follows the selected slot's asset: loaded once per change of name.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "launcher/launcher_model.h"
+#include "launcher/theme.h"
+#include "launcher/ui/game/game_panel.h"
+#include "launcher/ui/game/rom_sources.h"
+#include "launcher/ui/imgui_shim.h"
+#include "tests/launcher/imgui_headless.h"
+#include "tests/launcher/model_fixture.h"
+
+namespace {
+
+// Three slots: the main image without a cover asset, two others with their own.
+const char* const kCovers[3] = {"", "img/cover_a.tga", "img/cover_b.tga"};
+int covers_count(void*) { return 3; }
+int covers_get(void*, int slot, RomSourceSlot* out, int) {
+    std::snprintf(out->id, sizeof out->id, "Game %c", 'A' + slot);
+    std::snprintf(out->cover_asset, sizeof out->cover_asset, "%s", kCovers[slot]);
+    out->is_primary = slot == 0;
+    return 1;
+}
+int covers_set(void*, int, const char*, int) { return 1; }
+const RomSourceProvider kCoverHost = {nullptr, covers_count, covers_get, covers_set, nullptr};
+
+std::vector<std::string> s_loads;
+LauncherTexture record_load(const std::string& path, int) {
+    s_loads.push_back(path);
+    return {};
+}
+
+TEST(RomSourceCovers, ASwitchLoadsTheOtherCoverOnceAndBackAgain) {
+    LauncherTheme theme;
+    launcher_theme_genesis(&theme);
+    g_th = &theme;
+    s_loads.clear();
+    g_source_cover_load = record_load;
+    g_source_boxart_path[0] = '\0';
+    auto m = std::make_unique<LauncherModel>();
+    LauncherHostDesc d = genesis_desc();
+    d.rom_sources = &kCoverHost;
+    LauncherSettingsRecord s = genesis_settings();
+    launcher_model_init(m.get(), &s, &d, "");
+    HeadlessGui gui;
+    auto draw = [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(420, 860));
+        ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoTitleBar);
+        draw_rom_sources(m.get(), &theme, 380);
+        ImGui::End();
+    };
+    for (int i = 0; i < 3; ++i) gui.frame(draw);
+    EXPECT_TRUE(s_loads.empty()) << "the main image has no cover asset of its own";
+    ASSERT_TRUE(gui.click("tab:Game B", draw));
+    for (int i = 0; i < 3; ++i) gui.frame(draw);
+    ASSERT_EQ(s_loads.size(), 1u);
+    EXPECT_NE(s_loads[0].find("img/cover_a.tga"), std::string::npos);
+    ASSERT_TRUE(gui.click("tab:Game C", draw));
+    ASSERT_TRUE(gui.click("tab:Game B", draw));
+    ASSERT_EQ(s_loads.size(), 3u);
+    EXPECT_NE(s_loads[1].find("img/cover_b.tga"), std::string::npos);
+    EXPECT_NE(s_loads[2].find("img/cover_a.tga"), std::string::npos);
+    EXPECT_STREQ(g_source_boxart_path, "img/cover_a.tga");
+    g_source_cover_load = load_impl;
+    g_th = nullptr;
+}
+
+}  // namespace
