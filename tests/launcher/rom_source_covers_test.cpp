@@ -1,4 +1,5 @@
-// The ROM sources view's cover follows the selected slot's asset: loaded once per change of name.
+// The ROM sources view: the cover follows the selected slot's asset (loaded once per change of
+// name), and a slot with a native save of its own shows that save's section.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "launcher/launcher_model.h"
+#include "launcher/mod_jobs.h"
 #include "launcher/theme.h"
 #include "launcher/ui/game/game_panel.h"
 #include "launcher/ui/game/rom_sources.h"
@@ -66,6 +68,65 @@ TEST(RomSourceCovers, ASwitchLoadsTheOtherCoverOnceAndBackAgain) {
     EXPECT_NE(s_loads[1].find("img/cover_b.tga"), std::string::npos);
     EXPECT_NE(s_loads[2].find("img/cover_a.tga"), std::string::npos);
     EXPECT_STREQ(g_source_boxart_path, "img/cover_a.tga");
+    g_source_cover_load = load_impl;
+    g_th = nullptr;
+}
+
+// Slot 1 has a save whose file is refused; the others have none.
+int saves_get(void*, int index, SaveImportSlot* out, int) {
+    if (index != 1) return 0;
+    out->present = 1;
+    out->kind = 1;
+    std::snprintf(out->file_path, sizeof out->file_path, "%s", "/saves/b.sav");
+    std::snprintf(out->message, sizeof out->message, "%s", "This save is not for this game.");
+    return 1;
+}
+int saves_inspect(void*, int, const char*) { return 1; }
+int saves_import(void*, int, int) { return 1; }
+const SaveImportProvider kSaves = {nullptr, saves_get, saves_inspect, saves_import, nullptr};
+
+TEST(RomSourceCovers, ASlotWithItsOwnSaveShowsItsSection) {
+    LauncherTheme theme;
+    launcher_theme_genesis(&theme);
+    g_th = &theme;
+    g_source_cover_load = record_load;
+    auto m = std::make_unique<LauncherModel>();
+    LauncherHostDesc d = genesis_desc();
+    d.rom_sources = &kCoverHost;
+    d.save_imports = &kSaves;
+    LauncherSettingsRecord s = genesis_settings();
+    launcher_model_init(m.get(), &s, &d, "");
+    HeadlessGui gui;
+    auto draw = [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(420, 860));
+        ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoTitleBar);
+        draw_rom_sources(m.get(), &theme, 380);
+        ImGui::End();
+    };
+    auto drawn = [](const char* name) {
+        ShimRect r;
+        return shim_item_rect(name, &r);
+    };
+    gui.frame(draw);
+    gui.frame(draw);
+    EXPECT_FALSE(drawn("Choose Save"));
+    ASSERT_TRUE(gui.click("tab:Game B", draw));
+    gui.frame(draw);
+    ShimRect file{};
+    ASSERT_TRUE(shim_item_rect("##save_import_file", &file));
+    EXPECT_FLOAT_EQ(file.w, ImGui::CalcTextSize("b.sav").x);
+    EXPECT_TRUE(drawn("Choose Save"));
+    EXPECT_TRUE(drawn("##save_import_problem"));
+    EXPECT_FALSE(drawn("##save_import_message")) << "the launcher's message repeats nothing";
+    // While the game runs the section is held.
+    m->game_running = 1;
+    gui.frame(draw);
+    ASSERT_TRUE(gui.click("##save_import_clear", draw));
+    EXPECT_EQ(m->save_import_slot, 0);
+    m->game_running = 0;
+    ASSERT_TRUE(gui.click("##save_import_clear", draw));
+    EXPECT_EQ(m->save_import_slot, 1) << "Clear previews an empty path for the slot";
     g_source_cover_load = load_impl;
     g_th = nullptr;
 }

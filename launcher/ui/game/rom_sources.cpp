@@ -10,6 +10,7 @@
 
 #include "launcher/launcher_images.h"
 #include "launcher/launcher_model.h"
+#include "launcher/mod_jobs.h"
 #include "launcher/model_ops.h"
 #include "launcher/textures.h"
 #include "launcher/theme.h"
@@ -45,6 +46,46 @@ void follow_cover(const char* name) {
     g_source_boxart = LauncherTexture{};
     lm_copy_text(g_source_boxart_path, sizeof g_source_boxart_path, name);
     if (name[0]) g_source_boxart = g_source_cover_load(asset(name), -1);
+}
+
+bool save_job_running() {
+    return (s_launch_commit && s_launch_commit->job.busy) || (s_save_import && s_save_import->job.busy);
+}
+
+// The native save that goes with the selected image: its file, the pick and Clear, and what went wrong.
+void draw_save_import(LauncherModel* m, const LauncherTheme& t, int slot, const SaveImportSlot& rec, float button_w,
+                      float w) {
+    ImGui::PushID("native_save_import");
+    ImGui::Separator();
+    const LauncherColor& colour = rec.kind == 1 ? t.warn : rec.kind == 3 ? t.good : t.text_muted;
+    ImGui::TextColored(ui_vec(colour), "%s", rec.file_path[0] ? file_part(rec.file_path) : "No file selected");
+    shim_publish("##save_import_file");
+    if (rec.file_path[0]) shim_tooltip(rec.file_path);
+    ImGui::Dummy(ImVec2(0, 10));
+    const bool locked = m->game_running || m->prep_busy || m->save_import_state != 0 || save_job_running();
+    ImGui::BeginDisabled(locked);
+    if (ImGui::Button("Choose Save", ImVec2(button_w, 34)) && !locked) request_save_import_picker(m, slot, false);
+    shim_publish_label("Choose Save");
+    ImGui::SameLine(0, 8);
+    ImGui::BeginDisabled(!rec.file_path[0]);
+    if (ImGui::Button("Clear", ImVec2(70, 34)) && !locked && rec.file_path[0])
+        launcher_model_save_import_preview(m, slot, "");
+    shim_publish("##save_import_clear");
+    ImGui::EndDisabled();
+    if (builtin_file_picker_should_be_offered()) {
+        if (ImGui::Button("Browse (built-in)", ImVec2(w, 28)) && !locked) request_save_import_picker(m, slot, true);
+        shim_publish("##save_import_builtin");
+    }
+    ImGui::EndDisabled();
+    if (rec.kind == 1 && rec.message[0]) {
+        wrapped(t.warn, rec.message, w);
+        shim_publish("##save_import_problem");
+    }
+    if (m->save_import_message[0] && m->save_import_slot == slot && std::strcmp(m->save_import_message, rec.message) != 0) {
+        wrapped(t.warn, m->save_import_message, w);
+        shim_publish("##save_import_message");
+    }
+    ImGui::PopID();
 }
 
 }  // namespace
@@ -91,11 +132,15 @@ void draw_rom_sources(LauncherModel* m, const LauncherTheme* theme, float w) {
     const RomSourceSlot& s = slots[k];
     follow_cover(s.cover_asset);
 
-    float reserve = (s.is_primary && (m->password_text_path || m->password_save_path)) ? 300 : 210;
+    SaveImportSlot save{};
+    const bool has_save_import = launcher_model_save_import_get(m, k, &save);
+    float reserve = has_save_import                                                    ? 298
+                    : (s.is_primary && (m->password_text_path || m->password_save_path)) ? 300
+                                                                                         : 210;
     if (builtin_file_picker_should_be_offered()) reserve += 70;
     if (s.message[0]) reserve += ImGui::CalcTextSize(s.message, nullptr, false, w).y;
     const float box = std::min(320.0f, g_game_visible_h - reserve);
-    if (box >= 96) {
+    if (box >= (has_save_import ? 64 : 96)) {
         hero_boxart_centered(!s.is_primary || s.cover_asset[0] ? g_source_boxart : g_boxart, box, w);
         ImGui::Dummy(ImVec2(0, 10));
     }
@@ -113,10 +158,11 @@ void draw_rom_sources(LauncherModel* m, const LauncherTheme* theme, float w) {
 
     const bool locked = m->game_running || m->prep_busy;
     const char* noun = m->media_noun && m->media_noun[0] ? m->media_noun : "ROM";
+    const float browse_w = std::max(80.0f, w - 70 - 8);
     char browse[64];
     std::snprintf(browse, sizeof browse, "%s %s", "Browse For", noun);
     ImGui::BeginDisabled(locked);
-    if (ImGui::Button(browse, ImVec2(std::max(80.0f, w - 70 - 8), 34)) && !locked)
+    if (ImGui::Button(browse, ImVec2(browse_w, 34)) && !locked)
         request_rom_source_picker(m, k, false);
     shim_publish_label(browse);
     ImGui::SameLine(0, 8);
@@ -136,4 +182,5 @@ void draw_rom_sources(LauncherModel* m, const LauncherTheme* theme, float w) {
         wrapped(t.text_muted, "Select every required game image to enable Play.", w);
     }
     if (m->prep_error[0]) wrapped(t.warn, m->prep_error, w);
+    if (has_save_import) draw_save_import(m, t, k, save, browse_w, w);
 }
