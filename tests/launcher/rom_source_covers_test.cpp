@@ -131,4 +131,40 @@ TEST(RomSourceCovers, ASlotWithItsOwnSaveShowsItsSection) {
     g_th = nullptr;
 }
 
+TEST(RomSourceCovers, ADiscGamesMainImageShowsTheGallery) {
+    LauncherTheme theme;
+    launcher_theme_genesis(&theme);
+    g_th = &theme;
+    g_source_cover_load = record_load;
+    auto m = std::make_unique<LauncherModel>();
+    LauncherHostDesc d = genesis_desc();
+    d.rom_sources = &kCoverHost;
+    LauncherSettingsRecord s = genesis_settings();
+    launcher_model_init(m.get(), &s, &d, "");
+    HeadlessGui gui;
+    g_game_visible_h = 700;
+    auto draw = [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(420, 860));
+        ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoTitleBar);
+        draw_rom_sources(m.get(), &theme, 380);
+        ImGui::End();
+    };
+    auto drawn = [](const char* name) {
+        ShimRect r;
+        return shim_item_rect(name, &r);
+    };
+    gui.frame(draw);
+    EXPECT_FALSE(drawn("##cover_fetch"));
+    m->profile = &kSystemProfilePsx;
+    m->cover_url_template = "https://covers.example/{serial}.jpg";
+    gui.frame(draw);
+    EXPECT_TRUE(drawn("##cover_fetch")) << "the PlayStation cover buttons sit on the gallery";
+    ASSERT_TRUE(gui.click("tab:Game B", draw));
+    gui.frame(draw);
+    EXPECT_FALSE(drawn("##cover_fetch")) << "another image shows its own cover";
+    g_source_cover_load = load_impl;
+    g_th = nullptr;
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "launcher/model_ops.h"
 #include "launcher/textures.h"
 #include "launcher/theme.h"
+#include "launcher/ui/artwork/cover_art.h"
 #include "launcher/ui/game/game_panel.h"
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/pickers/launcher_picks.h"
@@ -141,7 +142,17 @@ void draw_rom_sources(LauncherModel* m, const LauncherTheme* theme, float w) {
     if (s.message[0]) reserve += ImGui::CalcTextSize(s.message, nullptr, false, w).y;
     const float box = std::min(320.0f, g_game_visible_h - reserve);
     if (box >= (has_save_import ? 64 : 96)) {
-        hero_boxart_centered(!s.is_primary || s.cover_asset[0] ? g_source_boxart : g_boxart, box, w);
+        if (s.is_primary && m->profile && m->profile->disc_based == 1) {
+            // A disc game's main image shows the artwork gallery, as the disc panel does.
+            const ImVec2 at = ImGui::GetCursorPos(), screen = ImGui::GetCursorScreenPos();
+            draw_artwork_gallery(m, box, w);
+            if (m->profile->id && std::strcmp(m->profile->id, "psx") == 0) {
+                draw_cover_line(&t, screen.x, screen.y + box, screen.x + w);
+                draw_cover_buttons(m, &t, at, w);
+            }
+        } else {
+            hero_boxart_centered(!s.is_primary || s.cover_asset[0] ? g_source_boxart : g_boxart, box, w);
+        }
         ImGui::Dummy(ImVec2(0, 10));
     }
 
