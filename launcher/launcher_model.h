@@ -1353,6 +1353,8 @@ bool lps_streq_ci(const char* a, const char* b);
 bool launcher_console_is_saturn(const char* name);
 bool lm_same_cache_name(const char* a, const char* b);
 bool lm_path_readable(const char* path);
+// The file name after the last '/' or '\\' (the whole text when there is none).
+const char* lm_base_name(const char* path);
 bool lm_cache_candidate_path(const char* dir, const char* name, char* out, int out_size);
 // Copies at most cap - 1 bytes of src (null as empty) and terminates.
 void lm_copy_text(char* dst, size_t cap, const char* src);

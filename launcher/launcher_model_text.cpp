@@ -11,13 +11,6 @@ namespace {
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
-const char* base_name(const char* path) {
-    const char* b = path;
-    for (const char* p = path; *p; ++p)
-        if (*p == '/' || *p == '\\') b = p + 1;
-    return b;
-}
-
 }  // namespace
 
 bool lps_streq_ci(const char* a, const char* b) {
@@ -33,7 +26,14 @@ bool launcher_console_is_saturn(const char* name) {
 
 bool lm_same_cache_name(const char* a, const char* b) {
     if (!a || !b || !*a || !*b) return false;
-    return lps_streq_ci(base_name(a), base_name(b));
+    return lps_streq_ci(lm_base_name(a), lm_base_name(b));
+}
+
+const char* lm_base_name(const char* path) {
+    const char* b = path;
+    for (const char* p = path; *p; ++p)
+        if (*p == '/' || *p == '\\') b = p + 1;
+    return b;
 }
 
 bool lm_path_readable(const char* path) {

@@ -89,6 +89,12 @@ bool neon_cta(const char* id, const char* label, ImVec2 size, bool enabled, bool
     return enabled && pressed;
 }
 
+void help_mark(const char* tip) {
+    ImGui::SameLine();
+    ImGui::TextDisabled("(?)");
+    shim_tooltip(tip);
+}
+
 void eyebrow_tracked(const char* text) {
     const LauncherTheme& t = th();
     ImDrawList* dl = ImGui::GetWindowDrawList();

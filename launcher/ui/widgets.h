@@ -33,6 +33,8 @@ constexpr int kVuiTabsColours = 4;      // colours array gives one mark colour p
 
 bool neon_cta(const char* id, const char* label, ImVec2 size, bool enabled, bool highlight);
 void eyebrow_tracked(const char* text);
+// A dimmed "(?)" on the current line whose tooltip explains the item before it.
+void help_mark(const char* tip);
 void draw_dot(bool on, ImU32 on_colour, ImU32 off_colour);
 // Returns the pressed tab, else the (stepped) selection; marks[i] set gives an "on" mark.
 int vui_tab_rows(const char* id, int count, int selected, const char* const* labels, int flags, float width,

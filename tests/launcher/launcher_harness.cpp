@@ -177,7 +177,11 @@ int main(int argc, char** argv) {
     s.rewind_interval = 15;
     read_list(get("sources", ""), s.source);
     read_list(get("pad_choice", ""), s.gamepad_instance);
-    static const LauncherHostJobs jobs = {nullptr, count_job_poll};
+    static const LauncherHostJobs jobs = [] {
+        LauncherHostJobs j{};
+        j.poll = count_job_poll;
+        return j;
+    }();
     if (get("host_jobs", "0") == "1") d.jobs = &jobs;
     static const VantorLauncherCCustomContentImporter importer = running_importer();
     if (get("custom_content", "0") == "1") d.custom_content = &importer;

@@ -37,11 +37,6 @@ bool rom_available(const LauncherModel* m, int p) {
     return m->tpak_rom_path[p][0] && (!m->tpak_check_files || m->tpak_rom_ok[p]);
 }
 
-const char* base_name(const char* path) {
-    const char* slash = std::max(std::strrchr(path, '/'), std::strrchr(path, '\\'));
-    return slash ? slash + 1 : path;
-}
-
 float column_gap(const LauncherTheme* t) { return ui_column_gap(t); }
 
 void cart_picture(const LauncherModel* m, int p, float W) {
@@ -172,7 +167,7 @@ void cartridge_files(LauncherModel* m, const LauncherTheme* t, int p, float W, f
     const char* path = m->tpak_rom_path[p];
     char key[97];
     std::snprintf(key, sizeof key, "%.96s", m->tpak_inspected[p] ? m->tpak_info[p].key : "");
-    elide_left(!path[0] ? "No cartridge" : key[0] ? key : base_name(path), W, name, sizeof name);
+    elide_left(!path[0] ? "No cartridge" : key[0] ? key : lm_base_name(path), W, name, sizeof name);
     ImGui::TextColored(ui_vec(rom_available(m, p) ? t->text : t->text_muted), "%s", name);
     shim_publish("##tpak_name");
     title_line(m, t, p, W);
@@ -195,7 +190,7 @@ void battery_save(LauncherModel* m, const LauncherTheme* t, int p, float W, floa
     ImGui::TextUnformatted("Battery save");
     char shown[160];
     const char* save = m->tpak_save_path[p];
-    elide_left(save[0] ? base_name(save) : "No save selected", W, shown, sizeof shown);
+    elide_left(save[0] ? lm_base_name(save) : "No save selected", W, shown, sizeof shown);
     ImGui::TextColored(ui_vec(t->text_muted), "%s", shown);
     if (m->tpak_check_files && save[0] && !m->tpak_save_ok[p])
         ImGui::TextColored(ui_vec(t->text_muted), "%s", "Battery save file unavailable");

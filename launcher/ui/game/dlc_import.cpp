@@ -10,30 +10,17 @@
 #include "launcher/ui/pickers/launcher_picks.h"
 #include "launcher/ui/widgets.h"
 
-namespace {
-
-const char* base_name(const char* path) {
-    const char* a = std::strrchr(path, '/');
-    const char* b = std::strrchr(path, '\\');
-    const char* cut = a > b ? a : b;
-    return cut ? cut + 1 : path;
-}
-
-}  // namespace
-
 void draw_dlc_import(LauncherModel* m, const LauncherTheme* t, float w) {
     if (!m->host_jobs || !m->host_jobs->dlc_import) return;
     ImGui::Dummy(ImVec2(0, 12));
     ImGui::TextColored(ui_vec(t->accent), "%s", "DLC");
-    ImGui::SameLine();
-    ImGui::TextDisabled("(?)");
-    shim_tooltip("Optional downloadable content. Features included in these packs will be missing without them. "
+    help_mark("Optional downloadable content. Features included in these packs will be missing without them. "
                  "Select one or more DLC files, or a folder containing them.");
     const char* detail = m->dlc_report && m->dlc_report[0] ? m->dlc_report : nullptr;
     const size_t count = m->dlc_installed_count;
     if (count > 0 && m->dlc_last_path[0]) {
         ImGui::PushTextWrapPos(0);
-        if (count == 1) ImGui::TextUnformatted(base_name(m->dlc_last_path));
+        if (count == 1) ImGui::TextUnformatted(lm_base_name(m->dlc_last_path));
         else ImGui::Text("%zu files", count);
         ImGui::PopTextWrapPos();
         shim_publish("##dlc_files");

@@ -35,11 +35,6 @@ long file_size(const char* path) {
     return n;
 }
 
-const char* base_name(const char* path) {
-    const char* slash = std::max(std::strrchr(path, '/'), std::strrchr(path, '\\'));
-    return slash ? slash + 1 : path;
-}
-
 float label_gap(const LauncherTheme* t) {
     return t->space_lg >= 0 ? t->space_lg : ImGui::GetStyle().ItemSpacing.x;
 }
@@ -104,7 +99,7 @@ void save_line(LauncherModel* m, const LauncherTheme* t) {
     } else {
         char shown[256];
         const float L = ImGui::GetContentRegionAvail().x - (168 + ui_gap(t)) - ui_column_gap(t);
-        fitted_name(base_name(target.c_str()), L, shown, sizeof shown);
+        fitted_name(lm_base_name(target.c_str()), L, shown, sizeof shown);
         ImGui::TextUnformatted(shown);
     }
     shim_publish("##save_name");

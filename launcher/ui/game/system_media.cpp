@@ -17,19 +17,6 @@
 
 namespace {
 
-const char* base_name(const char* path) {
-    const char* a = std::strrchr(path, '/');
-    const char* b = std::strrchr(path, '\\');
-    const char* cut = a > b ? a : b;
-    return cut ? cut + 1 : path;
-}
-
-void help_mark(const char* tip) {
-    ImGui::SameLine();
-    ImGui::TextDisabled("(?)");
-    shim_tooltip(tip);
-}
-
 void wrapped(const char* text) {
     ImGui::PushTextWrapPos(0);
     ImGui::TextUnformatted(text);
@@ -99,7 +86,7 @@ bool import_button(const LauncherModel* m, const char* label, float w) {
 
 void path_line(const LauncherModel* m, const LauncherTheme* t, const char* path, bool ready_word) {
     if (path && path[0]) {
-        wrapped(base_name(path));
+        wrapped(lm_base_name(path));
         shim_publish("##system_media_file");
         shim_tooltip(path);
     } else if (ready_word && m->rom_state == kVerdictVerified) {

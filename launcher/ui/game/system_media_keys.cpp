@@ -17,19 +17,6 @@
 
 namespace {
 
-const char* base_name(const char* path) {
-    const char* a = std::strrchr(path, '/');
-    const char* b = std::strrchr(path, '\\');
-    const char* cut = a > b ? a : b;
-    return cut ? cut + 1 : path;
-}
-
-void help_mark(const char* tip) {
-    ImGui::SameLine();
-    ImGui::TextDisabled("(?)");
-    shim_tooltip(tip);
-}
-
 void pick_key(LauncherModel* m, bool wad) {
     const LauncherSystemMedia* media = m->system_media;
     PickRequest r;
@@ -86,7 +73,7 @@ void draw_system_media_keys(LauncherModel* m, const LauncherTheme* t) {
                                          "keys. Extracted folders do not need it.");
     const bool set = m->system_key_path[0] != '\0';
     ImGui::PushTextWrapPos(0);
-    ImGui::TextUnformatted(set ? base_name(m->system_key_path) : "Not selected");
+    ImGui::TextUnformatted(set ? lm_base_name(m->system_key_path) : "Not selected");
     ImGui::PopTextWrapPos();
     shim_publish("##system_key_file");
     if (set) shim_tooltip(m->system_key_path);

@@ -199,11 +199,8 @@ void common_key(LauncherModel* m, const LauncherTheme* t) {
         else *m->show_original_options = on ? 1 : 0;
     }
     shim_publish("Show original system options");
-    ImGui::SameLine();
-    ImGui::TextDisabled("(?)");
-    shim_tooltip("Show the original system-data import controls and file details. This is optional; a standalone "
-                 "game needs only its WAD and common key.",
-                 kHoverDelayNormal);
+    help_mark("Show the original system-data import controls and file details. This is optional; a standalone "
+              "game needs only its WAD and common key.");
     if (m->show_original_failed) ImGui::TextColored(ui_vec(t->warn), "%s", "This setting could not be saved.");
 }
 
