@@ -88,6 +88,7 @@ void request_close(LoopState& s) {
 }
 
 void route_event(LoopState& s, SDL_Event& ev) {
+    if (launcher_script_drops_event(&ev)) return;
     const float k = s.p->event_scale;
     if (ev.type == SDL_MOUSEMOTION) {
         if (k != 1.0f && k > 0.0f) {

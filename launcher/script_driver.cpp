@@ -38,6 +38,7 @@ LauncherNetplayHandler s_netplay = nullptr;
 float s_pointer_x = -1.0f, s_pointer_y = -1.0f;
 
 constexpr int kPadInstance = 42;  // the synthetic controller of "padbutton:" and "padaxis:"
+constexpr Uint32 kScriptMouse = 0x5c417u;  // the mouse of "click:", neither the display's (0) nor touch
 
 Uint32 window_id(const LauncherPlatform* p) { return p->window ? SDL_GetWindowID(p->window) : 0; }
 
@@ -59,6 +60,7 @@ void cmd_click(const LauncherPlatform* p, const char* arg) {
     SDL_Event ev{};
     ev.type = SDL_MOUSEMOTION;
     ev.motion.windowID = window_id(p);
+    ev.motion.which = kScriptMouse;
     ev.motion.x = x;
     ev.motion.y = y;
     SDL_PushEvent(&ev);
@@ -66,6 +68,7 @@ void cmd_click(const LauncherPlatform* p, const char* arg) {
         SDL_Event bev{};
         bev.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
         bev.button.windowID = window_id(p);
+        bev.button.which = kScriptMouse;
         bev.button.button = Uint8(b);
         bev.button.state = down ? SDL_PRESSED : SDL_RELEASED;
         bev.button.clicks = 1;
@@ -374,6 +377,17 @@ int clamp_arg(const char* arg, int lo, int hi) {
 
 void launcher_script_set_play_handler(LauncherPlayHandler h) { s_play = h; }
 void launcher_script_set_netplay_handler(LauncherNetplayHandler h) { s_netplay = h; }
+
+bool launcher_script_drops_event(const SDL_Event* ev) {
+    if (!g_active) return false;
+    switch (ev->type) {
+    case SDL_MOUSEMOTION: return ev->motion.which != kScriptMouse;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return ev->button.which != kScriptMouse;
+    case SDL_MOUSEWHEEL: return true;  // the script has no wheel
+    default: return false;
+    }
+}
 
 void launcher_script_pointer(float* x, float* y) {
     *x = s_pointer_x;

@@ -5,6 +5,7 @@
 
 struct LauncherPlatform;
 struct LauncherModel;
+union SDL_Event;
 
 constexpr int kScriptMaxCommands = 64;
 
@@ -24,6 +25,11 @@ void launcher_script_set_play_handler(LauncherPlayHandler h);
 // The netplay handler of "netplay:" steps: 1 done, 0 repeat the step, -1 refused (the script stops).
 typedef int (*LauncherNetplayHandler)(LauncherModel* m, const char* command);
 void launcher_script_set_netplay_handler(LauncherNetplayHandler h);
+
+// While a script runs the pointer is the script's: true for a mouse event that came from the display
+// (another client moving the shared pointer, the crossing event of a window mapped late), which
+// would otherwise move the pointer between a scripted click's press and release.
+bool launcher_script_drops_event(const SDL_Event* ev);
 
 // The pointer the driver and the routed mouse events left, in logical units.
 void launcher_script_pointer(float* x, float* y);

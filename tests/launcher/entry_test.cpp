@@ -419,6 +419,10 @@ TEST_F(RunnerLauncher, PickerSelfTestEndsTheRun) {
               "[picker-selftest] builtin_fallback=no\n");
 
     std::string empty = test_make_temp_dir("no_pickers");
+    // The launcher these runs open starts on a file of their own, never on the "rom.cfg" an earlier
+    // run left beside the program.
+    ASSERT_TRUE(test_write_file(data_ + "/start.txt", "not a ROM"));
+    ASSERT_TRUE(test_write_file(data_ + "/rom-KTB.cfg", data_ + "/start.txt\n"));
     struct Case {
         const char* value;
         bool runs;

@@ -1,10 +1,12 @@
 #include "tests/support/test_support.h"
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +14,7 @@
 namespace {
 std::string s_user_dir;
 int s_temp_serial = 0;
+void* s_display_hold = nullptr;  // an Xlib Display, through the library SDL's x11 driver loads too
 }
 
 void test_support_init() {
@@ -30,6 +33,13 @@ void test_support_init() {
     // Libraries' own caches and settings (Mesa's shader cache, fontconfig) stay inside the fresh folder too.
     setenv("XDG_CACHE_HOME", (s_user_dir + "/.xdg-cache").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (s_user_dir + "/.xdg-config").c_str(), 1);
+    // A bare X server (the test command's Xvfb) resets when its last client leaves and refuses who
+    // connects meanwhile, e.g. a child's game reopening the display the launcher just closed. A GUI
+    // test process stays a client while it runs, so the shared server never resets under it.
+    const char* video = std::getenv("SDL_VIDEODRIVER");
+    if (!video || std::strcmp(video, "x11") != 0 || !std::getenv("DISPLAY")) return;
+    if (void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL))
+        if (auto open = reinterpret_cast<void* (*)(const char*)>(dlsym(x11, "XOpenDisplay"))) s_display_hold = open(nullptr);
 }
 
 void test_support_finish(bool passed) {
