@@ -129,6 +129,31 @@ TEST_F(LauncherDriver, MalformedInputCommandsAreIgnored) {
     EXPECT_EQ(ev[1].button.y, 20);
 }
 
+// While a script runs its clicks are the only pointer input: the display's own mouse events
+// (another client moving the shared pointer) are dropped, everything else passes.
+TEST_F(LauncherDriver, TheScriptOwnsThePointer) {
+    load("click:10,20;quit");
+    drain();
+    step();
+    const std::vector<SDL_Event> clicks = drain();
+    ASSERT_EQ(clicks.size(), 3u);
+    for (const SDL_Event& e : clicks) EXPECT_FALSE(launcher_script_drops_event(&e)) << e.type;
+    SDL_Event display{}, press{}, wheel{}, key{};
+    display.type = SDL_MOUSEMOTION;
+    display.motion.x = 550;
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = 1;
+    wheel.type = SDL_MOUSEWHEEL;
+    key.type = SDL_KEYDOWN;
+    EXPECT_TRUE(launcher_script_drops_event(&display));
+    EXPECT_TRUE(launcher_script_drops_event(&press));
+    EXPECT_TRUE(launcher_script_drops_event(&wheel));
+    EXPECT_FALSE(launcher_script_drops_event(&key));
+    load("");  // no script: the display's pointer is the user's
+    EXPECT_FALSE(launcher_script_drops_event(&display));
+    EXPECT_FALSE(launcher_script_drops_event(&press));
+}
+
 TEST_F(LauncherDriver, ViewsByName) {
     struct Case {
         const char* name;
