@@ -14,7 +14,8 @@
 namespace {
 std::string s_user_dir;
 int s_temp_serial = 0;
-void* s_display_hold = nullptr;  // an Xlib Display, through the library SDL's x11 driver loads too
+void* s_x11 = nullptr;           // libX11, the library SDL's x11 driver loads too
+void* s_display_hold = nullptr;  // an Xlib Display held open while the tests run
 }
 
 void test_support_init() {
@@ -38,11 +39,16 @@ void test_support_init() {
     // test process stays a client while it runs, so the shared server never resets under it.
     const char* video = std::getenv("SDL_VIDEODRIVER");
     if (!video || std::strcmp(video, "x11") != 0 || !std::getenv("DISPLAY")) return;
-    if (void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL))
-        if (auto open = reinterpret_cast<void* (*)(const char*)>(dlsym(x11, "XOpenDisplay"))) s_display_hold = open(nullptr);
+    s_x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!s_x11) return;
+    if (auto open = reinterpret_cast<void* (*)(const char*)>(dlsym(s_x11, "XOpenDisplay"))) s_display_hold = open(nullptr);
 }
 
 void test_support_finish(bool passed) {
+    // The display is let go once the tests are done, so a leak checker finds nothing of it.
+    if (s_display_hold)
+        if (auto close = reinterpret_cast<int (*)(void*)>(dlsym(s_x11, "XCloseDisplay"))) close(s_display_hold);
+    s_display_hold = nullptr;
     // A failed run keeps its folder for a look; a passed one leaves nothing behind.
     if (!passed || s_user_dir.empty()) return;
     std::error_code ignored;
