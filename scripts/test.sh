@@ -17,7 +17,10 @@ sanitized=${GRIDHOLT_SANITIZE_BUILD_DIR:-$here/build-sanitize}
 cmake -S "$here" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIDHOLT_SANITIZE=ON
 cmake --build "$sanitized" -j "$(nproc)"
 GENESIS_USER_DIR=$(mktemp -d /tmp/gridholt-ci-XXXXXX)
-export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=0
+# gcc 12's runtime takes a dynamic TLS block that happens to start 16 bytes into a page for a
+# pre-2.25 glibc one and reads a bogus range from before it, and the leak checker's tracer crashes at
+# exit; blocks of today's glibc come from malloc and are scanned as heap without the interception.
+export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=0:intercept_tls_get_addr=0
 export LSAN_OPTIONS=suppressions=$here/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd "$sanitized" && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$(nproc)" --timeout 1200 \
