@@ -60,3 +60,25 @@ public:
 private:
     ImGuiContext* ctx_;
 };
+
+// The text of the tooltip drawn in the last frame, read from its glyph quads (spaces draw none).
+inline std::string headless_tooltip_text() {
+    ImGuiWindow* w = ImGui::FindWindowByName("##Tooltip_00");
+    if (!w || !w->Active) return "";
+    const ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+    std::string text;
+    const ImDrawList* l = w->DrawList;
+    for (int k = 0; k + 2 < l->VtxBuffer.Size; ++k) {
+        const ImDrawVert& a = l->VtxBuffer[k];
+        const ImDrawVert& c = l->VtxBuffer[k + 2];
+        for (const ImFontGlyph& g : font->Glyphs) {
+            if (!g.Visible || a.uv.x != g.U0 || a.uv.y != g.V0 || c.uv.x != g.U1 || c.uv.y != g.V1) continue;
+            char utf8[5] = {};
+            ImTextCharToUtf8(utf8, g.Codepoint);
+            text += utf8;
+            k += 3;
+            break;
+        }
+    }
+    return text;
+}

@@ -47,28 +47,6 @@ void record_sidecars(void*, const char* media, const char* bios, const char*) {
     s_sidecars.push_back(std::string(media) + "|" + bios);
 }
 
-// The text of the tooltip drawn in the last frame, spaces dropped.
-std::string tooltip_text() {
-    ImGuiWindow* w = ImGui::FindWindowByName("##Tooltip_00");
-    if (!w || !w->Active) return "";
-    const ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
-    std::string text;
-    const ImDrawList* l = w->DrawList;
-    for (int k = 0; k + 2 < l->VtxBuffer.Size; ++k) {
-        const ImDrawVert& a = l->VtxBuffer[k];
-        const ImDrawVert& c = l->VtxBuffer[k + 2];
-        for (const ImFontGlyph& g : font->Glyphs) {
-            if (!g.Visible || a.uv.x != g.U0 || a.uv.y != g.V0 || c.uv.x != g.U1 || c.uv.y != g.V1) continue;
-            char utf8[5] = {};
-            ImTextCharToUtf8(utf8, g.Codepoint);
-            text += utf8;
-            k += 3;
-            break;
-        }
-    }
-    return text;
-}
-
 std::string squeeze(const char* s) {
     std::string out;
     for (; *s; ++s)
@@ -130,7 +108,7 @@ protected:
         EXPECT_TRUE(shim_item_rect(name, &r)) << name;
         gui_->pointer(r.x + r.w / 2, r.y + r.h / 2);
         frames(45);
-        std::string tip = tooltip_text();
+        std::string tip = headless_tooltip_text();
         gui_->pointer(-1, -1);
         frames(1);
         return tip;
