@@ -36,6 +36,20 @@ LauncherTexture record_load(const std::string& path, int) {
     return {};
 }
 
+// The ROM sources view in a 420-wide panel, as the game panel gives it.
+void draw_sources_panel(LauncherModel* m, const LauncherTheme* theme) {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(420, 860));
+    ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoTitleBar);
+    draw_rom_sources(m, theme, 380);
+    ImGui::End();
+}
+
+bool drawn(const char* name) {
+    ShimRect r;
+    return shim_item_rect(name, &r);
+}
+
 TEST(RomSourceCovers, ASwitchLoadsTheOtherCoverOnceAndBackAgain) {
     LauncherTheme theme;
     launcher_theme_genesis(&theme);
@@ -49,13 +63,7 @@ TEST(RomSourceCovers, ASwitchLoadsTheOtherCoverOnceAndBackAgain) {
     LauncherSettingsRecord s = genesis_settings();
     launcher_model_init(m.get(), &s, &d, "");
     HeadlessGui gui;
-    auto draw = [&] {
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(420, 860));
-        ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoTitleBar);
-        draw_rom_sources(m.get(), &theme, 380);
-        ImGui::End();
-    };
+    auto draw = [&] { draw_sources_panel(m.get(), &theme); };
     for (int i = 0; i < 3; ++i) gui.frame(draw);
     EXPECT_TRUE(s_loads.empty()) << "the main image has no cover asset of its own";
     ASSERT_TRUE(gui.click("tab:Game B", draw));
@@ -97,17 +105,7 @@ TEST(RomSourceCovers, ASlotWithItsOwnSaveShowsItsSection) {
     LauncherSettingsRecord s = genesis_settings();
     launcher_model_init(m.get(), &s, &d, "");
     HeadlessGui gui;
-    auto draw = [&] {
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(420, 860));
-        ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoTitleBar);
-        draw_rom_sources(m.get(), &theme, 380);
-        ImGui::End();
-    };
-    auto drawn = [](const char* name) {
-        ShimRect r;
-        return shim_item_rect(name, &r);
-    };
+    auto draw = [&] { draw_sources_panel(m.get(), &theme); };
     gui.frame(draw);
     gui.frame(draw);
     EXPECT_FALSE(drawn("Choose Save"));
@@ -143,17 +141,7 @@ TEST(RomSourceCovers, ADiscGamesMainImageShowsTheGallery) {
     launcher_model_init(m.get(), &s, &d, "");
     HeadlessGui gui;
     g_game_visible_h = 700;
-    auto draw = [&] {
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(420, 860));
-        ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoTitleBar);
-        draw_rom_sources(m.get(), &theme, 380);
-        ImGui::End();
-    };
-    auto drawn = [](const char* name) {
-        ShimRect r;
-        return shim_item_rect(name, &r);
-    };
+    auto draw = [&] { draw_sources_panel(m.get(), &theme); };
     gui.frame(draw);
     EXPECT_FALSE(drawn("##cover_fetch"));
     m->profile = &kSystemProfilePsx;
