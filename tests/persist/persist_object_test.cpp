@@ -110,11 +110,14 @@ TEST_F(PersistObject, NextSubmitCollectsTheFinishedJobBeforeStartingItsOwn) {
         std::unique_lock<std::mutex> g(s_store.lock);
         ASSERT_TRUE(s_store.cv.wait_for(g, std::chrono::seconds(10), [] { return !s_store.stored.empty(); }));
     }
-    // Until B's thread has finished, C is refused; the submit that takes C collects B first.
+    // Until B's thread has finished, C is refused; the submit that takes C collects B first. C's
+    // store is held, so its own completion cannot be collected by that submit's poll as well.
+    hold();
     int r;
     while ((r = vantor_persist_submit(p, "CCCCCCCC")) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(r, 1);
     EXPECT_EQ(completions, 1);
+    release();
     vantor_persist_wait(p);
     EXPECT_EQ(s_store.events, (std::vector<std::string>{"store BBBBBBBB", "done BBBBBBBB", "store CCCCCCCC",
                                                          "done CCCCCCCC"}));
