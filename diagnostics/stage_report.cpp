@@ -4,11 +4,11 @@
 #include <cstring>
 #include <ctime>
 
-#include "host/app_config.h"
 #include "host/frame_loop.h"
 #include "machine/glue.h"
 #include "machine/m68k_interp.h"
 #include "machine/m68k_memory.h"
+#include "settings/app_config.h"
 #include "sound/z80.h"
 
 uint64_t g_gstage_ticks[kStageBanks][kStageSlots];

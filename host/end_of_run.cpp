@@ -8,7 +8,7 @@
 
 #include "diagnostics/stage_report.h"
 #include "generated/game_identity.h"
-#include "host/app_config.h"
+#include "settings/app_config.h"
 #include "host/benchmark.h"
 #include "host/engine_worker.h"
 #include "host/frame_loop.h"

@@ -6,8 +6,6 @@
 #include "diagnostics/console_capture.h"
 #include "diagnostics/crash_report.h"
 #include "generated/game_identity.h"
-#include "host/app_config.h"
-#include "host/host_paths.h"
 #include "host/host_session.h"
 #include "host/input_script.h"
 #include "host/rom_choice.h"
@@ -17,6 +15,8 @@
 #include "host/video_mods.h"
 #include "mods/preloaded_catalog.h"
 #include "persist/feedback_replay.h"
+#include "settings/app_config.h"
+#include "settings/host_paths.h"
 #include "sound/audio_flush.h"
 
 int host_main(int argc, char** argv) {

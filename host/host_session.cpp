@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include "generated/game_identity.h"
-#include "host/app_config.h"
 #include "host/audio_setup.h"
 #include "host/end_of_run.h"
 #include "host/frame_loop.h"
@@ -14,6 +13,7 @@
 #include "host/script_exit.h"
 #include "host/stop_signals.h"
 #include "host/video_setup.h"
+#include "settings/app_config.h"
 #include "sound/audio_device.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "host/app_config.h"
 #include "host/sim_step.h"
+#include "settings/app_config.h"
 
 struct _SDL_GameController;
 typedef struct _SDL_GameController SDL_GameController;

@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "generated/game_identity.h"
-#include "host/app_config.h"
 #include "host/frame_loop_services.h"
-#include "host/host_paths.h"
 #include "host/input.h"
 #include "host/overlay_menu.h"
 #include "host/video_setup.h"
 #include "persist/runner_state.h"
+#include "settings/app_config.h"
+#include "settings/host_paths.h"
 #include "sound/audio_flush.h"
 #include "sound/mixer.h"
 #include "video/display_view.h"

@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "generated/game_identity.h"
-#include "host/app_config.h"
-#include "host/host_paths.h"
 #include "host/rom_image.h"
 #include "host/run_options.h"
 #include "launcher/launcher.h"
+#include "settings/app_config.h"
+#include "settings/host_paths.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/app_config.h"
 #include "host/run_options.h"
+#include "settings/app_config.h"
 
 
 constexpr int kDebugTextMax = 31;

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/app_config.h"
 #include "launcher/services.h"
 #include "mods/preloaded_catalog.h"
+#include "settings/app_config.h"
 
 const VantorLauncherCModProvider* (*g_video_mods_layer)(const VantorLauncherCModProvider* base) =
     genesis_preloaded_mod_provider;

@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "host/app_config.h"
 #include "host/run_options.h"
+#include "settings/app_config.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

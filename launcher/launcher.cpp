@@ -15,8 +15,8 @@
 #include <thread>
 
 #include "generated/game_identity.h"
-#include "host/app_config.h"
-#include "host/host_paths.h"
+#include "settings/app_config.h"
+#include "settings/host_paths.h"
 #include "host/run_options.h"
 #include "host/video_mods.h"
 #include "launcher/binding/binds.h"

@@ -1,9 +1,9 @@
 // The runner's settings to the launcher's record and back.
 #include <cstring>
 
-#include "host/app_config.h"
 #include "launcher/launcher.h"
 #include "launcher/launcher_model.h"
+#include "settings/app_config.h"
 
 void launcher_settings_fill(LauncherSettingsRecord* s, const AppConfig& c, const InputMap& in) {
     std::memset(s, 0, sizeof *s);

@@ -7,11 +7,11 @@
 #include <new>
 #include <set>
 
-#include "host/app_config.h"
 #include "mods/mod_provider.h"
 #include "mods/package.h"
 #include "mods/preloaded_state.h"
 #include "mods/vmod_sha256.h"
+#include "settings/app_config.h"
 
 std::mutex g_preloaded_mod_mutex;
 
@@ -479,6 +479,7 @@ bool valid_id(const std::string& text) {
 using namespace Preloaded;
 
 void genesis_preloaded_mod_initialize(const char* settings_path, const char* game_id) {
+    app_config_set_section_writer(genesis_preloaded_mod_write_sections);
     bool migrated = false;
     std::string path;
     {
@@ -605,6 +606,7 @@ int preloaded_verified_rom_changed(const char* path) {
 }
 
 void genesis_preloaded_mod_reset() {
+    app_config_set_section_writer(genesis_preloaded_mod_write_sections);
     Lock lock(g_preloaded_mod_mutex);
     g_packages.clear();
     s_initialized = s_unread = false;

@@ -12,7 +12,8 @@ extern std::mutex g_preloaded_mod_mutex;  // guards the catalog; taken while its
 
 // Once per process: reads settings.ini, migrates legacy settings, keeps unclaimed sections.
 void genesis_preloaded_mod_initialize(const char* settings_path, const char* game_id);
-// Feature and kept sections for app_config_save; false when the catalog could not read the file it
+// Feature and kept sections, the settings file's section writer (set by initialize, manifest and
+// reset, the calls that give the catalog state); false when the catalog could not read the file it
 // would overwrite (its sections would be lost). Takes the catalog mutex.
 bool genesis_preloaded_mod_write_sections(FILE* out);
 void genesis_preloaded_mod_set_image(const char* game_id, const char* image_hash_hex);  // after the ROM check

@@ -11,6 +11,7 @@
 #include "mods/package.h"
 #include "mods/preloaded_catalog.h"
 #include "mods/preloaded_state.h"
+#include "settings/app_config.h"
 
 std::string g_preloaded_manifest_folder;
 
@@ -195,6 +196,7 @@ bool read_package(const toml::table& t, const std::string& game_id, Package& p) 
 using namespace Preloaded;
 
 bool genesis_preloaded_mod_manifest(const char* file_name, const char* game_id) {
+    app_config_set_section_writer(genesis_preloaded_mod_write_sections);
     if (!file_name || !*file_name) return false;
     std::string body;
     if (!read_regular_file(executable_folder() + file_name, kManifestLimit, body) || body.empty()) return false;

@@ -10,13 +10,13 @@
 #include "diagnostics/build_identity.h"
 #include "diagnostics/stage_report.h"
 #include "generated/game_identity.h"
-#include "host/app_config.h"
 #include "host/runtime_setup.h"
 #include "host/sim_step.h"
 #include "persist/feedback_format.h"
 #include "persist/feedback_state.h"
 #include "persist/replay_hash.h"
 #include "persist/runner_sram.h"
+#include "settings/app_config.h"
 
 FeedbackReplay s_fr;
 

@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/app_config.h"
 #include "host/frame_loop_services.h"
 #include "host/input.h"
 #include "host/overlay_host.h"
 #include "host/video_setup.h"
 #include "persist/bitmap_font.h"
 #include "persist/load_hold.h"
+#include "settings/app_config.h"
 
 LoadHold s_load_hold = {};
 int s_load_key = 0;

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <vector>
 
-#include "host/host_paths.h"
 #include "persist/atomic_file.h"
 #include "persist/rb_state.h"
 #include "persist/rbe_snap_ring.h"
 #include "persist/runner_state.h"
 #include "persist/state_writer.h"
+#include "settings/host_paths.h"
 
 LocalStates g_local_states;
 int s_browser_mode;

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "diagnostics/build_identity.h"
-#include "host/app_config.h"
-#include "host/host_paths.h"
 #include "host/runtime_setup.h"
 #include "machine/machine.h"
 #include "persist/atomic_file.h"
 #include "persist/feedback_format.h"
 #include "persist/native_writer.h"
+#include "settings/app_config.h"
+#include "settings/host_paths.h"
 
 int s_sram_active = 0;
 uint64_t s_sram_hash = 0;

@@ -13,7 +13,6 @@
 
 #include "diagnostics/build_identity.h"
 #include "host/frame_loop_services.h"
-#include "host/host_paths.h"
 #include "machine/fiber.h"
 #include "machine/glue.h"
 #include "machine/glue_rb.h"
@@ -24,6 +23,7 @@
 #include "persist/rb_state.h"
 #include "persist/runner_state_file.h"
 #include "persist/state_writer.h"
+#include "settings/host_paths.h"
 #include "sound/audio_device.h"
 #include "sound/audio_events.h"
 #include "sound/sega_psg.h"

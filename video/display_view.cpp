@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/app_config.h"
 #include "machine/glue.h"
+#include "settings/app_config.h"
 #include "video/vdp_render.h"
 
 int s_interlace_display_mode;

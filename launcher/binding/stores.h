@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/app_config.h"
+#include "settings/app_config.h"
 
 constexpr int kGenPlayers = 6;
 

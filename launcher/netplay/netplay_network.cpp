@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/host_paths.h"
 #include "launcher/launcher_model.h"
 #include "launcher/netplay/netplay_callbacks.h"
 #include "launcher/netplay/netplay_text.h"
 #include "launcher/theme.h"
+#include "settings/host_paths.h"
 
 std::string np_network_settings_path() { return host_base_file("saves/netplay/network settings"); }
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "host/app_config.h"
 #include "mods/preloaded_catalog.h"
+#include "settings/app_config.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "host/end_of_run.h"
-#include "host/host_paths.h"
 #include "host/input_script.h"
 #include "machine/machine.h"
+#include "settings/host_paths.h"
 #include "tests/persist/fake_file_ops.h"
 #include "tests/support/test_support.h"
 #include "video/vdp_render.h"

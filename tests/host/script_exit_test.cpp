@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "host/end_of_run.h"
-#include "host/host_paths.h"
 #include "host/script_exit.h"
 #include "machine/machine.h"
 #include "persist/runner_sram.h"
+#include "settings/host_paths.h"
 #include "tests/support/test_support.h"
 
 namespace {

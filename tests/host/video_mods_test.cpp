@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "host/app_config.h"
 #include "host/video_mods.h"
 #include "launcher/services.h"
 #include "mods/preloaded_catalog.h"
+#include "settings/app_config.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "host/app_config.h"
 #include "launcher/binding/binds.h"
 #include "launcher/launcher_model.h"
+#include "settings/app_config.h"
 #include "tests/launcher/binding_fixture.h"
 #include "tests/launcher/model_fixture.h"
 

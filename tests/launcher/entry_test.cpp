@@ -10,12 +10,12 @@
 #include <string>
 
 #include "generated/game_identity.h"
-#include "host/app_config.h"
 #include "launcher/config_ini_settings.h"
 #include "launcher/digest.h"
 #include "launcher/launcher.h"
 #include "launcher/launcher_model.h"
 #include "launcher/theme.h"
+#include "settings/app_config.h"
 #include "tests/launcher/launcher_child.h"
 #include "tests/launcher/shot_probe.h"
 #include "tests/support/test_support.h"

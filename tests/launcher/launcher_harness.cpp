@@ -23,7 +23,6 @@
 #include <thread>
 
 #include "generated/game_identity.h"
-#include "host/app_config.h"
 #include "launcher/emoji.h"
 #include "launcher/frame_loop.h"
 #include "launcher/launcher.h"
@@ -33,6 +32,7 @@
 #include "launcher/textures.h"
 #include "launcher/theme.h"
 #include "launcher/ui/settings/psx_settings.h"
+#include "settings/app_config.h"
 #include "tests/launcher/psx_fake_provider.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "host/host_paths.h"
 #include "launcher/netplay/match_start.h"
 #include "launcher/netplay/netplay_network.h"
 #include "launcher/netplay/netplay_pages.h"
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/root_window.h"
+#include "settings/host_paths.h"
 #include "tests/launcher/fake_netplay.h"
 #include "tests/launcher/imgui_frames.h"
 #include "tests/support/test_support.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <thread>
 
-#include "host/app_config.h"
 #include "mods/package.h"
 #include "mods/preloaded_catalog.h"
 #include "mods/preloaded_state.h"
 #include "mods/vmod_sha256.h"
+#include "settings/app_config.h"
 #include "tests/mods/fake_provider.h"
 #include "tests/support/test_support.h"
 

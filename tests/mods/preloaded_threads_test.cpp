@@ -5,8 +5,8 @@
 #include <string>
 #include <thread>
 
-#include "host/app_config.h"
 #include "mods/preloaded_catalog.h"
+#include "settings/app_config.h"
 #include "tests/mods/fake_provider.h"
 #include "tests/support/test_support.h"
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "host/app_config.h"
-#include "host/host_paths.h"
 #include "host/input.h"
 #include "host/overlay_host.h"
 #include "host/overlay_menu.h"
 #include "host/runtime_setup.h"
 #include "host/video_setup.h"
 #include "persist/runner_state.h"
+#include "settings/app_config.h"
+#include "settings/host_paths.h"
 #include "sound/audio_flush.h"
 #include "sound/mixer.h"
 #include "tests/overlay/overlay_fixture.h"

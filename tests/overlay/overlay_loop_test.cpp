@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "host/app_config.h"
 #include "host/frame_loop.h"
-#include "host/host_paths.h"
 #include "host/input.h"
 #include "host/overlay_menu.h"
 #include "host/video_setup.h"
+#include "settings/app_config.h"
+#include "settings/host_paths.h"
 #include "tests/support/test_support.h"
 #include "video/display_view.h"
 #include "video/vdp_render.h"

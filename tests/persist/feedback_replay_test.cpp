@@ -12,13 +12,13 @@
 
 #include "diagnostics/build_identity.h"
 #include "generated/game_identity.h"
-#include "host/app_config.h"
 #include "host/sim_step.h"
 #include "launcher/services.h"
 #include "persist/feedback_format.h"
 #include "persist/feedback_replay.h"
 #include "persist/rb_state.h"
 #include "persist/runner_sram.h"
+#include "settings/app_config.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "generated/game_identity.h"
-#include "host/app_config.h"
 #include "persist/feedback_replay.h"
 #include "persist/local_states.h"
 #include "persist/rb_state.h"
+#include "settings/app_config.h"
 #include "tests/cartridge/cartridge_boot.h"
 #include "tests/support/test_support.h"
 

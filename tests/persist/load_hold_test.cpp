@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "host/app_config.h"
 #include "host/frame_loop_services.h"
 #include "host/input.h"
 #include "host/overlay_host.h"
 #include "host/video_setup.h"
 #include "persist/load_hold.h"
+#include "settings/app_config.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "diagnostics/build_identity.h"
-#include "host/host_paths.h"
 #include "machine/machine.h"
 #include "persist/atomic_file.h"
 #include "persist/runner_sram.h"
+#include "settings/host_paths.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "diagnostics/build_identity.h"
-#include "host/app_config.h"
-#include "host/host_paths.h"
 #include "machine/machine.h"
 #include "persist/native_writer.h"
 #include "persist/runner_sram.h"
+#include "settings/app_config.h"
+#include "settings/host_paths.h"
 #include "tests/persist/fake_file_ops.h"
 #include "tests/support/test_support.h"
 

@@ -10,11 +10,11 @@
 
 #include "host/benchmark.h"
 #include "host/end_of_run.h"
-#include "host/host_paths.h"
 #include "host/input.h"
 #include "host/overlay_menu.h"
 #include "host/runtime_setup.h"
 #include "host/video_setup.h"
+#include "settings/host_paths.h"
 #include "tests/setup/json_flat.h"
 #include "tests/support/test_support.h"
 

@@ -4,7 +4,7 @@
 
 #include "tests/cartridge/cartridge_boot.h"
 #include "tests/support/test_support.h"
-#include "host/host_paths.h"
+#include "settings/host_paths.h"
 #include "tests/video/hd_fixture.h"
 #include "video/hd_rebuild.h"
 #include "video/png_writer.h"

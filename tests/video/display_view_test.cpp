@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "host/app_config.h"
 #include "machine/glue.h"
+#include "settings/app_config.h"
 #include "video/display_view.h"
 #include "video/vdp_render.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host_paths.h"
+#include "settings/host_paths.h"
 #include "tests/support/test_support.h"
 #include "video/png_writer.h"
 #include "video/vdp_render.h"

@@ -1,4 +1,4 @@
-#include "host/host_paths.h"
+#include "settings/host_paths.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,9 +1,10 @@
-#include "host/app_config.h"
+#include "settings/app_config.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -12,8 +13,6 @@
 #include <cstring>
 #include <fstream>
 #include <string>
-
-#include "mods/preloaded_catalog.h"
 
 AppConfig g_app_config;
 InputMap g_input_map;
@@ -30,6 +29,9 @@ const PadBinding kGenDefaultPad[kGenButtonCount] = {{1, 11, 0}, {1, 12, 0}, {1, 
                                                     {1, 3, 0},  {1, 9, 0},  {1, 10, 0}, {1, 4, 0}};
 
 namespace {
+
+// Read by saves on any thread; set on the starting thread.
+std::atomic<AppConfigSectionWriter> s_section_writer{nullptr};
 
 // Names of the shortcut ids -2..14, indexed by id + 2.
 constexpr const char* kShortcutIds[] = {"original", "none", "south", "east", "west", "north",
@@ -242,10 +244,15 @@ bool write_body(FILE* f) {
         }
         std::fputs("\n", f);
     }
-    return genesis_preloaded_mod_write_sections(f);
+    AppConfigSectionWriter sections = s_section_writer.load(std::memory_order_acquire);
+    return !sections || sections(f);
 }
 
 }  // namespace
+
+void app_config_set_section_writer(AppConfigSectionWriter writer) {
+    s_section_writer.store(writer, std::memory_order_release);
+}
 
 void app_config_defaults() {
     g_app_config = AppConfig{2, 0, 0, 1, 0, 0, 8, 0, 0, 0, 100, 48000, 0, 0, 1, 60, 6, 1, 0};
@@ -333,7 +340,7 @@ int app_config_save(const char* path) {
         unlink(tmp.c_str());
         return 0;
     }
-    // The catalog refuses when it could not read the file this one replaces.
+    // The section writer refuses when it could not read the file this one replaces.
     bool ok = write_body(f);
     ok = std::fflush(f) == 0 && ok && !std::ferror(f) && fsync(fileno(f)) == 0;
     ok = std::fclose(f) == 0 && ok;

@@ -1,6 +1,7 @@
 // The runner's settings record and input map, read from and written to settings.ini.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 // Nineteen integer settings, in file order.
 struct AppConfig {
@@ -78,6 +79,10 @@ void app_config_defaults();                  // g_app_config = compiled defaults
 void app_config_input_defaults();            // g_input_map = compiled defaults
 void app_config_load(const char* path);      // reads settings.ini over both records; missing file: no change
 int app_config_save(const char* path);       // writes the whole file atomically; 1 ok, 0 failed (old file kept)
+// Writes the sections a module above this one keeps in the same file (the preloaded mod catalog)
+// after the records; false refuses the save. Set once its owner holds state; none writes nothing.
+using AppConfigSectionWriter = bool (*)(FILE* out);
+void app_config_set_section_writer(AppConfigSectionWriter writer);
 int app_config_aspect_index(const char* name); // "adaptive"/"fit" 0, "16:9" 1, "21:9" 2, "32:9" 3, else -1
 void gen_parse_pad(const char* text, PadBinding* out); // "button:N", "axis:N:+/-", anything else none
 int app_config_shortcut_id(const char* name);           // shortcut id of a name, or -3 when unknown
