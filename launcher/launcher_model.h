@@ -15,6 +15,7 @@
 //     cover job = g_cover_job (cover download), netplay record = settings.netplay_session,
 //     serial = disc_serial, disc_index = active_disc, identify_image = verify_media,
 //     player_name = settings.player_name, np_lobby_name = lobby_name, np_lobby_url = lobby_url,
+//     netplay_room_max = np_host_max_players, netplay_room_size = np_input_delay, netplay_public = np_rollback,
 //     np_selected_lobby = lobby_selected, np_host_ip = detected_ip, np_preferred_ip = preferred_ip, np_host_port = preferred_port,
 //     the netplay display sizes = netplay_player_names / netplay_player_count / settings.netplay_player,
 //     host_keyboard_mouse = mouse_supported, keyboard_uses_mouse = settings.mouse_enabled,
@@ -1196,10 +1197,6 @@ struct LauncherModel {
     const char* artwork_root;
 
     // Netplay lobby defaults.
-    int32_t netplay_room_size;
-    int32_t netplay_room_max;
-    uint8_t netplay_public;
-    char netplay_display_name[256];
     char lobby_player_name[64];
     char lobby_name[96];
     char lan_port[16];

@@ -317,23 +317,21 @@ void init_netplay_fields(LauncherModel* m) {
         if (name) copy_text(s.player_name, sizeof s.player_name, name);
     }
     copy_text(m->lobby_player_name, sizeof m->lobby_player_name, s.player_name);
-    const char* display = np_display_name(m->netplay);
-    if (display) copy_text(m->netplay_display_name, sizeof m->netplay_display_name, display);
+    if (const char* url = np_lobby_server(m->netplay)) copy_text(m->lobby_url, sizeof m->lobby_url, url);
     if (s.player_name[0]) std::snprintf(m->lobby_name, sizeof m->lobby_name, "%s's Lobby", s.player_name);
     copy_text(m->lan_port, sizeof m->lan_port, "7777");
     copy_text(m->lan_address_status, sizeof m->lan_address_status, "Detecting...");
     copy_text(m->join_address, sizeof m->join_address, "127.0.0.1");
     copy_text(m->join_port, sizeof m->join_port, "7777");
-    m->netplay_room_size = 6;
-    m->netplay_public = 1;
     m->lobby_refresh_counter = 10;
     m->lobby_selected = -1;
     m->start_entry_selected = -1;
     m->np_rollback = 1;
-    m->np_input_delay = 6;
+    // The lobby settings offer 2..20 frames; a back end's answer outside them is not shown as is.
+    const int delay = np_current_delay(m->netplay);
+    m->np_input_delay = delay < 2 ? 6 : std::min(delay, 20);
     m->np_prediction = 10;
     if (!m->preferred_port[0]) copy_text(m->preferred_port, sizeof m->preferred_port, "7777");
-    m->np_host_max_players = launcher_model_netplay_room_max_players(m, 0);
 }
 
 void port_types_init(LauncherModel* m) {
@@ -518,9 +516,11 @@ void launcher_model_init(LauncherModel* m, const LauncherSettingsRecord* setting
     else if (m->profile->max_players > 0)
         m->player_count = std::clamp(m->player_count, 1, m->profile->max_players);
 
-    m->netplay_room_max = launcher_model_netplay_room_max_players(m, 0);
-    int pub = np_public_default(m->netplay, m->netplay_room_max);
-    if (pub >= 0) m->netplay_public = pub != 0;
+    // The room limit needs the final player count; the rollback default is that of a full room.
+    m->np_host_max_players = launcher_model_netplay_room_max_players(m, 0);
+    if (const int r = np_default_rollback(m->netplay, m->np_host_max_players); r >= 0) m->np_rollback = r != 0;
+    if (np_session_active(m->netplay))
+        if (const int r = np_rollback_on(m->netplay); r >= 0) m->np_rollback = r != 0;
 
     port_types_init(m);
     normalise_by_capability(m);
@@ -546,14 +546,6 @@ void launcher_model_init(LauncherModel* m, const LauncherSettingsRecord* setting
     if (d->netplay_at_start && m->netplay_enabled) {
         m->view = kViewLobbyBrowser;
         m->lobby_browser_opened = 1;
-        if (np_session_active(m->netplay)) {
-            const char* code = np_lobby_code(m->netplay);
-            if (code && *code) copy_text(m->join_code, sizeof m->join_code, code);
-            int pr = np_public_room(m->netplay);
-            if (pr >= 0) m->netplay_public = pr != 0;
-            int size = np_room_size(m->netplay);
-            if (size >= 0) m->netplay_room_size = size < 2 ? 6 : size;
-        }
     }
 
     if (m->setup_wizard_offered)

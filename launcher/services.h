@@ -1,6 +1,5 @@
 // What the launcher core uses of its neighbours: the root window and footer, the game panel's pick
-// request, the mod jobs (mod_jobs.h) and the netplay back end. Until those modules exist,
-// services_standins.cpp answers "not available" for each of them.
+// request, the mod jobs (mod_jobs.h) and the netplay back end.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -16,15 +15,15 @@ struct LauncherSettingsRecord;
 
 struct VantorLauncherCNetplayCallbacks;
 
-// Each answers as the back end's slot would; with no table or no slot the "absent" answer.
-const char* np_display_name(const VantorLauncherCNetplayCallbacks* np);  // null when absent
-const char* np_user_name(const VantorLauncherCNetplayCallbacks* np);     // null when absent
-int np_session_active(const VantorLauncherCNetplayCallbacks* np);        // 0 when absent
-int np_room_size(const VantorLauncherCNetplayCallbacks* np);             // -1 when absent
-int np_public_room(const VantorLauncherCNetplayCallbacks* np);           // -1 when absent
-int np_room_capacity(const VantorLauncherCNetplayCallbacks* np, int mode); // -1 when absent
-int np_public_default(const VantorLauncherCNetplayCallbacks* np, int room_size); // -1 when absent
-const char* np_lobby_code(const VantorLauncherCNetplayCallbacks* np);    // null when absent
+// What launcher start and the launch gate read of the table (launcher/netplay/start_reads.cpp).
+// Each calls its slot; a null table or slot gives the answer after it. Texts: null when empty.
+const char* np_lobby_server(const VantorLauncherCNetplayCallbacks* np);   // lobby_url; null
+const char* np_user_name(const VantorLauncherCNetplayCallbacks* np);      // local_player_name; null
+int np_session_active(const VantorLauncherCNetplayCallbacks* np);         // in_lobby, 0 or 1; 0
+int np_current_delay(const VantorLauncherCNetplayCallbacks* np);          // input_delay; -1
+int np_rollback_on(const VantorLauncherCNetplayCallbacks* np);            // rollback_enabled, 0 or 1; -1
+int np_room_capacity(const VantorLauncherCNetplayCallbacks* np, int lan); // room_size; -1
+int np_default_rollback(const VantorLauncherCNetplayCallbacks* np, int players); // rollback_default; -1
 
 // ---- Root window, footer and game panel ----
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "launcher/launcher_model.h"
+#include "tests/launcher/fake_netplay.h"
 #include "tests/launcher/model_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -229,8 +230,8 @@ TEST(LauncherModelInit, NavigationAndDefaultsAfterInit) {
     EXPECT_GE(m->fast_forward_max, m->fast_forward_min);
     EXPECT_STREQ(m->lan_port, "7777");
     EXPECT_STREQ(m->join_address, "127.0.0.1");
-    EXPECT_EQ(m->netplay_room_size, 6);
-    EXPECT_EQ(m->netplay_room_max, 2);
+    EXPECT_EQ(m->np_input_delay, 6);
+    EXPECT_EQ(m->np_host_max_players, 2);
     EXPECT_FALSE(m->netplay_enabled);
     EXPECT_STREQ(m->key_labels[0][0], "Up");
     EXPECT_STREQ(m->key_labels[0][11], "RShift");
@@ -281,6 +282,86 @@ TEST(LauncherModelInit, HostListsNeedTheirCounts) {
     EXPECT_EQ(m->aspect_name_count, 0);
     EXPECT_EQ(m->layout_count, 0);
     EXPECT_EQ(m->shortcut_count, 16);
+}
+
+}  // namespace
+
+namespace {
+
+// Launcher start copies the player name, the lobby server, the input delay, the rollback default and
+// the room limit from the netplay table: each from its slot when present, else the local default.
+struct StartAnswers {
+    const char* name = "Ava";
+    const char* url = "wss://lobby.example:7000";
+    int delay = 3, rollback_default = 0, rollback_enabled = 1, in_lobby = 0;
+    int default_players = -1;  // the players rollback_default was asked for
+};
+
+StartAnswers* answers(void* ud) { return static_cast<StartAnswers*>(FakeNetplay::of(ud)->owner); }
+
+TEST(LauncherModelInit, StartCopiesComeFromTheNetplayTable) {
+    enum : unsigned { kName = 1, kUrl = 2, kDelay = 4, kDefault = 8, kRollback = 16, kInLobby = 32, kRoom = 64,
+                      kAll = 127 };
+    using Answers = StartAnswers;
+    struct Case {
+        const char* what;
+        bool table;
+        unsigned slots;
+        bool enabled;
+        Answers a;
+        const char* saved_name;
+        const char* want_name;
+        const char* want_url;
+        int want_delay, want_rollback, want_host_max, want_default_players;
+    } cases[] = {
+        {"no table", false, 0, false, {}, "", "", "", 6, 1, 2, -1},
+        {"no slots", true, 0, true, {}, "", "", "", 6, 1, 2, -1},
+        {"every slot", true, kAll, true, {}, "", "Ava", "wss://lobby.example:7000", 3, 0, 4, 4},
+        {"in a lobby: the lobby's rollback", true, kAll, true, {.in_lobby = 1}, "", "Ava", "wss://lobby.example:7000",
+         3, 1, 4, 4},
+        {"in a lobby without rollback_enabled", true, kAll & ~kRollback, true, {.in_lobby = 1}, "", "Ava",
+         "wss://lobby.example:7000", 3, 0, 4, 4},
+        {"a saved name wins", true, kAll, true, {}, "Bo", "Bo", "wss://lobby.example:7000", 3, 0, 4, 4},
+        {"empty texts are none", true, kAll, true, {.name = "", .url = ""}, "", "", "", 3, 0, 4, 4},
+        {"delay below 2", true, kAll, true, {.delay = 1}, "", "Ava", "wss://lobby.example:7000", 6, 0, 4, 4},
+        {"delay above the settings' range", true, kAll, true, {.delay = 90}, "", "Ava", "wss://lobby.example:7000", 20,
+         0, 4, 4},
+        {"unknown rollback default", true, kAll, true, {.rollback_default = -1}, "", "Ava",
+         "wss://lobby.example:7000", 3, 1, 4, 4},
+        // Start reads the table even with netplay off; only the room limit needs netplay on.
+        {"netplay off", true, kAll, false, {}, "", "Ava", "wss://lobby.example:7000", 3, 0, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeNetplay fake;
+        Answers a = c.a;
+        fake.owner = &a;
+        VantorLauncherCNetplayCallbacks& t = fake.table;
+        if (c.slots & kName) t.local_player_name = [](void* ud) { return answers(ud)->name; };
+        if (c.slots & kUrl) t.lobby_url = [](void* ud) { return answers(ud)->url; };
+        if (c.slots & kDelay) t.input_delay = [](void* ud) { return answers(ud)->delay; };
+        if (c.slots & kDefault)
+            t.rollback_default = [](void* ud, int players) {
+                answers(ud)->default_players = players;
+                return answers(ud)->rollback_default;
+            };
+        if (c.slots & kRollback) t.rollback_enabled = [](void* ud) { return answers(ud)->rollback_enabled; };
+        if (c.slots & kInLobby) t.in_lobby = [](void* ud) { return answers(ud)->in_lobby; };
+        if (c.slots & kRoom) t.room_size = [](void*, int lan) { return lan ? 6 : 4; };
+
+        LauncherHostDesc d = genesis_desc();
+        d.netplay = c.table ? &t : nullptr;
+        d.netplay_enabled = c.enabled;
+        LauncherSettingsRecord s = genesis_settings();
+        std::snprintf(s.player_name, sizeof s.player_name, "%s", c.saved_name);
+        auto m = init(d, s);
+        EXPECT_STREQ(m->settings.player_name, c.want_name);
+        EXPECT_STREQ(m->lobby_url, c.want_url);
+        EXPECT_EQ(m->np_input_delay, c.want_delay);
+        EXPECT_EQ(m->np_rollback, c.want_rollback);
+        EXPECT_EQ(m->np_host_max_players, c.want_host_max);
+        EXPECT_EQ(a.default_players, c.want_default_players);
+    }
 }
 
 }  // namespace

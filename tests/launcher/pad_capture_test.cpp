@@ -16,11 +16,8 @@
 #include "launcher/platform.h"
 #include "mods/vmod_sha256.h"
 #include "tests/launcher/binding_fixture.h"
+#include "tests/launcher/fake_netplay.h"
 #include "tests/launcher/model_fixture.h"
-
-// The netplay back end's room answer, for the room-size rule (-1: absent).
-int s_room_answer = -1;
-int np_room_capacity(const VantorLauncherCNetplayCallbacks*, int) { return s_room_answer; }
 
 namespace {
 
@@ -324,16 +321,31 @@ TEST(PlayersPorts, TabsPortsAndRooms) {
     m->player_tab = 5;
     EXPECT_EQ(launcher_model_player_tab(m.get()), 1);
 
-    m->netplay_enabled = 1;
+    // The room limit through the back end's room_size slot: its answer above 1 (at most 8), else
+    // the player count (at least 2).
     struct Room {
-        int answer, players, want;
-    } rooms[] = {{12, 2, 8}, {1, 3, 3}, {-1, 1, 2}, {5, 2, 5}};
+        bool slot, enabled;
+        int answer, players, lan, want;
+    } rooms[] = {
+        {true, true, 12, 2, 0, 8}, {true, true, 1, 3, 0, 3}, {true, true, -1, 1, 0, 2}, {true, true, 5, 2, 0, 5},
+        {true, true, 5, 2, 1, 7},  // asked for the LAN room
+        {false, true, 0, 3, 0, 3}, {true, false, 5, 3, 0, 3}, {false, true, 0, 12, 0, 8},
+    };
     for (const Room& r : rooms) {
-        s_room_answer = r.answer;
+        FakeNetplay fake;
+        static int s_answer;
+        s_answer = r.answer;
+        if (r.slot) fake.table.room_size = [](void*, int lan) { return s_answer + 2 * lan; };
+        fake.attach(m.get());
+        m->netplay_enabled = r.enabled;
         m->player_count = r.players;
-        EXPECT_EQ(launcher_model_netplay_room_max_players(m.get(), 0), r.want) << r.answer;
+        EXPECT_EQ(launcher_model_netplay_room_max_players(m.get(), r.lan), r.want)
+            << r.slot << r.enabled << " " << r.answer << " lan " << r.lan;
     }
-    s_room_answer = -1;
+    m->netplay = nullptr;
+    m->netplay_enabled = 0;
+    EXPECT_EQ(launcher_model_netplay_room_max_players(m.get(), 0), 8) << "no table";
+    EXPECT_EQ(launcher_model_netplay_room_max_players(nullptr, 0), 2);
 }
 
 TEST(PlayersPorts, SourcesBetweenPlayers) {

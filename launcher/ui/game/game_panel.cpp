@@ -29,9 +29,9 @@
 
 namespace fs = std::filesystem;
 
-// The dashboard's composition owns these; weak so that its definitions take their place.
-__attribute__((weak)) bool g_game_fill_h = false;
-__attribute__((weak)) float g_game_visible_h = 0.0f;
+// Set by the dashboard's composition before it draws the panel.
+bool g_game_fill_h = false;
+float g_game_visible_h = 0.0f;
 
 namespace {
 
