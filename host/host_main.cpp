@@ -12,7 +12,7 @@
 #include "host/rom_image.h"
 #include "host/run_options.h"
 #include "host/stop_signals.h"
-#include "host/video_mods.h"
+#include "mods/video_mods.h"
 #include "mods/preloaded_catalog.h"
 #include "persist/feedback_replay.h"
 #include "settings/app_config.h"

@@ -1,6 +1,6 @@
 #include "host/overlay_theme.h"
 
-#include "launcher/theme.h"
+#include "theme/theme.h"
 
 namespace {
 

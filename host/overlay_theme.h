@@ -1,4 +1,4 @@
-// The six colours the overlay menu draws with, from the launcher's colour preset of a console.
+// The six colours the overlay menu draws with, from the console's colour preset the launcher shares.
 #pragma once
 #include <cstdint>
 

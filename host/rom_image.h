@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-constexpr size_t kRomCfgBufferSize = 600;    // rom-KTB.cfg buffers
-constexpr long kRomFileMaxBytes = 8l << 20;  // larger files are not read at all
+#include "settings/rom_limits.h"
 
 extern uint32_t g_rom_identity_crc32;        // CRC-32 of the verified image
 extern int g_rom_identity_valid;             // 1 once the image passed the identity check

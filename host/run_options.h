@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "settings/rom_limits.h"
+
 struct RunOptions {
     std::string capture_out;        // --capture-out
     int capture_width = 1920;       // --capture-size
@@ -54,7 +56,6 @@ struct RunOptions {
 extern RunOptions g_run_options; // the parsed command line
 
 constexpr int kExitUsage = 2;
-constexpr size_t kRomPathMax = 599; // characters of the launcher's and the cache's ROM path fields
 
 int run_options_parse(int argc, char** argv, RunOptions* out); // 0, or the exit code after printing why
 bool run_options_is_automation(const RunOptions& o);           // also looks at the automation variables

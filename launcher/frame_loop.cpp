@@ -34,6 +34,8 @@
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/mod_widgets.h"
 
+const LauncherTheme* g_th = nullptr;
+
 namespace {
 
 bool s_pad_nav_armed = false;

@@ -10,11 +10,11 @@
 #include <cstring>
 #include <memory>
 
-#include "host/rom_image.h"
 #include "launcher/digest.h"
 #include "launcher/launcher_model.h"
 #include "launcher/model_ops.h"
 #include "mods/vmod_sha256.h"
+#include "settings/rom_limits.h"
 
 namespace {
 

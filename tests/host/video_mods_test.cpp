@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/video_mods.h"
+#include "mods/video_mods.h"
 #include "launcher/services.h"
 #include "mods/preloaded_catalog.h"
 #include "settings/app_config.h"

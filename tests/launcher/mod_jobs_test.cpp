@@ -12,7 +12,7 @@
 #include <system_error>
 #include <thread>
 
-#include "host/video_mods.h"
+#include "mods/video_mods.h"
 #include "launcher/launcher_model.h"
 #include "launcher/mod_jobs.h"
 #include "launcher/theme.h"

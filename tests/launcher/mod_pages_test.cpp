@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/video_mods.h"
+#include "mods/video_mods.h"
 #include "launcher/launcher_model.h"
 #include "launcher/prep_worker.h"
 #include "launcher/theme.h"

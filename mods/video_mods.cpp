@@ -1,9 +1,9 @@
-#include "host/video_mods.h"
+#include "mods/video_mods.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "launcher/services.h"
+#include "mods/mod_provider.h"
 #include "mods/preloaded_catalog.h"
 #include "settings/app_config.h"
 

@@ -1,12 +1,11 @@
 // The theme presets and their lookup by console id.
-#include "launcher/theme.h"
+#include "theme/theme.h"
 
 #include <cstring>
 #include <initializer_list>
 
 ThemeOverrides g_game_overrides = {};
 bool g_game_overrides_loaded = false;
-const LauncherTheme* g_th = nullptr;
 
 const ThemeToken k_tokens[kThemeTokens] = {
     {"background", &LauncherTheme::background},     {"background2", &LauncherTheme::background2},

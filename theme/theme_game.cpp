@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "launcher/theme.h"
+#include "theme/theme.h"
 
 namespace {
 
