@@ -32,7 +32,7 @@ ChildProcess start_gridholt(const std::vector<std::string>& args, const ChildEnv
     c.out_path = dir + "/stdout";
     c.err_path = dir + "/stderr";
     std::vector<std::string> argv_store;
-    argv_store.push_back(test_binary_path("gridholt"));
+    argv_store.push_back(test_runner_path());
     argv_store.insert(argv_store.end(), args.begin(), args.end());
     ++s_serial;
     pid_t pid = fork();

@@ -210,7 +210,7 @@ TEST(Launch, NoPickerAnswerPrintsUsage) {
     s.fake("kdialog", "/x", 1);    // failure status
     ChildRun r = run_gridholt({}, s.env);
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(without_launcher_lines(r.err), "Usage: " + test_binary_path("gridholt") +
+    EXPECT_EQ(without_launcher_lines(r.err), "Usage: " + test_runner_path() +
                          " <rom.bin>  (or install zenity/kdialog for a file picker)\n");
     EXPECT_EQ(s.calls(), "zenity\nkdialog\n");
 }

@@ -32,7 +32,7 @@ TEST(ControllerPageGui, ClickAndKeyWriteTheBindingAndTheShotShowsTheColours) {
                           "GENESIS_NO_LAUNCHER", "GENESIS_NONINTERACTIVE", "WYX_FORCE_SCALE"})
         env.push_back({v, "\x01"});
     LauncherChildRun r = launcher_run_child(
-        {test_binary_path("gridholt"), "--launcher", test_binary_path("cartridge/gridholt.bin")}, env);
+        {test_runner_path(), "--launcher", test_binary_path("cartridge/gridholt.bin")}, env);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::string s = test_read_file(data + "/settings.ini");
     const size_t p1 = s.find("[input.p1]\n");

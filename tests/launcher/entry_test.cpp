@@ -389,7 +389,7 @@ protected:
         bin_ = test_make_temp_dir("runner_bin");
     }
     LauncherChildRun run(const std::vector<std::string>& args, LauncherChildEnv env) {
-        std::vector<std::string> argv = {test_binary_path("gridholt")};
+        std::vector<std::string> argv = {test_runner_path()};
         argv.insert(argv.end(), args.begin(), args.end());
         env.push_back({"GENESIS_USER_DIR", data_});
         for (const char* v : {"WYX_SCRIPT", "WYX_SMOKE_FRAMES", "VANTOR_UI_PICKER_SELFTEST", "VANTOR_NETPLAY_LAUNCH",

@@ -16,7 +16,7 @@ LauncherChildRun run_script(const std::string& script) {
     for (const char* v : {"WYX_TEST_HIDDEN", "WYX_SMOKE_FRAMES", "VANTOR_UI_PICKER_SELFTEST", "VANTOR_NETPLAY_LAUNCH",
                           "GENESIS_NO_LAUNCHER", "GENESIS_NONINTERACTIVE", "WYX_FORCE_SCALE"})
         env.push_back({v, "\x01"});
-    return launcher_run_child({test_binary_path("gridholt"), "--launcher", test_binary_path("cartridge/gridholt.bin")},
+    return launcher_run_child({test_runner_path(), "--launcher", test_binary_path("cartridge/gridholt.bin")},
                               env);
 }
 

@@ -24,7 +24,7 @@ protected:
             for (const auto& e : env) given |= e.first == v;
             if (!given) env.push_back({v, "\x01"});
         }
-        return launcher_run_child({test_binary_path("gridholt"), "--launcher", test_binary_path("cartridge/gridholt.bin")},
+        return launcher_run_child({test_runner_path(), "--launcher", test_binary_path("cartridge/gridholt.bin")},
                                   env);
     }
     std::string settings() const { return test_read_file(data_ + "/settings.ini"); }

@@ -13,21 +13,33 @@
 
 namespace {
 std::string s_user_dir;
+std::string s_work_dir;          // the working folder of the process and of the children it starts
+std::string s_runner;            // the runner linked into a folder of this process
 int s_temp_serial = 0;
 void* s_x11 = nullptr;           // libX11, the library SDL's x11 driver loads too
 void* s_display_hold = nullptr;  // an Xlib Display held open while the tests run
-}
 
-void test_support_init() {
+std::string make_temp_folder(const char* name) {
     const char* tmp = std::getenv("TMPDIR");
-    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/gridholt-test-XXXXXX";
+    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + name + "-XXXXXX";
     char* made = mkdtemp(tmpl.data());
     if (!made) {
         std::perror("mkdtemp");
         std::exit(1);
     }
-    s_user_dir = made;
-    setenv("GENESIS_USER_DIR", made, 1);
+    return made;
+}
+}  // namespace
+
+void test_support_init() {
+    s_user_dir = make_temp_folder("gridholt-test");
+    setenv("GENESIS_USER_DIR", s_user_dir.c_str(), 1);
+    // Files a test or its children write by relative name land here, never in the build folder.
+    s_work_dir = make_temp_folder("gridholt-work");
+    if (chdir(s_work_dir.c_str()) != 0) {
+        std::perror("chdir");
+        std::exit(1);
+    }
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("SDL_RENDER_DRIVER", "software", 0);
@@ -53,6 +65,7 @@ void test_support_finish(bool passed) {
     if (!passed || s_user_dir.empty()) return;
     std::error_code ignored;
     std::filesystem::remove_all(s_user_dir, ignored);
+    std::filesystem::remove_all(s_work_dir, ignored);
 }
 
 const std::string& test_user_dir() { return s_user_dir; }
@@ -71,6 +84,22 @@ std::string test_data_dir() {
 
 std::string test_source_path(const std::string& rel) { return std::string(GRIDHOLT_SOURCE_DIR) + "/" + rel; }
 std::string test_binary_path(const std::string& rel) { return std::string(GRIDHOLT_BINARY_DIR) + "/" + rel; }
+
+const std::string& test_runner_path() {
+    if (!s_runner.empty()) return s_runner;
+    // The runner and the launcher write files beside the program ("rom.cfg"): each test process runs
+    // a link of its own, with the assets the program finds beside it.
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(s_work_dir) / "bin";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    const fs::path built = test_binary_path("gridholt");
+    fs::create_hard_link(built, dir / "gridholt", ec);
+    if (ec) fs::copy_file(built, dir / "gridholt", fs::copy_options::overwrite_existing, ec);
+    fs::create_directory_symlink(test_binary_path("assets"), dir / "assets", ec);
+    s_runner = (dir / "gridholt").string();
+    return s_runner;
+}
 
 bool test_write_file(const std::string& path, const std::string& bytes) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);

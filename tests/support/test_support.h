@@ -11,6 +11,8 @@ std::string test_data_dir();
 // Path of a file in the source tree / build tree.
 std::string test_source_path(const std::string& rel);
 std::string test_binary_path(const std::string& rel);
+// The runner (build/gridholt) as this test process starts it: a link in a folder of its own.
+const std::string& test_runner_path();
 // Whole-file helpers.
 bool test_write_file(const std::string& path, const std::string& bytes);
 std::string test_read_file(const std::string& path);
