@@ -9,10 +9,14 @@
 #include <cstring>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "diagnostics/build_identity.h"
+#include "persist/atomic_file.h"
 #include "persist/replay_hash.h"
+#include "persist/replay_rotation.h"
 
 namespace vantor::diagnostics {
 namespace {
@@ -34,11 +38,7 @@ static_assert(sizeof(ReplayCommand) == ReplayWriter::kRecordBytes);
 constexpr uint64_t kPostRecordBytes = ReplayWriter::kRecordBytes + sizeof(void*);
 constexpr size_t kStdioBuffer = 64 * 1024;
 constexpr size_t kCopyChunk = 8192;
-constexpr size_t kRotationPath = 1500;
 constexpr auto kFlushInterval = std::chrono::milliseconds(100);
-constexpr const char* kReplayMagicLine = "VUZAREZODAZIV 1\n";
-// Rotation moves the sidecars before the main file, so a set with its main file is always whole.
-constexpr const char* kRotationSuffixes[] = {".sav", ".config.ini", ".mods.toml", ".mods.txt", ""};
 
 constexpr const char* kTextInvalid = "invalid or oversized replay write";
 constexpr const char* kTextFailed = "replay file write failed";
@@ -105,6 +105,7 @@ struct ReplayWriter::Impl {
     bool dirty = false;
     std::chrono::steady_clock::time_point last_flush;
     uint64_t frame_delay_us = 0;
+    ReplayBeginSteps steps;
 
     Impl(Format f, uint64_t cap) : format(f), capacity(cap), ring(new uint8_t[cap]()) {}
 
@@ -179,10 +180,11 @@ struct ReplayWriter::Impl {
         dirty = true;
         return text && std::fwrite(s, 1, n, text) == n;
     }
+    // A set that ends is on the disk, the blobs before the text that points into them.
     bool close_files() {
         bool ok = true;
-        if (blob && std::fclose(blob) != 0) ok = false;
-        if (text && std::fclose(text) != 0) ok = false;
+        for (FILE* f : {blob, text})
+            if (f && (std::fflush(f) != 0 || fsync(fileno(f)) != 0 || std::fclose(f) != 0)) ok = false;
         blob = text = nullptr;
         return ok;
     }
@@ -215,7 +217,6 @@ struct ReplayWriter::Impl {
         read.store(r, std::memory_order_release);
     }
 
-    bool rotate(const std::string& path);
     bool run_begin(uint64_t pos, uint64_t n);
     bool run_frame(const ReplayCommand& cmd, uint64_t pos);
     bool run_snapshot(const ReplayCommand& cmd, uint64_t pos, bool indexed);
@@ -236,82 +237,41 @@ FILE* open_buffered(const std::string& path, std::unique_ptr<char[]>& buf) {
     return f;
 }
 
-// 1 copied or skipped (empty or missing source), 0 failed.
-bool copy_sidecar(const ReplayWriter::Sidecar& s) {
-    if (s.source.empty()) return true;
-    FILE* in = std::fopen(s.source.c_str(), "rb");
-    if (!in) return errno == ENOENT;
-    FILE* out = std::fopen(s.target.c_str(), "wb");
+enum CopyResult { kCopyFailed, kCopySkipped, kCopyDone };
+
+// Sidecars go through the atomic store: whole on the disk, or not there. An empty or missing source
+// is skipped.
+CopyResult copy_sidecar(const ReplayWriter::Sidecar& s) {
+    if (s.source.empty()) return kCopySkipped;
+    const int in = ::open(s.source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0) return errno == ENOENT ? kCopySkipped : kCopyFailed;
+    struct stat st{};
+    const bool regular = fstat(in, &st) == 0 && S_ISREG(st.st_mode);
+    vantor_atomic_file* out = regular ? vantor_atomic_file_begin(s.target.c_str(), UINT64_MAX) : nullptr;
     bool ok = out != nullptr;
     char chunk[kCopyChunk];
     while (ok) {
-        const size_t n = std::fread(chunk, 1, sizeof chunk, in);
-        if (n && std::fwrite(chunk, 1, n, out) != n) ok = false;
-        if (n < sizeof chunk) {
-            if (std::ferror(in)) ok = false;
+        const ssize_t n = ::read(in, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
             break;
         }
+        ok = vantor_atomic_file_write(out, chunk, static_cast<size_t>(n));
     }
-    std::fclose(in);
-    if (out && std::fclose(out) != 0) ok = false;
-    return ok;
+    ::close(in);
+    if (!ok) {
+        vantor_atomic_file_abort(out);
+        return kCopyFailed;
+    }
+    return vantor_atomic_file_commit(out) ? kCopyDone : kCopyFailed;
 }
 
 bool write_inline(const ReplayWriter::Sidecar& s) {
-    FILE* out = std::fopen(s.target.c_str(), "wb");
-    if (!out) return false;
-    bool ok = std::fwrite(s.source.data(), 1, s.source.size(), out) == s.source.size();
-    if (std::fclose(out) != 0) ok = false;
-    return ok;
+    return vantor_atomic_file_store(s.target.c_str(), s.source.data(), s.source.size());
 }
-
-// -1 missing, 0 present but not a replay or unreadable, 1 a replay's main file.
-int replay_main_file(const char* path) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return errno == ENOENT ? -1 : 0;
-    char first[64];
-    const bool ok = std::fgets(first, sizeof first, f) && std::strcmp(first, kReplayMagicLine) == 0;
-    std::fclose(f);
-    return ok ? 1 : 0;
-}
-
-bool fits(int n) { return n >= 0 && static_cast<size_t>(n) < kRotationPath; }
 
 } // namespace
-
-// Two older generations are kept: ".previous-2" is dropped, ".previous-1" becomes ".previous-2" and the
-// current set ".previous-1". Every main file is checked first, so a file that is not a replay stops the
-// begin before anything moves.
-bool ReplayWriter::Impl::rotate(const std::string& path) {
-    char main[3][kRotationPath];
-    if (!fits(std::snprintf(main[0], kRotationPath, "%s", path.c_str()))) return false;
-    for (int g = 1; g <= 2; ++g)
-        if (!fits(std::snprintf(main[g], kRotationPath, "%s.previous-%d", path.c_str(), g))) return false;
-    int present[3];
-    for (int g = 2; g >= 0; --g) {
-        present[g] = replay_main_file(main[g]);
-        if (present[g] == 0) return false;
-    }
-    char from[kRotationPath], to[kRotationPath];
-    if (present[2] == 1) {
-        for (const char* suffix : kRotationSuffixes) {
-            if (!fits(std::snprintf(from, kRotationPath, "%s%s", main[2], suffix))) return false;
-            if (::unlink(from) != 0 && errno != ENOENT) return false;
-        }
-    }
-    for (int g = 1; g >= 0; --g) {
-        if (present[g] != 1) continue;
-        for (const char* suffix : kRotationSuffixes) {
-            if (!fits(std::snprintf(from, kRotationPath, "%s%s", main[g], suffix)) ||
-                !fits(std::snprintf(to, kRotationPath, "%s%s", main[g + 1], suffix)))
-                return false;
-            // A sidecar the older set lacks must not survive from an earlier set at the destination.
-            if (std::rename(from, to) != 0 && (errno != ENOENT || (::unlink(to) != 0 && errno != ENOENT)))
-                return false;
-        }
-    }
-    return true;
-}
 
 bool ReplayWriter::Impl::run_begin(uint64_t pos, uint64_t n) {
     if (!close_files()) return false;
@@ -329,16 +289,27 @@ bool ReplayWriter::Impl::run_begin(uint64_t pos, uint64_t n) {
     for (Sidecar& s : inlined)
         if (!take_string(req, at, s.source) || !take_string(req, at, s.target)) return false;
     if (at != req.size()) return false;
-    if (format == Format::Feedback && !rotate(path)) return false;
+    steps.done = 0;
+    if (format == Format::Feedback && !replay_rotate(path, steps)) return false;
+    // The sidecars are on the disk before the main file that names them exists.
+    for (const Sidecar& s : copied) {
+        const CopyResult r = copy_sidecar(s);
+        if (r == kCopyFailed) return false;
+        if (r == kCopyDone) steps.step();
+    }
+    for (const Sidecar& s : inlined) {
+        if (!write_inline(s)) return false;
+        steps.step();
+    }
     text = open_buffered(path, text_buf);
     if (!text) return false;
+    steps.step();
     blob = open_buffered(path + (format == Format::Session ? ".state" : ".sav"), blob_buf);
     if (!blob) return false;
-    if (!put_text(header.data(), header.size())) return false;
-    for (const Sidecar& s : copied)
-        if (!copy_sidecar(s)) return false;
-    for (const Sidecar& s : inlined)
-        if (!write_inline(s)) return false;
+    steps.step();
+    // The header reaches the file at once: a run killed from here on leaves a report, not an empty file.
+    if (!put_text(header.data(), header.size()) || !flush_files()) return false;
+    steps.step();
     blob_offset = 0;
     return true;
 }
@@ -356,8 +327,8 @@ bool ReplayWriter::Impl::run_snapshot(const ReplayCommand& cmd, uint64_t pos, bo
     dirty = true;
     if (!ok) return false;
     if (indexed) {
-        // The blob reaches the file before the line that points into it.
-        if (std::fflush(blob) != 0) return false;
+        // The blob is on the disk before the line that points into it.
+        if (std::fflush(blob) != 0 || fsync(fileno(blob)) != 0) return false;
         char line[96];
         const int len = format == Format::Session
                             ? std::snprintf(line, sizeof line, "S %" PRIu64 " %" PRIu64 " %016" PRIx64 " %c\n",
@@ -437,6 +408,7 @@ bool ReplayWriter::Impl::execute(const ReplayCommand& cmd, uint64_t pos) {
 
 void ReplayWriter::Impl::run() {
     frame_delay_us = env_micros("VANTOR_DIAGNOSTICS_TEST_WRITER_DELAY_US");
+    steps.kill_at = env_micros("VANTOR_DIAGNOSTICS_TEST_BEGIN_KILL_STEP");
     if (const uint64_t start = env_micros("VANTOR_DIAGNOSTICS_TEST_WRITER_START_DELAY_US"))
         std::this_thread::sleep_for(std::chrono::microseconds(start));
     last_flush = std::chrono::steady_clock::now();

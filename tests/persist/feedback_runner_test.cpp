@@ -2,6 +2,8 @@
 // round trip, the first divergence, and every refusal at start-up and during play.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -152,6 +154,32 @@ TEST_F(FeedbackRunner, SwitchedOffRecordsNothing) {
     test_write_file(data + "/settings.ini", "[mods.diagnostics]\nenabled = 0\n");
     ASSERT_EQ(run_in(data, {"--max-frames", "2", cart()}).exit_code, 0);
     EXPECT_FALSE(fs::exists(data + "/logs"));
+}
+
+TEST_F(FeedbackRunner, ReportLeftEmptyByAKillIsRecordedOver) {
+    // Killed (SIGKILL) once the report's file exists and before its header is written: two sidecars,
+    // then the main file, are the first three steps of a begin in a fresh data folder.
+    const std::string data = test_make_temp_dir("killed");
+    const std::string report = data + "/logs/KTB-feedback.replay";
+    ChildEnv kill;
+    kill.set = {{"GENESIS_USER_DIR", data}, {"VANTOR_DIAGNOSTICS_TEST_BEGIN_KILL_STEP", "3"}};
+    int signal = 0;
+    finish_gridholt(start_gridholt({"--turbo", "--max-frames", "600", cart()}, kill), &signal);
+    ASSERT_EQ(signal, SIGKILL);
+    ASSERT_TRUE(fs::exists(report));
+    ASSERT_EQ(test_read_file(report), "");
+    for (int run = 0; run < 2; ++run) {
+        const ChildRun r = run_in(data, {"--turbo", "--max-frames", "3", cart()});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.err.find("replay file write failed"), std::string::npos) << r.err;
+        const Lines lines = split_lines(test_read_file(report));
+        ASSERT_FALSE(lines.empty()) << run;
+        EXPECT_EQ(lines.front(), "VUZAREZODAZIV 1");
+        EXPECT_EQ(lines.back(), "E 3");
+    }
+    // The empty report held nothing: only the first of the two runs since was moved aside.
+    EXPECT_TRUE(fs::exists(report + ".previous-1.sav"));
+    EXPECT_FALSE(fs::exists(report + ".previous-2"));
 }
 
 TEST_F(FeedbackRunner, RoundTripAndFirstDivergence) {

@@ -280,7 +280,8 @@ TEST(ReplayWriter, ForeignFileAtThePathStopsTheBegin) {
     struct Case {
         const char* file;
         const char* text;
-    } cases[] = {{"", "my notes\nVUZAREZODAZIV 1\n"}, {"", "VUZAREZODAZIV 1"}, {".previous-1", "VUZAREZODAZIV 2\n"}};
+    } cases[] = {{"", "my notes\nVUZAREZODAZIV 1\n"}, {"", "VUZAREZODAZIV 10\n"}, {".previous-1", "VUZAREZODAZIV 2\n"},
+                 {".rotation", "rotation 4\n"}};  // a journal that is not the rotation's
     int n = 0;
     for (const Case& c : cases) {
         const std::string path = dir + "/f" + std::to_string(n++) + ".replay";
