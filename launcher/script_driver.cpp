@@ -17,6 +17,7 @@
 #include "launcher/model_ops.h"
 #include "launcher/platform.h"
 #include "launcher/prep_worker.h"
+#include "launcher/script_host_commands.h"
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/mod_pages.h"
 #include "video/png_writer.h"
@@ -205,28 +206,10 @@ void cmd_view(LauncherModel* m, const char* name) {
         }
 }
 
-// "import-save:" with no save-import provider: the native save location. This host has none, so
-// the file is refused before anything is read or written.
-void cmd_import_save(LauncherModel* m, const char* path) {
-    std::snprintf(m->save_message, sizeof m->save_message, "%s",
-                  "Save import rejected: this game has no native save location.");
-    std::fprintf(stderr, "[launcher:save-import] rejected source=\"%s\" target=\"\" bytes=-1 expected=0\n", path);
-}
-
 // Commands that only input, waiting and screenshots are: they also run while a job owns the screen.
 bool runs_without_model(const std::string& name) {
     return name == "size" || name == "click" || name == "item" || name == "clickitem" || name == "key" || name == "text" || name == "wait" || name == "shot" || name == "clipboard" ||
            name == "quit";
-}
-
-// Commands of the media, content, binding, mod and netplay modules, which this build does not have.
-bool unavailable(const std::string& name) {
-    static const char* const kNames[] = {"media-key", "media-options", "peripheral", "system-file", "content-import", "content-submit", "content-cancel", "import-save-source",
-                                         "import-save-file", "import-save-review", "import-save-confirm",
-                                         "import-save-cancel", "cardtab", "start", "capassist"};
-    for (const char* n : kNames)
-        if (name == n) return true;
-    return false;
 }
 
 // "mod-select:" N: the package the next mod commands work on, the mod pages' own selection.
@@ -481,9 +464,8 @@ bool launcher_debug_step_impl(LauncherPlatform* p, LauncherModel* m) {
             return true;
         }
     } else if (name == "wait-ready") {
-        if (m->prep_busy) --g_cmd_index;  // again next step
-    } else if (name == "import-save") cmd_import_save(m, arg);
-    else if (name == "media") {
+        if (m->prep_busy || m->import_status == 1) --g_cmd_index;  // again next step
+    } else if (name == "media") {
         if (m->disc_count > 0 || (m->profile && m->profile->disc_based)) launcher_model_start_prepare_disc(m, arg);
     } else if (name == "dlc") cmd_dlcs(m, arg, false);
     else if (name == "dlcs") cmd_dlcs(m, arg, true);
@@ -498,7 +480,6 @@ bool launcher_debug_step_impl(LauncherPlatform* p, LauncherModel* m) {
     else if (name == "capbtn") cmd_capture(m, arg, false);
     else if (name == "cappad") cmd_capture(m, arg, true);
     else if (name == "caphk") cmd_capture_hotkey(m, arg);
-    else if (unavailable(name)) std::fprintf(stderr, "[dbg] %s: not available in this build\n", cmd);
-    else std::fprintf(stderr, "[dbg] unknown command: %s\n", cmd);
+    else if (!launcher_script_host_command(m, name, arg)) std::fprintf(stderr, "[dbg] unknown command: %s\n", cmd);
     return false;
 }

@@ -2,14 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "launcher/launcher_model.h"
+#include "launcher/mod_jobs.h"
 #include "launcher/model_ops.h"
 #include "launcher/platform.h"
 #include "launcher/prep_worker.h"
@@ -207,18 +210,9 @@ TEST_F(LauncherDriver, PlayRefusedEndsTheScript) {
     launcher_script_set_play_handler(nullptr);
 }
 
-TEST_F(LauncherDriver, NativeSaveImportRejectedWithoutASaveLocation) {
-    load("import-save:/tmp/some.srm");
-    auto [done, err] = step_err();
-    EXPECT_FALSE(done);
-    EXPECT_STREQ(m_->save_message, "Save import rejected: this game has no native save location.");
-    EXPECT_NE(err.find("[launcher:save-import] rejected source=\"/tmp/some.srm\""), std::string::npos) << err;
-}
-
-TEST_F(LauncherDriver, UnknownAndUnavailableCommands) {
-    load("frobnicate:1;capassist:0,1;netplay:host");
+TEST_F(LauncherDriver, UnknownCommandsAndRefusedNetplay) {
+    load("frobnicate:1;netplay:host");
     EXPECT_EQ(step_err().second, "[dbg] unknown command: frobnicate:1\n");
-    EXPECT_EQ(step_err().second, "[dbg] capassist:0,1: not available in this build\n");
     auto [done, err] = step_err();
     EXPECT_TRUE(done);
     EXPECT_EQ(err, "[dbg] netplay command refused: host\n");
@@ -327,4 +321,400 @@ TEST_F(LauncherDriver, ModCommandsWorkOnTheSelectedPackage) {
     }
     EXPECT_EQ(m_->prep_busy, 0);
     EXPECT_STREQ(m_->mod_status, "Content imported. Changes apply on PLAY.");
+}
+
+namespace {
+
+// A host offering every feature the host commands reach: a console key with its check, the
+// original-options switch, one peripheral slot, one system file, two game sources with a save
+// import whose second slot holds three saves, a custom-content importer with a review, a
+// two-disc set with start options and two assist keys of which the second is locked.
+namespace fake_host {
+
+std::vector<std::string> calls;
+char key_path[64];
+int key_op(const char* path, char* error, int size) {
+    if (std::strstr(path, "bad")) {
+        std::snprintf(error, size_t(size), "%s", "Not a console key.");
+        return 0;
+    }
+    std::snprintf(key_path, sizeof key_path, "%s", path);
+    return 1;
+}
+LauncherSystemMedia media() {
+    LauncherSystemMedia s{};
+    s.key_op = key_op;
+    return s;
+}
+int32_t show_original = 0;
+int set_show_original(int v) {
+    calls.push_back("options " + std::to_string(v));
+    show_original = v;
+    return 1;
+}
+
+const PeripheralDevice kDevices[] = {{"SD card", 1}, {"Modem", 0}};
+PeripheralSlot peripherals[1];
+int attach(void*, int slot, const PeripheralChoice* c, char* message) {
+    if (std::strstr(c->image_path, "bad")) {
+        std::snprintf(message, 256, "%s", "The modem is busy.");
+        return 0;
+    }
+    calls.push_back("attach " + std::to_string(slot) + " " + std::to_string(c->device) + " " +
+                    std::to_string(c->read_only) + " " + c->image_path);
+    return 1;
+}
+
+int files_count(void*) { return 1; }
+int files_get(void*, int, SystemFileSlot* out, int) {
+    std::snprintf(out->id, sizeof out->id, "%s", "bios");
+    std::snprintf(out->reason, sizeof out->reason, "%s", "Wrong BIOS region.");
+    out->required = out->present = 1;
+    return 1;
+}
+int files_set(void*, const char* id, const char* path) {
+    calls.push_back(std::string("file ") + id + " " + path);
+    return std::strstr(path, "bad") == nullptr;
+}
+const SystemFileProvider kFiles = {nullptr, files_count, files_get, files_set};
+
+int sources_count(void*) { return 2; }
+int sources_get(void*, int slot, RomSourceSlot* out, int) {
+    std::snprintf(out->id, sizeof out->id, "%s", slot ? "Other game" : "Game");
+    out->is_primary = slot == 0;
+    return 1;
+}
+int sources_set(void*, int, const char*, int) { return 1; }
+const RomSourceProvider kSources = {nullptr, sources_count, sources_get, sources_set, nullptr};
+
+const SaveCandidate kSaves[] = {{1, 1, "Slot A", ""}, {2, 0, "Slot B", ""}, {3, 1, "Slot C", ""}};
+int saves_get(void*, int slot, SaveImportSlot* out, int) {
+    out->present = 1;
+    if (slot == 1) {
+        out->kind = 2;
+        std::snprintf(out->file_path, sizeof out->file_path, "%s", "/saves/other.sav");
+        out->candidate_count = 3;
+        out->candidates = kSaves;
+    }
+    return 1;
+}
+int saves_inspect(void*, int, const char*) { return 1; }
+int saves_import(void*, int, int) { return 1; }
+const SaveImportProvider kSaveImports = {nullptr, saves_get, saves_inspect, saves_import, nullptr};
+
+int content_state = 0;
+VantorLauncherCCustomContentImporter importer() {
+    VantorLauncherCCustomContentImporter c{};
+    c.item_count = [](void*) { return 0; };
+    c.item_get = [](void*, int, VantorLauncherCCustomContentItem*) { return 0; };
+    c.import_start = [](void*, const char* type, const char* path, const char*, const char* name) {
+        calls.push_back(std::string("import ") + type + "|" + path + "|" + name);
+        return 1;
+    };
+    c.import_status = [](void*, VantorLauncherCContentImportStatus* out) {
+        out->state = content_state;
+        return 1;
+    };
+    c.review_count = [](void*) { return 1; };
+    c.review_get = [](void*, int, VantorLauncherCContentReviewItem* out) {
+        std::snprintf(out->id, sizeof out->id, "%s", "name");
+        std::snprintf(out->default_text, sizeof out->default_text, "%s", "HD Pack");
+        return 1;
+    };
+    c.review_submit = [](void*, const VantorLauncherCContentReviewAnswer* a, int n) {
+        calls.push_back("submit " + std::to_string(n) + " " + a[0].text);
+        return 1;
+    };
+    c.review_cancel = [](void*) {
+        calls.push_back("cancel");
+        return 1;
+    };
+    return c;
+}
+
+const char* const kShortcuts[] = {"Rewind", "Fast forward"};
+DiscSlot discs[3] = {{1, 0, "Disc 1", "/d/one.cue"}, {2, 0, "Disc 2", "/d/two.cue"}, {}};
+
+}  // namespace fake_host
+
+class LauncherDriverHost : public LauncherDriver {
+protected:
+    void SetUp() override {
+        LauncherDriver::SetUp();
+        namespace f = fake_host;
+        f::calls.clear();
+        f::key_path[0] = '\0';
+        f::content_state = 0;
+        static const LauncherSystemMedia media = f::media();
+        static const VantorLauncherCCustomContentImporter importer = f::importer();
+        f::peripherals[0] = PeripheralSlot{};
+        f::peripherals[0].devices = f::kDevices;
+        f::peripherals[0].device_count = 2;
+        LauncherHostDesc d = genesis_desc();
+        d.needs_system_key = 1;
+        d.system_key_path = f::key_path;
+        d.system_key_path_size = sizeof f::key_path;
+        d.system_media = &media;
+        d.peripherals = f::peripherals;
+        d.peripheral_count = 1;
+        d.attach_peripheral = f::attach;
+        d.system_files = &f::kFiles;
+        d.rom_sources = &f::kSources;
+        d.save_imports = &f::kSaveImports;
+        d.custom_content = &importer;
+        d.discs = f::discs;
+        d.shortcut_names = f::kShortcuts;
+        d.shortcut_count = 2;
+        d.shortcut_row_locks = 2;
+        LauncherSettingsRecord s = genesis_settings();
+        launcher_model_init(m_.get(), &s, &d, "");
+        m_->show_original_options = &f::show_original;
+        m_->set_show_original_options = f::set_show_original;
+        m_->start_entries_enabled = 1;
+        m_->start_entry_count = 3;
+        m_->start_entries[0].kind = 1;
+        m_->start_entries[0].disc = 2;
+        m_->start_entries[1].kind = 2;
+        m_->start_entries[2].kind = 0;
+    }
+};
+
+// One row per step: what the test sets first, the command, its stderr and the model it leaves.
+struct HostStep {
+    std::string cmd;
+    std::function<void(LauncherModel&)> before;
+    std::string err;
+    std::function<void(const LauncherModel&)> check;
+};
+
+void run_steps(const std::vector<HostStep>& steps,
+               const std::function<std::pair<bool, std::string>(const std::string&)>& run, LauncherModel& m) {
+    for (const HostStep& s : steps) {
+        SCOPED_TRACE(s.cmd.substr(0, 80));
+        fake_host::calls.clear();
+        if (s.before) s.before(m);
+        auto [done, err] = run(s.cmd);
+        EXPECT_FALSE(done);
+        EXPECT_EQ(err, s.err);
+        if (s.check) s.check(m);
+    }
+}
+
+using Calls = std::vector<std::string>;
+const Calls& calls() { return fake_host::calls; }
+
+}  // namespace
+
+TEST_F(LauncherDriverHost, EachHostCommandRunsItsModelOperation) {
+    const std::vector<HostStep> steps = {
+        // The system media's key: the host's check, then the refresh; dropped during a job.
+        {"media-key:/k/bad.key", nullptr, "",
+         [](const LauncherModel& m) {
+             EXPECT_STREQ(m.system_key_error, "Not a console key.");
+             EXPECT_EQ(m.system_key_ready, 0);
+         }},
+        {"media-key:/k/common.key", nullptr, "",
+         [](const LauncherModel& m) {
+             EXPECT_STREQ(fake_host::key_path, "/k/common.key");
+             EXPECT_EQ(m.system_key_ready, 1);
+         }},
+        {"media-key:/k/other.key", [](LauncherModel& m) { m.prep_busy = 1; }, "",
+         [](const LauncherModel&) { EXPECT_STREQ(fake_host::key_path, "/k/common.key"); }},
+        {"media-options:1", [](LauncherModel& m) { m.prep_busy = 0; }, "",
+         [](const LauncherModel&) { EXPECT_EQ(calls(), Calls{"options 1"}); }},
+        {"media-options:0", nullptr, "", [](const LauncherModel&) { EXPECT_EQ(calls(), Calls{"options 0"}); }},
+        {"media-options:on", nullptr, "", [](const LauncherModel&) { EXPECT_TRUE(calls().empty()); }},
+        // Peripherals: the slot's checks, then the host's attach and its answer.
+        {"peripheral:0,0,1,/img/sd,1.img", nullptr, "",
+         [](const LauncherModel& m) {
+             EXPECT_EQ(calls(), Calls{"attach 0 0 1 /img/sd,1.img"});
+             EXPECT_EQ(m.peripherals[0].attached, 1);
+         }},
+        {"peripheral:0,0,0,", nullptr, "[dbg] peripheral: Select a valid device and image first.\n", nullptr},
+        {"peripheral:0,1,0,/bad", nullptr, "[dbg] peripheral: The modem is busy.\n", nullptr},
+        {"peripheral:1,0,0,/x", nullptr, "[dbg] peripheral: Invalid peripheral selection.\n", nullptr},
+        {"peripheral:0,0,2,/x", nullptr, "[dbg] peripheral: Invalid peripheral selection.\n", nullptr},
+        {"peripheral:0,0,0,/" + std::string(1100, 'p'), nullptr, "[dbg] peripheral: The image path is too long.\n",
+         [](const LauncherModel&) { EXPECT_TRUE(calls().empty()); }},
+        // System files: the host's set, its slot's reason on a refusal, malformed selections.
+        {"system-file:bios|/b/bios.bin", nullptr, "",
+         [](const LauncherModel&) { EXPECT_EQ(calls(), Calls{"file bios /b/bios.bin"}); }},
+        {"system-file:bios|/b/bad.bin", nullptr, "[dbg] System file refused: Wrong BIOS region.\n",
+         [](const LauncherModel& m) { EXPECT_STREQ(m.system_file_message, "Wrong BIOS region."); }},
+        {"system-file:nvram|/b/x.bin", nullptr, "[dbg] System file refused: nvram\n",
+         [](const LauncherModel&) { EXPECT_TRUE(calls().empty()); }},
+        {"system-file:bios", nullptr, "[dbg] Invalid system-file selection\n", nullptr},
+        {"system-file:|/b/x.bin", nullptr, "[dbg] Invalid system-file selection\n", nullptr},
+        {"system-file:" + std::string(64, 'i') + "|/b/x.bin", nullptr, "[dbg] Invalid system-file selection\n", nullptr},
+        // Custom content: the page, the import, the review answered or dropped.
+        {"content-import:pack|/c/pack.zip|My pack", nullptr, "",
+         [](const LauncherModel& m) {
+             EXPECT_EQ(m.view, kViewCustomContent);
+             EXPECT_EQ(m.import_status, 1);
+             EXPECT_EQ(calls(), Calls{"import pack|/c/pack.zip|My pack"});
+         }},
+        {"content-import:pack", nullptr, "[dbg] content-import: expected type|source|destination\n", nullptr},
+        {"content-submit",
+         [](LauncherModel& m) {
+             fake_host::content_state = 4;
+             launcher_model_custom_content_poll(&m);
+         },
+         "",
+         [](const LauncherModel& m) {
+             EXPECT_EQ(calls(), Calls{"submit 1 HD Pack"});
+             EXPECT_EQ(m.import_status, 1);
+         }},
+        {"content-cancel",
+         [](LauncherModel& m) {
+             fake_host::content_state = 4;
+             launcher_model_custom_content_poll(&m);
+         },
+         "",
+         [](const LauncherModel& m) {
+             EXPECT_EQ(calls(), Calls{"cancel"});
+             EXPECT_EQ(m.import_status, 0);
+         }},
+        // Save import through the host's service, on the source the ROM-sources view shows.
+        {"import-save-source:1", nullptr, "", [](const LauncherModel& m) { EXPECT_EQ(m.rom_source_tab, 1); }},
+        {"import-save-source:2", nullptr, "[dbg] Save source selection refused\n",
+         [](const LauncherModel& m) { EXPECT_EQ(m.rom_source_tab, 1); }},
+        {"import-save-file:2", nullptr, "[dbg] Save file selection refused\n", nullptr},
+        {"import-save-file:3", nullptr, "", [](const LauncherModel& m) { EXPECT_EQ(m.save_import_choice[1], 3); }},
+        {"import-save-review", nullptr, "",
+         [](const LauncherModel& m) {
+             EXPECT_EQ(m.save_import_confirm_pending, 1);
+             EXPECT_EQ(m.save_import_selected, 3);
+             EXPECT_STREQ(m.save_import_path, "/saves/other.sav");
+         }},
+        {"import-save-source:0", nullptr, "[dbg] Save source selection refused\n", nullptr},
+        {"import-save-cancel", nullptr, "", [](const LauncherModel& m) { EXPECT_EQ(m.save_import_confirm_pending, 0); }},
+        {"import-save-confirm", nullptr, "",
+         [](const LauncherModel& m) {
+             EXPECT_EQ(m.save_import_state, 2);
+             EXPECT_EQ(m.save_import_confirm_pending, 0);
+         }},
+        {"import-save:/x/new.sav", nullptr, "[dbg] Save preview refused\n", nullptr},
+        {"import-save-review", nullptr, "[dbg] Save import review refused\n", nullptr},
+        {"import-save:/x/new.sav", [](LauncherModel& m) { m.save_import_state = 0; }, "",
+         [](const LauncherModel& m) {
+             EXPECT_EQ(m.save_import_state, 1);
+             EXPECT_STREQ(m.save_import_path, "/x/new.sav");
+         }},
+        {"import-save-confirm", [](LauncherModel& m) { m.save_import_state = 0; m.rom_source_tab = 0; },
+         "[dbg] Save import confirmation refused\n", nullptr},
+        // Card tabs, start options and their discs.
+        {"cardtab:5", nullptr, "", [](const LauncherModel& m) { EXPECT_EQ(m.card_tab, 1); }},
+        {"cardtab:-1", nullptr, "", [](const LauncherModel& m) { EXPECT_EQ(m.card_tab, 0); }},
+        {"start:0", nullptr, "",
+         [](const LauncherModel& m) {
+             EXPECT_EQ(m.start_entry_selected, 0);
+             EXPECT_EQ(m.active_disc, 1);
+             EXPECT_STREQ(m.rom_path, "/d/two.cue");
+         }},
+        {"start:2", nullptr, "", [](const LauncherModel& m) { EXPECT_EQ(m.start_entry_selected, -1); }},
+        {"start:1", nullptr, "", [](const LauncherModel& m) { EXPECT_EQ(m.start_entry_selected, 1); }},
+        {"start:9", nullptr, "", [](const LauncherModel& m) { EXPECT_EQ(m.start_entry_selected, -1); }},
+        // Assist keys: the keyboard cell of a locked row, or of a pad-only host, is not captured.
+        {"capassist:1,0", nullptr, "", [](const LauncherModel& m) { EXPECT_EQ(m.capture_active, 0); }},
+        {"capassist:2,1", nullptr, "", [](const LauncherModel& m) { EXPECT_EQ(m.capture_active, 0); }},
+        {"capassist:1,1", nullptr, "",
+         [](const LauncherModel& m) {
+             EXPECT_EQ(m.capture_active, 1);
+             EXPECT_EQ(m.capture_shortcut, 1);
+             EXPECT_EQ(m.capture_pad, 1);
+             EXPECT_EQ(m.capture_row, 1);
+         }},
+        {"capassist:0,0", [](LauncherModel& m) { m.capture_active = 0; }, "",
+         [](const LauncherModel& m) {
+             EXPECT_EQ(m.capture_active, 1);
+             EXPECT_EQ(m.capture_pad, 0);
+             EXPECT_EQ(m.capture_row, 0);
+         }},
+        {"capassist:0,0", [](LauncherModel& m) { m.capture_active = 0; m.assist_pad_only = 1; }, "",
+         [](const LauncherModel& m) { EXPECT_EQ(m.capture_active, 0); }},
+    };
+    run_steps(steps, [this](const std::string& cmd) {
+        load(cmd);
+        return step_err();
+    }, *m_);
+
+    // A running import holds "wait-ready" until it ends.
+    m_->import_status = 1;
+    load("wait-ready;cardtab:1");
+    step();
+    step();
+    EXPECT_EQ(m_->card_tab, 0);
+    m_->import_status = 0;
+    step();
+    step();
+    EXPECT_EQ(m_->card_tab, 1);
+}
+
+// The Genesis host offers none of these features: each command gets the host's own answer.
+TEST_F(LauncherDriver, HostCommandsOnTheGenesisHost) {
+    const std::vector<HostStep> steps = {
+        {"media-key:/k/common.key", nullptr, "", [](const LauncherModel& m) { EXPECT_EQ(m.system_key_ready, 0); }},
+        {"media-options:1", nullptr, "", nullptr},
+        {"peripheral:0,0,0,/x", nullptr, "[dbg] peripheral: Invalid peripheral selection.\n", nullptr},
+        {"system-file:bios|/b/bios.bin", nullptr, "[dbg] System file refused: bios\n", nullptr},
+        {"content-import:pack|/c/pack.zip|x", nullptr, "",
+         [](const LauncherModel& m) {
+             EXPECT_EQ(m.view, kViewDashboard);
+             EXPECT_EQ(m.import_status, 0);
+         }},
+        {"content-submit", nullptr, "", nullptr},
+        {"content-cancel", nullptr, "", nullptr},
+        {"import-save:/tmp/some.srm", nullptr,
+         "[launcher:save-import] rejected source=\"/tmp/some.srm\" target=\"\" bytes=-1 expected=0\n",
+         [](const LauncherModel& m) {
+             EXPECT_STREQ(m.save_message, "Save import rejected: this game has no native save location.");
+         }},
+        {"import-save-source:0", nullptr, "[dbg] Save source selection refused\n", nullptr},
+        {"import-save-file:1", nullptr, "[dbg] Save file selection refused\n", nullptr},
+        {"import-save-review", nullptr, "[dbg] Save import review refused\n", nullptr},
+        {"import-save-confirm", nullptr, "[dbg] Save import confirmation refused\n", nullptr},
+        {"import-save-cancel", nullptr, "", nullptr},
+        {"cardtab:1", nullptr, "", [](const LauncherModel& m) { EXPECT_EQ(m.card_tab, 1); }},
+        {"start:0", nullptr, "", [](const LauncherModel& m) { EXPECT_EQ(m.start_entry_selected, -1); }},
+        {"capassist:0,1", nullptr, "", [](const LauncherModel& m) { EXPECT_EQ(m.capture_active, 0); }},
+    };
+    run_steps(steps, [this](const std::string& cmd) {
+        load(cmd);
+        return step_err();
+    }, *m_);
+}
+
+// A host that names its native save: the same file, a wrong size, a FIFO (never waited on) and
+// a good file, each with its message.
+TEST_F(LauncherDriver, NativeSaveImportFollowsTheHostsSave) {
+    const std::string dir = test_make_temp_dir("driver_native_save");
+    const std::string target = dir + "/game.srm", short_file = dir + "/short.srm", good = dir + "/good.srm",
+                      fifo = dir + "/pipe.srm";
+    ASSERT_TRUE(test_write_file(target, "OLDSAVE!"));
+    ASSERT_TRUE(test_write_file(short_file, "short"));
+    ASSERT_TRUE(test_write_file(good, "NEWSAVE!"));
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    LauncherHostDesc d = genesis_desc();
+    d.save_path = target.c_str();
+    d.native_save_size = 8;
+    LauncherSettingsRecord s = genesis_settings();
+    launcher_model_init(m_.get(), &s, &d, "");
+    struct Case {
+        std::string source, message, log;
+    } cases[] = {
+        {target, "That file is already the current save.", ""},
+        {short_file, "Save import rejected: 5 bytes; expected 8 native save bytes.",
+         "[launcher:save-import] rejected source=\"" + short_file + "\" target=\"" + target + "\" bytes=5 expected=8\n"},
+        {fifo, "Save import rejected: -1 bytes; expected 8 native save bytes.",
+         "[launcher:save-import] rejected source=\"" + fifo + "\" target=\"" + target + "\" bytes=-1 expected=8\n"},
+        {good, "Imported 8 native save bytes.",
+         "[launcher:save-import] imported source=\"" + good + "\" target=\"" + target + "\" bytes=8\n"},
+    };
+    for (const Case& c : cases) {
+        load("import-save:" + c.source);
+        EXPECT_EQ(step_err().second, c.log) << c.source;
+        EXPECT_STREQ(m_->save_message, c.message.c_str()) << c.source;
+    }
+    EXPECT_EQ(test_read_file(target), "NEWSAVE!");
+    EXPECT_EQ(test_read_file(target + ".bak"), "OLDSAVE!");
 }

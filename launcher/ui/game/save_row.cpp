@@ -2,6 +2,7 @@
 // keeps inside it (show, edit).
 #include <fcntl.h>
 #include <imgui.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,14 +26,16 @@ char s_pw_buf[128];
 
 constexpr float kButtonW = 84, kButtonH = 30;
 
+// The size of a regular file, -1 for anything else: opened non-blocking so that a FIFO cannot
+// hang the launcher, and checked before any byte is read.
 long file_size(const char* path) {
     if (!path || !*path) return -1;
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return -1;
-    long n = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) n = std::ftell(f);
-    std::fclose(f);
-    return n;
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat st;
+    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    close(fd);
+    return regular ? long(st.st_size) : -1;
 }
 
 float label_gap(const LauncherTheme* t) {
@@ -197,7 +200,14 @@ bool save_row_store_password(LauncherModel* m, const char* text) {
 void save_row_import(LauncherModel* m, const char* path) {
     if (!m || !path || !*path) return;
     const std::string target = save_row_target(m);
-    if (target.empty()) return;
+    if (target.empty()) {
+        // The host names no native save for this image: nothing is read or written.
+        std::snprintf(m->save_message, sizeof m->save_message, "%s",
+                      "Save import rejected: this game has no native save location.");
+        std::fprintf(stderr, "[launcher:save-import] rejected source=\"%s\" target=\"\" bytes=-1 expected=%zu\n", path,
+                     size_t(m->native_save_size));
+        return;
+    }
     if (target == path) {
         std::snprintf(m->save_message, sizeof m->save_message, "%s", "That file is already the current save.");
         return;
