@@ -76,7 +76,8 @@ void apply_scale(LoopState& s) {
 
 bool job_running(const LoopState& s) { return s.launch_commit.job.busy || s.save_import.job.busy; }
 
-// A close waits for a running job; one that polls for cancel is asked to stop.
+// A close during a job is remembered and carried out when the job ends. The job runs to its end:
+// a launch commit cancelled here would turn the close of a PLAY into a quit.
 void request_close(LoopState& s) {
     if (!job_running(s)) {
         // Unsaved card drafts are asked about first; the manager quits once they are resolved.
@@ -85,8 +86,6 @@ void request_close(LoopState& s) {
         return;
     }
     s.close_after_job = true;
-    for (LauncherModCommitJob* j : {&s.launch_commit.job, &s.save_import.job})
-        if (j->busy && j->run_fn) j->cancel_requested.store(true);
 }
 
 void route_event(LoopState& s, SDL_Event& ev) {

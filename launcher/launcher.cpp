@@ -32,6 +32,7 @@
 #include "launcher/textures.h"
 #include "mods/preloaded_catalog.h"
 #include "launcher/theme.h"
+#include "launcher/window_icon.h"
 #include "persist/atomic_file.h"
 
 char g_last_relaunch_exe[512];
@@ -109,6 +110,11 @@ bool netplay_launch(const LauncherHostDesc& d, const char* value, const char* in
             why = std::string("the game could not settle the match") + (e && *e ? ": " : "") + (e && *e ? e : "");
         }
     }
+    // The local mod selection does not carry into a match: the provider's lobby entry puts the
+    // match's own selection in its place for the image.
+    const VantorLauncherCModProvider* mods = d.mod_provider;
+    if (why.empty() && mods && mods->apply_lobby_mods && !mods->apply_lobby_mods(mods->user_data, incoming))
+        why = "the game's mods could not be cleared for the match";
     if (!why.empty()) {
         std::fprintf(stderr, "netplay handoff: %s\n", why.c_str());
         write_status(record, launcher_netplay_status_failure(why.c_str()));
@@ -150,21 +156,6 @@ LauncherHostDesc genesis_description(const char* title, const char* settings_pat
     return d;
 }
 
-// "rom.cfg" beside the executable, for a verified image only: the next start finds it there.
-void write_rom_sidecar(const LauncherModel* m) {
-    if (m->profile->disc_based || m->disc_count > 1 || !lm_path_readable(m->rom_path)) return;
-    if (m->expected_crc32_set && m->rom_state != kVerdictVerified) return;
-    char real[PATH_MAX];
-    if (!realpath(m->rom_path, real) || std::strlen(real) > 1023) return;
-    char dir[1024];
-    if (!lm_running_exe_dir(dir, sizeof dir)) return;
-    const char* name = m->rom_sidecar_name && *m->rom_sidecar_name ? m->rom_sidecar_name : "rom.cfg";
-    std::string path = std::string(dir) + name;
-    std::string text = std::string(real) + "\n";
-    if (!vantor_atomic_file_store(path.c_str(), text.data(), text.size()))
-        std::fprintf(stderr, "[launcher] Could not save %s: %s\n", path.c_str(), std::strerror(errno));
-}
-
 // The runner's settings again from the file (bindings the launcher's editors wrote, and what it
 // does not show), then what the user changed in the launcher.
 void write_back(const LauncherSettingsRecord& now, const LauncherSettingsRecord& snapshot, int player_count,
@@ -193,6 +184,23 @@ void write_rom_cache(const char* cache_path, const char* rom) {
 }
 
 }  // namespace
+
+// The ROM sidecar ("rom.cfg" unless the host names another) in dir, for a verified image only:
+// the next start finds it there. A host with a setup or a BIOS build writes its sidecars through
+// that step, and one that keeps them itself gets none from the launcher.
+void launcher_rom_sidecar_write(const LauncherModel* m, const char* dir) {
+    const LauncherHostJobs* jobs = m->host_jobs;
+    if (jobs && (jobs->setup_required || jobs->bios_generate_supported || jobs->no_sidecar_files)) return;
+    if (m->profile->disc_based || m->disc_count > 1 || !lm_path_readable(m->rom_path)) return;
+    if (m->expected_crc32_set && m->rom_state != kVerdictVerified) return;
+    char real[PATH_MAX];
+    if (!realpath(m->rom_path, real) || std::strlen(real) > 1023) return;
+    const char* name = m->rom_sidecar_name && *m->rom_sidecar_name ? m->rom_sidecar_name : "rom.cfg";
+    std::string path = std::string(dir) + name;
+    std::string text = std::string(real) + "\n";
+    if (!vantor_atomic_file_store(path.c_str(), text.data(), text.size()))
+        std::fprintf(stderr, "[launcher] Could not save %s: %s\n", path.c_str(), std::strerror(errno));
+}
 
 bool launcher_picker_selftest_ran() { return s_selftest_ran; }
 
@@ -228,6 +236,7 @@ int launcher_run_host(const LauncherHostDesc& desc, const char* rom_path, const 
 
     LauncherPlatform p;
     if (!launcher_platform_open(&p, d.title, width, height)) return kLauncherNoWindow;
+    if (d.window_icon_path && *d.window_icon_path) launcher_window_icon_set(p.window, d.window_icon_path);
 
     const bool config_ini = launcher_settings_supported(d.console_name);
     const char* config_file = d.config_path && *d.config_path ? d.config_path : "config.ini";
@@ -275,7 +284,7 @@ int launcher_run_host(const LauncherHostDesc& desc, const char* rom_path, const 
     if (m->stop_requested) return kLauncherStopped;
 
     rec = m->settings;
-    write_rom_sidecar(m.get());
+    if (char exe_dir[1024]; lm_running_exe_dir(exe_dir, sizeof exe_dir)) launcher_rom_sidecar_write(m.get(), exe_dir);
     if (m->settings_in_config_ini) {
         if (int failed = launcher_config_ini_write(config_file, d, rec, snapshot))
             std::fprintf(stderr, "[launcher] Could not save %d settings to %s\n", failed, config_file);
@@ -291,8 +300,7 @@ int launcher_run_host(const LauncherHostDesc& desc, const char* rom_path, const 
         } else {
             std::snprintf(picked, sizeof picked, "%s", chosen);
             if (action == kActionRelaunch) {
-                // The rebuild's output is the program to start again.
-                std::snprintf(g_last_relaunch_exe, sizeof g_last_relaunch_exe, "%s", m->built_image_path);
+                std::snprintf(g_last_relaunch_exe, sizeof g_last_relaunch_exe, "%s", m->relaunch_exe);
                 return kLauncherRelaunch;
             }
             if (picked[0] && out_rom) *out_rom = picked;

@@ -591,6 +591,7 @@ struct LauncherHostJobs {
     void (*prepared_media)(void* ud, const char* path);
     int32_t build_after_prepare;           // a prepared disc is built into the game at once
     int32_t relaunch_after_build;          // a finished build restarts the program
+    const char* relaunch_exe;              // the program that restart runs; null: the host names none
     int32_t setup_required;                // the first-run setup must finish before play
     int32_t bios_generate_supported;       // a retail BIOS can be compiled into the build
     int32_t no_sidecar_files;              // the host keeps rom.cfg, disc.cfg and bios.cfg itself
@@ -1080,6 +1081,7 @@ struct LauncherModel {
     int32_t job_error_scroll;              // frames the wizard still scrolls to that error
     uint8_t media_ready;                   // a prepared image or BIOS is in place
     char built_image_path[512];
+    char relaunch_exe[512];                // the program a relaunch starts, as the host named it; empty none
     char pending_system_media_path[512];   // waits for the common key
     uint8_t setup_job_requested;           // the setup wizard asked for the running job
     uint8_t setup_reopen;                  // the setup wizard opens again after a failed job

@@ -60,6 +60,12 @@ void copy_description(LauncherModel* m, const LauncherHostDesc* d) {
     m->save_imports = d->save_imports;
     m->custom_content = d->custom_content;
     m->host_jobs = d->jobs;
+    // A program path that does not fit is dropped, never cut: a shortened path names another file.
+    if (const char* exe = d->jobs ? d->jobs->relaunch_exe : nullptr; exe && std::strlen(exe) < sizeof m->relaunch_exe)
+        copy_text(m->relaunch_exe, sizeof m->relaunch_exe, exe);
+    else if (exe)
+        std::fprintf(stderr, "[launcher] the relaunch program path is longer than %zu characters; not used\n",
+                     sizeof m->relaunch_exe - 1);
     m->netplay = d->netplay;
     m->netplay_enabled = d->netplay_enabled && d->netplay;
     m->on_netplay_view = d->on_netplay_view;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "generated/game_identity.h"
@@ -349,16 +350,58 @@ TEST_F(HostEntry, MediaCheckStopLeavesTheSettings) {
     EXPECT_EQ(access((dir_ + "/rom-KTB.cfg").c_str(), F_OK), -1);
 }
 
-TEST_F(HostEntry, FinishedRebuildRelaunchesAndLeavesTheSettings) {
+// The program a relaunch starts is the one the host names, never the rebuild's output image.
+TEST_F(HostEntry, FinishedRebuildRelaunchesTheHostsProgram) {
     const std::string before = test_read_file(settings_);
     const std::string disc = dir_ + "/game.cue";
     ASSERT_TRUE(test_write_file(disc, "FILE \"game.bin\" BINARY\n"));
-    LauncherChildRun r = run({{"console_name", "SEGA SATURN"}, {"console_id", "saturn"}, {"rebuild", "1"}},
-                             {{"WYX_SCRIPT", "wait:1;media:" + disc + ";wait:30"}});
-    EXPECT_NE(r.out.find("result=3 "), std::string::npos) << r.out << r.err;
-    EXPECT_NE(r.out.find("relaunch=[" + disc + ".built]"), std::string::npos) << r.out;
-    EXPECT_EQ(test_read_file(settings_), before);
-    EXPECT_EQ(access((dir_ + "/rom-KTB.cfg").c_str(), F_OK), -1);
+    struct Case {
+        std::string exe;
+    } cases[] = {{dir_ + "/bin/game-next"}, {""}};
+    for (const Case& c : cases) {
+        std::map<std::string, std::string> fixture = {{"console_name", "SEGA SATURN"}, {"console_id", "saturn"},
+                                                      {"rebuild", "1"}};
+        if (!c.exe.empty()) fixture["relaunch_exe"] = c.exe;
+        LauncherChildRun r = run(fixture, {{"WYX_SCRIPT", "wait:1;media:" + disc + ";wait:30"}});
+        EXPECT_NE(r.out.find("result=3 "), std::string::npos) << r.out << r.err;
+        EXPECT_NE(r.out.find("relaunch=[" + c.exe + "]"), std::string::npos) << r.out;
+        EXPECT_EQ(test_read_file(settings_), before);
+        EXPECT_EQ(access((dir_ + "/rom-KTB.cfg").c_str(), F_OK), -1);
+    }
+}
+
+// A close while the launch commit prepares the mods is carried out once the commit is done: the
+// run still plays, with the chosen image and the changed sample rate.
+TEST_F(HostEntry, CloseDuringTheLaunchCommitStillPlays) {
+    const std::string rom = test_binary_path("cartridge/gridholt.bin");
+    LauncherChildRun r =
+        run({{"rom", rom}, {"commit_frames", "6"}, {"close_in_commit", "1"}, {"no_sidecars", "1"}},
+            {{"WYX_SCRIPT", "view:settings;wait:2;clickitem:row:Sample rate;wait:2;play"}});
+    EXPECT_NE(r.out.find("result=0 path=[" + rom + "]"), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(r.err.find("[dbg] Play preparation refused"), std::string::npos) << r.err;
+    EXPECT_EQ(test_read_file(dir_ + "/rom-KTB.cfg"), rom + "\n");
+    EXPECT_NE(test_read_file(settings_).find("frequency = 32040\n"), std::string::npos) << test_read_file(settings_);
+}
+
+// The host's window icon: set when it decodes, one line and an ordinary run when it does not.
+TEST_F(HostEntry, WindowIconFromTheHost) {
+    const std::string icon = dir_ + "/icon.tga", missing = dir_ + "/missing.png";
+    std::string tga(18, '\0');
+    tga[2] = 2;
+    tga[12] = tga[14] = 1;
+    tga[16] = 32;
+    tga[17] = 0x28;
+    tga += std::string("\x10\x20\x30\xff", 4);
+    ASSERT_TRUE(test_write_file(icon, tga));
+    const std::string line = "[launcher] window icon " + missing + " could not be read; the default icon stays\n";
+    LauncherChildRun good = run({{"window_icon", icon}}, {{"WYX_SCRIPT", "wait:1;quit"}});
+    EXPECT_NE(good.out.find("result=1 "), std::string::npos) << good.out << good.err;
+    EXPECT_EQ(good.err.find("[launcher] window icon"), std::string::npos) << good.err;
+    LauncherChildRun bad = run({{"window_icon", missing}}, {{"WYX_SCRIPT", "wait:1;quit"}});
+    EXPECT_NE(bad.out.find("result=1 "), std::string::npos) << bad.out << bad.err;
+    const size_t at = bad.err.find(line);
+    EXPECT_NE(at, std::string::npos) << bad.err;
+    EXPECT_EQ(bad.err.find("[launcher] window icon", at + 1), std::string::npos) << "one line only";
 }
 
 TEST_F(HostEntry, AcceptedNetplayRecordPlaysWithoutAWindow) {
@@ -378,6 +421,59 @@ TEST_F(HostEntry, AcceptedNetplayRecordPlaysWithoutAWindow) {
     EXPECT_NE(r.err.find("netplay handoff: " + why + "\n"), std::string::npos) << r.err;
     EXPECT_EQ(test_read_file(rec + ".status"), "{\"ok\":false,\"why\":\"" + why + "\"}\n");
     EXPECT_NE(r.out.find("result=1 "), std::string::npos) << r.out;
+}
+
+// The match's mods: the provider's lobby entry gets the image before the hand-over, and its
+// refusal ends the hand-over with its reason.
+TEST_F(HostEntry, MatchModsAreClearedBeforeTheHandoff) {
+    std::string rec = dir_ + "/rec";
+    ASSERT_TRUE(test_write_file(rec, "{\"match\":1}"));
+    std::string rom = dir_ + "/game.bin";
+    ASSERT_TRUE(test_write_file(rom, "x"));
+    LauncherChildRun ok = run({{"rom", rom}, {"netplay", "accept"}, {"lobby_mods", "ok"}}, {{"VANTOR_NETPLAY_LAUNCH", rec}});
+    EXPECT_NE(ok.out.find("lobby_mods=[" + rom + "]"), std::string::npos) << ok.out;
+    EXPECT_EQ(test_read_file(rec + ".status"), "{\"ok\":true}\n");
+    EXPECT_NE(ok.out.find("result=0 path=[" + rom + "]"), std::string::npos) << ok.out;
+
+    LauncherChildRun refused =
+        run({{"rom", rom}, {"netplay", "accept"}, {"lobby_mods", "refuse"}}, {{"VANTOR_NETPLAY_LAUNCH", rec}});
+    const std::string why = "the game's mods could not be cleared for the match";
+    EXPECT_NE(refused.err.find("netplay handoff: " + why + "\n"), std::string::npos) << refused.err;
+    EXPECT_EQ(test_read_file(rec + ".status"), "{\"ok\":false,\"why\":\"" + why + "\"}\n");
+    EXPECT_NE(refused.out.find("result=1 "), std::string::npos) << refused.out;
+}
+
+// The ROM sidecar: a verified image's real path, unless the host's setup, its BIOS build or its
+// own sidecar keeping owns the file.
+TEST(LauncherRomSidecar, WrittenOnlyWhenNoHostStepOwnsIt) {
+    const std::string rom = test_binary_path("cartridge/gridholt.bin");
+    char real[4096];
+    ASSERT_NE(realpath(rom.c_str(), real), nullptr);
+    struct Case {
+        const char* what;
+        LauncherHostJobs jobs;
+        bool written;
+    } cases[] = {
+        {"no host steps", {}, true},
+        {"setup required", [] { LauncherHostJobs j{}; j.setup_required = 1; return j; }(), false},
+        {"BIOS build", [] { LauncherHostJobs j{}; j.bios_generate_supported = 1; return j; }(), false},
+        {"host keeps its sidecars", [] { LauncherHostJobs j{}; j.no_sidecar_files = 1; return j; }(), false},
+    };
+    for (const Case& c : cases) {
+        const std::string dir = test_make_temp_dir("rom_sidecar") + "/";
+        LauncherHostDesc d{};
+        d.console_name = "SEGA GENESIS";
+        d.expected_crc32 = kGameImageCrc32;
+        d.expected_crc32_set = 1;
+        d.jobs = &c.jobs;
+        LauncherSettingsRecord s{};
+        auto m = std::make_unique<LauncherModel>();
+        launcher_model_init(m.get(), &s, &d, rom.c_str());
+        ASSERT_EQ(m->rom_state, kVerdictVerified) << c.what;
+        launcher_rom_sidecar_write(m.get(), dir.c_str());
+        if (c.written) EXPECT_EQ(test_read_file(dir + "rom.cfg"), std::string(real) + "\n") << c.what;
+        else EXPECT_EQ(access((dir + "rom.cfg").c_str(), F_OK), -1) << c.what;
+    }
 }
 
 // ---- The runner with its launcher ----

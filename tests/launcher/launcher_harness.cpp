@@ -12,7 +12,13 @@
 // settings (the settings.ini it writes back), cache (the ROM-path cache), config (a config.ini
 // host's file), verify_stop (1: the media check asks to stop) and netplay (accept: a back end
 // that takes every launch record), rebuild (1: host jobs that prepare an image, build it and ask for
-// a restart); it prints "result=%d path=[%s] relaunch=[%s]".
+// a restart; relaunch_exe names the program that restart runs), lobby_mods (ok or refuse: a mod
+// provider whose lobby entry answers so, printed as "lobby_mods=[image]"), window_icon (an image
+// file), no_sidecars (1: a host that keeps its sidecar files itself) and close_in_commit (1: the
+// window is closed while the commit_frames preparation runs); it prints
+// "result=%d path=[%s] relaunch=[%s]".
+#include <SDL.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -58,12 +64,19 @@ std::map<std::string, std::string> read_fixture(const char* path) {
 }
 
 // A provider whose Play needs a preparation of s_prepare_frames frames; the commit then succeeds.
+// With s_close_in_commit the window is closed while it runs; a cancel it is asked for stops it.
 int s_prepare_frames = 0;
 bool s_prepared = false;
+bool s_close_in_commit = false;
 int slow_check(void*, const char*) { return s_prepared ? 1 : 0; }
 int slow_commit(void*, const char*) { return 1; }
 int slow_prepare(void*, const char*, VantorModReport report, void* ctx) {
     for (int i = 0; i < s_prepare_frames; ++i) {
+        if (i == 1 && s_close_in_commit) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
         if (!report(ctx, float(i) / float(s_prepare_frames), "Preparing mods")) return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
@@ -91,6 +104,14 @@ int prepare_same(const char* in, char* out, int out_size, char*, int) {
 int rebuild_ok(const char* in, char* out, int out_size, char*, int, PrepProgressFn, PrepJob*) {
     std::snprintf(out, size_t(out_size), "%s.built", in);
     return 1;
+}
+
+// The mod provider's lobby entry, called with the image of a match.
+bool s_lobby_mods_answer = false;
+std::string s_lobby_mods_image = "(not called)";
+int apply_lobby_mods(void*, const char* image) {
+    s_lobby_mods_image = image;
+    return s_lobby_mods_answer;
 }
 
 int verify_and_stop(void*, const char*, DiscVerifyResult* out) {
@@ -187,6 +208,7 @@ int main(int argc, char** argv) {
     if (get("custom_content", "0") == "1") d.custom_content = &importer;
     static VantorLauncherCModProvider slow{};
     s_prepare_frames = std::atoi(get("commit_frames", "0").c_str());
+    s_close_in_commit = get("close_in_commit", "0") == "1";
     if (s_prepare_frames > 0) {
         slow.check_prepared = slow_check;
         slow.commit = slow_commit;
@@ -231,16 +253,29 @@ int main(int argc, char** argv) {
         if (!config.empty()) d.config_path = config.c_str();
         if (get("verify_stop", "0") == "1") d.verify_media = verify_and_stop;
         if (get("netplay", "") == "accept") d.netplay = &np;
+        static VantorLauncherCModProvider lobby_mods{};
+        s_lobby_mods_answer = get("lobby_mods", "") == "ok";
+        if (kv.count("lobby_mods")) {
+            lobby_mods.apply_lobby_mods = apply_lobby_mods;
+            d.mod_provider = &lobby_mods;
+        }
+        static std::string icon = get("window_icon", ""), relaunch = get("relaunch_exe", "");
+        if (!icon.empty()) d.window_icon_path = icon.c_str();
         static LauncherHostJobs rebuild{};
         rebuild.prepare_media = prepare_same;
         rebuild.rebuild = rebuild_ok;
         rebuild.build_after_prepare = rebuild.relaunch_after_build = rebuild.no_sidecar_files = 1;
+        if (!relaunch.empty()) rebuild.relaunch_exe = relaunch.c_str();
         if (get("rebuild", "0") == "1") d.jobs = &rebuild;
+        static LauncherHostJobs own_sidecars{};
+        own_sidecars.no_sidecar_files = 1;
+        if (get("no_sidecars", "0") == "1") d.jobs = &own_sidecars;
         d.keybinds_path = settings.c_str();
         app_config_load(settings.c_str());
         const char* out = nullptr;
         int result = launcher_run_host(d, rom.c_str(), &out, settings.c_str(), cache.c_str());
         std::printf("result=%d path=[%s] relaunch=[%s]\n", result, out ? out : "", g_last_relaunch_exe);
+        if (kv.count("lobby_mods")) std::printf("lobby_mods=[%s]\n", s_lobby_mods_image.c_str());
         return 0;
     }
 

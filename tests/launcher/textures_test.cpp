@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <SDL.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "launcher/platform.h"
 #include "launcher/textures.h"
+#include "launcher/window_icon.h"
 #include "tests/launcher/tga_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -52,6 +55,27 @@ TEST_F(LauncherTextures, OversizedHeaderRefusedWithoutDecoding) {
     EXPECT_EQ(t.name, 0u);
     EXPECT_EQ(launcher_texture_load(dir_ + "/missing.png").name, 0u);
     EXPECT_EQ(launcher_texture_load(write("junk.png", "not an image")).name, 0u);
+}
+
+// The window icon's surface holds the pixels in byte order R, G, B, A; a file it cannot use (a
+// FIFO is never waited on) gives none.
+TEST_F(LauncherTextures, WindowIconSurface) {
+    std::vector<Rgba> px = {{200, 100, 50, 255}, {1, 2, 3, 128}};
+    SDL_Surface* icon = launcher_icon_surface_load(write("icon.tga", make_tga(2, 1, 32, px)).c_str());
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->w, 2);
+    EXPECT_EQ(icon->h, 1);
+    const auto* bytes = static_cast<const unsigned char*>(icon->pixels);
+    EXPECT_EQ(std::vector<int>(bytes, bytes + 8), (std::vector<int>{200, 100, 50, 255, 1, 2, 3, 128}));
+    SDL_FreeSurface(icon);
+    const std::string fifo = dir_ + "/icon.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& bad : {dir_ + "/missing.png", write("junk.png", "not an image"), fifo, dir_})
+        EXPECT_EQ(launcher_icon_surface_load(bad.c_str()), nullptr) << bad;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(launcher_window_icon_set(platform_.window, fifo.c_str()));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[launcher] window icon " + fifo + " could not be read; the default icon stays\n");
 }
 
 TEST_F(LauncherTextures, ColourKeyWithinItsTolerance) {
