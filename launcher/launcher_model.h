@@ -1422,6 +1422,9 @@ void launcher_model_set_view(LauncherModel* m, int view);
 // Discs of a set: choose the active one, give one its path (a ".sbi" pairs with the disc), and
 // count the discs whose path opens.
 void launcher_model_select_disc(LauncherModel* m, int disc);
+// The disc selector's form: the disc is made active even when it already is, and its path adopted
+// at once (refused under rom_fixed for another path; queued while adoption is deferred).
+void launcher_model_select_disc(LauncherModel* m, int disc, bool adopt_active);
 void launcher_model_set_disc_path(LauncherModel* m, int disc, const char* path);
 int launcher_model_discs_ready_count(const LauncherModel* m);
 bool launcher_model_can_open_mods(const LauncherModel* m);

@@ -31,6 +31,16 @@ int disc_number(const LauncherModel* m, int i) {
     return n > 0 ? n : i + 1;
 }
 
+// The disc becomes the active one; a start entry of another disc no longer applies.
+void make_active(LauncherModel* m, int disc) {
+    m->active_disc = disc;
+    const int sel = m->start_entry_selected;
+    if (m->start_entries_enabled && sel >= 0 && sel < m->start_entry_count && sel < kLauncherStartEntries) {
+        const StartEntry& e = m->start_entries[sel];
+        if (e.kind == 1 && e.disc > 0 && e.disc != disc_number(m, disc)) m->start_entry_selected = -1;
+    }
+}
+
 }  // namespace
 
 void launcher_model_set_view(LauncherModel* m, int view) {
@@ -56,18 +66,34 @@ void launcher_model_set_view(LauncherModel* m, int view) {
 
 void launcher_model_select_disc(LauncherModel* m, int disc) {
     if (!m || disc < 0 || disc >= m->disc_count || disc == m->active_disc) return;
-    m->active_disc = disc;
-    // A start entry of another disc no longer applies.
-    const int sel = m->start_entry_selected;
-    if (m->start_entries_enabled && sel >= 0 && sel < m->start_entry_count && sel < kLauncherStartEntries) {
-        const StartEntry& e = m->start_entries[sel];
-        if (e.kind == 1 && e.disc > 0 && e.disc != disc_number(m, disc)) m->start_entry_selected = -1;
-    }
-    if (!m->disc_list) {
-        launcher_model_set_rom(m, "");
+    make_active(m, disc);
+    launcher_model_set_rom(m, m->disc_list ? disc_path(m, disc) : "");
+}
+
+void launcher_model_select_disc(LauncherModel* m, int disc, bool adopt_active) {
+    if (!adopt_active) {
+        launcher_model_select_disc(m, disc);
         return;
     }
-    launcher_model_set_rom(m, disc_path(m, disc));
+    if (!m || disc < 0 || disc >= m->disc_count) return;
+    make_active(m, disc);
+    const char* path = m->disc_list ? disc_path(m, disc) : "";
+    if (m->rom_fixed && std::strcmp(path, m->rom_path) != 0) return;
+    if (m->defer_rom_adoption && path[0]) {
+        // Adopted once the preparation job has prepared it.
+        if (m->prep_busy) return;
+        if (std::strlen(path) > 1023) {
+            lm_copy_text(m->prep_error, sizeof m->prep_error, "The game image path is too long.");
+            return;
+        }
+        lm_copy_text(m->pending_rom_path, sizeof m->pending_rom_path, path);
+        m->pending_rom = 1;
+        m->prep_error[0] = '\0';
+        m->prep_status[0] = '\0';
+        return;
+    }
+    m->pending_rom = 0;
+    lm_adopt_rom(m, path);
 }
 
 void launcher_model_set_disc_path(LauncherModel* m, int disc, const char* path) {

@@ -396,6 +396,66 @@ TEST(LauncherViews, DiscsOfASet) {
     EXPECT_EQ(g->active_disc, -1);
 }
 
+// The disc selector's form adopts the disc even when it is already the active one; under
+// rom_fixed only the fixed image is taken, and with deferred adoption the path waits for the
+// preparation job (refused when too long, untouched while a job runs).
+TEST(LauncherViews, TheDiscSelectorsFormAdoptsDirectly) {
+    const std::string one = image_file("one", "s1.cue"), two = image_file("two", "s2.cue");
+    const std::string long_path = "/" + std::string(1100, 'p');
+    static DiscSlot discs[4];
+    discs[0] = {1, 0, "Disc 1", nullptr};
+    discs[1] = {2, 0, "Disc 2", nullptr};
+    discs[2] = {3, 0, "Disc 3", nullptr};
+    discs[3] = {};
+    discs[0].default_path = one.c_str();
+    discs[1].default_path = two.c_str();
+    discs[2].default_path = long_path.c_str();
+    LauncherHostDesc d = identity_desc();
+    d.console_name = "SEGA SATURN";
+    d.discs = discs;
+    auto m = make_model(d, one.c_str());
+    ASSERT_EQ(m->active_disc, 0);
+
+    launcher_model_set_rom(m.get(), "");
+    launcher_model_select_disc(m.get(), 0);
+    EXPECT_STREQ(m->rom_path, "") << "the first form ignores the active disc";
+    launcher_model_select_disc(m.get(), 0, true);
+    EXPECT_STREQ(m->rom_path, one.c_str()) << "the selector's form adopts it again";
+
+    m->rom_fixed = 1;
+    launcher_model_select_disc(m.get(), 1, true);
+    EXPECT_EQ(m->active_disc, 1) << "the disc is made active before the image check";
+    EXPECT_STREQ(m->rom_path, one.c_str()) << "another image is refused under rom_fixed";
+    launcher_model_select_disc(m.get(), 0, true);
+    EXPECT_STREQ(m->rom_path, one.c_str());
+    m->rom_fixed = 0;
+
+    struct Case {
+        const char* what;
+        int disc;
+        uint8_t busy;
+        uint8_t pending;
+        std::string pending_path, error;
+    } cases[] = {
+        {"queued for the preparation", 1, 0, 1, two, ""},
+        {"untouched while a job runs", 0, 1, 0, "", ""},
+        {"too long to queue", 2, 0, 0, "", "The game image path is too long."},
+    };
+    m->defer_rom_adoption = 1;
+    for (const Case& c : cases) {
+        m->pending_rom = 0;
+        m->pending_rom_path[0] = m->prep_error[0] = '\0';
+        m->prep_busy = c.busy;
+        launcher_model_select_disc(m.get(), c.disc, true);
+        EXPECT_EQ(m->active_disc, c.disc) << c.what;
+        EXPECT_EQ(m->pending_rom, c.pending) << c.what;
+        EXPECT_EQ(m->pending_rom_path, c.pending_path) << c.what;
+        EXPECT_EQ(m->prep_error, c.error) << c.what;
+        EXPECT_STREQ(m->rom_path, one.c_str()) << c.what << ": nothing adopted yet";
+    }
+    m->prep_busy = 0;
+}
+
 }  // namespace
 
 namespace {

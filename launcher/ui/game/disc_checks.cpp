@@ -208,7 +208,7 @@ void draw_disc_selector(LauncherModel* m, const LauncherTheme* theme, bool card_
         if (ImGui::BeginCombo("##disc_selection", disc_selector_label(m, k))) {
             for (int i = 0; i < n; ++i) {
                 const bool selected = i == k;
-                if (ImGui::Selectable(disc_selector_label(m, i), selected) && i != k) launcher_model_select_disc(m, i);
+                if (ImGui::Selectable(disc_selector_label(m, i), selected)) launcher_model_select_disc(m, i, true);
                 shim_publish_label(disc_selector_label(m, i));
                 if (selected) ImGui::SetItemDefaultFocus();
             }
