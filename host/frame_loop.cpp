@@ -20,7 +20,6 @@
 #include "video/vdp_render.h"
 
 FrameLoop g_loop;
-HitchRing g_hitch_ring;
 
 namespace {
 
@@ -30,11 +29,6 @@ constexpr uint32_t kAudioQueueReportFrames = 300;
 uint64_t s_digest_scratch[kRbDigestWords];
 
 uint64_t counter_now() { return SDL_GetPerformanceCounter(); }
-
-uint32_t ticks_to_us(const FrameLoop* L, uint64_t ticks) {
-    const uint64_t f = L->host.counter_frequency ? L->host.counter_frequency : SDL_GetPerformanceFrequency();
-    return static_cast<uint32_t>(ticks * 1000000ull / f);
-}
 
 int run_guest_frame(FrameLoop* L) {
     // The previous frame's samples are cleared before the next frame fills the buffers.
@@ -101,12 +95,6 @@ void sound_flush(FrameLoop* L) {
 }
 
 } // namespace
-
-void loop_phase_end(FrameLoop* L, int phase) {
-    const uint64_t now = counter_now();
-    L->phase_us[phase] += ticks_to_us(L, now - L->phase_mark);
-    L->phase_mark = now;
-}
 
 int frame_loop_pass(FrameLoop* L) {
     const RunOptions& o = *L->opts;

@@ -101,14 +101,14 @@ struct FrameLoop {
 };
 
 extern FrameLoop g_loop;
-extern HitchRing g_hitch_ring;              // read by the host timing report
 
 // frame_loop.cpp
 FrameLoopResult host_frame_loop(const FrameLoopHost& host, const RunOptions& opts); // runs until the loop ends
 int frame_loop_pass(FrameLoop* L);          // one pass; 0 when the loop ends
-void loop_phase_end(FrameLoop* L, int phase); // charges the time since the last mark to phase
 
 // frame_loop_steps.cpp
+extern HitchRing g_hitch_ring;                   // written by the host timing, read by its report
+void loop_phase_end(FrameLoop* L, int phase);    // charges the time since the last mark to phase
 void loop_screen_size(int* width, int* height); // step 9: the picture size from the VDP and the custom source
 bool loop_frame_log(FILE* f, uint32_t frame);    // one frame-log line from work RAM; false when it failed
 void loop_sound_triggers(FrameLoop* L);          // --snd-dump-frame, --snd-dump-vint

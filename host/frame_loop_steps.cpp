@@ -1,5 +1,5 @@
-// The pass's side jobs: screen size, frame log, sound-trace triggers, battery-RAM autosave and
-// host timing.
+// The pass's side jobs: screen size, frame log, sound-trace triggers, battery-RAM autosave, the
+// phase clock and host timing.
 #include <SDL.h>
 
 #include <x86intrin.h>
@@ -28,6 +28,8 @@ uint32_t ram_l(uint32_t off) { return static_cast<uint32_t>(ram_w(off)) << 16 | 
 void chip_trace_dump() { std::fputs("[CHIP] trace not compiled in (build with GEN_DEV_TRACE=ON)\n", stdout); }
 
 } // namespace
+
+HitchRing g_hitch_ring;
 
 int loop_stage_switch(int stage) { return gstage_switch(stage); }
 
@@ -88,6 +90,13 @@ void loop_sound_triggers(FrameLoop* L) {
             std::printf("[CHIP-TRACE] auto-dumped chip_ring at vint %u (frame %u)\n", vint, L->frame);
         }
     }
+}
+
+void loop_phase_end(FrameLoop* L, int phase) {
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const uint64_t f = L->host.counter_frequency ? L->host.counter_frequency : SDL_GetPerformanceFrequency();
+    L->phase_us[phase] += static_cast<uint32_t>((now - L->phase_mark) * 1000000ull / f);
+    L->phase_mark = now;
 }
 
 void loop_host_timing(FrameLoop* L, uint64_t now) {

@@ -14,7 +14,6 @@
 #include "launcher/netplay/netplay_text.h"
 #include "launcher/theme.h"
 #include "launcher/ui/imgui_shim.h"
-#include "launcher/ui/root_window.h"
 #include "launcher/ui/widgets.h"
 
 namespace {

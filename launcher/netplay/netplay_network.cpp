@@ -3,8 +3,10 @@
 #include <imgui.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +14,7 @@
 #include "launcher/netplay/netplay_callbacks.h"
 #include "launcher/netplay/netplay_text.h"
 #include "launcher/theme.h"
+#include "persist/atomic_file.h"
 #include "settings/host_paths.h"
 
 std::string np_network_settings_path() { return host_base_file("saves/netplay/network settings"); }
@@ -41,6 +44,34 @@ bool np_load_network_settings(LauncherModel* m) {
     }
     std::fclose(f);
     return true;
+}
+
+namespace {
+
+bool make_dir(const char* path) { return mkdir(path, 0755) == 0 || errno == EEXIST; }
+
+}  // namespace
+
+bool np_save_network_settings(const LauncherModel* m) {
+    const std::string path = np_network_settings_path();
+    const std::string netplay = path.substr(0, path.rfind('/')), saves = netplay.substr(0, netplay.rfind('/'));
+    if (!make_dir(saves.c_str()) || !make_dir(netplay.c_str())) return false;
+    char text[512];
+    int n = std::snprintf(text, sizeof text, "lobby_url=%s\npreferred_ip=%s\npreferred_port=%s\n", m->lobby_url,
+                          m->preferred_ip[0] ? m->preferred_ip : m->detected_ip, m->preferred_port);
+    if (n < 0 || size_t(n) >= sizeof text) return false;
+    return vantor_atomic_file_store(path.c_str(), text, size_t(n)) == 1;
+}
+
+bool np_valid_port(const char* text) {
+    if (!text || !*text) return false;
+    long v = 0;
+    for (const char* c = text; *c; ++c) {
+        if (*c < '0' || *c > '9') return false;
+        v = v * 10 + (*c - '0');
+        if (v > 65535) return false;
+    }
+    return v >= 1;
 }
 
 void np_connect_and_list(LauncherModel* m) {

@@ -11,6 +11,10 @@ struct LauncherTheme;
 std::string np_network_settings_path();
 // Reads the file when it exists: non-empty values of the three keys only; false when missing.
 bool np_load_network_settings(LauncherModel* m);
+// Writes the file; false when it could not be stored.
+bool np_save_network_settings(const LauncherModel* m);
+// A port number as the network dialogs take it: digits only, 1..65535, leading zeros allowed.
+bool np_valid_port(const char* text);
 
 // Connects to the lobby server when needed and asks for its lobby list.
 void np_connect_and_list(LauncherModel* m);

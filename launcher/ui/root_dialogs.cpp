@@ -18,7 +18,6 @@
 #include "launcher/services.h"
 #include "launcher/theme.h"
 #include "launcher/ui/imgui_shim.h"
-#include "launcher/ui/root_window.h"
 #include "launcher/ui/widgets.h"
 
 namespace {

@@ -4,10 +4,8 @@
 
 #include <imgui.h>
 #include <imgui_internal.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -24,12 +22,12 @@
 #include "launcher/theme.h"
 #include "launcher/ui/artwork/backgrounds.h"
 #include "launcher/ui/custom_content_page.h"
+#include "launcher/ui/game/disc_checks.h"
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/pickers/pickers.h"
 #include "launcher/ui/root_dialogs.h"
 #include "launcher/ui/settings/settings_panels.h"
 #include "launcher/ui/widgets.h"
-#include "persist/atomic_file.h"
 
 namespace {
 
@@ -339,12 +337,7 @@ void modal_restore_defaults(LauncherModel* m) {
     ImGui::EndPopup();
 }
 
-bool make_dir(const char* path) { return mkdir(path, 0755) == 0 || errno == EEXIST; }
-
 }  // namespace
-
-bool g_disc_note_reveal = false;
-float g_disc_note_top = 0, g_disc_note_bottom = 0;
 
 float root_note_reveal_delta(float note_top, float note_bottom, float region_top, float region_bottom) {
     const float want_top = note_top - 10, want_bottom = note_bottom + 10;
@@ -383,28 +376,6 @@ void root_lobby_label(const LauncherModel* m, char out[192]) {
 
 int root_back_view(int view) {
     return view == kViewLobbyBrowser || view == kViewNetplayPage ? kViewNetplayMode : kViewDashboard;
-}
-
-bool np_valid_port(const char* text) {
-    if (!text || !*text) return false;
-    long v = 0;
-    for (const char* c = text; *c; ++c) {
-        if (*c < '0' || *c > '9') return false;
-        v = v * 10 + (*c - '0');
-        if (v > 65535) return false;
-    }
-    return v >= 1;
-}
-
-bool np_save_network_settings(const LauncherModel* m) {
-    const std::string path = np_network_settings_path();
-    const std::string netplay = path.substr(0, path.rfind('/')), saves = netplay.substr(0, netplay.rfind('/'));
-    if (!make_dir(saves.c_str()) || !make_dir(netplay.c_str())) return false;
-    char text[512];
-    int n = std::snprintf(text, sizeof text, "lobby_url=%s\npreferred_ip=%s\npreferred_port=%s\n", m->lobby_url,
-                          m->preferred_ip[0] ? m->preferred_ip : m->detected_ip, m->preferred_port);
-    if (n < 0 || size_t(n) >= sizeof text) return false;
-    return vantor_atomic_file_store(path.c_str(), text, size_t(n)) == 1;
 }
 
 void draw_ui(LauncherModel* m, const LauncherTheme* theme, float window_width) {

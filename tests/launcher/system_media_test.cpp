@@ -13,6 +13,7 @@
 #include "launcher/prep_worker.h"
 #include "launcher/theme.h"
 #include "launcher/ui/game/game_panel.h"
+#include "launcher/ui/game/system_media.h"
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/pickers/pickers.h"
 #include "tests/launcher/imgui_headless.h"

@@ -8,6 +8,7 @@
 #include "launcher/launcher_model.h"
 #include "launcher/theme.h"
 #include "settings/host_paths.h"
+#include "launcher/netplay/netplay_network.h"
 #include "launcher/ui/root_window.h"
 #include "tests/launcher/imgui_headless.h"
 #include "tests/launcher/model_fixture.h"

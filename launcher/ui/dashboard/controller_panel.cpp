@@ -16,7 +16,7 @@
 #include "launcher/netplay/lobby_snapshot.h"
 #include "launcher/theme.h"
 #include "launcher/ui/dashboard/player_inputs.h"
-#include "launcher/ui/game/game_panel.h"
+#include "launcher/ui/game/game_look.h"
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/panels.h"
 #include "launcher/ui/settings_rows.h"

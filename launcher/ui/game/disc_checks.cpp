@@ -12,10 +12,12 @@
 #include "launcher/launcher_images.h"
 #include "launcher/launcher_model.h"
 #include "launcher/theme.h"
-#include "launcher/ui/game/game_panel.h"
+#include "launcher/ui/game/game_look.h"
 #include "launcher/ui/imgui_shim.h"
-#include "launcher/ui/root_window.h"
 #include "launcher/ui/widgets.h"
+
+bool g_disc_note_reveal = false;
+float g_disc_note_top = 0, g_disc_note_bottom = 0;
 
 namespace {
 

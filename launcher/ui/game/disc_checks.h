@@ -8,6 +8,11 @@ struct LauncherTheme;
 
 void draw_verdict_block(LauncherModel* m, const LauncherTheme* theme, float w, bool compact_selector,
                         bool reveal_note);
+// A request of the disc selector to scroll a note's band (screen y) into view in the body; the
+// root window answers it.
+extern bool g_disc_note_reveal;
+extern float g_disc_note_top, g_disc_note_bottom;
+
 void draw_disc_selector(LauncherModel* m, const LauncherTheme* theme, bool card_style, float w);
 
 // The headline text of a disc verdict.

@@ -5,7 +5,7 @@
 
 #include "launcher/launcher_model.h"
 #include "launcher/theme.h"
-#include "launcher/ui/game/game_panel.h"
+#include "launcher/ui/game/dlc_import.h"
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/pickers/launcher_picks.h"
 #include "launcher/ui/widgets.h"

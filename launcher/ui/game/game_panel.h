@@ -1,33 +1,17 @@
 // The dashboard's game panel: which image the launcher will start, whether it is the one this
-// build needs, and where the user picks it; with the small drawing helpers other screens reuse.
+// build needs, and where the user picks it.
 #pragma once
 #include <cstddef>
 
-#include "launcher/textures.h"
-#include "launcher/ui/widgets.h"
+#include "launcher/ui/game/game_look.h"
 
 struct LauncherModel;
 struct LauncherTheme;
 struct LauncherColor;
 
-// Set by the dashboard before it draws the panel.
-extern bool g_game_fill_h;
-extern float g_game_visible_h;
-
 // The panel registry's draw function.
 void panel_game_draw(LauncherModel* m, const LauncherTheme* theme);
 void draw_game_panel(LauncherModel* m, const LauncherTheme* theme, bool fill);
-
-void hero_boxart_centered(const LauncherTexture& texture, float height, float width);
-// A check (ok) or a cross in colour (warn when null), one font size square.
-void state_mark(bool ok, const LauncherTheme* theme, const LauncherColor* colour);
-void kv_row(const char* key, const char* value, const LauncherTheme* theme, bool show_mark, bool ok,
-            const LauncherColor* colour);
-VuiPlayerTabsLook dash_tabs_look(const LauncherTheme* theme);
-
-// What the panel draws from its neighbours: the system media view and the DLC import section.
-void draw_system_media(LauncherModel* m, const LauncherTheme* theme, float width);
-void draw_dlc_import(LauncherModel* m, const LauncherTheme* theme, float width);
 
 // ---- The panel's rules, for the screens and their tests ----
 

@@ -15,7 +15,7 @@
 #include "launcher/textures.h"
 #include "launcher/theme.h"
 #include "launcher/ui/artwork/cover_art.h"
-#include "launcher/ui/game/game_panel.h"
+#include "launcher/ui/game/game_look.h"
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/pickers/launcher_picks.h"
 #include "launcher/ui/pickers/pickers.h"

@@ -12,7 +12,6 @@
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/panels.h"
 #include "launcher/ui/pickers/pickers.h"
-#include "launcher/ui/settings/psx_settings.h"
 #include "launcher/ui/settings/settings_panels.h"
 #include "launcher/ui/settings_rows.h"
 #include "launcher/ui/widgets.h"
@@ -520,14 +519,10 @@ bool draw_vsync_overridden_row(LauncherModel* m, const LauncherTheme* t) {
 
 void draw_display_controls(LauncherModel* m, const LauncherTheme* t) {
     eyebrow_tracked("DISPLAY");
-    if (g_psx_compact_settings) {
-        // The PlayStation Display card: the runtime's picture rows lead.
-        const bool host_list =
-            m->supersampling_supported && m->resolution_labels && m->resolution_values && m->resolution_count > 0;
-        if (!host_list) psx_package_group(m, t, "psx.enhancement.internal-resolution");
-        psx_runtime_rows(m, "display", "Picture", nullptr, true);
-        if (!psx_feature(m, "pgxp", nullptr)) psx_package_group(m, t, "psx.enhancement.pgxp");
-    }
+    draw_display_rows(m, t);
+}
+
+void draw_display_rows(LauncherModel* m, const LauncherTheme* t) {
     if (m->profile && m->profile->id && std::strcmp(m->profile->id, "ps2") == 0) {
         row_fullscreen(m, t);
         return;

@@ -391,7 +391,14 @@ void psx_settings_card(LauncherModel* m, const LauncherTheme* t, const char* car
     std::snprintf(published, sizeof published, "card:%s", card);
     begin_card(card);
     if (std::strcmp(card, "Display") == 0) {
-        draw_display_controls(m, t);
+        // The runtime's picture rows lead the console's display rows.
+        eyebrow_tracked("DISPLAY");
+        const bool host_list =
+            m->supersampling_supported && m->resolution_labels && m->resolution_values && m->resolution_count > 0;
+        if (!host_list) psx_package_group(m, t, "psx.enhancement.internal-resolution");
+        psx_runtime_rows(m, "display", "Picture", nullptr, true);
+        if (!psx_feature(m, "pgxp", nullptr)) psx_package_group(m, t, "psx.enhancement.pgxp");
+        draw_display_rows(m, t);
         tuning_header(m, "Display");
     } else if (std::strcmp(card, "Image") == 0) {
         eyebrow_tracked("IMAGE QUALITY");
