@@ -16,10 +16,10 @@
 #include "diagnostics/build_identity.h"
 #include "diagnostics/evidence_store.h"
 #include "generated/game_identity.h"
-#include "host/engine_worker.h"
 #include "host/run_options.h"
 #include "machine/glue.h"
 #include "machine/machine.h"
+#include "workers/engine_worker.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "generated/game_identity.h"
 #include "settings/app_config.h"
 #include "host/benchmark.h"
-#include "host/engine_worker.h"
+#include "workers/engine_worker.h"
 #include "host/frame_loop.h"
 #include "host/frame_loop_services.h"
 #include "host/input.h"

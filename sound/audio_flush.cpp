@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/engine_worker.h"
 #include "sound/audio_device.h"
 #include "sound/wav_capture.h"
+#include "workers/engine_worker.h"
 
 int16_t s_fm_accum[kFmAccumFrames * 2];
 uint64_t s_fm_count;

@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/engine_worker.h"
 #include "sound/fm_shadow.h"
+#include "workers/engine_worker.h"
 
 MixerExecutor g_mixer_executor;
 void* g_mixer_executor_ctx;

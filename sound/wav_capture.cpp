@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "host/engine_worker.h"
 #include "sound/audio_device.h"
+#include "workers/engine_worker.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/engine_worker.h"
+#include "workers/engine_worker.h"
 
 #include <SDL.h>
 

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/engine_worker.h"
+#include "workers/engine_worker.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "host/engine_worker.h"
 #include "sound/audio_flush.h"
 #include "sound/wav_capture.h"
 #include "tests/support/test_support.h"
+#include "workers/engine_worker.h"
 
 namespace {
 

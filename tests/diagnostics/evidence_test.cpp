@@ -18,11 +18,11 @@
 #include <toml++/toml.h>
 #include <vector>
 
-#include "host/engine_worker.h"
 #include "machine/glue.h"
 #include "machine/machine.h"
 #include "tests/diagnostics/diag_child.h"
 #include "tests/support/test_support.h"
+#include "workers/engine_worker.h"
 
 namespace {
 

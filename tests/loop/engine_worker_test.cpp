@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/engine_worker.h"
 #include "tests/support/test_support.h"
+#include "workers/engine_worker.h"
 
 namespace {
 
