@@ -189,7 +189,9 @@ FrameLoopResult host_frame_loop(const FrameLoopHost& host, const RunOptions& opt
     g_script_start_frame = opts.script_start;
     g_script_right_frame = opts.script_right;
     gstage_begin();
-    while (frame_loop_pass(&L)) {
+    // A run started from a state begins its script at the saved moment, as LOAD_STATE does.
+    if (!opts.load_state.empty() && input_script_pass_at(0)) L.script_exit = 1;
+    while (!L.script_exit && frame_loop_pass(&L)) {
     }
     return FrameLoopResult{L.frame, L.presents, L.running, L.quit_by_window, L.failure, L.script_exit, L.captures};
 }

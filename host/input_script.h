@@ -77,4 +77,5 @@ void input_script_tick(uint64_t frame);                          // runs directi
 uint16_t input_script_pad_word(int player);                      // held buttons as a pad word (bits 0-7)
 
 // input_script_serve.cpp
-int input_script_frame_pass(uint32_t frame);                     // expire, tick, serve; 1 when the script ends the run
+int input_script_pass_at(uint64_t next);                         // expire, tick, serve at frame next; 1 when the script ends the run
+int input_script_frame_pass(uint32_t frame);                     // the pass after frame has run

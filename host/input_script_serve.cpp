@@ -39,10 +39,9 @@ void dump_ram(const char* path) {
 
 }  // namespace
 
-int input_script_frame_pass(uint32_t frame) {
+int input_script_pass_at(uint64_t next) {
     InputScript& s = g_input_script;
     if (!s.active) return 0;
-    const uint64_t next = static_cast<uint64_t>(frame) + 1;
     input_script_expire_presses(next);
     if (next >= s.wait_until) input_script_tick(next);
 
@@ -57,3 +56,5 @@ int input_script_frame_pass(uint32_t frame) {
     r.restart_pc = 0;
     return r.exit_pending;
 }
+
+int input_script_frame_pass(uint32_t frame) { return input_script_pass_at(static_cast<uint64_t>(frame) + 1); }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "diagnostics/crash_report.h"
+#include "diagnostics/stage_report.h"
 #include "machine/cycle_table.h"
 #include "machine/dispatch.h"
 #include "machine/m68k_interp_internal.h"
@@ -57,12 +58,16 @@ void glue_resume_floor(uint32_t pc) {
     else if (s_yield_site == kYieldSpinRead || s_yield_site == kYieldZ80Poll)
         s_access_resumed = 1;
     g_cpu.pc = pc & 0xFFFFFFu;
+    gunit(kUnitFloorRuns) += 1;
     for (;;) {
         M68kDecoded d;
         m68k_decode(g_cpu.pc, &d);
         const uint32_t next = (d.address + static_cast<uint32_t>(d.length)) & 0xFFFFFFu;
         const uint32_t cost = cost_of(&d);
+        // Interpreted, whatever the end-of-run counters otherwise assume of charged instructions.
         g_resume_insns += 1;
+        g_m68ki_retired_accounted_insns += 1;
+        gunit(kUnitFloorInsns) += 1;
         if ((d.operation == kOpJsr || d.operation == kOpBsr) && d.target_valid) {
             const uint32_t target = static_cast<uint32_t>(d.target) & 0xFFFFFFu;
             if (GuestRoutine r = dispatch_lookup(target)) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/host/host_child.h"
 #include "tests/support/test_support.h"
@@ -47,6 +48,104 @@ TEST(StateRunner, AFreshProcessResumesTheSavedMoment) {
         ASSERT_TRUE(ha.count(1000 + f)) << f;
         EXPECT_EQ(hb.at(f), ha.at(1000 + f)) << "frame " << 1000 + f;
     }
+}
+
+// One saved moment, reached three ways: the run that saved it going on, a fresh process started
+// with --load-state, and a running game loading it with LOAD_STATE. Frame 0 of the script that
+// follows is that moment in each.
+class LoadPaths : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        cart_ = test_binary_path("cartridge/gridholt.bin");
+        if (test_read_file(cart_).empty()) return;
+        data_ = test_make_temp_dir("load-paths");
+        env_.set = {{"GENESIS_USER_DIR", data_}};
+        state_ = data_ + "/saved.bin";
+        // Walking right keeps the picture changing frame by frame, so one frame off shows.
+        const std::string script = "100 P1:RIGHT\n160 P1:-\n300 P1:A\n301 P1:-\n900 P1:RIGHT\nSAVE_STATE " + state_ +
+                                   "\nWAIT 9\nSCREENSHOT " + data_ + "/go-on-9.png\nWAIT 1\nSCREENSHOT " + data_ +
+                                   "/go-on.png\nWAIT 1\nSCREENSHOT " + data_ + "/go-on-11.png\nEXIT 0\n";
+        save_run_ = run_script("save.script", script, {});
+    }
+
+    static ChildRun run_script(const std::string& name, const std::string& script, std::vector<std::string> args) {
+        const std::string path = data_ + "/" + name;
+        if (!test_write_file(path, script)) return {};
+        args.insert(args.begin(), {"--turbo", "--input-script", path});
+        args.push_back(cart_);
+        return run_gridholt(args, env_);
+    }
+
+    void SetUp() override {
+        if (data_.empty()) GTEST_SKIP() << "bundled cartridge not built";
+        ASSERT_EQ(save_run_.exit_code, 0) << save_run_.err;
+        ASSERT_NE(save_run_.err.find("[SAVE] saved " + state_), std::string::npos) << save_run_.err;
+    }
+
+    static std::string cart_, data_, state_;
+    static ChildEnv env_;
+    static ChildRun save_run_;
+};
+std::string LoadPaths::cart_, LoadPaths::data_, LoadPaths::state_;
+ChildEnv LoadPaths::env_;
+ChildRun LoadPaths::save_run_;
+
+TEST_F(LoadPaths, WaitTenAfterTheSavedMomentShowsTheSamePictureOnEveryPath) {
+    const std::string go_on = test_read_file(data_ + "/go-on.png");
+    ASSERT_FALSE(go_on.empty());
+    // The frames beside it differ, so a path one frame off cannot match.
+    ASSERT_TRUE(test_read_file(data_ + "/go-on-9.png") != go_on);
+    ASSERT_TRUE(test_read_file(data_ + "/go-on-11.png") != go_on);
+    const std::string tail = "PLAYER 1\nHOLD RIGHT\nWAIT 10\nSCREENSHOT ";
+    struct Path {
+        const char* name;
+        std::string script;
+        std::vector<std::string> args;
+    };
+    const Path paths[] = {
+        {"--load-state", tail + data_ + "/cli.png\nEXIT 0\n", {"--load-state", state_}},
+        {"LOAD_STATE", "200 P1:-\nLOAD_STATE " + state_ + "\n" + tail + data_ + "/LOAD_STATE.png\nEXIT 0\n", {}},
+    };
+    for (const Path& p : paths) {
+        SCOPED_TRACE(p.name);
+        const ChildRun r = run_script(std::string(p.name[0] == '-' ? "cli" : p.name) + ".script", p.script, p.args);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_NE(r.err.find("[LOAD] loaded " + state_), std::string::npos) << r.err;
+        EXPECT_TRUE(test_read_file(data_ + (p.name[0] == '-' ? "/cli.png" : "/LOAD_STATE.png")) == go_on)
+            << "the picture 10 frames after the saved moment differs";
+    }
+}
+
+unsigned long long figure(const std::string& text, const std::string& line_start, const std::string& key) {
+    const size_t line = text.find(line_start);
+    if (line == std::string::npos) return ~0ull;
+    const size_t at = text.find(" " + key + "=", line);
+    if (at == std::string::npos || at > text.find('\n', line)) return ~0ull;
+    return std::stoull(text.substr(at + key.size() + 2));
+}
+
+// A fresh process resuming a state saved in another call chain runs on the floor; the end-of-run
+// counters count those instructions as interpreted.
+TEST_F(LoadPaths, EndOfRunCountersCountTheResumeFloor) {
+    const ChildRun r = run_script("counters.script", "PLAYER 1\nHOLD RIGHT\nWAIT 120\nEXIT 0\n", {"--load-state", state_});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    unsigned long long frames = 0, floor = 0;
+    const size_t at = r.out.find("[resume] ");
+    ASSERT_NE(at, std::string::npos) << "the fresh process resumed on the floor\n" << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "[resume] %llu frames in resume mode, %llu instructions on the floor",
+                          &frames, &floor), 2);
+    ASSERT_GT(floor, 0u);
+    const unsigned long long interpreted = figure(r.err, "[NATIVE-SHARE] processor=M68000", "interpreted");
+    const unsigned long long floor_insns = figure(r.err, "[PATH-AUDIT] code ", "floor_insns");
+    const unsigned long long floor_runs = figure(r.err, "[PATH-AUDIT] code ", "floor_runs");
+    ASSERT_NE(interpreted, ~0ull) << r.err;
+    ASSERT_NE(floor_insns, ~0ull) << r.err;
+    EXPECT_GE(interpreted, floor);
+    EXPECT_GE(floor_insns, floor);
+    EXPECT_GE(floor_runs, 1u);
+    EXPECT_NE(r.err.find("GAP: guest code was interpreted"), std::string::npos) << r.err;
+    const size_t share = r.err.find("[NATIVE-SHARE] processor=M68000");
+    EXPECT_EQ(r.err.substr(share, r.err.find('\n', share) - share).find("native_percent=100.000000"), std::string::npos);
 }
 
 }  // namespace
