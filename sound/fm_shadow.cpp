@@ -145,9 +145,12 @@ void fm_shadow_resync() {
     s_shadow_accum = s_master_accum;
     s_shadow_read = s_shadow_write = 0;
     s_shadow_lpf_out[0] = s_shadow_lpf_out[1] = 0;
+    // The window in progress compared the other timeline: it starts again with the loaded one.
     s_vf.substituting = false;
     s_vf.good_windows = 0;
     s_vf.fail_count = 0;
+    s_vf.point_count = 0;
+    s_vf.decimation = 0;
 }
 
 size_t fm_shadow_pending() {

@@ -403,6 +403,23 @@ TEST(ShadowVerifier, WindowsProveDegradeAndRecover) {
     }
 }
 
+// A load in the middle of a window: substitution needs a whole window of the loaded timeline again.
+TEST_F(Shadow, StateLoadStartsTheVerifierWindowAgain) {
+    const std::vector<uint8_t> saved = fm_block();
+    fm_shadow_verifier_reset();
+    Feeder f;
+    f.window(kGood);
+    ASSERT_TRUE(s_vf.substituting);
+    for (int b = 0; b < 10; ++b) f.block(kGood, 4096);
+    ASSERT_GT(s_vf.point_count, 0u);
+    ASSERT_TRUE(load_block(saved));
+    ASSERT_FALSE(s_vf.substituting);
+    for (int b = 0; b < 15; ++b) f.block(kGood, 4096);
+    EXPECT_FALSE(s_vf.substituting) << "substituting after " << 15 * 4096 << " samples of the loaded timeline";
+    f.block(kGood, 4096);
+    EXPECT_TRUE(s_vf.substituting);
+}
+
 TEST(ShadowVerifier, EachDegradeDoublesTheWindowsRequiredUpToSixteen) {
     fm_shadow_verifier_reset();
     Feeder f;
