@@ -98,6 +98,8 @@ struct FrameLoop {
     uint64_t fm_produced;                   // samples of the last frame
     uint64_t psg_produced;
     int pad_selector_quick;                 // selector-mode quick requests remembered
+    SDL_Texture* shown;                     // the texture the last present drew, or null
+    int shown_src[4];                       // the picture's rectangle inside it: x, y, w, h
 };
 
 extern FrameLoop g_loop;

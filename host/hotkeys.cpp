@@ -239,7 +239,10 @@ int loop_pad_shortcuts(FrameLoop* L) {
         opened = true;
     }
     if (!opened) return 1;
-    local_states_modal(L->host.renderer, L->host.texture, &L->running, &L->fast_forward);
+    SDL_Texture* shown = L->shown ? L->shown : L->host.texture;
+    const int* at = L->shown_src;
+    const SDL_Rect shown_src = L->shown ? SDL_Rect{at[0], at[1], at[2], at[3]} : SDL_Rect{0, 0, s_screen_width, s_screen_height};
+    local_states_modal(L->host.renderer, shown, &shown_src, &L->running, &L->fast_forward);
     if (!L->running) {
         quit_path(L);
         return 0;

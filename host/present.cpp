@@ -144,6 +144,8 @@ void present_frame(FrameLoop* L) {
     SDL_RenderClear(r);
     if (native && tex) SDL_UpdateTexture(tex, &upload, pixels + 0, s_frame_stride * 4);
     if (tex) SDL_RenderCopy(r, tex, &src, nullptr);
+    L->shown = tex;
+    L->shown_src[0] = src.x, L->shown_src[1] = src.y, L->shown_src[2] = src.w, L->shown_src[3] = src.h;
     if (paced && SDL_GetPerformanceCounter() < deadline && L->host.wait_until) {
         loop_stage_switch(kStagePacer);
         L->host.wait_until(deadline, L->host.counter_frequency);

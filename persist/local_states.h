@@ -72,6 +72,7 @@ std::string local_states_slot_path(int slot, bool thumb);
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_KeyboardEvent;
+struct SDL_Rect;
 // Held D-pad directions of pad 1 repeat 350 ms after the press, then every 90 ms.
 struct PadRepeat {
     uint32_t next[4] = {};                  // up, down, left, right: ms of the next repeat
@@ -79,4 +80,6 @@ struct PadRepeat {
 void local_states_draw_panel(uint32_t* px);  // 640 x 448 ARGB of the open screen
 int local_states_key(const SDL_KeyboardEvent& key); // a key down on the open screen; 1 when it closed
 int local_states_pad_step(PadRepeat* rep, uint32_t mask, uint32_t previous, uint32_t now_ms); // pad 1; 1 when closed
-int local_states_modal(SDL_Renderer* renderer, SDL_Texture* game, int* running, int* keep_sound_off);
+// game_src is the picture's rectangle inside game, as the last frame drew it (null: the whole texture).
+int local_states_modal(SDL_Renderer* renderer, SDL_Texture* game, const SDL_Rect* game_src, int* running,
+                       int* keep_sound_off);

@@ -205,7 +205,8 @@ int local_states_key(const SDL_KeyboardEvent& k) {
     return s_browser_mode == kBrowserNone;
 }
 
-int local_states_modal(SDL_Renderer* renderer, SDL_Texture* game, int* running, int* keep_sound_off) {
+int local_states_modal(SDL_Renderer* renderer, SDL_Texture* game, const SDL_Rect* game_src, int* running,
+                       int* keep_sound_off) {
     if (s_browser_mode == kBrowserNone) return 0;
     genesis_load_hold_cancel();
     SDL_Texture* panel = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kPanelW, kPanelH);
@@ -240,7 +241,7 @@ int local_states_modal(SDL_Renderer* renderer, SDL_Texture* game, int* running, 
         int tw = 0, th = 0;
         target_size(renderer, &tw, &th);
         SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, game, nullptr, nullptr);
+        SDL_RenderCopy(renderer, game, game_src, nullptr);
         const int pw = tw < th * kPanelW / kPanelH ? tw : th * kPanelW / kPanelH;
         const SDL_Rect dst{(tw - pw) / 2, 0, pw, th};
         SDL_RenderCopy(renderer, panel, nullptr, &dst);

@@ -314,7 +314,7 @@ TEST(StateScreens, SaveStatesThroughTheSoftwareRenderer) {
     s_selected = 0;
     int running = 1, keep_off = 0;
     const SDL_TimerID t = SDL_AddTimer(100, push_escape, nullptr);
-    EXPECT_EQ(local_states_modal(r, game, &running, &keep_off), 1);
+    EXPECT_EQ(local_states_modal(r, game, nullptr, &running, &keep_off), 1);
     SDL_RemoveTimer(t);
     EXPECT_EQ(s_browser_mode, kBrowserNone);
     EXPECT_EQ(running, 1);
@@ -323,6 +323,39 @@ TEST(StateScreens, SaveStatesThroughTheSoftwareRenderer) {
     EXPECT_EQ(px[5 * pitch + 5], 0xFFB66937u);
     EXPECT_EQ(px[20 * pitch + 5], 0xFF101A31u);
     EXPECT_EQ(px[68 * pitch + 20], 0xFFF6C66Bu);
+    SDL_DestroyTexture(game);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surface);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
+}
+
+// REWIND leaves the upper window to the game picture: the 320x224 picture in the corner of the
+// real 512x480 game texture fills it, drawn through the picture's own rectangle.
+TEST(StateScreens, RewindDrawsThePictureThroughItsOwnRectangle) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 448, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(r, nullptr) << SDL_GetError();
+    SDL_RenderSetLogicalSize(r, 640, 448);
+    SDL_Texture* game = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 512, 480);
+    constexpr uint32_t kPicture = 0xFF20C040u, kOutside = 0xFFFF00FFu;
+    std::vector<uint32_t> texels(512 * 480, kOutside);
+    for (int y = 0; y < 224; ++y)
+        for (int x = 0; x < 320; ++x) texels[y * 512 + x] = kPicture;
+    ASSERT_EQ(SDL_UpdateTexture(game, nullptr, texels.data(), 512 * 4), 0);
+    s_browser_mode = kBrowserRewind;
+    s_selected = 0;
+    int running = 1, keep_off = 0;
+    const SDL_Rect picture{0, 0, 320, 224};
+    const SDL_TimerID t = SDL_AddTimer(100, push_escape, nullptr);
+    EXPECT_EQ(local_states_modal(r, game, &picture, &running, &keep_off), 1);
+    SDL_RemoveTimer(t);
+    const auto* px = static_cast<const uint32_t*>(surface->pixels);
+    const int pitch = surface->pitch / 4;
+    // The corners of the part the band leaves open.
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{639, 0}, std::pair{0, 275}, std::pair{639, 275}})
+        EXPECT_EQ(px[y * pitch + x], kPicture) << x << "," << y;
+    EXPECT_NE(px[447 * pitch + 639], kOutside) << "the band covers the bottom";
     SDL_DestroyTexture(game);
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(surface);
