@@ -15,6 +15,7 @@
 #include "persist/rb_state.h"
 #include "persist/replay_hash.h"
 #include "sound/audio_device.h"
+#include "video/vdp_render.h"
 
 const SimHooks* g_rb_probe_resim_hooks = nullptr;
 
@@ -52,6 +53,7 @@ struct Probe {
     size_t min_len, max_len;
     uint32_t rewind_phase;
     std::vector<uint8_t> statics;
+    std::vector<uint32_t> picture;          // the live frame while a window is re-simulated
 };
 
 Probe s_probe;
@@ -177,7 +179,7 @@ void rewind_test_step() {
     p.rewind_phase += 1;
 }
 
-// A window's end: the live state goes back after a restore that failed or a pass that diverged.
+// A window's end: the re-simulation is only compared; the live state and its picture go back.
 void verify_window() {
     Probe& p = s_probe;
     p.recording = 0;
@@ -186,8 +188,14 @@ void verify_window() {
     const uint32_t first = p.ticks - static_cast<uint32_t>(depth);
     std::vector<uint8_t> live(genesis_rb_bound());
     live.resize(genesis_rb_save_untracked(live.data(), live.size()));
+    const size_t pixels = static_cast<size_t>(kRowMaxWidth) * kFrameMaxRows;
+    p.picture.assign(s_framebuf, s_framebuf + pixels);
+    const int width = s_screen_width, height = s_screen_height;
     auto put_back = [&] {
         if (!live.empty()) genesis_rb_load(live.data(), live.size());
+        std::copy(p.picture.begin(), p.picture.end(), s_framebuf);
+        s_screen_width = width;
+        s_screen_height = height;
     };
     double t = now_ms();
     const int ok = genesis_rb_load_probe(p.s0.data(), p.s0_len);
@@ -221,9 +229,9 @@ void verify_window() {
             diverged = true;
         }
     }
+    put_back();
     if (diverged) {
         p.fails += 1;
-        put_back();
         return;
     }
     std::fprintf(stderr, "rb_probe: pass=%u tick=%u depth=%d OK\n", p.passes, first, depth);
@@ -273,6 +281,16 @@ void rb_probe_pre_tick() {
     if (p.cfg.selftest >= 0 && p.cfg.selftest == p.ticks) {
         std::fprintf(stderr, "rb_probe: selftest at tick %u\n", p.ticks);
         genesis_rb_selftest();
+    }
+    if (p.recording > 1) {
+        // Something between the ticks changed the machine: the window's start is another timeline.
+        uint64_t d[kRbDigestWords];
+        genesis_rb_digest(d);
+        if (d[0] != p.digests[p.recording - 2][0]) {
+            std::fprintf(stderr, "rb_probe: window tick=%u abandoned: the machine changed between ticks (state load)\n",
+                         p.ticks - static_cast<uint32_t>(p.recording - 1));
+            p.recording = 0;
+        }
     }
     if (p.cfg.period <= 0 || p.recording || p.ticks == 0 || p.ticks % static_cast<uint32_t>(p.cfg.period)) return;
     p.s0.resize(std::max(p.s0.size(), genesis_rb_bound()));

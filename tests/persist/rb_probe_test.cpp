@@ -2,6 +2,7 @@
 // OK, a negative control that fails, the self-test, the scans and the rewind test.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -106,6 +107,39 @@ TEST_F(RbProbeRunner, RewindTestRestoresThreeTimesAndTheRunGoesOn) {
             << r.err;
     EXPECT_EQ(count(r.err, "rb_probe: rewind test phase="), 3);
     EXPECT_NE(r.out.find("[DONE] 3400 frames completed"), std::string::npos) << r.out;
+}
+
+// A state load inside a window: the window gives up instead of re-simulating another timeline, and
+// every frame shown is the one the same run shows without the probe.
+TEST_F(RbProbeRunner, AWindowWithAStateLoadShowsTheRealFrames) {
+    const std::string data = test_make_temp_dir("probe-load");
+    const std::string state = data + "/s.bin", script = data + "/load.script";
+    ASSERT_TRUE(test_write_file(script, "100 P1:RIGHT\nSAVE_STATE " + state + "\n160 P1:-\n213 P1:-\nLOAD_STATE " + state +
+                                            "\n260 P1:-\nEXIT 0\n"));
+    auto hashes = [&](bool probe, std::string* err) {
+        ChildEnv env;
+        env.set = {{"GENESIS_USER_DIR", data}};
+        if (probe) env.set.push_back({"GENESIS_RB_PROBE", "10"});
+        const ChildRun r = run_gridholt({"--turbo", "--hash-frames", "1", "--input-script", script, cart}, env);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        *err = r.err;
+        std::map<unsigned, std::string> h;
+        std::istringstream in(r.out);
+        for (std::string line; std::getline(in, line);) {
+            unsigned f = 0;
+            char hash[32] = {};
+            if (std::sscanf(line.c_str(), "[FBHASH] frame=%u w=%*d h=%*d hash=%31s", &f, hash) == 2) h[f] = hash;
+        }
+        return h;
+    };
+    std::string plain_err, probe_err;
+    const auto plain = hashes(false, &plain_err), probed = hashes(true, &probe_err);
+    ASSERT_NE(probe_err.find("[LOAD] loaded " + state), std::string::npos) << probe_err;
+    EXPECT_NE(probe_err.find("rb_probe: window tick=210 abandoned: the machine changed between ticks"), std::string::npos)
+        << probe_err;
+    EXPECT_EQ(count(probe_err, "DIVERGE") + count(probe_err, "ASYMMETRIC"), 0) << probe_err;
+    ASSERT_GE(plain.size(), 250u);
+    EXPECT_EQ(probed, plain);
 }
 
 }  // namespace
