@@ -93,8 +93,9 @@ void print_reports(const FrameLoopResult& r, bool always) {
 
 int g_run_write_failed;
 
-int end_of_run_exit_code(const FrameLoopResult& r, const RunOptions& opts, int replay_failed, int final_write_failed) {
-    if (r.failure || replay_failed) return 2;
+int end_of_run_exit_code(const FrameLoopResult& r, const RunOptions& opts, int replay_status, int final_write_failed) {
+    if (r.failure) return 2;
+    if (replay_status) return replay_status;
     const uint32_t wanted = opts.benchmark ? opts.benchmark : opts.measure_runtime;
     if (wanted && r.frames != wanted) return 2;
     if (final_write_failed) return 2;
@@ -128,10 +129,12 @@ int end_of_run(const FrameLoopResult& r, const RunOptions& opts) {
     if (!opts.exec_coverage_out.empty()) m68k_exec_coverage_write(opts.exec_coverage_out.c_str());
     std::fflush(stdout);
 
-    // A played replay that failed never reaches its end.
-    const int replay_failed = !opts.replay_diagnostic.empty() && !genesis_replay_finished();
+    // A played replay that failed never reaches its end: a divergence, or a report it could not read.
+    int replay_status = 0;
+    if (!opts.replay_diagnostic.empty() && !genesis_replay_finished())
+        replay_status = genesis_replay_diverged() ? kReplayDivergedExit : kReplayUnreadableExit;
     end_of_run_teardown();
-    return end_of_run_exit_code(r, opts, replay_failed, s_final_write_failed || g_run_write_failed);
+    return end_of_run_exit_code(r, opts, replay_status, s_final_write_failed || g_run_write_failed);
 }
 
 int end_of_run_finish_files() {

@@ -5,9 +5,10 @@
 #include "host/frame_loop.h"
 #include "host/run_options.h"
 
-// 2 on a failure, a failed or unfinished replay, a benchmark or measurement short of its frames,
-// or a failed final write of the battery RAM or a recording; else 0.
-int end_of_run_exit_code(const FrameLoopResult& r, const RunOptions& opts, int replay_failed, int final_write_failed);
+// 2 on a failure, a benchmark or measurement short of its frames, or a failed final write of the
+// battery RAM or a recording; replay_status (2 diverged, 3 unreadable report) for a replay that did
+// not reach its end; else 0.
+int end_of_run_exit_code(const FrameLoopResult& r, const RunOptions& opts, int replay_status, int final_write_failed);
 int end_of_run(const FrameLoopResult& r, const RunOptions& opts); // reports, teardown; the process exit code
 void end_of_run_teardown();                 // the ordered shutdown from the battery RAM to SDL
 // Every end of a run finishes its files here, in one order: battery RAM, frame log, WAV, host

@@ -47,10 +47,13 @@ int host_main(int argc, char** argv) {
     // Stored before anything that depends on it, the replay's mod choices included.
     rom_identity_store(kGameImageCrc32);
 
-    if (!opts.replay_diagnostic.empty() &&
-        !genesis_replay_mods(app_config_video_mods(nullptr, g_settings_path.c_str()), opts.replay_diagnostic.c_str())) {
-        std::fputs("[feedback-replay] cannot restore recorded mods\n", stderr);
-        return 1;
+    if (!opts.replay_diagnostic.empty()) {
+        const char* report = opts.replay_diagnostic.c_str();
+        if (!genesis_replay_check_report(report, kGameImageCrc32, kGameImageBytes)) return kReplayUnreadableExit;
+        if (!genesis_replay_mods(app_config_video_mods(nullptr, g_settings_path.c_str()), report)) {
+            std::fprintf(stderr, "[feedback-replay] %s.mods.txt: cannot restore recorded mods\n", report);
+            return kReplayUnreadableExit;
+        }
     }
     input_script_reset();
     // A script that cannot be taken whole ends the run here, never a run without it.

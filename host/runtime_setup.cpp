@@ -158,7 +158,7 @@ int setup_replay(const RunOptions& opts) {
     if (!genesis_replay_init(host_base_dir().c_str(), playback ? opts.replay_diagnostic.c_str() : nullptr,
                              kGameImageCrc32, kGameImageSize, boot, boot_size, s_sram_loaded_at_boot)) {
         genesis_replay_shutdown();
-        return 1;
+        return kReplayUnreadableExit;
     }
     // The recorder has queued its copy of the start-up battery RAM.
     std::free(s_sram_boot_image);

@@ -42,16 +42,21 @@ bool tick_follows(FILE* f) {
     return false;
 }
 
-// Both passes over the history: K numbers in sequence, then R numbers counted against them.
+// Both passes over the history: K numbers in sequence, then R numbers counted against them. A
+// failure leaves the line at fault in s_fr.line.
 bool read_history(long start) {
     char line[kReplayEventLine];
-    uint64_t last = 0;
-    for (int r; (r = replay_read_line(s_fr.stream, line, sizeof line)) != 0;) {
-        if (r < 0) return false;
+    uint64_t last = 0, at = s_fr.line;
+    const auto fault = [&] {
+        s_fr.line = at;
+        return false;
+    };
+    for (int r; (r = (++at, replay_read_line(s_fr.stream, line, sizeof line))) != 0;) {
+        if (r < 0) return fault();
         ReplayFields f(line);
         uint64_t n = 0;
         if (line[0] != 'K' || !f.word("K") || !f.dec(&n, UINT64_MAX)) continue;
-        if (n != last + 1 || n > kMaxCheckpoints) return false;
+        if (n != last + 1 || n > kMaxCheckpoints) return fault();
         last = n;
     }
     s_fr.key_count = last;
@@ -61,20 +66,29 @@ bool read_history(long start) {
         return false;
     }
     if (std::fseek(s_fr.stream, start, SEEK_SET) != 0) return false;
-    for (int r; (r = replay_read_line(s_fr.stream, line, sizeof line)) != 0;) {
-        if (r < 0) return false;
+    at = s_fr.line;
+    for (int r; (r = (++at, replay_read_line(s_fr.stream, line, sizeof line))) != 0;) {
+        if (r < 0) return fault();
         ReplayFields f(line);
         uint64_t n = 0;
         if (line[0] != 'R' || !f.word("R") || !f.dec(&n, UINT64_MAX)) continue;
-        if (n < 1 || n > s_fr.key_count || s_fr.keys[n].refs == UINT32_MAX) return false;
+        if (n < 1 || n > s_fr.key_count || s_fr.keys[n].refs == UINT32_MAX) return fault();
         ++s_fr.keys[n].refs;
     }
     return !std::ferror(s_fr.stream) && std::fseek(s_fr.stream, start, SEEK_SET) == 0;
 }
 
+// Playback stops at the line being read, named in the message.
 int stop(const char* reason) {
-    replay_fail(reason);
+    char text[256];
+    std::snprintf(text, sizeof text, "line %llu: %s", static_cast<unsigned long long>(s_fr.line), reason);
+    replay_fail(text);
     return 0;
+}
+
+int next_line(char* line, size_t cap) {
+    ++s_fr.line;
+    return replay_read_line(s_fr.stream, line, cap);
 }
 
 bool take_checkpoint(uint64_t n) {
@@ -115,6 +129,7 @@ bool restore_checkpoint(uint64_t n) {
 int load_attachment() {
     uint8_t* bytes = nullptr;
     size_t size = 0;
+    ++s_fr.line;
     const int got = replay_read_snapshot(s_fr.stream, s_fr.states, &bytes, &size);
     if (got < 0 && !tick_follows(s_fr.stream)) return stop(kNoEnd);
     const bool ok = got == 1 && size > 0 && runner_load_state_bytes(bytes, size, "replay attachment");
@@ -153,20 +168,24 @@ int replay_playback_init(const char* replay_path, uint32_t rom_crc, uint32_t rom
     s_fr.playing = 1;
     if (!replay_copy_text(s_fr.path, sizeof s_fr.path, replay_path)) {
         replay_copy_text(s_fr.path, sizeof s_fr.path, "(path too long)");
-        return stop(kBadReport);
+        replay_fail(kBadReport);
+        return 0;
     }
     s_fr.stream = std::fopen(replay_path, "rb");
     s_fr.states = std::fopen((std::string(replay_path) + ".sav").c_str(), "rb");
     ReplayHeader h{};
     if (!size_at_most(s_fr.stream, kReplayTextMax) || !size_at_most(s_fr.states, kReplayBlobsMax) ||
         !replay_read_header(s_fr.stream, &h) || h.version != 1 || h.build != genesis_build_exe_fingerprint() ||
-        h.rom_crc != rom_crc || h.rom_size != rom_size || h.sram > 1)
-        return stop(kBadReport);
+        h.rom_crc != rom_crc || h.rom_size != rom_size || h.sram > 1) {
+        replay_fail(kBadReport);
+        return 0;
+    }
     uint8_t* boot = nullptr;
     size_t size = 0;
     const bool boot_ok = replay_read_snapshot(s_fr.stream, s_fr.states, &boot, &size) == 1 &&
                          size == boot_sram_size && (boot || size == 0);
     std::free(boot);
+    s_fr.line = 5;                          // the header and the start-up battery RAM
     if (!boot_ok) return stop("invalid startup SRAM attachment");
     const long start = std::ftell(s_fr.stream);
     if (start < 0 || !read_history(start)) return stop(kBadHistory);
@@ -178,7 +197,7 @@ int replay_playback_begin(SimInput* input) {
     if (s_fr.rec.failed || s_fr.finished) return 0;
     char line[kReplayEventLine];
     for (;;) {
-        const int r = replay_read_line(s_fr.stream, line, sizeof line);
+        const int r = next_line(line, sizeof line);
         if (r == 0) return stop(kNoEnd);
         if (r < 0) return stop(kBadLine);
         ReplayFields f(line);
@@ -199,7 +218,7 @@ int replay_playback_begin(SimInput* input) {
         } else if (f.word("E")) {
             char tail[2];
             if (!f.dec(&n, UINT32_MAX) || !f.end() || n != s_fr.executions ||
-                replay_read_line(s_fr.stream, tail, sizeof tail) != 0 || std::fgetc(s_fr.stream) != EOF ||
+                next_line(tail, sizeof tail) != 0 || std::fgetc(s_fr.stream) != EOF ||
                 std::ferror(s_fr.stream))
                 return stop(kBadLine);
             s_fr.finished = 1;
@@ -216,18 +235,27 @@ int replay_playback_begin(SimInput* input) {
 void replay_playback_check(const uint32_t hashes[kReplayHashGroups]) {
     char line[kReplayHashLine];
     uint64_t n = 0, h[kReplayHashGroups] = {};
-    bool ok = replay_read_line(s_fr.stream, line, sizeof line) == 1;
+    const int got = next_line(line, sizeof line);
+    if (got == 0) {
+        stop("incomplete result after input (possible hang/crash)");
+        return;
+    }
     ReplayFields f(line);
-    ok = ok && f.word("H") && f.dec(&n, UINT32_MAX) && n == s_fr.executions;
+    if (got < 0 || !f.word("H")) {
+        stop("no hash line after the input");
+        return;
+    }
+    bool ok = f.dec(&n, UINT32_MAX) && n == s_fr.executions;
     for (int g = 0; ok && g < kReplayHashGroups; ++g) ok = f.hex(&h[g], UINT32_MAX);
     if (!ok || !f.end()) {
-        replay_fail("incomplete result after input (possible hang/crash)");
+        stop("damaged hash line");
         return;
     }
     for (unsigned g = 0; g < kReplayHashGroups; ++g) {
         if (hashes[g] == h[g]) continue;
         std::fprintf(stderr, "[feedback-replay] FIRST DIVERGENCE execution=%u %s actual=%08x expected=%08x\n",
                      s_fr.executions - 1, k_replay_group_names[g], hashes[g], static_cast<uint32_t>(h[g]));
+        s_fr.diverged = 1;
         replay_fail("checkpoint mismatch");
         return;
     }

@@ -45,6 +45,12 @@ int record_line(const char* text) {
     return 1;
 }
 
+bool state_fits(size_t size) {
+    if (size <= kReplayBlobMax && s_fr.state_bytes + size <= kReplayBlobsMax) return true;
+    replay_fail("bounded state attachment limit reached");
+    return false;
+}
+
 int record_snapshot(const uint8_t* bytes, size_t size) {
     if (!recording()) return 0;
     if (kReplayTextMax - s_fr.text_bytes < kReplayLineCost) {
@@ -52,10 +58,7 @@ int record_snapshot(const uint8_t* bytes, size_t size) {
         return 0;
     }
     s_fr.text_bytes += kReplayLineCost;
-    if (size > kReplayBlobMax || s_fr.state_bytes + size > kReplayBlobsMax) {
-        replay_fail("bounded state attachment limit reached");
-        return 0;
-    }
+    if (!state_fits(size)) return 0;
     s_fr.state_bytes += size;
     if (!vantor_replay_snapshot(s_fr.writer, bytes, size)) {
         replay_fail(vantor_replay_error(s_fr.writer));
@@ -219,7 +222,8 @@ void genesis_replay_state_loaded(const uint8_t* bytes, size_t size) {
         replay_fail("cannot attach loaded state file");
         return;
     }
-    if (record_line("L\n")) record_snapshot(bytes, size);
+    // Past the limit the report ends before the "L", as a report cut short (no end marker).
+    if (state_fits(size) && record_line("L\n")) record_snapshot(bytes, size);
 }
 
 void genesis_replay_shutdown() {
@@ -240,6 +244,7 @@ void genesis_replay_shutdown() {
 
 int genesis_replay_playing() { return s_fr.playing; }
 int genesis_replay_finished() { return s_fr.finished; }
+int genesis_replay_diverged() { return s_fr.diverged; }
 
 void genesis_replay_reset() {
     genesis_replay_shutdown();

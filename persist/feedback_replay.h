@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+constexpr int kReplayDivergedExit = 2;      // playback reached a tick whose machine differs
+constexpr int kReplayUnreadableExit = 3;    // the report or a sidecar is damaged, cut short, or of another build
+
 struct VantorLauncherCModProvider;
 struct SimInput;
 struct SramReplayHooks;
@@ -22,6 +25,10 @@ void genesis_replay_checkpoint();          // after a tick: its hashes recorded,
 void genesis_replay_shutdown();            // ends the recording ("E") and closes the playback files
 int genesis_replay_playing();              // 1 while a report is played back
 int genesis_replay_finished();             // 1 when playback reached the report's end with every tick matched
+int genesis_replay_diverged();             // 1 when playback stopped at a tick whose hashes differ
+// feedback_check.cpp: 1 when the report, its header and its sidecars can be played; else prints
+// "[feedback-replay] <file>: <line and fault>" and returns 0.
+int genesis_replay_check_report(const char* path, uint32_t rom_crc, uint32_t rom_size);
 
 void genesis_replay_state_loaded(const uint8_t* bytes, size_t size); // a save-state file's bytes were loaded
 const SramReplayHooks* genesis_replay_sram_hooks();           // what battery RAM needs of the replay

@@ -22,7 +22,7 @@ struct ReplayKey {
 struct FeedbackReplay {
     // active, in_tick (the tick's "I" is written or consumed, its "H" due), failed, last_checkpoint
     RbRecorder rec{};
-    int initialized = 0, playing = 0, finished = 0;
+    int initialized = 0, playing = 0, finished = 0, diverged = 0;
     uint32_t executions = 0;
     uint64_t text_bytes = 0, state_bytes = 0;
     VantorReplay* writer = nullptr;
@@ -37,6 +37,7 @@ struct FeedbackReplay {
     uint64_t key_count = 0;
     uint64_t cache_bytes = 0;
     DisplayView playback_view{};
+    uint64_t line = 0;                      // lines of the report read so far
 };
 
 extern FeedbackReplay s_fr;

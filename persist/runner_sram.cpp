@@ -17,6 +17,7 @@
 #include "machine/machine.h"
 #include "persist/atomic_file.h"
 #include "persist/feedback_format.h"
+#include "persist/feedback_replay.h"
 #include "persist/native_writer.h"
 #include "settings/app_config.h"
 #include "settings/host_paths.h"
@@ -202,16 +203,17 @@ bool load_file(size_t size) {
     return loaded;
 }
 
-[[noreturn]] void invalid_replay_attachment() {
-    std::fputs("[feedback-replay] invalid startup SRAM attachment\n", stderr);
+// The report's fifth line holds the start-up battery RAM.
+[[noreturn]] void invalid_replay_attachment(const char* path) {
+    std::fprintf(stderr, "[feedback-replay] %s: line 5: invalid startup SRAM attachment\n", path ? path : "(no report)");
     std::fflush(stderr);
-    std::exit(2);
+    std::exit(kReplayUnreadableExit);
 }
 
 // Playback: the start-up battery RAM comes from the replay; returns its "SRAM" value.
 int load_from_replay(size_t size) {
     const char* path = s_replay->playback_path ? s_replay->playback_path() : nullptr;
-    if (!path || !s_replay->read_attachment) invalid_replay_attachment();
+    if (!path || !s_replay->read_attachment) invalid_replay_attachment(path);
     FILE* text = std::fopen(path, "rb");
     FILE* blobs = std::fopen((std::string(path) + ".sav").c_str(), "rb");
     ReplayHeader header{};
@@ -225,7 +227,7 @@ int load_from_replay(size_t size) {
     std::free(blob);
     if (text) std::fclose(text);
     if (blobs) std::fclose(blobs);
-    if (!ok) invalid_replay_attachment();
+    if (!ok) invalid_replay_attachment(path);
     return static_cast<int>(header.sram);
 }
 

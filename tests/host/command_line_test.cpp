@@ -179,8 +179,10 @@ TEST(DataFolder, ReplayNeedsADataFolder) {
     EXPECT_EQ(r.err, "Replay needs a separate application storage folder.\n");
 
     r = run_gridholt({"--replay-diagnostic", test_user_dir() + "/none.rep", good_rom()});
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_NE(r.err.find("[feedback-replay] cannot restore recorded mods\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_NE(r.err.find("[feedback-replay] " + test_user_dir() + "/none.rep: report missing or unreadable\n"),
+              std::string::npos)
+        << r.err;
 }
 
 }  // namespace

@@ -228,37 +228,87 @@ TEST_F(FeedbackRunner, RoundTripAndFirstDivergence) {
     EXPECT_EQ(r.out.find("diagnostic replay completed"), std::string::npos);
 }
 
+// A report that cannot be played is refused before the first tick with status 3, the line at fault named.
 TEST_F(FeedbackRunner, StartUpRefusals) {
     const std::string report = record(5);
     struct Case {
         const char* name;
         std::function<void(Lines&)> edit;
-        int exit_code;
-        const char* reason; // after "[feedback-replay] <path>: ", or the loader's own line
-        bool loader;
+        const char* reason; // after "[feedback-replay] <path>: "
     } cases[] = {
-        {"foreign build", [](Lines& l) { l[1][6] = l[1][6] == '0' ? '1' : '0'; }, 2, "invalid startup SRAM attachment", true},
-        {"SRAM 2", [](Lines& l) { l[3] = "SRAM 2"; }, 2, "invalid startup SRAM attachment", true},
-        {"other ROM", [](Lines& l) { l[2] = "ROM 12345678 1048576"; }, 1,
-         "missing, damaged, wrong-ROM or different-build report", false},
-        {"K 1 2 4", [](Lines& l) { l.insert(l.begin() + 8, {"K 2", "K 4"}); }, 1, "invalid checkpoint history", false},
-        {"R names 5", [](Lines& l) { l.insert(l.begin() + 8, {"K 2", "K 3", "K 4", "R 5"}); }, 1,
-         "invalid checkpoint history", false},
+        {"foreign build", [](Lines& l) { l[1][6] = l[1][6] == '0' ? '1' : '0'; }, "line 2: recorded by another build ("},
+        {"SRAM 2", [](Lines& l) { l[3] = "SRAM 2"; }, "line 4: damaged SRAM line\n"},
+        {"other ROM", [](Lines& l) { l[2] = "ROM 12345678 1048576"; }, "line 3: recorded with another game image (12345678)\n"},
+        {"damaged start-up battery RAM", [](Lines& l) { l[4] = "S 0 16384 0"; }, "line 5: invalid startup SRAM attachment\n"},
+        {"K 1 2 4", [](Lines& l) { l.insert(l.begin() + 8, {"K 2", "K 4"}); }, "line 10: invalid checkpoint history\n"},
+        {"R names 5", [](Lines& l) { l.insert(l.begin() + 8, {"K 2", "K 3", "K 4", "R 5"}); },
+         "line 12: invalid checkpoint history\n"},
     };
     for (const Case& c : cases) {
         const std::string path = edited(report, c.edit);
         const ChildRun r = play(path);
-        EXPECT_EQ(r.exit_code, c.exit_code) << c.name << "\n" << r.err;
-        const std::string line = c.loader ? std::string("[feedback-replay] ") + c.reason + "\n"
-                                          : "[feedback-replay] " + path + ": " + c.reason + "\n";
-        EXPECT_NE(r.err.find(line), std::string::npos) << c.name << "\n" << r.err;
+        EXPECT_EQ(r.exit_code, 3) << c.name << "\n" << r.err;
+        EXPECT_NE(r.err.find("[feedback-replay] " + path + ": " + c.reason), std::string::npos) << c.name << "\n" << r.err;
+        EXPECT_EQ(r.err.find("FIRST DIVERGENCE"), std::string::npos) << c.name;
     }
-    // No blob file beside the report: the battery RAM loader refuses it first.
-    const std::string bare = edited(report, [](Lines&) {});
-    fs::remove(bare + ".sav");
-    const ChildRun r = play(bare);
-    EXPECT_EQ(r.exit_code, 2);
-    EXPECT_NE(r.err.find("[feedback-replay] invalid startup SRAM attachment\n"), std::string::npos) << r.err;
+}
+
+// Status 3 and the damaged line or sidecar, for every kind of damage; status 2 stays a divergence's.
+TEST_F(FeedbackRunner, DamagedReportsHaveTheirOwnStatus) {
+    const std::string report = record(5);
+    // A recording stopped at the 32 MiB attachment limit: a state loaded again and again.
+    std::string script = "WAIT 10\nSAVE_STATE s.bin\n";
+    for (int i = 0; i < 240; ++i) script += "WAIT 1\nLOAD_STATE s.bin\n";
+    const std::string data = test_make_temp_dir("limit");
+    ASSERT_TRUE(test_write_file(data + "/in.script", script + "EXIT 0\n"));
+    const ChildRun rec = run_in(data, {"--turbo", "--input-script", data + "/in.script", cart()});
+    ASSERT_EQ(rec.exit_code, 0) << rec.err;
+    const std::string cut = data + "/logs/KTB-feedback.replay";
+    ASSERT_NE(rec.err.find(cut + ": bounded state attachment limit reached\n"), std::string::npos) << rec.err;
+    const Lines cut_lines = split_lines(test_read_file(cut));
+    ASSERT_FALSE(cut_lines.empty());
+    EXPECT_NE(cut_lines.back(), "L") << "no load line without its attachment";
+
+    const auto rewritten = [&](const std::string& text) {
+        const std::string path = edited(report, [](Lines&) {});
+        test_write_file(path, text);
+        return path;
+    };
+    struct Case {
+        const char* name;
+        std::function<std::string()> make;  // the report's path
+        const char* where;                  // the file named: "" the report, else a sidecar suffix
+        std::string reason;
+    } cases[] = {
+        {"empty", [&] { return rewritten(""); }, "", "report empty\n"},
+        {"garbage", [&] { return rewritten(std::string("\x7f" "ELF\x02\x01\0\0garbage", 16)); }, "",
+         "line 1: not a text line\n"},
+        {"garbage text", [&] { return rewritten("hello\nworld\n"); }, "", "line 1: not a feedback replay report of version 1\n"},
+        {"wrong BUILD line", [&] { return edited(report, [](Lines& l) { l[1] = "BUILD zz"; }); }, "",
+         "line 2: damaged BUILD line\n"},
+        {"damaged hash line",
+         [&] { return edited(report, [](Lines& l) { l[index_of_prefix(l, "H 2 ")].replace(4, 1, "g"); }); }, "",
+         "line 10: damaged hash line\n"},
+        {"missing .sav", [&] {
+             const std::string p = edited(report, [](Lines&) {});
+             fs::remove(p + ".sav");
+             return p;
+         }, ".sav", "sidecar missing or unreadable\n"},
+        {"missing .mods.txt", [&] {
+             const std::string p = edited(report, [](Lines&) {});
+             fs::remove(p + ".mods.txt");
+             return p;
+         }, ".mods.txt", "sidecar missing or unreadable\n"},
+        {"cut at the attachment limit", [&] { return cut; }, "",
+         "line " + std::to_string(cut_lines.size() + 1) + ": incomplete report: no normal end marker (possible hang/crash)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.make();
+        const ChildRun r = play(path);
+        EXPECT_EQ(r.exit_code, 3) << r.err;
+        EXPECT_NE(r.err.find("[feedback-replay] " + path + c.where + ": " + c.reason), std::string::npos) << r.err;
+    }
 }
 
 TEST_F(FeedbackRunner, PlayTimeRefusals) {
@@ -270,33 +320,39 @@ TEST_F(FeedbackRunner, PlayTimeRefusals) {
     struct Case {
         const char* name;
         std::function<void(Lines&)> edit;
-        const char* reason;
+        const char* reason;                 // with the line the playback stopped at
     } cases[] = {
-        {"no end marker", [](Lines& l) { l.pop_back(); }, "incomplete report: no normal end marker (possible hang/crash)"},
-        {"blank line after E", [](Lines& l) { l.push_back(""); }, "invalid or unavailable replay checkpoint"},
-        {"E of another count", [](Lines& l) { l.back() = "E 4"; }, "invalid or unavailable replay checkpoint"},
-        {"skipped execution", [&](Lines& l) { i_line(l, 2).replace(0, 3, "I 3"); }, "invalid frame inputs or display policy"},
-        {"pad word 1000", [&](Lines& l) { i_line(l, 1).replace(4, 1, "1000"); }, "invalid controller bits"},
-        {"negative width", [&](Lines& l) { set_field(i_line(l, 1), 11, "-640"); }, "invalid frame inputs or display policy"},
-        {"aspect 4", [&](Lines& l) { set_field(i_line(l, 1), 14, "4"); }, "invalid frame inputs or display policy"},
-        {"six-button flag 2", [&](Lines& l) { set_field(i_line(l, 1), 8, "2"); }, "invalid frame inputs or display policy"},
-        {"seventeen fields and one more", [&](Lines& l) { i_line(l, 1) += " 0"; }, "invalid frame inputs or display policy"},
+        {"no end marker", [](Lines& l) { l.pop_back(); }, "line 18: incomplete report: no normal end marker (possible hang/crash)"},
+        {"blank line after E", [](Lines& l) { l.push_back(""); }, "line 19: invalid or unavailable replay checkpoint"},
+        {"E of another count", [](Lines& l) { l.back() = "E 4"; }, "line 18: invalid or unavailable replay checkpoint"},
+        {"skipped execution", [&](Lines& l) { i_line(l, 2).replace(0, 3, "I 3"); },
+         "line 11: invalid frame inputs or display policy"},
+        {"pad word 1000", [&](Lines& l) { i_line(l, 1).replace(4, 1, "1000"); }, "line 9: invalid controller bits"},
+        {"negative width", [&](Lines& l) { set_field(i_line(l, 1), 11, "-640"); },
+         "line 9: invalid frame inputs or display policy"},
+        {"aspect 4", [&](Lines& l) { set_field(i_line(l, 1), 14, "4"); }, "line 9: invalid frame inputs or display policy"},
+        {"six-button flag 2", [&](Lines& l) { set_field(i_line(l, 1), 8, "2"); },
+         "line 9: invalid frame inputs or display policy"},
+        {"seventeen fields and one more", [&](Lines& l) { i_line(l, 1) += " 0"; },
+         "line 9: invalid frame inputs or display policy"},
         {"missing H", [](Lines& l) { l.erase(l.begin() + static_cast<long>(index_of_prefix(l, "H 3 "))); },
-         "incomplete result after input (possible hang/crash)"},
-        {"unknown line", [](Lines& l) { l.insert(l.begin() + 8, "Z 1"); }, "invalid or unavailable replay checkpoint"},
+         "line 12: no hash line after the input"},
+        {"cut after an input", [](Lines& l) { l.erase(l.begin() + static_cast<long>(index_of_prefix(l, "H 5 ")), l.end()); },
+         "line 16: incomplete result after input (possible hang/crash)"},
+        {"unknown line", [](Lines& l) { l.insert(l.begin() + 8, "Z 1"); }, "line 9: invalid or unavailable replay checkpoint"},
         {"blob past the end", [&](Lines& l) { l.insert(l.begin() + 8, {"L", past_end}); },
-         "invalid or unavailable replay checkpoint"},
+         "line 10: invalid or unavailable replay checkpoint"},
         {"cut after the last tick", [&](Lines& l) {
              l.pop_back();
              l.insert(l.end(), {"L", past_end});
-         }, "incomplete report: no normal end marker (possible hang/crash)"},
+         }, "line 19: incomplete report: no normal end marker (possible hang/crash)"},
         {"restore before its checkpoint", [](Lines& l) { l.insert(l.begin() + 5, {"R 1"}); },
-         "invalid or unavailable replay checkpoint"},
+         "line 6: invalid or unavailable replay checkpoint"},
     };
     for (const Case& c : cases) {
         const std::string path = edited(report, c.edit);
         const ChildRun r = play(path);
-        EXPECT_EQ(r.exit_code, 2) << c.name << "\n" << r.err;
+        EXPECT_EQ(r.exit_code, 3) << c.name << "\n" << r.err;
         EXPECT_NE(r.err.find("[feedback-replay] " + path + ": " + c.reason + "\n"), std::string::npos)
             << c.name << "\n" << r.err;
         EXPECT_EQ(r.err.find("recorded executions matched"), std::string::npos) << c.name;
@@ -344,8 +400,8 @@ TEST_F(FeedbackRunner, RunStartedFromAStatePlaysBack) {
     const std::string sav = test_read_file(cut + ".sav");
     test_write_file(cut + ".sav", sav.substr(0, 16384 + 1000));
     r = play(cut);
-    EXPECT_EQ(r.exit_code, 2);
-    EXPECT_NE(r.err.find(cut + ": invalid or unavailable replay checkpoint\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_NE(r.err.find(cut + ": line 9: invalid or unavailable replay checkpoint\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("[LOAD] loaded"), std::string::npos);
     // A damaged attachment fails its checksum the same way.
     const std::string damaged = edited(report, [](Lines&) {});
@@ -353,6 +409,6 @@ TEST_F(FeedbackRunner, RunStartedFromAStatePlaysBack) {
     bytes[16384 + 5000] ^= 0x40;
     test_write_file(damaged + ".sav", bytes);
     r = play(damaged);
-    EXPECT_EQ(r.exit_code, 2);
-    EXPECT_NE(r.err.find(damaged + ": invalid or unavailable replay checkpoint\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_NE(r.err.find(damaged + ": line 9: invalid or unavailable replay checkpoint\n"), std::string::npos) << r.err;
 }

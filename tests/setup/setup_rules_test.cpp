@@ -394,17 +394,18 @@ TEST(ExitCode, FailureReplayShortRunAndFinalWrites) {
     struct Case {
         const RunOptions* opts;
         uint32_t frames;
-        int failure, replay_failed, write_failed, want;
+        int failure, replay_status, write_failed, want;
     } cases[] = {
-        {&plain, 10, 0, 0, 0, 0}, {&plain, 10, 1, 0, 0, 2},  {&plain, 10, 0, 1, 0, 2}, {&plain, 10, 0, 0, 1, 2},
+        {&plain, 10, 0, 0, 0, 0}, {&plain, 10, 1, 0, 0, 2},  {&plain, 10, 0, 2, 0, 2}, {&plain, 10, 0, 0, 1, 2},
+        {&plain, 10, 0, 3, 0, 3}, {&plain, 10, 0, 3, 1, 3},  {&plain, 10, 1, 3, 0, 2},
         {&bench, 600, 0, 0, 0, 0}, {&bench, 599, 0, 0, 0, 2}, {&measure, 300, 0, 0, 0, 0}, {&measure, 12, 0, 0, 0, 2},
     };
     for (const Case& c : cases) {
         FrameLoopResult r{};
         r.frames = c.frames;
         r.failure = c.failure;
-        EXPECT_EQ(end_of_run_exit_code(r, *c.opts, c.replay_failed, c.write_failed), c.want)
-            << c.frames << " " << c.failure << c.replay_failed << c.write_failed;
+        EXPECT_EQ(end_of_run_exit_code(r, *c.opts, c.replay_status, c.write_failed), c.want)
+            << c.frames << " " << c.failure << c.replay_status << c.write_failed;
     }
 }
 

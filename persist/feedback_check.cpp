@@ -1,0 +1,107 @@
+// The report check before a feedback replay is played: the report file, its four header lines and
+// its sidecars, each refusal naming the line or the file at fault.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "diagnostics/build_identity.h"
+#include "persist/feedback_format.h"
+#include "persist/feedback_replay.h"
+
+namespace {
+
+struct Sidecar {
+    const char* suffix;
+    bool empty_ok;                          // a game without battery RAM and loads has no blobs
+};
+constexpr Sidecar kSidecars[] = {{".sav", true}, {".mods.txt", false}};
+
+bool refuse(const std::string& where, const std::string& why) {
+    std::fprintf(stderr, "[feedback-replay] %s: %s\n", where.c_str(), why.c_str());
+    return false;
+}
+
+// A regular file of at most limit bytes, opened without blocking on a FIFO; null with why set otherwise.
+FILE* open_regular(const std::string& path, uint64_t limit, bool empty_ok, std::string* why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *why = "missing or unreadable";
+        return nullptr;
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > limit) {
+        ::close(fd);
+        *why = "not a regular file of at most " + std::to_string(limit >> 20) + " MiB";
+        return nullptr;
+    }
+    if (st.st_size == 0 && !empty_ok) {
+        ::close(fd);
+        *why = "empty";
+        return nullptr;
+    }
+    FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
+        *why = "missing or unreadable";
+    }
+    return f;
+}
+
+std::string hex8(uint64_t v) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%08llx", static_cast<unsigned long long>(v));
+    return text;
+}
+
+// The header, line by line; empty when it is this build's report of this image.
+std::string header_fault(FILE* f, uint32_t rom_crc, uint32_t rom_size) {
+    char line[kReplayHeaderLine];
+    auto next = [&](int n) -> std::string {
+        const int r = replay_read_line(f, line, sizeof line);
+        if (r == 0) return "line " + std::to_string(n) + ": missing (report cut short)";
+        if (r < 0) return "line " + std::to_string(n) + ": not a text line";
+        return "";
+    };
+    uint64_t v = 0, crc = 0, size = 0, sram = 0;
+    uint32_t build = 0;
+    if (std::string e = next(1); !e.empty()) return e;
+    ReplayFields l1(line);
+    if (!l1.word("VUZAREZODAZIV") || !l1.dec(&v, UINT32_MAX) || !l1.end() || v != 1)
+        return "line 1: not a feedback replay report of version 1";
+    if (std::string e = next(2); !e.empty()) return e;
+    ReplayFields l2(line);
+    if (!l2.word("BUILD") || !l2.hex8(&build)) return "line 2: damaged BUILD line";
+    if (build != genesis_build_exe_fingerprint())
+        return "line 2: recorded by another build (" + hex8(build) + ", this build " +
+               hex8(genesis_build_exe_fingerprint()) + ")";
+    if (std::string e = next(3); !e.empty()) return e;
+    ReplayFields l3(line);
+    if (!l3.word("ROM") || !l3.hex(&crc, UINT32_MAX) || !l3.dec(&size, UINT32_MAX) || !l3.end())
+        return "line 3: damaged ROM line";
+    if (crc != rom_crc || size != rom_size) return "line 3: recorded with another game image (" + hex8(crc) + ")";
+    if (std::string e = next(4); !e.empty()) return e;
+    ReplayFields l4(line);
+    if (!l4.word("SRAM") || !l4.dec(&sram, 1) || !l4.end()) return "line 4: damaged SRAM line";
+    return "";
+}
+
+}  // namespace
+
+int genesis_replay_check_report(const char* path, uint32_t rom_crc, uint32_t rom_size) {
+    std::string why;
+    FILE* f = open_regular(path, kReplayTextMax, false, &why);
+    if (!f) return refuse(path, "report " + why);
+    const std::string fault = header_fault(f, rom_crc, rom_size);
+    std::fclose(f);
+    if (!fault.empty()) return refuse(path, fault);
+    for (const Sidecar& s : kSidecars) {
+        const std::string side = std::string(path) + s.suffix;
+        FILE* g = open_regular(side, kReplayBlobsMax, s.empty_ok, &why);
+        if (!g) return refuse(side, "sidecar " + why);
+        std::fclose(g);
+    }
+    return 1;
+}
