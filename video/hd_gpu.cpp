@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -577,7 +578,8 @@ SDL_Texture* genesis_hd_gpu_render(HdGpu* g, const HdPayload* p, int scale, cons
     TimerSlot& slot = g->slots[g->frames % kTimerSlots];
     bool timed = false;
     if (g->timestamps) {
-        collect_slot(g, slot);
+        // Every answered slot is taken now, not only this one: its figures stay with its own frame.
+        for (TimerSlot& s : g->slots) collect_slot(g, s);
         timed = !slot.pending;
         if (timed) gl.QueryCounter(slot.q[0], GL_TIMESTAMP);
     }
@@ -642,6 +644,9 @@ void genesis_hd_gpu_destroy(HdGpu* g) {
         if (g->program) gl.DeleteProgram(g->program);
     }
     if (g->timings_path && !g->records.empty()) {
+        // Queries answer out of order (the last slots at the end): the file is in frame order.
+        std::stable_sort(g->records.begin(), g->records.end(),
+                         [](const TimingRecord& a, const TimingRecord& b) { return a.serial < b.serial; });
         FILE* f = std::fopen(g->timings_path, "w");
         bool ok = f && std::fputs("frame,scale,width,height,gpu_upload_ns,gpu_draw_ns,upload_bytes,cpu_prepare_ticks\n",
                                   f) >= 0;

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -276,13 +278,31 @@ TEST_F(HdGpuTest, TimingsFile) {
     HdGpu* g = create(&out);
     ASSERT_NE(g, nullptr);
     if (out.find("timestamps=1") == std::string::npos) GTEST_SKIP() << "no timer queries: " << out;
-    for (uint32_t seed = 30; seed < 42; ++seed) draw(g, scene(seed), 2, nullptr);
+    // Scales 2 and 3 by turns: a row carrying another frame's figures shows the wrong scale.
+    std::map<unsigned long long, int> scale_of;
+    for (uint32_t seed = 30; seed < 42; ++seed) {
+        const HdPayload* p = scene(seed);
+        scale_of[p->serial] = 2 + seed % 2;
+        draw(g, p, 2 + int(seed % 2), nullptr);
+    }
     out = destroy(g);
     const std::string text = test_read_file(csv);
     ASSERT_EQ(text.rfind("frame,scale,width,height,gpu_upload_ns,gpu_draw_ns,upload_bytes,cpu_prepare_ticks\n", 0),
               0u) << text;
     EXPECT_GE(count_of(text, "\n"), 5) << text;
-    EXPECT_NE(text.find(",2,640,448,"), std::string::npos) << text;
+    std::istringstream in(text.substr(text.find('\n') + 1));
+    unsigned long long previous = 0;
+    for (std::string row; std::getline(in, row);) {
+        unsigned long long frame = 0;
+        unsigned scale = 0, w = 0, h = 0;
+        ASSERT_EQ(std::sscanf(row.c_str(), "%llu,%u,%u,%u,", &frame, &scale, &w, &h), 4) << row;
+        EXPECT_GT(frame, previous) << "rows in frame order, once each\n" << text;
+        previous = frame;
+        ASSERT_TRUE(scale_of.count(frame)) << row;
+        EXPECT_EQ(int(scale), scale_of[frame]) << row;
+        EXPECT_EQ(w, 320 * scale) << row;
+        EXPECT_EQ(h, 224 * scale) << row;
+    }
     EXPECT_EQ(out.find("gpu_samples=0 "), std::string::npos) << out;
 }
 
