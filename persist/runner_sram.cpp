@@ -203,9 +203,9 @@ bool load_file(size_t size) {
     return loaded;
 }
 
-// The report's fifth line holds the start-up battery RAM.
-[[noreturn]] void invalid_replay_attachment(const char* path) {
-    std::fprintf(stderr, "[feedback-replay] %s: line 5: invalid startup SRAM attachment\n", path ? path : "(no report)");
+// The report's header is its first four lines; the fifth holds the start-up battery RAM.
+[[noreturn]] void invalid_replay_attachment(const char* path, const char* fault) {
+    std::fprintf(stderr, "[feedback-replay] %s: %s\n", path ? path : "(no report)", fault);
     std::fflush(stderr);
     std::exit(kReplayUnreadableExit);
 }
@@ -213,21 +213,23 @@ bool load_file(size_t size) {
 // Playback: the start-up battery RAM comes from the replay; returns its "SRAM" value.
 int load_from_replay(size_t size) {
     const char* path = s_replay->playback_path ? s_replay->playback_path() : nullptr;
-    if (!path || !s_replay->read_attachment) invalid_replay_attachment(path);
+    constexpr const char* kBadHeader = "lines 1-4: damaged header, or another build's report";
+    constexpr const char* kBadAttachment = "line 5: invalid startup SRAM attachment";
+    if (!path || !s_replay->read_attachment) invalid_replay_attachment(path, kBadAttachment);
     FILE* text = std::fopen(path, "rb");
     FILE* blobs = std::fopen((std::string(path) + ".sav").c_str(), "rb");
     ReplayHeader header{};
     uint8_t* blob = nullptr;
     size_t blob_size = 0;
-    const bool ok = text && blobs && bounded_file(text, kReplayTextLimit) && bounded_file(blobs, kReplayBlobLimit) &&
-                    replay_read_header(text, &header) && header.version == 1 &&
-                    header.build == genesis_build_exe_fingerprint() && header.sram <= 1 &&
+    const bool header_ok = text && bounded_file(text, kReplayTextLimit) && replay_read_header(text, &header) &&
+                           header.version == 1 && header.build == genesis_build_exe_fingerprint() && header.sram <= 1;
+    const bool ok = header_ok && blobs && bounded_file(blobs, kReplayBlobLimit) &&
                     s_replay->read_attachment(text, blobs, &blob, &blob_size) && blob && blob_size == size;
     if (ok) std::memcpy(g_machine.bus.battery, blob, size);
     std::free(blob);
     if (text) std::fclose(text);
     if (blobs) std::fclose(blobs);
-    if (!ok) invalid_replay_attachment(path);
+    if (!ok) invalid_replay_attachment(path, header_ok ? kBadAttachment : kBadHeader);
     return static_cast<int>(header.sram);
 }
 

@@ -261,7 +261,8 @@ TEST_F(FeedbackRunner, DamagedReportsHaveTheirOwnStatus) {
     for (int i = 0; i < 240; ++i) script += "WAIT 1\nLOAD_STATE s.bin\n";
     const std::string data = test_make_temp_dir("limit");
     ASSERT_TRUE(test_write_file(data + "/in.script", script + "EXIT 0\n"));
-    const ChildRun rec = run_in(data, {"--turbo", "--input-script", data + "/in.script", cart()});
+    // Paced, so the disk writer keeps up with a load every frame however busy the machine is.
+    const ChildRun rec = run_in(data, {"--input-script", data + "/in.script", cart()});
     ASSERT_EQ(rec.exit_code, 0) << rec.err;
     const std::string cut = data + "/logs/KTB-feedback.replay";
     ASSERT_NE(rec.err.find(cut + ": bounded state attachment limit reached\n"), std::string::npos) << rec.err;

@@ -420,7 +420,7 @@ TEST_F(BatteryRam, PlaybackTakesTheReplaysRamAndWritesNothing) {
     EXPECT_TRUE(temporaries_in(dir).empty());
 }
 
-TEST_F(BatteryRam, BadReplayAttachmentEndsTheRunWithExitCode2) {
+TEST_F(BatteryRam, BadReplayAttachmentEndsTheRunWithExitCode3) {
     s_replay.playing = 1;
     s_replay.path = dir + "/run.replay";
     s_replay.blob = std::string(kSize, '\x44');
@@ -430,27 +430,30 @@ TEST_F(BatteryRam, BadReplayAttachmentEndsTheRunWithExitCode2) {
         std::string text;
         std::string blob;
         bool blob_ok;
+        const char* fault;
     } cases[] = {
-        {"SRAM 2", replay_text("SRAM 2\n"), s_replay.blob, true},
-        {"other build", replay_text("SRAM 1\n", genesis_build_exe_fingerprint() ^ 1), s_replay.blob, true},
-        {"bad magic", "VUZAREZODAZIV 2\n" + replay_text("SRAM 1\n").substr(16), s_replay.blob, true},
-        {"blob one short", replay_text("SRAM 1\n"), s_replay.blob.substr(1), true},
-        {"attachment unreadable", replay_text("SRAM 1\n"), s_replay.blob, false},
-        {"no header", "", s_replay.blob, true},
+        {"SRAM 2", replay_text("SRAM 2\n"), s_replay.blob, true, "lines 1-4: damaged header"},
+        {"other build", replay_text("SRAM 1\n", genesis_build_exe_fingerprint() ^ 1), s_replay.blob, true,
+         "lines 1-4: damaged header"},
+        {"bad magic", "VUZAREZODAZIV 2\n" + replay_text("SRAM 1\n").substr(16), s_replay.blob, true,
+         "lines 1-4: damaged header"},
+        {"blob one short", replay_text("SRAM 1\n"), s_replay.blob.substr(1), true, "line 5: invalid startup SRAM attachment"},
+        {"attachment unreadable", replay_text("SRAM 1\n"), s_replay.blob, false, "line 5: invalid startup SRAM attachment"},
+        {"no header", "", s_replay.blob, true, "lines 1-4: damaged header"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(test_write_file(s_replay.path, c.text));
         s_replay.blob = c.blob;
         s_replay.blob_ok = c.blob_ok;
-        EXPECT_EXIT(runner_sram_init_and_load("/roms/game.bin"), testing::ExitedWithCode(2),
-                    "\\[feedback-replay\\] invalid startup SRAM attachment")
+        EXPECT_EXIT(runner_sram_init_and_load("/roms/game.bin"), testing::ExitedWithCode(3),
+                    "\\[feedback-replay\\] .*/run.replay: " + std::string(c.fault))
             << c.name;
     }
     s_replay.blob = std::string(kSize, '\x44');
     s_replay.blob_ok = true;
     ASSERT_TRUE(test_write_file(s_replay.path, replay_text("SRAM 1\n")));
     unlink((s_replay.path + ".sav").c_str());
-    EXPECT_EXIT(runner_sram_init_and_load("/roms/game.bin"), testing::ExitedWithCode(2), "invalid startup SRAM")
+    EXPECT_EXIT(runner_sram_init_and_load("/roms/game.bin"), testing::ExitedWithCode(3), "line 5: invalid startup SRAM")
         << "missing .sav";
     ASSERT_TRUE(test_write_file(s_replay.path + ".sav", s_replay.blob));
     init();
