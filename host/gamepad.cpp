@@ -85,6 +85,18 @@ int open_pad_at(int device_index, int player) {
     return 1;
 }
 
+int gamepad_device_with_guid(const char* guid, int order, const bool* taken) {
+    const int n = SDL_NumJoysticks();
+    int seen = 0;
+    for (int d = 0; d < n; ++d) {
+        char text[33];
+        SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(d), text, sizeof text);
+        if (SDL_strcasecmp(text, guid) != 0) continue;
+        if (++seen == order) return taken && taken[d] ? -1 : d;
+    }
+    return -1;
+}
+
 void gamepad_close_all() {
     for (int i = 0; i < kInputMaxPads; ++i) {
         if (g_pads[i]) SDL_GameControllerClose(g_pads[i]);

@@ -46,6 +46,9 @@ int input_key_bound(int scancode);          // 1 when a keyboard player binds th
 // gamepad.cpp
 int bind_held(SDL_GameController* pad, const PadBinding& b, int threshold); // 1 when the binding is held
 int open_pad_at(int device_index, int player);  // 1 when a controller was opened into the slot
+// The device index of the order-th connected controller (from 1) whose GUID is guid (32 hex
+// digits, any case), skipping taken[device] where taken is given; -1 when there is none.
+int gamepad_device_with_guid(const char* guid, int order, const bool* taken);
 void gamepad_close_all();                   // closes every slot
 int gamepad_overlay_mask();                 // player 1's navigation bits; 0 without a controller
 int gamepad_consume_quicksave();            // 0 none pending; else cleared and the shortcuts' enabled value

@@ -27,11 +27,18 @@ std::string cached_rom_path() {
 
 // Shows the launcher prefilled with a path; *chosen gets the ROM it named (or stays empty). Returns
 // the launcher's result, with the self-test's "no window" turned into a quit: that run is done.
-int show_launcher(const std::string& prefill, std::string* chosen) {
+// Without a window a ROM from the command line is played, after a line saying why.
+int show_launcher(const RunOptions& o, const std::string& prefill, std::string* chosen) {
     const char* out = nullptr;
     int r = run_vantor_launcher(kGameTitle, prefill.c_str(), &out, g_settings_path.c_str(), g_rom_cfg_path.c_str());
     if (r == kLauncherNoWindow && launcher_picker_selftest_ran()) return kLauncherQuit;
     *chosen = (r == kLauncherPlay && out) ? out : "";
+    if (r == kLauncherNoWindow && o.rom_path_given && readable(o.rom_path)) {
+        const char* why = launcher_no_window_reason();
+        std::fprintf(stderr, "[rom] The launcher did not open (%s); playing %s from the command line.\n",
+                     why && *why ? why : "no window", o.rom_path.c_str());
+        *chosen = o.rom_path;
+    }
     return r;
 }
 
@@ -52,7 +59,7 @@ int host_choose_rom(const RunOptions& o, const char* argv0, std::string* rom) {
             *rom = path;
             return kRomChosen;
         }
-        if (show_launcher(path, &chosen) == kLauncherQuit) return 0;
+        if (show_launcher(o, path, &chosen) == kLauncherQuit) return 0;
         if (chosen.empty()) {
             std::fputs("[rom] Noninteractive launch has no ROM; file picker suppressed.\n", stderr);
             return 1;
@@ -74,7 +81,7 @@ int host_choose_rom(const RunOptions& o, const char* argv0, std::string* rom) {
             return kRomChosen;
         }
     }
-    if (show_launcher(prefill, &chosen) == kLauncherQuit) return 0;
+    if (show_launcher(o, prefill, &chosen) == kLauncherQuit) return 0;
     if (!chosen.empty()) {
         *rom = chosen;
         return kRomChosen;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "diagnostics/stage_report.h"
@@ -37,6 +38,7 @@ constexpr int kMaxWindowScale = 8;
 constexpr int kMaxHdScale = 64;
 constexpr int kFullscreenDesktop = 1;
 constexpr int kFullscreenExclusive = 2;
+constexpr int kDeviceGamepad = 2;          // PlayerInput::device bit of a controller
 
 const char* env(const char* name) { return std::getenv(name); }
 
@@ -155,11 +157,27 @@ int video_setup_pads() {
     bool used[kVideoMaxPads] = {};
     int filled = 0;
     const int n = SDL_NumJoysticks();
+    std::unique_ptr<bool[]> taken(new bool[static_cast<size_t>(n > 0 ? n : 1)]());
+    // The controller the launcher chose for a player: by GUID, then by its place among pads of that GUID.
+    for (int p = 0; p < kVideoMaxPads; ++p) {
+        const PlayerInput& pl = g_input_map.players[p];
+        if (!(pl.device & kDeviceGamepad) || !pl.gamepad_guid[0]) continue;
+        const int order = pl.gamepad_order ? pl.gamepad_order : 1;
+        const int d = gamepad_device_with_guid(pl.gamepad_guid, order, taken.get());
+        if (d >= 0 && g_video_open_pad(d, p)) {
+            used[p] = taken[d] = true;
+            ++filled;
+            continue;
+        }
+        std::fprintf(stderr, "[gamepad] P%d: the chosen controller %s (number %d of that kind) is not connected; "
+                     "P%d takes the next controller in connection order\n", p + 1, pl.gamepad_guid, order, p + 1);
+    }
     for (int i = 0; i < n && filled < kVideoMaxPads; ++i) {
+        if (taken[i]) continue;
         int slot = 0;
         while (slot < kVideoMaxPads && used[slot]) ++slot;
         if (g_video_open_pad(i, slot)) {
-            used[slot] = true;
+            used[slot] = taken[i] = true;
             ++filled;
         }
     }

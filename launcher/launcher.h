@@ -29,6 +29,8 @@ extern char g_last_relaunch_exe[512];
 void launcher_rom_sidecar_write(const LauncherModel* m, const char* dir);
 // True after a call that ran the picker self-test instead of the window (the runner then exits 0).
 bool launcher_picker_selftest_ran();
+// After kLauncherNoWindow without the self-test: why no window could be made.
+const char* launcher_no_window_reason();
 
 // ---- launcher_settings.cpp ----
 

@@ -40,7 +40,14 @@ void final_placement(LauncherPlatform* p, int W, int H) {
 
 }  // namespace
 
+namespace {
+char s_open_failure[256];                   // why the last open made no window
+}  // namespace
+
+const char* launcher_platform_open_failure() { return s_open_failure; }
+
 bool launcher_platform_open(LauncherPlatform* p, const char* title, int W, int H) {
+    s_open_failure[0] = '\0';
     std::memset(p, 0, sizeof *p);
     p->event_scale = 1.0f;
     launcher_boot_timing_mark("vui:platform_open:begin");
@@ -50,6 +57,7 @@ bool launcher_platform_open(LauncherPlatform* p, const char* title, int W, int H
     SDL_SetHint("SDL_GAMECONTROLLER_USE_BUTTON_LABELS", "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) != 0) {
         std::fprintf(stderr, "[launcher] SDL_Init failed: %s\n", SDL_GetError());
+        std::snprintf(s_open_failure, sizeof s_open_failure, "SDL_Init failed: %s", SDL_GetError());
         return false;
     }
     SDL_version v;
@@ -84,12 +92,14 @@ bool launcher_platform_open(LauncherPlatform* p, const char* title, int W, int H
     p->window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!p->window) {
         std::fprintf(stderr, "[launcher] SDL_CreateWindow failed: %s\n", SDL_GetError());
+        std::snprintf(s_open_failure, sizeof s_open_failure, "no window: %s", SDL_GetError());
         SDL_Quit();
         return false;
     }
     p->gl_context = SDL_GL_CreateContext(p->window);
     if (!p->gl_context) {
         std::fprintf(stderr, "[launcher] SDL_GL_CreateContext failed: %s\n", SDL_GetError());
+        std::snprintf(s_open_failure, sizeof s_open_failure, "no OpenGL 3.3 context: %s", SDL_GetError());
         SDL_DestroyWindow(p->window);
         p->window = nullptr;
         SDL_Quit();

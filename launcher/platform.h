@@ -19,6 +19,7 @@ struct LauncherPlatform {
 
 // Opens the window and its GL context for a requested logical size; false (SDL shut down) on failure.
 bool launcher_platform_open(LauncherPlatform* p, const char* title, int width, int height);
+const char* launcher_platform_open_failure(); // why the last open made no window; empty after a success
 void launcher_platform_refresh_metrics(LauncherPlatform* p);
 void launcher_platform_close(LauncherPlatform* p);
 

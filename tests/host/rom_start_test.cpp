@@ -3,6 +3,11 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "generated/game_identity.h"
 #include "tests/host/host_child.h"
 #include "tests/support/test_support.h"
@@ -179,6 +184,56 @@ TEST(Launch, AutomationTakesTheCachedPath) {
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(without_launcher_lines(r.err), "[rom] Noninteractive launch has no ROM; file picker suppressed.\n");
     EXPECT_NE(r.err.find("[launcher] SDL_CreateWindow failed: "), std::string::npos) << r.err;
+}
+
+// Without a launcher window (no OpenGL 3.3 context, or no window at all) the ROM on the command
+// line is played after one line saying why; without one the picker is asked as before.
+TEST(Launch, WithoutALauncherWindowTheCommandLineRomIsPlayed) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> video;
+        const char* why;                    // inside the line's parentheses
+    } cases[] = {
+        {"dummy video", {{"SDL_VIDEODRIVER", "dummy"}}, "no window: "},
+        {"OpenGL 3.3 refused", {{"SDL_VIDEODRIVER", "x11"}, {"MESA_GL_VERSION_OVERRIDE", "2.1"}}, "no OpenGL 3.3 context: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.video[0].second == std::string("x11") && !std::getenv("DISPLAY")) continue;
+        Sandbox s;
+        s.fake("zenity", "", 1);
+        for (const auto& v : c.video) s.env.set.push_back(v);
+        const std::string rom = marked_image(s.data, "given.bin", 33);
+        ChildRun r = run_gridholt({"--launcher", rom}, s.env);
+        // One line of the runner's own, then the image's check: the given file was read.
+        const std::string own = without_launcher_lines(r.err);
+        const std::string head = std::string("[rom] The launcher did not open (") + c.why;
+        const std::string tail = "); playing " + rom + " from the command line.\n";
+        const size_t end = own.find('\n') + 1;
+        EXPECT_EQ(own.substr(0, head.size()), head) << r.err;
+        EXPECT_GE(end, tail.size());
+        EXPECT_EQ(own.substr(end - tail.size(), tail.size()), tail) << r.err;
+        EXPECT_EQ(own.substr(end), "ROM identity mismatch for Gridholt: size=33, expected=1048576. Refusing to execute "
+                                   "address-specific recompiled code.\n") << r.err;
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(s.calls(), "") << "no picker when the command line names the ROM";
+
+        // An automation run plays the bundled game the same way.
+        const std::string cart = test_binary_path("cartridge/gridholt.bin");
+        if (!test_read_file(cart).empty()) {
+            r = run_gridholt({"--launcher", "--max-frames", "3", cart}, s.env);
+            EXPECT_EQ(r.exit_code, 0) << r.err;
+            EXPECT_NE(r.out.find("[DONE] 3 frames completed"), std::string::npos) << r.out << r.err;
+            EXPECT_NE(r.err.find("[rom] The launcher did not open ("), std::string::npos) << r.err;
+        }
+
+        // No ROM given: the picker, then the usage line, as before.
+        r = run_gridholt({"--launcher"}, s.env);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.err.find("[rom] The launcher did not open"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("Usage: "), std::string::npos) << r.err;
+        EXPECT_EQ(s.calls(), "zenity\n");
+    }
 }
 
 TEST(Launch, InteractivePickersAreTriedInOrder) {

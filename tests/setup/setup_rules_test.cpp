@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -193,6 +195,66 @@ TEST(Pads, FirstTwoControllersTakePlayersOneAndTwo) {
     EXPECT_EQ(err.find("[gamepad] P3"), std::string::npos) << err;
     gamepad_close_all();
     for (int i = static_cast<int>(attached.size()) - 1; i >= 0; --i) SDL_JoystickDetachVirtual(i);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+}
+
+// The controllers the launcher chose, by GUID and then by place among pads of that GUID: two alike
+// pads chosen in reverse order, then a chosen pad that is not connected.
+TEST(Pads, ChosenControllersByGuidThenOrder) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    for (int i = 0; i < 2; ++i) ASSERT_GE(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0), 0);
+    ASSERT_EQ(SDL_NumJoysticks(), 2);
+    char guid[33];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(0), guid, sizeof guid);
+    const InputMap saved_map = g_input_map;
+    auto* saved = g_video_open_pad;
+    g_video_open_pad = PadCalls::open;
+    PadCalls::fail_index = -1;
+    auto choose = [&](int player, const char* g, int order) {
+        PlayerInput& p = g_input_map.players[player];
+        p.device |= 2;
+        std::snprintf(p.gamepad_guid, sizeof p.gamepad_guid, "%s", g);
+        p.gamepad_order = order;
+    };
+    struct Case {
+        const char* name;
+        int order1, order2;
+        std::vector<std::pair<int, int>> calls;
+        const char* line;                   // expected on stderr, or null for none
+    } cases[] = {
+        {"reverse order", 2, 1, {{1, 0}, {0, 1}}, nullptr},
+        {"P1's pad absent", 3, 1, {{0, 1}, {1, 0}},
+         "[gamepad] P1: the chosen controller %s (number 3 of that kind) is not connected; P1 takes the next "
+         "controller in connection order\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        choose(0, guid, c.order1);
+        choose(1, guid, c.order2);
+        PadCalls::calls.clear();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(video_setup_pads(), 2);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(PadCalls::calls, c.calls);
+        if (c.line) {
+            char want[256];
+            std::snprintf(want, sizeof want, c.line, guid);
+            EXPECT_EQ(err, want);
+        } else {
+            EXPECT_EQ(err, "");
+        }
+    }
+    // Upper-case digits name the same controller.
+    std::string upper = guid;
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    choose(0, upper.c_str(), 2);
+    choose(1, upper.c_str(), 1);
+    PadCalls::calls.clear();
+    EXPECT_EQ(video_setup_pads(), 2);
+    EXPECT_EQ(PadCalls::calls, (std::vector<std::pair<int, int>>{{1, 0}, {0, 1}}));
+    g_video_open_pad = saved;
+    g_input_map = saved_map;
+    for (int i = 1; i >= 0; --i) SDL_JoystickDetachVirtual(i);
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
 }
 
