@@ -267,6 +267,8 @@ void video_apply_widescreen(const AppConfig& cfg) {
     s_ws_user_cells = g_ws_request.cells;
     s_ws_bgdiag_on = g_ws_request.bgdiag;
     s_ws_bars_black_setting = g_ws_request.bars_black;
+    const char* reference = std::getenv("GENESIS_VIDEO_REFERENCE");
+    g_video_reference_paths = reference && *reference && std::strcmp(reference, "0") != 0;
 }
 
 void video_teardown() {

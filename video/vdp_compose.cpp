@@ -1,5 +1,5 @@
-// Layer priority and shadow/highlight: eight pixels at a time with byte masks, a per-pixel path
-// for the tail, and the plane B wrap marker.
+// Layer priority and shadow/highlight: sixteen pixels at a time in vector registers, then eight in
+// a 64-bit word, a per-pixel path for the tail, and the plane B wrap marker.
 #include <cstring>
 
 #include "video/vdp_layers.h"
@@ -26,6 +26,51 @@ inline uint64_t load8(const uint8_t* p) {
 // Bit `bit` of every byte as a full-byte mask.
 inline uint64_t byte_mask(uint64_t v, int bit) { return ((v >> bit) & kOnes) * 0xFF; }
 inline uint64_t select(uint64_t base, uint64_t v, uint64_t m) { return (base & ~m) | (v & m); }
+
+// Sixteen bytes in one register (SSE2 on x86-64, NEON on aarch64); comparisons give 0xFF lanes.
+typedef uint8_t V16 __attribute__((vector_size(16)));
+inline V16 load16(const uint8_t* p) {
+    V16 v;
+    std::memcpy(&v, p, 16);
+    return v;
+}
+inline V16 splat(uint8_t b) { return V16{} + b; }
+inline V16 bit_set(V16 v, uint8_t bit) { return V16((v & splat(bit)) != 0); }
+inline V16 select16(V16 base, V16 v, V16 m) { return (base & ~m) | (v & m); }
+
+// The same rules as the 64-bit word path below, sixteen bytes wide.
+int compose16(const RowLayers& l, int x0, int n, uint8_t bg, bool shadow_highlight, uint8_t* out) {
+    const V16 bg16 = splat(bg), colour = splat(0x3F);
+    int x = x0;
+    for (; x + 16 <= x0 + n; x += 16) {
+        const V16 A = load16(l.a + x), B = load16(l.b + x);
+        const V16 so = bit_set(load16(l.spr_op + x), 1);
+        const V16 shi = bit_set(load16(l.spr_hi + x), 1);
+        const V16 si = load16(l.spr_idx + x);
+        const V16 a_op = bit_set(A, kPixOpaque), a_pri = bit_set(A, kPixPriority);
+        const V16 b_op = bit_set(B, kPixOpaque), b_pri = bit_set(B, kPixPriority);
+        const V16 a_hi = a_op & a_pri, b_hi = b_op & b_pri;
+        V16 c = bg16;
+        c = select16(c, B & colour, b_op);
+        c = select16(c, A & colour, a_op);
+        c = select16(c, si & colour, so);
+        c = select16(c, B & colour, b_hi);
+        c = select16(c, A & colour, a_hi);
+        c = select16(c, si & colour, so & shi);
+        if (shadow_highlight) {
+            const V16 prio = a_pri | b_pri;
+            const V16 sd = bit_set(load16(l.shadow_op + x), 1);
+            const V16 hl = bit_set(load16(l.hilite_op + x), 1);
+            const V16 top = (shi | ~(a_hi | b_hi)) & (so | sd | hl);
+            const V16 c14 = V16((si & splat(0x0F)) == splat(0x0E));
+            const V16 shadow = (top & sd) | (top & so & ~(shi | prio | c14)) | (~top & ~prio);
+            const V16 highlight = top & hl & prio;
+            c |= (shadow & splat(kIndexShadow)) | (highlight & splat(kIndexHighlight));
+        }
+        std::memcpy(out + x, &c, 16);
+    }
+    return x;
+}
 
 }  // namespace
 
@@ -67,8 +112,12 @@ void vdp_compose_pixels(const RowLayers& l, int x0, int n, uint8_t bg, bool shad
 }
 
 void vdp_compose_span(const RowLayers& l, int x0, int n, uint8_t bg, bool shadow_highlight, uint8_t* out) {
+    if (g_video_reference_paths) {
+        vdp_compose_pixels(l, x0, n, bg, shadow_highlight, out);
+        return;
+    }
     const uint64_t bg8 = bg * kOnes;
-    int x = x0;
+    int x = compose16(l, x0, n, bg, shadow_highlight, out);
     for (; x + 8 <= x0 + n; x += 8) {
         const uint64_t A = load8(l.a + x), B = load8(l.b + x);
         const uint64_t so = (load8(l.spr_op + x) & kOnes) * 0xFF;

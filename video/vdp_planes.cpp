@@ -25,13 +25,32 @@ constexpr std::array<uint16_t, 256> make_nibble_expand() {
 }
 constexpr auto kNibbleExpand = make_nibble_expand();
 
+// Four pattern bytes (two pixels each, left in the high nibble) -> eight plane pixel bytes with the
+// opaque bit, left first; the same as kNibbleExpand four times.
+inline uint64_t expand_pattern(const uint8_t* p) {
+    constexpr uint64_t kNibbles = 0x000F000F000F000Full;
+    uint64_t x = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    x = (x | x << 16) & 0x0000FFFF0000FFFFull;
+    x = (x | x << 8) & 0x00FF00FF00FF00FFull;  // pattern byte k in 16-bit lane k
+    x = (x >> 4 & kNibbles) | (x & kNibbles) << 8;
+    return x | ((x + 0x7F7F7F7F7F7F7F7Full) & 0x8080808080808080ull) >> 1;  // bytes <= 15: no carry out
+}
+
+// Name entry bits 13-15 (palette, priority) as plane pixel attribute bits in every byte.
+constexpr std::array<uint64_t, 8> make_cell_attr() {
+    std::array<uint64_t, 8> t{};
+    for (int v = 0; v < 8; ++v) t[v] = uint64_t((v & 3) << 4 | ((v & 4) ? kPixPriority : 0)) * 0x0101010101010101ull;
+    return t;
+}
+constexpr auto kCellAttr = make_cell_attr();
+
 // Register 16 size code: 1 -> 64 cells, 3 -> 128, 0 and 2 -> 32.
 constexpr int plane_cells(int code) { return code == 1 ? 64 : code == 3 ? 128 : 32; }
 
-}  // namespace
-
-void fetch_plane_span(const VdpState* vdp, uint8_t* dst_out, int width, uint16_t name_base, int plane_w_cells,
-                      int plane_h_cells, int plane_x, int plane_y, bool interlace2, int hd_kind, int canvas_x) {
+// The per-byte table path: HD capture reports each tile piece, and the output checks run it.
+void fetch_plane_span_reference(const VdpState* vdp, uint8_t* dst_out, int width, uint16_t name_base,
+                                int plane_w_cells, int plane_h_cells, int plane_x, int plane_y, bool interlace2,
+                                int hd_kind, int canvas_x) {
     const int tile_shift = interlace2 ? 4 : 3;  // tile height 16 or 8
     const int tile_h = 1 << tile_shift;
     const int tile_bytes_shift = interlace2 ? 6 : 5;
@@ -79,6 +98,55 @@ void fetch_plane_span(const VdpState* vdp, uint8_t* dst_out, int width, uint16_t
     if (width > 0) {
         uint8_t tmp[8];
         const uint64_t pix = tile_row(plane_x & x_mask, 0, width);
+        std::memcpy(tmp, &pix, 8);
+        std::memcpy(dst, tmp, size_t(width));
+    }
+}
+
+}  // namespace
+
+void fetch_plane_span(const VdpState* vdp, uint8_t* dst, int width, uint16_t name_base, int plane_w_cells,
+                      int plane_h_cells, int plane_x, int plane_y, bool interlace2, int hd_kind, int canvas_x) {
+    if (g_gvdp_hd_capture_active || g_video_reference_paths) {
+        fetch_plane_span_reference(vdp, dst, width, name_base, plane_w_cells, plane_h_cells, plane_x, plane_y,
+                                   interlace2, hd_kind, canvas_x);
+        return;
+    }
+    if (width <= 0) return;
+    const int tile_shift = interlace2 ? 4 : 3;
+    const int tile_h = 1 << tile_shift;
+    const int tile_bytes_shift = interlace2 ? 6 : 5;
+    const int y = plane_y & (plane_h_cells * tile_h - 1);
+    const uint32_t row_base = name_base + uint32_t(plane_w_cells * (y >> tile_shift) * 2);
+    const uint32_t fine4 = uint32_t(y & (tile_h - 1)) * 4;
+    const uint32_t flip4 = uint32_t(tile_h - 1) * 4;  // vertical flip: fine row ^ (tile_h - 1)
+    const uint32_t cell_mask = uint32_t(plane_w_cells - 1);
+    const uint8_t* __restrict vram = vdp->vram;
+    auto cell_row = [&](uint32_t cell) {
+        const uint32_t at = (row_base + (cell & cell_mask) * 2) & 0xFFFF;
+        const uint32_t entry = uint32_t(vram[at]) << 8 | vram[(at + 1) & 0xFFFF];
+        const uint32_t fine_row = (entry & 0x1000) ? fine4 ^ flip4 : fine4;
+        const uint32_t addr = (((entry & 0x7FF) << tile_bytes_shift) + fine_row) & 0xFFFC;
+        const uint64_t pix = expand_pattern(vram + addr) | kCellAttr[entry >> 13];
+        return (entry & 0x0800) ? __builtin_bswap64(pix) : pix;
+    };
+    uint32_t cell = uint32_t(plane_x >> 3);
+    if (const int skip = plane_x & 7) {
+        uint8_t tmp[8];
+        const int n = std::min(8 - skip, width);
+        const uint64_t pix = cell_row(cell++);
+        std::memcpy(tmp, &pix, 8);
+        std::memcpy(dst, tmp + skip, size_t(n));
+        dst += n;
+        width -= n;
+    }
+    for (; width >= 8; width -= 8, dst += 8) {
+        const uint64_t pix = cell_row(cell++);
+        std::memcpy(dst, &pix, 8);
+    }
+    if (width > 0) {
+        uint8_t tmp[8];
+        const uint64_t pix = cell_row(cell);
         std::memcpy(tmp, &pix, 8);
         std::memcpy(dst, tmp, size_t(width));
     }

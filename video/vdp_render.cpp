@@ -10,6 +10,7 @@ int s_ws_extra;
 int s_ws_canvas_w;
 int s_ws_bar_black = 1;
 int s_ws_bgdiag;
+int g_video_reference_paths;
 
 namespace {
 

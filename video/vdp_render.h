@@ -34,6 +34,7 @@ void sprite_render_slice(VdpState* vdp, int row, int canvas_w, int left_offset, 
 extern const uint8_t s_layer_select[64];    // winning layer by sprite*16 + planeB*4 + planeA state
 
 // vdp_planes.cpp
+extern int g_video_reference_paths;         // the renderer's shortcuts off (GENESIS_VIDEO_REFERENCE): output checks
 // Plane pixel bytes; while HD capture is active each tile piece is reported as kind (0 plane A or
 // window, 1 plane B) at canvas_x onwards.
 void fetch_plane_span(const VdpState* vdp, uint8_t* dst, int width, uint16_t name_base, int plane_w_cells,

@@ -89,7 +89,7 @@ TEST(VdpCompose, PriorityAndShadowHighlightRules) {
     }
 }
 
-TEST(VdpCompose, EightAtATimeEqualsPerPixelOnRandomLayers) {
+TEST(VdpCompose, SixteenAndEightAtATimeEqualPerPixelOnRandomLayers) {
     static Buffers buf;
     std::mt19937 rng(1234);
     for (int round = 0; round < 400; ++round) {

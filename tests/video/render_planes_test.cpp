@@ -1,6 +1,9 @@
 // Planes, scrolling, window, display off and interlace mode 2.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+
 #include "tests/video/vdp_fixture.h"
 #include "video/vdp_render.h"
 
@@ -75,6 +78,32 @@ TEST(VdpPlanes, SpanStartsInsideATileAndWrapsThePlane) {
     for (int i = 0; i < 12; ++i) {
         const int cell = ((253 + i) & 255) / 8;
         EXPECT_EQ(dst[i] & 0x3F, cell_code(cell)) << i;
+    }
+}
+
+// The whole-cell path against the per-byte table path on random VRAM: every name entry bit, plane
+// size, start inside a cell, span length, wrap at the plane and VRAM ends and interlace mode 2.
+TEST(VdpPlanes, CellPathEqualsTablePathOnRandomVram) {
+    static VdpState vdp;
+    std::mt19937 rng(87);
+    constexpr int kCells[] = {32, 64, 128};
+    for (int round = 0; round < 2000; ++round) {
+        if (round % 100 == 0)
+            for (uint8_t& b : vdp.vram) b = uint8_t(rng());
+        const uint16_t base = uint16_t(rng() & 0xFFFE);
+        const int w = kCells[rng() % 3], h = kCells[rng() % 3];
+        const int x = int(rng() % 2048) - 1024, y = int(rng() % 2048);
+        const int n = int(rng() % 330);
+        const bool im2 = rng() & 1;
+        uint8_t fast[344], reference[344];
+        std::memset(fast, 0xAA, sizeof fast);
+        std::memset(reference, 0xAA, sizeof reference);
+        fetch_plane_span(&vdp, fast, n, base, w, h, x, y, im2);
+        g_video_reference_paths = 1;
+        fetch_plane_span(&vdp, reference, n, base, w, h, x, y, im2);
+        g_video_reference_paths = 0;
+        ASSERT_EQ(std::memcmp(fast, reference, sizeof fast), 0)
+            << "round " << round << " base " << base << " " << w << "x" << h << " at " << x << "," << y << " n " << n;
     }
 }
 
