@@ -1,7 +1,8 @@
-// Genesis PSG: latch/data writes, one sample every 240 master clocks, the silent fast path and
-// the pending-sample ring with its audition copy.
+// Genesis PSG: latch/data writes, one sample every 240 master clocks (stepped at counter expiries,
+// held between them), the silent fast path and the pending-sample ring with its audition copy.
 #include "sound/sega_psg_genesis.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -51,6 +52,26 @@ void step_sample(GenesisPsgInstance* g) {
     const int32_t level = kSnVol[r.atten[3]];
     v[3] = r.noise_out ? level : -level;
     store_sample(g, v);
+}
+
+// Samples before the next counter expiry: each counter only counts down on the next run ticks.
+uint32_t quiet_samples(const GenesisPsgRegs& r) {
+    int32_t c = r.noise_counter;
+    for (int ch = 0; ch < 3; ++ch) c = c < r.counter[ch] ? c : r.counter[ch];
+    return c > 1 ? static_cast<uint32_t>(c - 1) : 0;
+}
+
+// n samples of a quiet run at once: the channel outputs hold, only the counters and the filter move.
+void hold_samples(GenesisPsgInstance* g, uint32_t n) {
+    GenesisPsgRegs& r = g->regs;
+    int32_t v[4];
+    for (int ch = 0; ch < 3; ++ch) {
+        r.counter[ch] -= static_cast<int32_t>(n);
+        v[ch] = r.tone_out[ch] ? kSnVol[r.atten[ch]] : -kSnVol[r.atten[ch]];
+    }
+    r.noise_counter -= static_cast<int32_t>(n);
+    v[3] = r.noise_out ? kSnVol[r.atten[3]] : -kSnVol[r.atten[3]];
+    for (uint32_t i = 0; i < n; ++i) store_sample(g, v);
 }
 
 bool silent(const GenesisPsgInstance* g) {
@@ -126,9 +147,17 @@ int psg_advance(void* inst, uint32_t clocks) {
     const uint32_t room = static_cast<uint32_t>(kPsgRingSamples - g->write);
     uint32_t n = want < room ? static_cast<uint32_t>(want) : room;   // a full ring drops the rest
     const uint32_t made = n;
+    bool audible = false;
+    for (uint8_t a : g->regs.atten) audible |= a != 15;
     while (n && !silent(g)) {
-        step_sample(g);
-        --n;
+        // While a channel sounds the silent path cannot start: whole quiet runs at once.
+        if (const uint32_t run = audible ? std::min(n, quiet_samples(g->regs)) : 0) {
+            hold_samples(g, run);
+            n -= run;
+        } else {
+            step_sample(g);
+            --n;
+        }
     }
     if (n) jump_silent(g, n);
     g->clean = g->mask == kPsgMaskAll;
