@@ -161,16 +161,11 @@ void own_indexed_sink(void*, int row, const uint8_t* idx, int width, const uint3
     if (!s_framebuf || row < 0 || row >= kFrameMaxRows || width < 1 || width > s_frame_stride) return;
     uint32_t* dst = s_framebuf + size_t(row) * size_t(s_frame_stride);
     int x = 0;
-    // Eight index bytes in one load, their colours in two 16-byte stores.
+    // Eight index bytes in one load (lowest address in the low byte on the little-endian hosts).
     for (; x + 8 <= width; x += 8) {
         uint64_t v;
         std::memcpy(&v, idx + x, 8);
-        const uint32_t lo[4] = {palette[v & 0xFF], palette[v >> 8 & 0xFF], palette[v >> 16 & 0xFF],
-                                palette[v >> 24 & 0xFF]};
-        const uint32_t hi[4] = {palette[v >> 32 & 0xFF], palette[v >> 40 & 0xFF], palette[v >> 48 & 0xFF],
-                                palette[v >> 56]};
-        std::memcpy(dst + x, lo, 16);
-        std::memcpy(dst + x + 4, hi, 16);
+        for (int k = 0; k < 8; ++k) dst[x + k] = palette[v >> (8 * k) & 0xFF];
     }
     for (; x < width; ++x) dst[x] = palette[idx[x]];
     if (g_gvdp_hd_enabled) gvdp_hd_palette_step(row, palette);

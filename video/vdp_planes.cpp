@@ -25,15 +25,32 @@ constexpr std::array<uint16_t, 256> make_nibble_expand() {
 }
 constexpr auto kNibbleExpand = make_nibble_expand();
 
-// Four pattern bytes (two pixels each, left in the high nibble) -> eight plane pixel bytes with the
-// opaque bit, left first; the same as kNibbleExpand four times.
-inline uint64_t expand_pattern(const uint8_t* p) {
+// Four pattern bytes (two pixels each, left in the high nibble; the first byte lowest) -> eight
+// plane pixel bytes with the opaque bit, left first; the same as kNibbleExpand four times.
+inline uint64_t expand_pattern(uint32_t bytes) {
     constexpr uint64_t kNibbles = 0x000F000F000F000Full;
-    uint64_t x = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    uint64_t x = bytes;
     x = (x | x << 16) & 0x0000FFFF0000FFFFull;
     x = (x | x << 8) & 0x00FF00FF00FF00FFull;  // pattern byte k in 16-bit lane k
     x = (x >> 4 & kNibbles) | (x & kNibbles) << 8;
     return x | ((x + 0x7F7F7F7F7F7F7F7Full) & 0x8080808080808080ull) >> 1;  // bytes <= 15: no carry out
+}
+
+// Decoded pattern rows by VRAM word address / 4, each tagged with the four bytes it was decoded
+// from: a row whose bytes changed (by any path, a state load included) decodes again at its next
+// use. Zero bytes decode to zero, so the zeroed table starts valid.
+uint32_t s_pattern_tag[0x4000];
+uint64_t s_pattern_pix[0x4000];
+
+inline uint64_t pattern_row(const uint8_t* vram, uint32_t addr) {
+    const uint8_t* p = vram + addr;
+    const uint32_t bytes = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    const uint32_t k = addr >> 2;
+    if (s_pattern_tag[k] != bytes) {
+        s_pattern_tag[k] = bytes;
+        s_pattern_pix[k] = expand_pattern(bytes);
+    }
+    return s_pattern_pix[k];
 }
 
 // Name entry bits 13-15 (palette, priority) as plane pixel attribute bits in every byte.
@@ -127,7 +144,7 @@ void fetch_plane_span(const VdpState* vdp, uint8_t* dst, int width, uint16_t nam
         const uint32_t entry = uint32_t(vram[at]) << 8 | vram[(at + 1) & 0xFFFF];
         const uint32_t fine_row = (entry & 0x1000) ? fine4 ^ flip4 : fine4;
         const uint32_t addr = (((entry & 0x7FF) << tile_bytes_shift) + fine_row) & 0xFFFC;
-        const uint64_t pix = expand_pattern(vram + addr) | kCellAttr[entry >> 13];
+        const uint64_t pix = pattern_row(vram, addr) | kCellAttr[entry >> 13];
         return (entry & 0x0800) ? __builtin_bswap64(pix) : pix;
     };
     uint32_t cell = uint32_t(plane_x >> 3);
