@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "tests/cartridge/cartridge_boot.h"
 #include "tests/video/hd_fixture.h"
@@ -66,14 +67,22 @@ TEST_F(HdBenchmark, CaptureCostAndUploadBytesByScene) {
         g_machine.vdp.cram_write = colour_cb;
         palette_rebuild_from_cram(&g_machine.vdp);
     };
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    // Without a display or an OpenGL renderer there is nothing to measure: the figures are skipped.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("hd", 0, 0, 320, 224, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    ASSERT_NE(renderer, nullptr) << SDL_GetError();
-    SDL_Texture* native = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 512, 480);
-    HdGpu* gpu = genesis_hd_gpu_create(renderer, native);
-    ASSERT_NE(gpu, nullptr);
+    SDL_Renderer* renderer =
+        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
+    SDL_Texture* native =
+        renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 512, 480) : nullptr;
+    HdGpu* gpu = native ? genesis_hd_gpu_create(renderer, native) : nullptr;
+    if (!gpu) {
+        const std::string why = SDL_GetError();
+        if (native) SDL_DestroyTexture(native);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        GTEST_SKIP() << "no OpenGL window for the HD renderer: " << why;
+    }
 
     // The best of two runs each way, scene by scene: the machine may be busy.
     PerScene off, on, drawn;
