@@ -54,10 +54,32 @@ void step_sample(GenesisPsgInstance* g) {
     store_sample(g, v);
 }
 
-// Samples before the next counter expiry: each counter only counts down on the next run ticks.
+// n ticks of tone channel ch at once: its counter and output as stepping would leave them.
+void jump_tone(GenesisPsgRegs& r, int ch, uint32_t n) {
+    r.tone_out[ch] ^= psg_counter_jump(&r.counter[ch], psg_eff_period(r.period[ch]), n) & 1;
+}
+
+// n ticks of the noise generator at once: counter, phase, register and output.
+void jump_noise(GenesisPsgInstance* g, uint32_t n) {
+    GenesisPsgRegs& r = g->regs;
+    const uint32_t expiries = psg_counter_jump(&r.noise_counter, psg_noise_reload(r.noise_ctrl, r.period[2]), n);
+    const uint32_t shifts = r.noise_phase ? expiries / 2 : (expiries + 1) / 2;
+    r.noise_phase ^= expiries & 1;
+    if (shifts) {
+        const uint16_t before_last = psg_noise_advance(&g->jump, r.lfsr, shifts - 1, r.noise_ctrl & 4);
+        r.noise_out = before_last & 1;
+        r.lfsr = psg_noise_shift(before_last, r.noise_ctrl & 4);
+    }
+}
+
+// Samples before the next expiry of a sounding channel's counter: those counters only count down
+// on the next run ticks. A channel at attenuation 15 adds 0 whatever its output, so its counter
+// is jumped instead and does not end the run.
 uint32_t quiet_samples(const GenesisPsgRegs& r) {
-    int32_t c = r.noise_counter;
-    for (int ch = 0; ch < 3; ++ch) c = c < r.counter[ch] ? c : r.counter[ch];
+    int32_t c = kCounterMax + 1;
+    for (int ch = 0; ch < 3; ++ch)
+        if (r.atten[ch] != 15 && r.counter[ch] < c) c = r.counter[ch];
+    if (r.atten[3] != 15 && r.noise_counter < c) c = r.noise_counter;
     return c > 1 ? static_cast<uint32_t>(c - 1) : 0;
 }
 
@@ -66,12 +88,24 @@ void hold_samples(GenesisPsgInstance* g, uint32_t n) {
     GenesisPsgRegs& r = g->regs;
     int32_t v[4];
     for (int ch = 0; ch < 3; ++ch) {
-        r.counter[ch] -= static_cast<int32_t>(n);
+        if (r.atten[ch] != 15) r.counter[ch] -= static_cast<int32_t>(n);
+        else jump_tone(r, ch, n);
         v[ch] = r.tone_out[ch] ? kSnVol[r.atten[ch]] : -kSnVol[r.atten[ch]];
     }
-    r.noise_counter -= static_cast<int32_t>(n);
+    if (r.atten[3] != 15) r.noise_counter -= static_cast<int32_t>(n);
+    else jump_noise(g, n);
     v[3] = r.noise_out ? kSnVol[r.atten[3]] : -kSnVol[r.atten[3]];
-    for (uint32_t i = 0; i < n; ++i) store_sample(g, v);
+    if (g->mask != kPsgMaskAll || g->separate) {
+        for (uint32_t i = 0; i < n; ++i) store_sample(g, v);
+        return;
+    }
+    const int32_t x = v[0] + v[1] + v[2] + v[3];
+    const uint32_t at = g->write;
+    for (uint32_t i = 0; i < n; ++i) {
+        g->raw[at + i] = static_cast<int16_t>(x);
+        g->filtered[at + i] = psg_filter(x, &r.filt_in, &r.filt_out);
+    }
+    g->write = at + n;
 }
 
 bool silent(const GenesisPsgInstance* g) {
@@ -84,17 +118,8 @@ bool silent(const GenesisPsgInstance* g) {
 
 // n silent samples at once: zeros out, the generators moved to where stepping would leave them.
 void jump_silent(GenesisPsgInstance* g, uint32_t n) {
-    GenesisPsgRegs& r = g->regs;
-    for (int ch = 0; ch < 3; ++ch)
-        r.tone_out[ch] ^= psg_counter_jump(&r.counter[ch], psg_eff_period(r.period[ch]), n) & 1;
-    const uint32_t expiries = psg_counter_jump(&r.noise_counter, psg_noise_reload(r.noise_ctrl, r.period[2]), n);
-    const uint32_t shifts = r.noise_phase ? expiries / 2 : (expiries + 1) / 2;
-    r.noise_phase ^= expiries & 1;
-    if (shifts) {
-        const uint16_t before_last = psg_noise_advance(&g->jump, r.lfsr, shifts - 1, r.noise_ctrl & 4);
-        r.noise_out = before_last & 1;
-        r.lfsr = psg_noise_shift(before_last, r.noise_ctrl & 4);
-    }
+    for (int ch = 0; ch < 3; ++ch) jump_tone(g->regs, ch, n);
+    jump_noise(g, n);
     const size_t bytes = n * sizeof(int16_t);
     std::memset(&g->raw[g->write], 0, bytes);
     std::memset(&g->filtered[g->write], 0, bytes);
