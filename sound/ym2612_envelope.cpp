@@ -117,6 +117,12 @@ void step_operator(FmOperator& op, uint32_t counter) {
 }
 
 void tick_operator(FmOperator& op, uint32_t counter) {
+    // Released down to silence: every step clamps at the maximum again and release is heard as it
+    // stands, so nothing can change until a key on.
+    if (op.eg_state == kEgRelease && op.att == kFmMaxAtten) {
+        op.heard = kFmMaxAtten;
+        return;
+    }
     step_operator(op, counter);
     op.heard = static_cast<uint16_t>(fm_envelope_output(op));
 }
