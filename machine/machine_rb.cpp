@@ -1,5 +1,6 @@
 #include "machine/machine_rb.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "machine/gvdp.h"
@@ -26,20 +27,22 @@ bool flag(uint8_t v) { return v <= 1; }
 
 }  // namespace
 
+// The machine's bytes in one copy, its host pointers (callbacks, their users, the bus's VDP link and
+// the Z80 hooks) then cleared in place.
 void machine_image_store(uint8_t* out) {
-    GenesisMachine m;
-    std::memcpy(&m, &g_machine, sizeof m);
-    m.vdp.dma_read = nullptr;
-    m.vdp.dma_read_user = nullptr;
-    m.vdp.cram_write = nullptr;
-    m.vdp.cram_write_user = nullptr;
-    m.bus.vdp = nullptr;
-    m.z80.read8 = nullptr;
-    m.z80.write8 = nullptr;
-    m.z80.port_in = nullptr;
-    m.z80.port_out = nullptr;
-    m.z80.context = nullptr;
-    std::memcpy(out, &m, sizeof m);
+    std::memcpy(out, &g_machine, sizeof g_machine);
+    constexpr size_t kVdp = offsetof(GenesisMachine, vdp), kBus = offsetof(GenesisMachine, bus),
+                     kZ80 = offsetof(GenesisMachine, z80);
+    constexpr size_t kHostPointers[] = {
+        kVdp + offsetof(VdpState, dma_read),  kVdp + offsetof(VdpState, dma_read_user),
+        kVdp + offsetof(VdpState, cram_write), kVdp + offsetof(VdpState, cram_write_user),
+        kBus + offsetof(GenesisBus, vdp),      kZ80 + offsetof(Z80Core, read8),
+        kZ80 + offsetof(Z80Core, write8),      kZ80 + offsetof(Z80Core, port_in),
+        kZ80 + offsetof(Z80Core, port_out),    kZ80 + offsetof(Z80Core, context),
+    };
+    static_assert(sizeof(VdpDmaReadFn) == sizeof(void*) && sizeof(VdpCramWriteFn) == sizeof(void*) &&
+                  sizeof(Z80Read8Fn) == sizeof(void*));
+    for (size_t at : kHostPointers) std::memset(out + at, 0, sizeof(void*));
 }
 
 bool machine_image_valid(const uint8_t* image, const uint8_t* z80_state) {
