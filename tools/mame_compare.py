@@ -34,8 +34,9 @@ def gridholt_fps(binary, image, frames):
 
 
 def mame_fps(mame, image, seconds):
-    run = subprocess.run([mame, "genesis", "-cart", image, "-bench", str(seconds), "-skip_gameinfo"],
-                         capture_output=True, text=True, timeout=600)
+    # MAME writes its cfg and nvram folders into the working folder: a fresh one each run.
+    run = subprocess.run([mame, "genesis", "-cart", os.path.abspath(image), "-bench", str(seconds), "-skip_gameinfo"],
+                         cwd=tempfile.mkdtemp(prefix="mame-compare-"), capture_output=True, text=True, timeout=600)
     m = re.search(r"Average speed:\s*([0-9.]+)%", run.stdout + run.stderr)
     if not m:
         raise RuntimeError("no 'Average speed' from mame:\n" + run.stdout + run.stderr)
