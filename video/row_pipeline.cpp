@@ -50,6 +50,18 @@ int compose_raster(const NativeRaster& r, uint8_t* out) {
     return r.canvas_w;
 }
 
+// Index bytes to ARGB through the palette: eight at a time from one index load (lowest address in
+// the low byte on the little-endian hosts).
+void map_indexed_row(uint32_t* dst, const uint8_t* idx, int width, const uint32_t* palette) {
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        uint64_t v;
+        std::memcpy(&v, idx + x, 8);
+        for (int k = 0; k < 8; ++k) dst[x + k] = palette[v >> (8 * k) & 0xFF];
+    }
+    for (; x < width; ++x) dst[x] = palette[idx[x]];
+}
+
 }  // namespace
 
 void custom_video_prepare() { s_video_frame = VideoFrameMods{}; }
@@ -91,7 +103,7 @@ struct SinkStage {
 const uint32_t* native_row_fetch(NativeRow* rec) {
     if (!rec->fetched) {
         native_row_prepare(rec);
-        for (int x = 0; x < rec->width; ++x) rec->rowbuf[x] = s_cram_argb[rec->idxbuf[x]];
+        map_indexed_row(rec->rowbuf, rec->idxbuf, rec->width, s_cram_argb);
         rec->fetched = 1;
     }
     return rec->rowbuf;
@@ -159,15 +171,7 @@ int own_indexed_accepts(void*, int row, int width) {
 
 void own_indexed_sink(void*, int row, const uint8_t* idx, int width, const uint32_t* palette) {
     if (!s_framebuf || row < 0 || row >= kFrameMaxRows || width < 1 || width > s_frame_stride) return;
-    uint32_t* dst = s_framebuf + size_t(row) * size_t(s_frame_stride);
-    int x = 0;
-    // Eight index bytes in one load (lowest address in the low byte on the little-endian hosts).
-    for (; x + 8 <= width; x += 8) {
-        uint64_t v;
-        std::memcpy(&v, idx + x, 8);
-        for (int k = 0; k < 8; ++k) dst[x + k] = palette[v >> (8 * k) & 0xFF];
-    }
-    for (; x < width; ++x) dst[x] = palette[idx[x]];
+    map_indexed_row(s_framebuf + size_t(row) * size_t(s_frame_stride), idx, width, palette);
     if (g_gvdp_hd_enabled) gvdp_hd_palette_step(row, palette);
     s_screen_width = width;
 }
