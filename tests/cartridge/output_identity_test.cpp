@@ -1,6 +1,6 @@
 // The runner's output on the bundled cartridge stays bit for bit what it was when these values were
 // recorded: every frame's picture (folded per scene), the benchmark line's state and sound hashes,
-// the PNG captures and the WAV capture. The renderer's shortcuts are checked on and off; a speed-up
+// the feedback replay's per-tick hashes, the PNG captures and the WAV capture. The renderer's shortcuts are checked on and off; a speed-up
 // that changes one of these values is a fault, not a speed-up.
 #include <gtest/gtest.h>
 
@@ -49,6 +49,7 @@ constexpr const char* kStateHash = "AEA870B98D04BC9F";
 constexpr const char* kAudioStateHash = "F35715E8BAE3180A";
 constexpr uint64_t kPngFold = 0xFCB02DC288AC22CCull;   // frames 0, 10, ... 1450 in capture order
 constexpr uint64_t kWavHash = 0xF69E29D0834306C2ull;
+constexpr uint64_t kReplayHashLines = 0x6629BDB952C9545Eull;  // the feedback replay's "H" lines, each with its newline
 
 // The renderer's shortcuts on (the default) and off.
 struct PathCase {
@@ -59,9 +60,31 @@ std::vector<PathCase> path_cases() {
     return {{"fast paths", {}}, {"reference paths", {{{"GENESIS_VIDEO_REFERENCE", "1"}}, {}}}};
 }
 
-ChildEnv with_user_dir(ChildEnv env) {
-    env.set.emplace_back("GENESIS_USER_DIR", test_make_temp_dir("identity-user"));
+ChildEnv with_user_dir(ChildEnv env, std::string* dir = nullptr) {
+    const std::string d = test_make_temp_dir("identity-user");
+    if (dir) *dir = d;
+    env.set.emplace_back("GENESIS_USER_DIR", d);
     return env;
+}
+
+// The replay hash lines of the run's feedback replay folded in order; their count in *lines.
+uint64_t replay_hash_fold(const std::string& user_dir, size_t* lines) {
+    uint64_t fold = kFnvBasis;
+    *lines = 0;
+    for (const auto& e : std::filesystem::directory_iterator(user_dir + "/logs")) {
+        if (e.path().extension() != ".replay") continue;
+        const std::string text = test_read_file(e.path().string());
+        for (size_t at = 0; at < text.size();) {
+            size_t end = text.find('\n', at);
+            end = end == std::string::npos ? text.size() : end + 1;
+            if (text.compare(at, 2, "H ") == 0) {
+                fold = fnv(fold, text.data() + at, end - at);
+                ++*lines;
+            }
+            at = end;
+        }
+    }
+    return fold;
 }
 
 std::string json_field(const std::string& out, const char* key) {
@@ -77,12 +100,13 @@ uint64_t file_hash(uint64_t h, const std::string& path) {
     return fnv(h, bytes.data(), bytes.size());
 }
 
-TEST(CartridgeOutputIdentity, EveryFrameAndTheStateHashesOverEveryScene) {
+TEST(CartridgeOutputIdentity, EveryFrameAndTheStateAndReplayHashesOverEveryScene) {
     for (const PathCase& c : path_cases()) {
         SCOPED_TRACE(c.name);
+        std::string user_dir;
         const ChildRun r = run_gridholt({"--no-launcher", "--benchmark", std::to_string(kFrames), "--hash-frames", "1",
                                          cartridge_image_path()},
-                                        with_user_dir(c.env));
+                                        with_user_dir(c.env, &user_dir));
         ASSERT_EQ(r.exit_code, 0) << r.err;
         std::map<uint32_t, uint64_t> hashes;
         for (size_t at = r.out.find("[FBHASH]"); at != std::string::npos; at = r.out.find("[FBHASH]", at + 1)) {
@@ -100,6 +124,11 @@ TEST(CartridgeOutputIdentity, EveryFrameAndTheStateHashesOverEveryScene) {
         }
         EXPECT_EQ(json_field(r.out, "state_fnv1a64"), kStateHash);
         EXPECT_EQ(json_field(r.out, "audio_state_fnv1a64"), kAudioStateHash);
+        // A replay recorded before must play back: every tick's hashes unchanged.
+        size_t lines = 0;
+        const uint64_t replay = replay_hash_fold(user_dir, &lines);
+        EXPECT_EQ(lines, size_t{kFrames});
+        EXPECT_EQ(replay, kReplayHashLines) << std::hex << "0x" << replay;
     }
 }
 
