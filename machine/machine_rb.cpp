@@ -25,24 +25,62 @@ uint64_t get64(const uint8_t* p) { uint64_t v; std::memcpy(&v, p, 8); return v; 
 
 bool flag(uint8_t v) { return v <= 1; }
 
+// The 24 bytes after the machine: sound frame and line, owed DMA stall, sprite-limit switch and the
+// running handler's entry stack pointer.
+void put_tail(uint8_t* t) {
+    put64(t, g_snd_frame);
+    put32(t + 8, g_snd_line);
+    put32(t + 12, gvdp_pending_stall());
+    put32(t + 16, s_unlimited_sprites ? 1 : 0);
+    put32(t + 20, s_irq_entry_sp);
+}
+
 }  // namespace
 
-// The machine's bytes in one copy, its host pointers (callbacks, their users, the bus's VDP link and
-// the Z80 hooks) then cleared in place.
+namespace {
+
+// Offsets of the host pointers in g_machine (callbacks, their users, the bus's VDP link and the Z80
+// hooks), ascending: stored images hold zero there.
+constexpr size_t kVdp = offsetof(GenesisMachine, vdp), kBus = offsetof(GenesisMachine, bus),
+                 kZ80 = offsetof(GenesisMachine, z80);
+constexpr size_t kHostPointers[] = {
+    kVdp + offsetof(VdpState, dma_read),  kVdp + offsetof(VdpState, dma_read_user),
+    kVdp + offsetof(VdpState, cram_write), kVdp + offsetof(VdpState, cram_write_user),
+    kBus + offsetof(GenesisBus, vdp),      kZ80 + offsetof(Z80Core, read8),
+    kZ80 + offsetof(Z80Core, write8),      kZ80 + offsetof(Z80Core, port_in),
+    kZ80 + offsetof(Z80Core, port_out),    kZ80 + offsetof(Z80Core, context),
+};
+constexpr bool ascending_pointers() {
+    for (size_t i = 1; i < sizeof kHostPointers / sizeof kHostPointers[0]; ++i)
+        if (kHostPointers[i] < kHostPointers[i - 1] + sizeof(void*)) return false;
+    return true;
+}
+static_assert(ascending_pointers());
+static_assert(sizeof(VdpDmaReadFn) == sizeof(void*) && sizeof(VdpCramWriteFn) == sizeof(void*) &&
+              sizeof(Z80Read8Fn) == sizeof(void*));
+
+}  // namespace
+
+// The machine's bytes in one copy, its host pointers then cleared in place.
 void machine_image_store(uint8_t* out) {
     std::memcpy(out, &g_machine, sizeof g_machine);
-    constexpr size_t kVdp = offsetof(GenesisMachine, vdp), kBus = offsetof(GenesisMachine, bus),
-                     kZ80 = offsetof(GenesisMachine, z80);
-    constexpr size_t kHostPointers[] = {
-        kVdp + offsetof(VdpState, dma_read),  kVdp + offsetof(VdpState, dma_read_user),
-        kVdp + offsetof(VdpState, cram_write), kVdp + offsetof(VdpState, cram_write_user),
-        kBus + offsetof(GenesisBus, vdp),      kZ80 + offsetof(Z80Core, read8),
-        kZ80 + offsetof(Z80Core, write8),      kZ80 + offsetof(Z80Core, port_in),
-        kZ80 + offsetof(Z80Core, port_out),    kZ80 + offsetof(Z80Core, context),
-    };
-    static_assert(sizeof(VdpDmaReadFn) == sizeof(void*) && sizeof(VdpCramWriteFn) == sizeof(void*) &&
-                  sizeof(Z80Read8Fn) == sizeof(void*));
     for (size_t at : kHostPointers) std::memset(out + at, 0, sizeof(void*));
+}
+
+void machine_rb_pieces(MachinePieceFn piece, void* ctx) {
+    static constexpr uint8_t kZero[sizeof(void*)] = {};
+    const auto* m = reinterpret_cast<const uint8_t*>(&g_machine);
+    size_t at = 0;
+    for (size_t p : kHostPointers) {
+        piece(ctx, m + at, p - at);
+        piece(ctx, kZero, sizeof kZero);
+        at = p + sizeof kZero;
+    }
+    piece(ctx, m + at, sizeof(GenesisMachine) - at);
+    uint8_t tail[24];
+    put_tail(tail);
+    piece(ctx, tail, sizeof tail);
+    piece(ctx, &g_z80, sizeof g_z80);
 }
 
 bool machine_image_valid(const uint8_t* image, const uint8_t* z80_state) {
@@ -131,13 +169,8 @@ size_t machine_rb_save(uint8_t* dst, size_t cap) {
     if (!dst) return kSecMachineBytes;
     if (cap < kSecMachineBytes) return 0;
     machine_image_store(dst);
-    uint8_t* t = dst + kTailOffset;
-    put64(t, g_snd_frame);
-    put32(t + 8, g_snd_line);
-    put32(t + 12, gvdp_pending_stall());
-    put32(t + 16, s_unlimited_sprites ? 1 : 0);
-    put32(t + 20, s_irq_entry_sp);
-    std::memcpy(t + 24, &g_z80, sizeof g_z80);
+    put_tail(dst + kTailOffset);
+    std::memcpy(dst + kTailOffset + 24, &g_z80, sizeof g_z80);
     return kSecMachineBytes;
 }
 

@@ -26,6 +26,10 @@ int machine_rb_load(const uint8_t* src, size_t len);
 
 // g_machine as stored: the host addresses written as zero.
 void machine_image_store(uint8_t* out);
+// The bytes machine_rb_save writes, handed to `piece` in order without a copy of the machine (the
+// replay hashes read the live machine this way every frame).
+using MachinePieceFn = void (*)(void* ctx, const void* bytes, size_t n);
+void machine_rb_pieces(MachinePieceFn piece, void* ctx);
 // Fields used as indexes, counts, periods or divisors are in range (a stored image and g_z80 form).
 bool machine_image_valid(const uint8_t* image, const uint8_t* z80_state);
 // Takes a checked image over g_machine, keeping this run's battery window and host addresses, and

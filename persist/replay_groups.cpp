@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "machine/machine.h"
+#include "machine/machine_rb.h"
 #include "persist/rb_state.h"
 #include "persist/replay_hash.h"
 
@@ -72,7 +73,10 @@ bool genesis_rb_replay_hashes(uint32_t out[kReplayHashGroups], size_t limit) {
     XXH64_update(&st[0], &g_cpu, bound[kCpu]);
     if (!hash_saved(&st[0], kSched, bound[kSched], true)) return false;
     XXH64_update(&st[1], g_ram, bound[kRam]);
-    if (!hash_saved(&st[2], kMachine, bound[kMachine], false)) return false;
+    // The machine section is hashed from the live machine in pieces: the same bytes, no copy.
+    if (bound[kMachine] != kSecMachineBytes) return false;
+    machine_rb_pieces([](void* st2, const void* p, size_t n) { XXH64_update(static_cast<XXH64_state_t*>(st2), p, n); },
+                      &st[2]);
     for (Section s : {kFm, kPsg, kEvq, kInput})
         if (!hash_saved(&st[2], s, bound[s], true)) return false;
     if (!hash_saved(&st[3], kGame, bound[kGame], false)) return false;
