@@ -50,39 +50,55 @@ void split(const SceneFigures& s, double out[kStageSlots]) {
     out[kStageSim] = std::max(0.0, coarse - parts);
 }
 
-TEST_F(CartridgeScenario, StageFiguresPerSceneWithThePixelSinks) {
-    if (dispatch_table_count() == 0) GTEST_SKIP();
-    boot();
-    g_machine.vdp.cram_write = colour_cb;
-    palette_rebuild_from_cram(&g_machine.vdp);
-    const SimHooks live = {live_pre_raster, genesis_indexed_sink_adapter, &s_direct_pixels, nullptr, nullptr,
-                           &s_custom_producer};
-    gstage_begin();
-    SceneFigures scenes[kScenes];
+class SceneBench : public CartridgeScenario {
+protected:
     double all_ticks = 0, all_ns = 0;
-    constexpr int kFrames = 1320;           // from boot the show, then the seven scenes
-    for (int f = 0; f < kFrames; ++f) {
-        SceneFigures& s = scenes[g_ram[0x0900] % kScenes];
-        uint64_t ticks[kStageSlots], fine[kStageSlots], units[kStageUnits];
-        std::memcpy(ticks, g_gstage_ticks[0], sizeof ticks);
-        std::memcpy(fine, g_gstage_fine_ticks[0], sizeof fine);
-        std::memcpy(units, g_gunit[0], sizeof units);
-        const uint64_t insns = g_native_insn_count;
-        const uint64_t t0 = gstage_read_ticks();
-        const auto w0 = std::chrono::steady_clock::now();
-        ASSERT_EQ(genesis_sim_step(&input, nullptr, &live), 1);
-        gstage_charge(gstage_read_ticks());
-        const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - w0).count();
-        all_ticks += double(gstage_read_ticks() - t0);
-        all_ns += ns;
-        s.ns += ns;
-        ++s.frames;
-        s.m68k_insns += g_native_insn_count - insns;
-        for (int k = 0; k < kStageSlots; ++k) {
-            s.ticks[k] += g_gstage_ticks[0][k] - ticks[k];
-            s.fine[k] += g_gstage_fine_ticks[0][k] - fine[k];
+
+    // From a cold start the show, then its seven scenes, each frame charged to the scene it began in.
+    void run(SceneFigures (&scenes)[kScenes]) {
+        input = SimInput{};
+        boot();
+        g_machine.vdp.cram_write = colour_cb;
+        palette_rebuild_from_cram(&g_machine.vdp);
+        const SimHooks live = {live_pre_raster, genesis_indexed_sink_adapter, &s_direct_pixels, nullptr, nullptr,
+                               &s_custom_producer};
+        gstage_begin();
+        constexpr int kFrames = 1320;
+        for (int f = 0; f < kFrames; ++f) {
+            SceneFigures& s = scenes[g_ram[0x0900] % kScenes];
+            uint64_t ticks[kStageSlots], fine[kStageSlots], units[kStageUnits];
+            std::memcpy(ticks, g_gstage_ticks[0], sizeof ticks);
+            std::memcpy(fine, g_gstage_fine_ticks[0], sizeof fine);
+            std::memcpy(units, g_gunit[0], sizeof units);
+            const uint64_t insns = g_native_insn_count;
+            const uint64_t t0 = gstage_read_ticks();
+            const auto w0 = std::chrono::steady_clock::now();
+            ASSERT_EQ(genesis_sim_step(&input, nullptr, &live), 1);
+            gstage_charge(gstage_read_ticks());
+            const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - w0).count();
+            all_ticks += double(gstage_read_ticks() - t0);
+            all_ns += ns;
+            s.ns += ns;
+            ++s.frames;
+            s.m68k_insns += g_native_insn_count - insns;
+            for (int k = 0; k < kStageSlots; ++k) {
+                s.ticks[k] += g_gstage_ticks[0][k] - ticks[k];
+                s.fine[k] += g_gstage_fine_ticks[0][k] - fine[k];
+            }
+            for (int u = 0; u < kStageUnits; ++u) s.units[u] += g_gunit[0][u] - units[u];
         }
-        for (int u = 0; u < kStageUnits; ++u) s.units[u] += g_gunit[0][u] - units[u];
+    }
+};
+
+TEST_F(SceneBench, StageFiguresPerSceneWithThePixelSinks) {
+    if (dispatch_table_count() == 0) GTEST_SKIP();
+    // Each scene's figures from the fastest of three runs: the machine may be busy.
+    SceneFigures scenes[kScenes];
+    for (int rep = 0; rep < 3; ++rep) {
+        SceneFigures run_scenes[kScenes];
+        ASSERT_NO_FATAL_FAILURE(run(run_scenes));
+        for (int k = 0; k < kScenes; ++k)
+            if (rep == 0 || (run_scenes[k].frames && run_scenes[k].ns < scenes[k].ns)) scenes[k] = run_scenes[k];
     }
     const double ns_per_tick = all_ns / all_ticks;
     std::printf("[bench] per scene, us a frame: frame m68k z80 vdp title_video audio_synth sim | rows FM PSG a frame | "
