@@ -10,6 +10,7 @@
 #include "launcher/netplay/netplay_callbacks.h"
 #include "launcher/netplay/netplay_text.h"
 #include "persist/atomic_file.h"
+#include "persist/outside_file.h"
 
 ModerationEntry g_entries[kModerationCapacity];
 int g_count = 0;
@@ -35,6 +36,7 @@ const char kHeader[] =
 static_assert(sizeof kHeader - 1 == 561);
 
 constexpr size_t kBlockTextSize = 10496;
+constexpr size_t kModerationFileMax = 1 << 20;  // far above 512 entries of the longest lines
 char s_last[kBlockTextSize];
 bool s_was_connected = false;
 
@@ -51,15 +53,13 @@ bool id_acceptable(const char* id) {
     return true;
 }
 
-// A label without control bytes (CR and LF would start new lines in the file), cut to 63 bytes.
+// A label without control bytes (CR and LF would start new lines in the file), cut to the field at
+// a character boundary.
 void clean_name(char out[64], const char* name) {
-    size_t o = 0;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p && o < 255; ++p)
-        if (*p >= 0x20 && *p != 0x7f) out[o++] = static_cast<char>(*p);
-    out[o] = '\0';
-    char tmp[256];
-    std::memcpy(tmp, out, o + 1);
-    np_copy_text(out, 64, tmp);
+    std::string kept;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p)
+        if (*p >= 0x20 && *p != 0x7f) kept += static_cast<char>(*p);
+    np_copy_text(out, sizeof(ModerationEntry::name), kept.c_str());
 }
 
 int find(const char* id) {
@@ -94,18 +94,25 @@ void vantor_moderation_load(const char* path) {
     g_count = 0;
     g_loaded = true;
     np_copy_text(g_path, sizeof g_path, path);
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return;
-    char line[512];
+    std::string text, why;
+    if (!outside_file_read(path, kModerationFileMax, &text, &why)) {
+        if (errno != ENOENT) std::fprintf(stderr, "[netplay] moderation.ini not read: %s\n", why.c_str());
+        return;
+    }
+    vantor_moderation_read_text(text.data(), text.size());
+}
+
+void vantor_moderation_read_text(const char* text, size_t size) {
+    g_count = 0;
     int section = 0;  // 0 none or unknown, 1 ignored, 2 blocked
-    while (g_count < kModerationCapacity && std::fgets(line, sizeof line, f)) {
-        size_t len = std::strlen(line);
-        // The rest of an over-long line is not a line of its own.
-        if (len == sizeof line - 1 && line[len - 1] != '\n') {
-            int c;
-            while ((c = std::fgetc(f)) != EOF && c != '\n') {}
-        }
-        std::string s(line);
+    int skipped = 0;
+    for (size_t at = 0; at < size;) {
+        const char* nl = static_cast<const char*>(std::memchr(text + at, '\n', size - at));
+        const size_t end = nl ? static_cast<size_t>(nl - text) : size;
+        std::string s(text + at, end - at);
+        at = end + 1;
+        // What a line holds past the first NUL is not part of it.
+        s.resize(std::strlen(s.c_str()));
         trim(s);
         if (s.empty() || s[0] == '#' || s[0] == ';') continue;
         if (s[0] == '[') {
@@ -119,9 +126,21 @@ void vantor_moderation_load(const char* path) {
         trim(key);
         trim(name);
         if (!id_acceptable(key.c_str())) continue;
+        // One entry per id: a later line moves it, so the file's order decides its list.
+        const int old = find(key.c_str());
+        if (old >= 0) {
+            std::memmove(&g_entries[old], &g_entries[old + 1], sizeof(ModerationEntry) * (g_count - old - 1));
+            --g_count;
+        }
+        if (g_count >= kModerationCapacity) {
+            ++skipped;
+            continue;
+        }
         append(key.c_str(), name.c_str(), section);
     }
-    std::fclose(f);
+    if (skipped)
+        std::fprintf(stderr, "[netplay] moderation.ini: kept the first %d entries, skipped %d more\n",
+                     kModerationCapacity, skipped);
 }
 
 int vantor_moderation_level(const char* account_id) {

@@ -1,6 +1,7 @@
 // The user's private list of ignored (chat hidden) and blocked (hidden everywhere, never matched)
 // lobby accounts, kept in moderation.ini in the assets folder and saved after every change.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct LauncherModel;
@@ -20,6 +21,9 @@ extern char g_path[1024];
 
 // Empties the list, marks it loaded and reads path (a missing file is an empty list).
 void vantor_moderation_load(const char* path);
+// The list from a file's text: ids unique (a later line moves one), the first kModerationCapacity
+// entries kept and the rest counted in one line.
+void vantor_moderation_read_text(const char* text, size_t size);
 // Sets an account's level (0 removes it) and saves the list.
 void vantor_moderation_set(const char* account_id, const char* name, int level);
 // The level of an account, 0 when not listed.

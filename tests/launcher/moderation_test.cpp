@@ -1,6 +1,8 @@
 // The moderation list: levels, the file it keeps, and the blocked ids handed to the back end.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 
@@ -73,6 +75,84 @@ TEST(Moderation, ReaderRules) {
     fresh_list("mod_missing");  // a missing file is an empty list that can still be saved
     EXPECT_EQ(g_count, 0);
     EXPECT_EQ(vantor_moderation_save(), 1);
+}
+
+// Names are cut to the 63-byte field at a character boundary, on load and on rename, and never
+// reach the entry after them.
+TEST(Moderation, LongNamesAreCutAtACharacterBoundary) {
+    const std::string e_acute = "\xC3\xA9";  // two bytes
+    struct Case {
+        std::string name;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {std::string(255, 'n'), std::string(63, 'n')},
+        {std::string(62, 'a') + e_acute, std::string(62, 'a')},  // the character would straddle the end
+        {std::string(61, 'a') + e_acute + "z", std::string(61, 'a') + e_acute},
+        {std::string(300, 'x') + "\n", std::string(63, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.size());
+        std::string path = fresh_list("mod_long", "[blocked]\nfirst = " + c.name + "\nsecond = Bo\n", true);
+        ASSERT_EQ(g_count, 2);
+        EXPECT_EQ(std::string(g_entries[0].name), c.kept);
+        EXPECT_STREQ(g_entries[1].account_id, "second");
+        EXPECT_STREQ(g_entries[1].name, "Bo");
+        EXPECT_EQ(g_entries[1].level, 2);
+
+        vantor_moderation_set("first", "Ann", 2);
+        vantor_moderation_set("first", (c.name + c.name).c_str(), 1);  // a rename
+        EXPECT_EQ(std::string(g_entries[0].name), c.kept);
+        EXPECT_STREQ(g_entries[1].account_id, "second");
+        EXPECT_EQ(g_entries[1].level, 2);
+        EXPECT_EQ(body_of(path), "\n[ignored]\nfirst = " + c.kept + "\n\n[blocked]\nsecond = Bo\n");
+    }
+}
+
+TEST(Moderation, AnIdListedTwiceIsOneEntryWhereItsLastLinePutsIt) {
+    std::string path = fresh_list("mod_twice",
+                                  "[ignored]\nx = Old\ny = Y\n[blocked]\nx = New\nz = Z\n[ignored]\nz = Z2\n", true);
+    ASSERT_EQ(g_count, 3);
+    EXPECT_EQ(vantor_moderation_level("x"), 2);
+    EXPECT_EQ(vantor_moderation_level("z"), 1);
+    EXPECT_STREQ(g_entries[0].account_id, "y");  // the file's order, each id at its last line
+    EXPECT_STREQ(g_entries[1].account_id, "x");
+    EXPECT_STREQ(g_entries[1].name, "New");
+    EXPECT_STREQ(g_entries[2].name, "Z2");
+    vantor_moderation_set("x", "", 0);
+    EXPECT_EQ(vantor_moderation_level("x"), 0) << "no second entry is left behind";
+    EXPECT_EQ(body_of(path), "\n[ignored]\ny = Y\nz = Z2\n");
+}
+
+TEST(Moderation, AFileOverTheCapacityKeepsItsFirstEntriesAndSaysSo) {
+    std::string text = "[blocked]\n";
+    for (int i = 0; i < kModerationCapacity + 9; ++i) text += "id" + std::to_string(i) + " = n\n";
+    text += "id3 = moved\n";  // a repeat moves the entry and takes no new room
+    const std::string path = test_make_temp_dir("mod_full") + "/moderation.ini";
+    test_write_file(path, text);
+    testing::internal::CaptureStderr();
+    vantor_moderation_load(path.c_str());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "[netplay] moderation.ini: kept the first 512 entries, skipped 9 more\n");
+    ASSERT_EQ(g_count, kModerationCapacity);
+    EXPECT_STREQ(g_entries[0].account_id, "id0");
+    EXPECT_STREQ(g_entries[kModerationCapacity - 1].account_id, "id3");
+    EXPECT_EQ(vantor_moderation_level("id512"), 0);
+    EXPECT_EQ(vantor_moderation_level("id511"), 2);
+}
+
+TEST(Moderation, AFolderOrFifoIsNotReadAsTheList) {
+    const std::string dir = test_make_temp_dir("mod_fifo");
+    const std::string fifo = dir + "/fifo.ini";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, dir}) {
+        testing::internal::CaptureStderr();
+        vantor_moderation_load(path.c_str());  // returns at once, never waits for a writer
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(g_count, 0);
+        EXPECT_NE(err.find(path + (path == dir ? " is a directory" : " is not a regular file")), std::string::npos)
+            << err;
+    }
 }
 
 TEST(Moderation, NamesAndIdsCannotForgeLines) {

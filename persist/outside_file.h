@@ -1,0 +1,20 @@
+// Files named from outside the program (the command line, scripts, pickers): opened without blocking
+// and checked with fstat before any read, so a FIFO, a device or a folder is refused at once instead
+// of waited on or misread.
+#pragma once
+#include <cstddef>
+#include <string>
+
+// The descriptor of a regular file opened for reading (blocking again), or -1 with why set to
+// "<path> is a directory", "<path> is not a regular file" or "cannot open <what ><path>: <error>";
+// errno is then the open's error, or 0 when something other than a file is there.
+int outside_file_open(const char* path, std::string* why, const char* what = nullptr);
+// The whole regular file into body; false with why set, also past limit bytes ("<path> is larger
+// than N bytes").
+bool outside_file_read(const char* path, size_t limit, std::string* body, std::string* why);
+// A path the program will write: true when nothing is there yet or a regular file is; else false
+// with why set as for outside_file_open.
+bool outside_file_writable(const char* path, std::string* why);
+// A folder the program will write into: true when nothing is there yet or a folder is; else false
+// with why "<path> is not a directory".
+bool outside_folder_writable(const char* path, std::string* why);
