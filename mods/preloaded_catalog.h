@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 struct VantorLauncherCModProvider;
 
@@ -26,7 +27,10 @@ int preloaded_verified_rom_changed(const char* path);
 
 // Reads one package manifest from the executable's folder; true when the package was added or
 // replaced an older version. Only before initialize, on the starting thread.
+// A refused manifest gets one line naming the file and why.
 bool genesis_preloaded_mod_manifest(const char* file_name, const char* game_id);
+// The same from the file's text; why says what refused it.
+bool genesis_preloaded_mod_manifest_text(std::string_view text, const char* game_id, std::string* why);
 extern std::string g_preloaded_manifest_folder;  // tests: used instead of the executable's folder
 
 // Back to the uninitialized state with no packages (tests start each case from it).

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <set>
 
 #define TOML_EXCEPTIONS 0
@@ -11,6 +12,7 @@
 #include "mods/package.h"
 #include "mods/preloaded_catalog.h"
 #include "mods/preloaded_state.h"
+#include "mods/toml_shape.h"
 #include "settings/app_config.h"
 
 std::string g_preloaded_manifest_folder;
@@ -195,15 +197,25 @@ bool read_package(const toml::table& t, const std::string& game_id, Package& p) 
 
 using namespace Preloaded;
 
-bool genesis_preloaded_mod_manifest(const char* file_name, const char* game_id) {
+bool genesis_preloaded_mod_manifest_text(std::string_view text, const char* game_id, std::string* why) {
     app_config_set_section_writer(genesis_preloaded_mod_write_sections);
-    if (!file_name || !*file_name) return false;
-    std::string body;
-    if (!read_regular_file(executable_folder() + file_name, kManifestLimit, body) || body.empty()) return false;
-    toml::parse_result parsed = toml::parse(body);
-    if (!parsed) return false;
+    if (text.empty()) {
+        *why = "the file is empty";
+        return false;
+    }
+    *why = VantorMod::toml_shape_refusal(text);  // before the parser can assume anything of it
+    if (!why->empty()) return false;
+    toml::parse_result parsed = toml::parse(text);
+    if (!parsed) {
+        const toml::parse_error& e = parsed.error();
+        *why = std::string(e.description()) + " on line " + std::to_string(e.source().begin.line);
+        return false;
+    }
     Package p;
-    if (!read_package(parsed.table(), game_id ? game_id : "", p)) return false;
+    if (!read_package(parsed.table(), game_id ? game_id : "", p)) {
+        *why = "not a package manifest of this game";
+        return false;
+    }
     std::lock_guard<std::mutex> lock(g_preloaded_mod_mutex);
     for (Package& old : g_packages)
         if (old.id == p.id) {
@@ -212,4 +224,13 @@ bool genesis_preloaded_mod_manifest(const char* file_name, const char* game_id) 
         }
     g_packages.push_back(std::move(p));
     return true;
+}
+
+bool genesis_preloaded_mod_manifest(const char* file_name, const char* game_id) {
+    if (!file_name || !*file_name) return false;
+    std::string body, why;
+    if (!read_regular_file(executable_folder() + file_name, kManifestLimit, body)) why = "cannot be read";
+    if (why.empty() && genesis_preloaded_mod_manifest_text(body, game_id, &why)) return true;
+    std::fprintf(stderr, "[mods] preloaded manifest %s refused: %s\n", file_name, why.c_str());
+    return false;
 }

@@ -369,6 +369,50 @@ TEST_F(PreloadedCatalog, ManifestRefusals) {
                                                        "feature = \"fx\"\nfile = \"a.ini\"\noption_keys = { o = \"y\" }\n")));
 }
 
+// Text that toml++ 3.3 would meet with an unchecked assumption (undefined behaviour in release
+// builds) is refused before it is parsed, with a line naming the file and the reason.
+TEST_F(PreloadedCatalog, ManifestsThatWouldTripTheParserAreRefusedWithTheirReason) {
+    const struct {
+        std::string text;
+        std::string why;
+    } cases[] = {
+        {manifest("p", "1", "note = \"x\"\xC3\xA9\n"), "unexpected text after a value on line 11"},
+        {manifest("p", "1", "note = 1\xCE\xB1\n"), "unexpected text after a value on line 11"},
+        {"[+t]\n", "a key expected on line 1"},
+        {"[[ok]]\n[[\xC3\xA9]]\n", "a key expected on line 2"},
+        {"a = {+b = 1}\n", "a key expected on line 1"},
+        {"a.\xC3\xA9 = 1\n", "a key expected on line 1"},
+        {"a = [1,\n  2 \xC3\xA9]\n", "an array that does not close on line 2"},
+        {"a = \"open\nb = 1\n", "a string that does not close on line 1"},
+        {"a = '''\nnever closed\n", "a string that does not close on line 3"},
+        {"a = " + std::string(100, '[') + "1" + std::string(100, ']') + "\n", "values nested too deeply on line 1"},
+        {"a = 1 2\n", "unexpected text after a value on line 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(add("m.toml", c.text));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "[mods] preloaded manifest m.toml refused: " + c.why + "\n");
+        std::string why;
+        EXPECT_FALSE(genesis_preloaded_mod_manifest_text(c.text, "KTB", &why));
+        EXPECT_EQ(why, c.why);
+    }
+    // The parser's own refusals and the package rules say so too.
+    std::string why;
+    EXPECT_FALSE(genesis_preloaded_mod_manifest_text("a = 1\na = 2\n", "KTB", &why));
+    EXPECT_NE(why.find("on line 2"), std::string::npos) << why;
+    EXPECT_FALSE(genesis_preloaded_mod_manifest_text(manifest("p", ""), "KTB", &why));
+    EXPECT_EQ(why, "not a package manifest of this game");
+    VantorLauncherCModProvider base{};
+    EXPECT_EQ(genesis_preloaded_mod_provider(&base), &base) << "nothing entered the catalog";
+    // Text in strings and comments, quoted keys and every value form still read.
+    EXPECT_TRUE(add("ok.toml", "\xEF\xBB\xBF# caf\xC3\xA9\n" +
+                                   manifest("p", "1", "[[feature]]\nid = \"fx\"\nname = \"Caf\xC3\xA9 \\u00e9\"\n"
+                                                      "\"quoted\" = '''\nmulti\xC3\xA9'''''\n"
+                                                      "when = 1979-05-27 07:32:00Z\nlist = [\n  1, # one\n  2.5e3,\n]\n"
+                                                      "t = { a = -inf, \"b c\" = [true, false] }\n")));
+}
+
 TEST_F(PreloadedCatalog, TheNewerVersionOfAPackageWins) {
     for (const char* first : {"1.2", "1.10"}) {
         genesis_preloaded_mod_reset();
