@@ -1,15 +1,11 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "host/input_script.h"
+#include "persist/outside_file.h"
 
 InputScript g_input_script;
 
@@ -291,33 +287,10 @@ namespace {
 
 // The whole script file: a regular file that can be read, never a folder or a FIFO (that would block).
 bool read_script(const char* path, std::string* text) {
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        std::fprintf(stderr, "input_script: cannot open '%s': %s\n", path, std::strerror(errno));
-        return false;
-    }
-    struct stat st{};
-    const char* problem = nullptr;
-    if (fstat(fd, &st) != 0) problem = std::strerror(errno);
-    else if (S_ISDIR(st.st_mode)) problem = "it is a directory";
-    else if (!S_ISREG(st.st_mode)) problem = "it is not a regular file";
-    else if (static_cast<uint64_t>(st.st_size) > kScriptFileMax) problem = "it is larger than 16 MiB";
-    char buf[65536];
-    while (!problem) {
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            problem = std::strerror(errno);
-        } else if (text->size() + static_cast<size_t>(n) > kScriptFileMax) {
-            problem = "it is larger than 16 MiB";
-        } else {
-            text->append(buf, static_cast<size_t>(n));
-        }
-    }
-    close(fd);
-    if (problem) std::fprintf(stderr, "input_script: cannot read '%s': %s\n", path, problem);
-    return !problem;
+    std::string why;
+    if (outside_file_read(path, kScriptFileMax, text, &why)) return true;
+    std::fprintf(stderr, "input_script: %s\n", why.c_str());
+    return false;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "host/rom_choice.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -7,16 +9,23 @@
 #include "host/rom_image.h"
 #include "host/run_options.h"
 #include "launcher/launcher.h"
+#include "persist/outside_file.h"
 #include "settings/app_config.h"
 #include "settings/host_paths.h"
 
 namespace {
 
-bool readable(const std::string& path) {
+// A regular file that opens, checked without reading it: a FIFO or a folder is refused at once.
+// Prints why not when told to.
+bool readable(const std::string& path, bool report = false) {
     if (path.empty()) return false;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::fclose(f);
+    std::string why;
+    const int fd = outside_file_open(path.c_str(), &why, "ROM");
+    if (fd < 0) {
+        if (report) std::fprintf(stderr, "%s\n", why.c_str());
+        return false;
+    }
+    close(fd);
     return true;
 }
 
@@ -48,7 +57,8 @@ int host_choose_rom(const RunOptions& o, const char* argv0, std::string* rom) {
     std::string chosen;
     if (run_options_is_automation(o)) {
         std::string path = o.rom_path_given ? o.rom_path : cached_rom_path();
-        if (!readable(path)) {
+        if (!path.empty() && !readable(path, true)) return 1;
+        if (path.empty()) {
             std::fprintf(stderr,
                          "[rom] Noninteractive launch requires a readable ROM path; pass the original image on the "
                          "command line or prefill %s.\n",

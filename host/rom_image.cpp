@@ -1,15 +1,14 @@
 #include "host/rom_image.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "mods/vmod_crc32.h"
+#include "persist/outside_file.h"
 
 uint32_t g_rom_identity_crc32 = 0;
 int g_rom_identity_valid = 0;
@@ -64,16 +63,11 @@ int rom_cfg_read(const char* path, char* buf) {
 
 bool load_rom(const char* path, std::vector<uint8_t>* image) {
     image->clear();
-    // Opened without blocking, so that a FIFO or a device is refused instead of waited on.
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // A FIFO, a device or a folder is refused before any read, never waited on.
+    std::string why;
+    const int fd = outside_file_open(path, &why, "ROM");
     if (fd < 0) {
-        std::fprintf(stderr, "cannot open ROM %s: %s\n", path, std::strerror(errno));
-        return false;
-    }
-    struct stat st{};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fprintf(stderr, S_ISDIR(st.st_mode) ? "%s is a directory\n" : "%s is not a regular file\n", path);
-        close(fd);
+        std::fprintf(stderr, "%s\n", why.c_str());
         return false;
     }
     FILE* f = fdopen(fd, "rb");

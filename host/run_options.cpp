@@ -5,7 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <utility>
 #include <system_error>
+
+#include "persist/outside_file.h"
 
 RunOptions g_run_options;
 
@@ -64,6 +68,25 @@ int missing_value(const char* option) {
     return kExitUsage;
 }
 
+int check_output_paths(const RunOptions& o) {
+    // Files the run writes: a FIFO there would hold the run at its first write, a folder or device
+    // would take the output somewhere it cannot be read back.
+    const std::pair<const char*, const std::string*> files[] = {
+        {"--capture-wav", &o.capture_wav}, {"--wav", &o.wav}, {"--framelog", &o.framelog},
+        {"--exec-coverage-out", &o.exec_coverage_out}};
+    std::string why;
+    for (const auto& [option, path] : files)
+        if (!path->empty() && !outside_file_writable(path->c_str(), &why)) {
+            std::fprintf(stderr, "%s: %s\n", option, why.c_str());
+            return kExitUsage;
+        }
+    if (!o.capture_out.empty() && !outside_folder_writable(o.capture_out.c_str(), &why)) {
+        std::fprintf(stderr, "--capture-out: %s\n", why.c_str());
+        return kExitUsage;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int run_options_parse(int argc, char** argv, RunOptions* out) {
@@ -72,6 +95,8 @@ int run_options_parse(int argc, char** argv, RunOptions* out) {
     o.yield_log = yield_env && *yield_env && *yield_env != '0';
     bool max_frames_given = false;
     bool yes = false;  // an option of the automation table is in force
+    const char* capture_setting = nullptr;  // the first frame-range option, which needs an output
+    bool capture_output = false;             // --capture-out or --capture-wav given
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -97,9 +122,9 @@ int run_options_parse(int argc, char** argv, RunOptions* out) {
         if (is("--widescreen")) {
             return usage_error("--widescreen requires off, fit, stage, or W:H and a custom renderer\n");
         } else if (is("--capture-out")) {
-            take([&](const char* s) { o.capture_out = s; o.capture_mode = true; });
+            take([&](const char* s) { o.capture_out = s; o.capture_mode = capture_output = true; });
         } else if (is("--capture-size")) {
-            if (!v) continue;
+            if (!v) return missing_value(a);
             int w = 0, h = 0;
             if (std::sscanf(v, "%dx%d", &w, &h) != 2 || w < kCaptureSizeMin || w > kCaptureSizeMax ||
                 h < kCaptureSizeMin || h > kCaptureSizeMax)
@@ -109,13 +134,16 @@ int run_options_parse(int argc, char** argv, RunOptions* out) {
             o.capture_mode = true;
             ++i;
         } else if (is("--capture-from")) {
+            capture_setting = capture_setting ? capture_setting : "--capture-from";
             take_number(0, kFrameCountMax, [&](uint64_t n) { o.capture_from = static_cast<uint32_t>(n); });
         } else if (is("--capture-to")) {
+            capture_setting = capture_setting ? capture_setting : "--capture-to";
             take_number(0, kFrameCountMax, [&](uint64_t n) { o.capture_to = static_cast<uint32_t>(n); o.capture_to_given = true; });
         } else if (is("--capture-every")) {
+            capture_setting = capture_setting ? capture_setting : "--capture-every";
             take_number(0, kFrameCountMax, [&](uint64_t n) { o.capture_every = n ? static_cast<uint32_t>(n) : 1; });
         } else if (is("--capture-wav")) {
-            take([&](const char* s) { o.capture_wav = s; o.capture_mode = true; });
+            take([&](const char* s) { o.capture_wav = s; o.capture_mode = capture_output = true; });
         } else if (is("--exit-at-frame")) {
             take_number(0, kFrameCountMax, [&](uint64_t n) { o.exit_at_frame = static_cast<uint32_t>(n); });
         } else if (is("--load-state")) {
@@ -212,6 +240,10 @@ int run_options_parse(int argc, char** argv, RunOptions* out) {
         if (refused) return refused;
     }
 
+    if (capture_setting && !capture_output) {
+        std::fprintf(stderr, "%s requires --capture-out or --capture-wav\n", capture_setting);
+        return kExitUsage;
+    }
     if (o.measure_runtime) {
         if (o.benchmark || max_frames_given || o.turbo)
             return usage_error("--measure-runtime cannot combine with --benchmark, --turbo or --max-frames\n");
@@ -236,6 +268,7 @@ int run_options_parse(int argc, char** argv, RunOptions* out) {
                                              : 0;
         if (!stop) return usage_error("capture mode needs --exit-at-frame, --capture-to or --max-frames\n");
         if (!o.capture_out.empty()) {
+            if (int rc = check_output_paths(o)) return rc;
             // Straight to the file system, never through a shell; a failure shows at the first write.
             std::error_code ec;
             std::filesystem::create_directories(o.capture_out, ec);
@@ -249,6 +282,7 @@ int run_options_parse(int argc, char** argv, RunOptions* out) {
         std::fprintf(stderr, "[rom] ROM path is longer than %zu characters: %s\n", kRomPathMax, o.rom_path.c_str());
         return kExitUsage;
     }
+    if (int rc = check_output_paths(o)) return rc;
     o.automation_option = yes || o.max_frames != 0;
     *out = o;
     return 0;

@@ -95,7 +95,7 @@ bool outside_file_read(const char* path, size_t limit, std::string* body, std::s
 bool outside_file_writable(const char* path, std::string* why) {
     struct stat st{};
     if (!what_is_there(path, &st)) return true;
-    if (S_ISREG(st.st_mode)) return true;
+    if (S_ISREG(st.st_mode) || S_ISCHR(st.st_mode)) return true;
     *why = kind_refusal(path, st);
     return false;
 }

@@ -12,8 +12,9 @@ int outside_file_open(const char* path, std::string* why, const char* what = nul
 // The whole regular file into body; false with why set, also past limit bytes ("<path> is larger
 // than N bytes").
 bool outside_file_read(const char* path, size_t limit, std::string* body, std::string* why);
-// A path the program will write: true when nothing is there yet or a regular file is; else false
-// with why set as for outside_file_open.
+// A path the program will write: true when nothing is there yet, or a regular file or a character
+// device (/dev/null takes writes without waiting); a FIFO would hold the first write until a reader
+// comes, so it is refused like a folder, with why set as for outside_file_open.
 bool outside_file_writable(const char* path, std::string* why);
 // A folder the program will write into: true when nothing is there yet or a folder is; else false
 // with why "<path> is not a directory".

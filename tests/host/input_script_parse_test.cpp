@@ -171,7 +171,7 @@ TEST(InputScriptLoad, FirstBadLineStopsLoadingAndKeepsTheScriptInactive) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(input_script_load("/no/such/script.txt"), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "input_script: cannot open '/no/such/script.txt': No such file or directory\n");
+              "input_script: cannot open /no/such/script.txt: No such file or directory\n");
 }
 
 TEST(InputScriptLoad, DirectiveTableLimit) {

@@ -123,11 +123,21 @@ TEST(RomIdentity, SizeAndCrcRulesWithExactMessages) {
         {dir + "/fifo.bin", dir + "/fifo.bin is not a regular file\n"},
         {"/dev/null", "/dev/null is not a regular file\n"},
     };
-    for (const auto& c : paths) {
-        ChildRun r = run_gridholt({c.path});
-        EXPECT_EQ(r.exit_code, 1) << c.path;
-        EXPECT_EQ(r.err, c.err);
-    }
+    // The same in every mode: an automated run checks the path before it reads anything either.
+    ChildEnv noninteractive;
+    noninteractive.set = {{"GENESIS_NONINTERACTIVE", "1"}};
+    const struct {
+        std::vector<std::string> args;
+        ChildEnv env;
+    } modes[] = {{{}, {}}, {{"--max-frames", "1"}, {}}, {{"--benchmark", "5"}, {}}, {{}, noninteractive}};
+    for (const auto& c : paths)
+        for (const auto& m : modes) {
+            std::vector<std::string> args = m.args;
+            args.push_back(c.path);
+            ChildRun r = run_gridholt(args, m.env);
+            EXPECT_EQ(r.exit_code, 1) << c.path << " after " << m.args.size() << " options";
+            EXPECT_EQ(r.err, c.err);
+        }
 
     ChildRun good = run_gridholt({"--max-frames", "1", good_image(dir)});
     EXPECT_TRUE(accepted(good)) << good.err;
@@ -161,7 +171,7 @@ TEST(Launch, AutomationRunsNeedAReadableRomAndNeverAskThePicker) {
 
     r = run_gridholt({"--turbo", s.data + "/absent.bin"}, s.env);
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, expected);
+    EXPECT_EQ(r.err, "cannot open ROM " + s.data + "/absent.bin: No such file or directory\n");
 
     for (const char* var : {"GENESIS_NO_LAUNCHER", "WYX_SCRIPT", "WYX_TEST_HIDDEN"}) {
         ChildEnv e = s.env;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <string>
@@ -46,6 +47,13 @@ TEST(BadInput, NumbersAndUnknownOptionsAreRefused) {
         {{"--hash-frames", "12x"}, "--hash-frames" + frames + "0 to 4294967295 (got '12x')\n"},
         {{"--unknown-flag"}, "unknown option --unknown-flag\n"},
         {{"rom.bin", "--max-frames"}, "--max-frames requires a value\n"},
+        {{"rom.bin", "--capture-size"}, "--capture-size requires a value\n"},
+        {{"rom.bin", "--load-state"}, "--load-state requires a value\n"},
+        {{"rom.bin", "--input-script"}, "--input-script requires a value\n"},
+        {{"--capture-to", "5"}, "--capture-to requires --capture-out or --capture-wav\n"},
+        {{"--capture-from", "1", "--exit-at-frame", "3"}, "--capture-from requires --capture-out or --capture-wav\n"},
+        {{"--capture-every", "2", "--capture-from", "1", "--max-frames", "3"},
+         "--capture-every requires --capture-out or --capture-wav\n"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;
@@ -68,11 +76,11 @@ TEST(BadInput, ABadScriptEndsTheRunAtStartUp) {
     const struct {
         std::string path, err;
     } cases[] = {
-        {dir + "/absent.txt", "input_script: cannot open '" + dir + "/absent.txt': No such file or directory\n"},
+        {dir + "/absent.txt", "input_script: cannot open " + dir + "/absent.txt: No such file or directory\n"},
         {dir + "/parse.txt", "input_script: parse error at line 2: HOLD A+B\n"},
         {dir + "/many.txt", "input_script: too many directives (>32768)\n"},
         {dir + "/binary.txt", "input_script: '" + dir + "/binary.txt' is not a text file (a NUL byte at offset 7)\n"},
-        {dir, "input_script: cannot read '" + dir + "': it is a directory\n"},
+        {dir, "input_script: " + dir + " is a directory\n"},
     };
     for (const auto& c : cases) {
         const ChildRun r = run_gridholt({"--input-script", c.path, cart});
@@ -80,6 +88,57 @@ TEST(BadInput, ABadScriptEndsTheRunAtStartUp) {
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
         EXPECT_EQ(r.out.find("[pacer]"), std::string::npos) << "the game never started";
     }
+}
+
+// Paths from the command line that name a FIFO, a folder or a device are refused at once (a FIFO
+// would hold the run forever), exit 2, and nothing is written through them.
+TEST(BadInput, NonFilesOnTheCommandLineAreRefusedAtOnce) {
+    const std::string cart = cartridge();
+    if (cart.empty()) GTEST_SKIP() << "bundled cartridge not built";
+    const std::string dir = test_make_temp_dir("nonfiles");
+    const std::string fifo = dir + "/fifo", folder = dir + "/folder";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    // A device is refused where the run reads; written to, one such as /dev/null or /dev/full takes
+    // the writes (or fails them) at once.
+    const struct {
+        std::string path, kind;
+        bool read_only;
+    } targets[] = {{fifo, " is not a regular file", false},
+                   {folder, " is a directory", false},
+                   {"/dev/zero", " is not a regular file", true}};
+    const struct {
+        std::vector<std::string> args;  // the path goes after these
+        std::string prefix;             // the refusal line up to the path
+        bool read;
+    } options[] = {
+        {{"--load-state"}, "[LOAD] ", true},
+        {{"--input-script"}, "input_script: ", true},
+        {{"--capture-to", "3", "--capture-wav"}, "--capture-wav: ", false},
+        {{"--wav"}, "--wav: ", false},
+        {{"--framelog"}, "--framelog: ", false},
+        {{"--exec-coverage-out"}, "--exec-coverage-out: ", false},
+    };
+    for (const auto& o : options)
+        for (const auto& t : targets) {
+            if (t.read_only && !o.read) continue;
+            std::vector<std::string> args = o.args;
+            args.push_back(t.path);
+            args.push_back(cart);
+            const ChildRun r = run_gridholt(args);
+            EXPECT_EQ(r.exit_code, 2) << o.args.back() << " " << t.path << "\n" << r.err;
+            EXPECT_NE(r.err.find(o.prefix + t.path + t.kind + "\n"), std::string::npos) << r.err;
+        }
+    // A capture folder that is something else.
+    for (const std::string& path : {fifo, std::string("/dev/null")}) {
+        const ChildRun r = run_gridholt({"--capture-to", "3", "--capture-out", path, cart});
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_EQ(r.err, "--capture-out: " + path + " is not a directory\n");
+    }
+    struct stat st{};
+    ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO was not replaced";
+    EXPECT_EQ(rmdir(folder.c_str()), 0) << "nothing was written into the folder";
 }
 
 // SIGTERM, SIGINT, SIGHUP and SIGQUIT end a slow run promptly through the normal teardown.
