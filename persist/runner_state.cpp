@@ -1,10 +1,12 @@
-// Save-state files ("GVOWNS4"): the guest machine at a frame boundary, then a trailer naming the
-// build, the scheduler words and the parked call chain. Loads check every block before any is
-// applied; a state whose parked chain is not the live one resumes on the interpreter floor.
+// Save-state files ("GVOWNS4"): the build and a checksum, the guest machine at a frame boundary,
+// then a trailer with the scheduler words and the parked call chain. Loads check every block before
+// any is applied; a state whose parked chain is not the live one resumes on the interpreter floor.
 #include "persist/runner_state.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +22,7 @@
 #include "machine/resume_floor.h"
 #include "persist/atomic_file.h"
 #include "persist/feedback_replay.h"
+#include "persist/outside_file.h"
 #include "persist/rb_state.h"
 #include "persist/runner_state_file.h"
 #include "persist/state_writer.h"
@@ -121,7 +124,11 @@ bool runner_state_bytes(std::vector<uint8_t>* out) {
     std::vector<uint8_t>& f = *out;
     f.clear();
     f.reserve(kStateFixedBytes + 4096);
-    put(f, kStateMagic, sizeof kStateMagic);
+    uint8_t head[kStateOffCpu] = {};  // the checksum stays 0 until the rest is written and sealed
+    std::memcpy(head, kStateMagic, sizeof kStateMagic);
+    const uint32_t build = genesis_build_exe_fingerprint();
+    std::memcpy(head + kStateOffFingerprint, &build, 4);
+    put(f, head, sizeof head);
     put(f, &g_cpu, sizeof g_cpu);
     put_value(f, g_frame_count);
     put_value(f, g_cycle_accumulator);
@@ -136,12 +143,26 @@ bool runner_state_bytes(std::vector<uint8_t>* out) {
     put(f, &g_z80, sizeof g_z80);
     if (!put_stream(f, write_fm) || !put_stream(f, write_psg)) return false;
     put(f, kTrailerMagic, sizeof kTrailerMagic);
-    put_value(f, genesis_build_exe_fingerprint());
     uint8_t sched[kSecSchedBytes];
     glue_rb_sched_save(sched, sizeof sched);
     put(f, sched, sizeof sched);
     put_value(f, runner_state_chain_digest());
+    runner_state_seal(f.data(), f.size());
     return true;
+}
+
+namespace {
+
+uint32_t body_crc(const uint8_t* p, size_t n) {
+    return static_cast<uint32_t>(crc32(0, p + kStateOffCpu, static_cast<uInt>(n - kStateOffCpu)));
+}
+
+}  // namespace
+
+void runner_state_seal(uint8_t* p, size_t n) {
+    if (n < kStateOffCpu) return;
+    const uint32_t crc = body_crc(p, n);
+    std::memcpy(p + kStateOffCrc, &crc, 4);
 }
 
 StateFileView runner_state_parse(const uint8_t* p, size_t n) {
@@ -151,6 +172,18 @@ StateFileView runner_state_parse(const uint8_t* p, size_t n) {
         return v;
     }
     v.status = kStateBad;
+    if (n < kStateOffCpu) return v;
+    uint32_t word;
+    std::memcpy(&word, p + kStateOffFingerprint, 4);
+    if (word != genesis_build_exe_fingerprint()) {
+        v.status = kStateOtherBuild;
+        return v;
+    }
+    std::memcpy(&word, p + kStateOffCrc, 4);
+    if (word != body_crc(p, n)) {
+        v.status = kStateDamaged;
+        return v;
+    }
     if (n < kStateOffFm) return v;
     const size_t fm = ym2612_state_check(p + kStateOffFm, n - kStateOffFm);
     if (!fm) return v;
@@ -162,12 +195,10 @@ StateFileView runner_state_parse(const uint8_t* p, size_t n) {
     v.fm = p + kStateOffFm;
     v.fm_bytes = fm;
     v.psg = p + psg;
-    std::memcpy(&v.fingerprint, p + trailer + 8, 4);
-    v.sched = p + trailer + 12;
-    std::memcpy(&v.chain_digest, p + trailer + 12 + kSecSchedBytes, 8);
+    v.sched = p + trailer + 8;
+    std::memcpy(&v.chain_digest, p + trailer + 8 + kSecSchedBytes, 8);
     if (!machine_image_valid(p + kStateOffMachine, p + kStateOffZ80) || !glue_rb_sched_check(v.sched, kSecSchedBytes))
         return v;
-    uint32_t word;
     std::memcpy(&word, v.sched + 4 * kSchedYieldSiteWord, 4);
     v.yield_site = word;
     std::memcpy(&word, v.sched + 4 * kSchedIrqWord, 4);
@@ -212,13 +243,13 @@ namespace {
 // still refuse (they do not after the check).
 bool apply_file(const uint8_t* p, const StateFileView& v) {
     gvdp_hd_reset();
-    std::memcpy(&g_cpu, p + 8, sizeof g_cpu);
+    std::memcpy(&g_cpu, p + kStateOffCpu, sizeof g_cpu);
     glue_rb_sched_load(v.sched, kSecSchedBytes);
-    std::memcpy(&g_frame_count, p + 84, 8);
-    std::memcpy(&g_cycle_accumulator, p + 92, 4);
-    std::memcpy(&g_vblank_threshold, p + 96, 4);
-    s_own_vint_latched = p[100] ? 1 : 0;
-    s_own_hint_latched = p[101] ? 1 : 0;
+    std::memcpy(&g_frame_count, p + kStateOffFrameCount, 8);
+    std::memcpy(&g_cycle_accumulator, p + kStateOffCycles, 4);
+    std::memcpy(&g_vblank_threshold, p + kStateOffVblank, 4);
+    s_own_vint_latched = p[kStateOffLatches] ? 1 : 0;
+    s_own_hint_latched = p[kStateOffLatches + 1] ? 1 : 0;
     std::memcpy(g_ram, p + kStateOffRam, kRamSize);
     machine_image_apply(p + kStateOffMachine, p + kStateOffZ80);
     std::memcpy(&g_snd_frame, p + kStateOffSndFrame, 8);
@@ -241,14 +272,18 @@ void cancel_hold() {
 }
 
 // A state writer's file: its header's length and CRC-32 must match the body, a save-state file
-// without its magic. Returns the file image to load, or an empty one when the header disagrees.
-std::vector<uint8_t> unwrap_writer_file(const uint8_t* data, size_t size) {
+// without its magic. Returns the file image to load, or an empty one with *damaged telling a body
+// that does not match its checksum from a header that does not fit the file.
+std::vector<uint8_t> unwrap_writer_file(const uint8_t* data, size_t size, bool* damaged) {
     uint32_t len = 0, crc = 0;
+    *damaged = false;
     if (size < kStateWriterHeader) return {};
     std::memcpy(&len, data + kStateWriterLenAt, 4);
     std::memcpy(&crc, data + kStateWriterCrcAt, 4);
     const uint8_t* body = data + kStateWriterHeader;
-    if (len != size - kStateWriterHeader || crc != static_cast<uint32_t>(crc32(0, body, len))) return {};
+    if (len != size - kStateWriterHeader) return {};
+    *damaged = crc != static_cast<uint32_t>(crc32(0, body, len));
+    if (*damaged) return {};
     std::vector<uint8_t> image(kStateMagic, kStateMagic + sizeof kStateMagic);
     image.insert(image.end(), body, body + len);
     return image;
@@ -257,9 +292,11 @@ std::vector<uint8_t> unwrap_writer_file(const uint8_t* data, size_t size) {
 // Checks a whole file image, then applies it; `name` is the file (or what the bytes came from).
 int load_image(const uint8_t* data, size_t size, bool read, const char* name) {
     if (size >= sizeof kStateWriterMagic && std::memcmp(data, kStateWriterMagic, sizeof kStateWriterMagic) == 0) {
-        const std::vector<uint8_t> image = unwrap_writer_file(data, size);
+        bool damaged = false;
+        const std::vector<uint8_t> image = unwrap_writer_file(data, size, &damaged);
         if (image.empty()) {
-            std::fprintf(stderr, "[LOAD] failed/truncated %s\n", name);
+            if (damaged) std::fprintf(stderr, "[LOAD] %s is damaged (checksum)\n", name);
+            else std::fprintf(stderr, "[LOAD] failed/truncated %s\n", name);
             return 0;
         }
         return load_image(image.data(), image.size(), read, name);
@@ -269,17 +306,25 @@ int load_image(const uint8_t* data, size_t size, bool read, const char* name) {
         std::fprintf(stderr, "[LOAD] %s is not an own-backend save (old format?)\n", name);
         return 0;
     }
-    const std::vector<uint8_t> snapshot = safety_snapshot();
-    if (snapshot.empty()) {
-        std::fprintf(stderr, "[LOAD] could not preserve current state: %s\n", name);
+    if (v.status == kStateOtherBuild) {
+        std::fprintf(stderr, "[LOAD] %s was saved by another build\n", name);
         return 0;
     }
-    if (!read || v.status != kStateOk) {
+    if (!read) {
         std::fprintf(stderr, "[LOAD] failed/truncated %s\n", name);
         return 0;
     }
-    if (v.fingerprint != genesis_build_exe_fingerprint()) {
-        std::fprintf(stderr, "[LOAD] %s was saved by another build\n", name);
+    if (v.status == kStateDamaged) {
+        std::fprintf(stderr, "[LOAD] %s is damaged (checksum)\n", name);
+        return 0;
+    }
+    if (v.status != kStateOk) {
+        std::fprintf(stderr, "[LOAD] failed/truncated %s\n", name);
+        return 0;
+    }
+    const std::vector<uint8_t> snapshot = safety_snapshot();
+    if (snapshot.empty()) {
+        std::fprintf(stderr, "[LOAD] could not preserve current state: %s\n", name);
         return 0;
     }
     // The parked chain goes on natively when it is the one the file was saved in, parked at the
@@ -313,9 +358,14 @@ int runner_load_state_file(const char* path) {
     char buf[kRunnerPathBuffer];
     const char* full = resolve_runner_path(path, buf);
     if (!full) return 0;
-    std::FILE* f = std::fopen(full, "rb");
+    // A FIFO, a device or a folder is refused before any read, never waited on.
+    std::string why;
+    const int fd = outside_file_open(full, &why);
+    std::FILE* f = fd < 0 ? nullptr : fdopen(fd, "rb");
     if (!f) {
-        std::fprintf(stderr, "[LOAD] empty/missing %s\n", full);
+        if (fd < 0 && errno != ENOENT) std::fprintf(stderr, "[LOAD] %s\n", why.c_str());
+        else std::fprintf(stderr, "[LOAD] empty/missing %s\n", full);
+        if (fd >= 0) close(fd);
         return 0;
     }
     std::vector<uint8_t> bytes;

@@ -1,9 +1,12 @@
 // Layout of save-state files, shared by the loader, the state writer and tests. All integers
 // little-endian; blocks in their in-memory layout (a file is valid for the same build only).
-//   0 "GVOWNS4\0"; 8 g_cpu (76); 84 g_frame_count; 92 g_cycle_accumulator; 96 g_vblank_threshold;
-//   100 VINT latched; 101 HINT latched; 102 g_ram; 65,638 g_machine (host addresses zero);
-//   156,222 g_snd_frame; 156,230 g_z80 (48); 156,278 FM block (u32 n, n bytes, 40 bytes); PSG (64);
-//   trailer: "GVTRAIL1", u32 build fingerprint, the 184-byte "sched" words, u64 parked-chain digest.
+//   0 "GVOWNS4\0"; 8 u32 build fingerprint; 12 u32 CRC-32 of everything from 16 on; 16 g_cpu (76);
+//   92 g_frame_count; 100 g_cycle_accumulator; 104 g_vblank_threshold; 108 VINT latched;
+//   109 HINT latched; 110 g_ram; 65,646 g_machine (host addresses zero); 156,230 g_snd_frame;
+//   156,238 g_z80 (48); 156,286 FM block (u32 n, n bytes, 40 bytes); PSG (64);
+//   trailer: "GVTRAIL1", the 184-byte "sched" words, u64 parked-chain digest.
+// The fingerprint sits where every build puts it, so a file of another build is named as such
+// whatever its layout; the checksum is checked before the layout, so a damaged file is too.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -14,28 +17,35 @@
 
 constexpr char kStateMagic[8] = {'G', 'V', 'O', 'W', 'N', 'S', '4', '\0'};
 constexpr char kTrailerMagic[8] = {'G', 'V', 'T', 'R', 'A', 'I', 'L', '1'};
-constexpr size_t kStateOffRam = 102;
-constexpr size_t kStateOffMachine = kStateOffRam + kRamSize;                   // 65,638
-constexpr size_t kStateOffSndFrame = kStateOffMachine + sizeof(GenesisMachine); // 156,222
-constexpr size_t kStateOffZ80 = kStateOffSndFrame + 8;                         // 156,230
-constexpr size_t kStateOffFm = kStateOffZ80 + 48;                              // 156,278
-constexpr size_t kTrailerBytes = 8 + 4 + kSecSchedBytes + 8;
+constexpr size_t kStateOffFingerprint = 8;
+constexpr size_t kStateOffCrc = 12;
+constexpr size_t kStateOffCpu = 16;                                            // the checksum covers from here
+constexpr size_t kStateOffFrameCount = kStateOffCpu + sizeof(M68kState);       // 92
+constexpr size_t kStateOffCycles = kStateOffFrameCount + 8;
+constexpr size_t kStateOffVblank = kStateOffCycles + 4;
+constexpr size_t kStateOffLatches = kStateOffVblank + 4;                       // VINT, then HINT
+constexpr size_t kStateOffRam = kStateOffLatches + 2;                          // 110
+constexpr size_t kStateOffMachine = kStateOffRam + kRamSize;                   // 65,646
+constexpr size_t kStateOffSndFrame = kStateOffMachine + sizeof(GenesisMachine); // 156,230
+constexpr size_t kStateOffZ80 = kStateOffSndFrame + 8;                         // 156,238
+constexpr size_t kStateOffFm = kStateOffZ80 + 48;                              // 156,286
+constexpr size_t kTrailerBytes = 8 + kSecSchedBytes + 8;
 constexpr size_t kStateFixedBytes = kStateOffFm + 4 + 40 + 64 + kTrailerBytes;
 constexpr size_t kStateFileMaxBytes = kStateFixedBytes + 1048576;
-constexpr size_t kStateOffCpuPc = 8 + offsetof(M68kState, pc);                 // g_cpu.pc
+constexpr size_t kStateOffCpuPc = kStateOffCpu + offsetof(M68kState, pc);      // g_cpu.pc
 constexpr size_t kSchedYieldSiteWord = 18;
 constexpr size_t kSchedIrqWord = 22;        // a pending handler runs on the game fiber
 constexpr size_t kSchedServiceWord = 15;    // the scheduler runs a handler
-static_assert(kStateOffSndFrame == 156222 && kStateOffFm == 156278);
+static_assert(sizeof(M68kState) == 76 && kStateOffSndFrame == 156230 && kStateOffFm == 156286);
 
-enum StateFileStatus { kStateOk, kStateNotOwn, kStateBad };
+// In the order the loader finds them: magic, fingerprint, checksum, layout.
+enum StateFileStatus { kStateOk, kStateNotOwn, kStateOtherBuild, kStateDamaged, kStateBad };
 
 struct StateFileView {
     StateFileStatus status;
     const uint8_t* fm;          // FM block and its length
     size_t fm_bytes;
     const uint8_t* psg;         // 64-byte PSG block
-    uint32_t fingerprint;       // build that wrote it
     const uint8_t* sched;       // 184 bytes
     uint64_t chain_digest;      // parked call chain at the save
     uint32_t yield_site;        // where the game was parked
@@ -44,4 +54,5 @@ struct StateFileView {
 
 bool runner_state_bytes(std::vector<uint8_t>* out);             // the live machine as a file image
 StateFileView runner_state_parse(const uint8_t* p, size_t n);   // checks every block; nothing changes
+void runner_state_seal(uint8_t* p, size_t n);                   // the checksum of a file image, stored in it
 uint64_t runner_state_chain_digest();                           // the live parked chain, as files record it

@@ -25,7 +25,7 @@ uint64_t s_state_notice_until = 0;
 namespace {
 
 constexpr size_t kCrcPiece = 65536;
-constexpr size_t kHostBlockBytes = 94;
+constexpr size_t kHostBlockBytes = kStateOffRam - sizeof kStateMagic;  // fingerprint and checksum to latches
 constexpr size_t kMachineBlockBytes = sizeof(GenesisMachine) + 8 + 48;
 
 uint64_t stamp() { return SDL_GetPerformanceCounter(); }

@@ -5,7 +5,9 @@
 
 #include <signal.h>
 #include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
@@ -64,6 +66,11 @@ protected:
     }
 
     size_t fm_end(const Bytes& b) { return kStateOffFm + 4 + peek<uint32_t>(b, kStateOffFm) + 40; }
+
+    static Bytes sealed(Bytes b) {
+        runner_state_seal(reinterpret_cast<uint8_t*>(b.data()), b.size());
+        return b;
+    }
 };
 
 TEST_F(StateFile, LayoutAndByteIdenticalResave) {
@@ -71,14 +78,15 @@ TEST_F(StateFile, LayoutAndByteIdenticalResave) {
     const uint64_t frames_run = g_frame_count;
     const Bytes b = save();
     EXPECT_EQ(std::memcmp(b.data(), "GVOWNS4\0", 8), 0);
-    EXPECT_EQ(peek<uint32_t>(b, 8 + 60), a7);
-    EXPECT_EQ(peek<uint64_t>(b, 84), frames_run);
+    EXPECT_EQ(peek<uint32_t>(b, 8), genesis_build_exe_fingerprint());
+    EXPECT_EQ(peek<uint32_t>(b, 12), crc32(0, reinterpret_cast<const Bytef*>(b.data() + 16), b.size() - 16));
+    EXPECT_EQ(peek<uint32_t>(b, 16 + 60), a7);
+    EXPECT_EQ(peek<uint64_t>(b, 92), frames_run);
     EXPECT_EQ(std::memcmp(&b[kStateOffRam], g_ram, kRamSize), 0);
     EXPECT_EQ(std::memcmp(&b[kStateOffMachine], g_machine.vdp.vram, sizeof g_machine.vdp.vram), 0);
     EXPECT_EQ(peek<uint64_t>(b, kStateOffSndFrame), g_snd_frame);
     const size_t trailer = fm_end(b) + 64;
     EXPECT_EQ(b.compare(trailer, 8, "GVTRAIL1"), 0);
-    EXPECT_EQ(peek<uint32_t>(b, trailer + 8), genesis_build_exe_fingerprint());
     EXPECT_EQ(b.size(), trailer + kTrailerBytes);
 
     const auto before = digest_now();
@@ -99,6 +107,7 @@ TEST_F(StateFile, LayoutAndByteIdenticalResave) {
 TEST_F(StateFile, BadFilesChangeNothing) {
     const Bytes good = save();
     const size_t fm = kStateOffFm, tail = fm + 4 + peek<uint32_t>(good, fm), psg = fm_end(good);
+    // Each file is sealed again after its edit: the layout checks are what is tried here.
     auto with = [&](auto edit) {
         Bytes b = good;
         edit(b);
@@ -124,12 +133,12 @@ TEST_F(StateFile, BadFilesChangeNothing) {
         {"Z80 line position 1,000", with([&](Bytes& b) { poke<int32_t>(b, field(offsetof(GenesisMachine, z80_line_pos)), 1000); })},
         {"Z80 mode 3", with([&](Bytes& b) { b[field(offsetof(GenesisMachine, z80.im))] = 3; })},
         {"compiled Z80 mode 3", with([&](Bytes& b) { b[kStateOffZ80 + offsetof(Z80State, im)] = 3; })},
-        {"budget divisor 0", with([&](Bytes& b) { poke<uint32_t>(b, psg + 64 + 12 + 4 * 20, 0); })},
+        {"budget divisor 0", with([&](Bytes& b) { poke<uint32_t>(b, psg + 64 + 8 + 4 * 20, 0); })},
         {"trailer magic", with([&](Bytes& b) { b[psg + 64] = 'X'; })},
     };
     frames(7);  // the live machine differs from the file, so any partial load would show
     for (const Case& c : cases) {
-        test_write_file(path, c.file);
+        test_write_file(path, sealed(c.file));
         const auto before = digest_now();
         const std::string err = err_of([&] { EXPECT_EQ(runner_load_state_file(path.c_str()), 0) << c.what; });
         EXPECT_EQ(err, "[LOAD] failed/truncated " + path + "\n") << c.what;
@@ -148,11 +157,26 @@ TEST_F(StateFile, OtherMagicOtherBuildAndMissingFiles) {
     EXPECT_EQ(err_of([&] { EXPECT_EQ(runner_load_state_file(path.c_str()), 0); }),
               "[LOAD] " + path + " is not an own-backend save (old format?)\n");
     EXPECT_TRUE(lines.empty()) << "no safety snapshot was taken";
+    // The build is named before the checksum and the layout are looked at: a file of another build
+    // is that, whatever else differs.
     Bytes other = good;
-    poke<uint32_t>(other, fm_end(good) + 64 + 8, genesis_build_exe_fingerprint() ^ 1);
-    test_write_file(path, other);
-    EXPECT_EQ(err_of([&] { EXPECT_EQ(runner_load_state_file(path.c_str()), 0); }),
-              "[LOAD] " + path + " was saved by another build\n");
+    poke<uint32_t>(other, 8, genesis_build_exe_fingerprint() ^ 1);
+    Bytes other_damaged = other;
+    other_damaged[kStateOffRam + 5] ^= 0x10;
+    for (const Bytes& b : {other, other_damaged, other.substr(0, kStateOffRam + 999), sealed(other + "xyz"),
+                           other.substr(0, 16)}) {
+        test_write_file(path, b);
+        EXPECT_EQ(err_of([&] { EXPECT_EQ(runner_load_state_file(path.c_str()), 0); }),
+                  "[LOAD] " + path + " was saved by another build\n")
+            << b.size() << " bytes";
+    }
+    // A sealed file of this build with another layout, and one too short for a fingerprint.
+    for (const Bytes& b : {sealed(good.substr(0, kStateOffFm + 8)), good.substr(0, 12)}) {
+        test_write_file(path, b);
+        EXPECT_EQ(err_of([&] { EXPECT_EQ(runner_load_state_file(path.c_str()), 0); }),
+                  "[LOAD] failed/truncated " + path + "\n");
+    }
+    EXPECT_TRUE(lines.empty()) << "no safety snapshot was taken";
     g_rb_recorder = nullptr;
     EXPECT_EQ(digest_now(), before);
     const std::string missing = test_user_dir() + "/none.bin";
@@ -162,6 +186,46 @@ TEST_F(StateFile, OtherMagicOtherBuildAndMissingFiles) {
               "[SAVE] failed to open " + nofolder + "\n");
 }
 
+// A bit flipped anywhere past the fingerprint is a damaged file: refused before anything is applied,
+// and the game goes on from where it was.
+TEST_F(StateFile, DamagedFilesAreRefusedByTheirChecksumAndTheGameGoesOn) {
+    const Bytes good = save();
+    std::mt19937 rng(82);
+    std::vector<size_t> at = {12, 15, 16, kStateOffCpuPc, kStateOffRam, kStateOffMachine + 77, kStateOffFm + 2,
+                              good.size() - 1};
+    for (int k = 0; k < 24; ++k) at.push_back(std::uniform_int_distribution<size_t>(16, good.size() - 1)(rng));
+    frames(7);
+    for (size_t where : at) {
+        Bytes b = good;
+        b[where] ^= static_cast<char>(1u << (where % 8));
+        test_write_file(path, b);
+        const auto before = digest_now();
+        EXPECT_EQ(err_of([&] { EXPECT_EQ(runner_load_state_file(path.c_str()), 0); }),
+                  "[LOAD] " + path + " is damaged (checksum)\n")
+            << "bit flipped at " << where;
+        EXPECT_EQ(digest_now(), before) << "bit flipped at " << where;
+    }
+    const uint64_t frame = g_frame_count;
+    frames(5);
+    EXPECT_EQ(g_frame_count, frame + 5) << "the game goes on";
+    test_write_file(path, good);
+    EXPECT_EQ(err_of([&] { EXPECT_EQ(runner_load_state_file(path.c_str()), 1); }), "[LOAD] loaded " + path + "\n");
+}
+
+// A FIFO, a folder or a device named as a state is refused at once, never waited on or read.
+TEST_F(StateFile, NonFilesAreRefusedBeforeAnyRead) {
+    const std::string fifo = test_user_dir() + "/fifo.state", dir = test_user_dir() + "/folder.state";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    const auto before = digest_now();
+    for (const auto& [p, why] : {std::pair<std::string, std::string>{fifo, " is not a regular file"},
+                                 {dir, " is a directory"},
+                                 {"/dev/zero", " is not a regular file"}}) {
+        EXPECT_EQ(err_of([&] { EXPECT_EQ(runner_load_state_file(p.c_str()), 0); }), "[LOAD] " + p + why + "\n");
+    }
+    EXPECT_EQ(digest_now(), before);
+}
+
 TEST_F(StateFile, LoadEmptiesTheQueueAndKeepsTheRunningBatteryWindow) {
     Bytes b = save();
     const GenesisMachine* m = nullptr;
@@ -169,7 +233,7 @@ TEST_F(StateFile, LoadEmptiesTheQueueAndKeepsTheRunningBatteryWindow) {
     poke<uint32_t>(b, start, 0x200100);
     b[kStateOffMachine + offsetof(GenesisMachine, bus) + offsetof(GenesisBus, battery)] = 0x5A;
     (void)m;
-    test_write_file(path, b);
+    test_write_file(path, sealed(b));
     const uint32_t running = g_machine.bus.battery_start;
     audio_event_push(100, 4, 0x9F);
     ASSERT_GT(audio_events_pending(), 0u);

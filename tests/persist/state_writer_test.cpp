@@ -104,6 +104,11 @@ TEST_F(StateWriter, PublishedFileCarriesLengthAndCrcAndLoads) {
     test_write_file(path, bad);
     testing::internal::CaptureStderr();
     EXPECT_EQ(runner_load_state_file(path.c_str()), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[LOAD] " + path + " is damaged (checksum)\n");
+    bad.pop_back();  // a header that does not fit the file
+    test_write_file(path, bad);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runner_load_state_file(path.c_str()), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "[LOAD] failed/truncated " + path + "\n");
 }
 
