@@ -1,4 +1,6 @@
 // Opening and closing the launcher window, and its metrics.
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -131,6 +133,19 @@ void launcher_platform_refresh_metrics(LauncherPlatform* p) {
         p->logical_height = int(p->drawable_height / p->ui_scale);
     }
     if (p->logical_width >= 1) p->event_scale = float(w) / float(p->logical_width);
+}
+
+void launcher_platform_size_limit(const LauncherPlatform* p, int* max_w, int* max_h) {
+    GLint dims[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
+    int w = 0, h = 0;
+    if (p->window) SDL_GetWindowSize(p->window, &w, &h);
+    const float px_w = w >= 1 && p->drawable_width >= 1 ? float(p->drawable_width) / float(w) : 1.0f;
+    const float px_h = h >= 1 && p->drawable_height >= 1 ? float(p->drawable_height) / float(h) : 1.0f;
+    const int side_w = std::min(dims[0] > 0 ? int(dims[0]) : kLauncherWindowMax, kLauncherWindowMax);
+    const int side_h = std::min(dims[1] > 0 ? int(dims[1]) : kLauncherWindowMax, kLauncherWindowMax);
+    *max_w = int(float(side_w) / std::max(px_w, 1.0f));
+    *max_h = int(float(side_h) / std::max(px_h, 1.0f));
 }
 
 void launcher_platform_close(LauncherPlatform* p) {

@@ -21,6 +21,10 @@ struct LauncherPlatform {
 bool launcher_platform_open(LauncherPlatform* p, const char* title, int width, int height);
 const char* launcher_platform_open_failure(); // why the last open made no window; empty after a success
 void launcher_platform_refresh_metrics(LauncherPlatform* p);
+// The largest window size the GL drawable can take, in window units: the driver's viewport limit
+// and kLauncherWindowMax pixels a side, over the pixels per window unit.
+constexpr int kLauncherWindowMax = 8192;
+void launcher_platform_size_limit(const LauncherPlatform* p, int* max_w, int* max_h);
 void launcher_platform_close(LauncherPlatform* p);
 
 // ---- platform_geometry.cpp ----

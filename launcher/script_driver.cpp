@@ -97,9 +97,30 @@ void cmd_text(const LauncherPlatform* p, const char* text) {
     SDL_PushEvent(&ev);
 }
 
+// A positive whole number of at most nine digits; end gets what follows it.
+int size_part(const char* text, const char** end) {
+    int v = 0, digits = 0;
+    for (; *text >= '0' && *text <= '9' && digits < 10; ++text, ++digits)
+        if (digits < 9) v = v * 10 + (*text - '0');
+    *end = text;
+    return digits >= 1 && digits <= 9 ? v : 0;
+}
+
 void cmd_size(LauncherPlatform* p, const char* arg) {
-    int w = 0, h = 0;
-    if (std::sscanf(arg, "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0 || !p->window) return;
+    const char* at = arg;
+    const int w = size_part(at, &at);
+    const int h = *at == 'x' ? size_part(at + 1, &at) : 0;
+    if (w <= 0 || h <= 0 || *at) {
+        std::fprintf(stderr, "[dbg] size:%s refused: not WIDTHxHEIGHT\n", arg);
+        return;
+    }
+    if (!p->window) return;
+    int max_w = 0, max_h = 0;
+    launcher_platform_size_limit(p, &max_w, &max_h);
+    if (w > max_w || h > max_h) {
+        std::fprintf(stderr, "[dbg] size:%s refused: the window can be at most %dx%d\n", arg, max_w, max_h);
+        return;
+    }
     SDL_SetWindowSize(p->window, w, h);
     launcher_platform_refresh_metrics(p);
 }
@@ -388,13 +409,29 @@ void launcher_script_load() {
     s_key_up_pending = SDLK_UNKNOWN;
     const char* v = std::getenv("WYX_SCRIPT");
     if (!v || !*v) return;
-    std::snprintf(g_script, sizeof g_script, "%s", v);
-    char* save = nullptr;
-    for (char* piece = strtok_r(g_script, ";", &save); piece && g_cmd_count < kScriptMaxCommands;
-         piece = strtok_r(nullptr, ";", &save)) {
-        while (*piece == ' ') ++piece;
-        if (*piece) g_cmds[g_cmd_count++] = piece;
+    // A script that does not fit is refused whole and ends the run at its first step, never cut
+    // (a lost final quit would leave the launcher waiting for a person).
+    const size_t length = std::strlen(v);
+    if (length >= sizeof g_script) {
+        std::fprintf(stderr, "[dbg] script refused: %zu characters, at most %zu\n", length, sizeof g_script - 1);
+        g_active = true;
+        return;
     }
+    std::memcpy(g_script, v, length + 1);
+    char* save = nullptr;
+    int found = 0;
+    for (char* piece = strtok_r(g_script, ";", &save); piece; piece = strtok_r(nullptr, ";", &save)) {
+        while (*piece == ' ') ++piece;
+        if (!*piece) continue;
+        if (found < kScriptMaxCommands) g_cmds[found] = piece;
+        ++found;
+    }
+    if (found > kScriptMaxCommands) {
+        std::fprintf(stderr, "[dbg] script refused: %d commands, at most %d\n", found, kScriptMaxCommands);
+        g_active = true;
+        return;
+    }
+    g_cmd_count = found;
     g_active = g_cmd_count > 0;
     if (g_active) std::fprintf(stderr, "[dbg] script: %d commands\n", g_cmd_count);
 }

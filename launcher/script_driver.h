@@ -9,7 +9,8 @@ union SDL_Event;
 
 constexpr int kScriptMaxCommands = 64;
 
-// Loads WYX_SCRIPT (at most 2047 characters, split at ';'); prints the command count when active.
+// Loads WYX_SCRIPT (at most 2047 characters and kScriptMaxCommands commands, split at ';'); prints
+// the command count when active. A longer script is refused with a line and stops at its first step.
 void launcher_script_load();
 bool launcher_script_active();
 // One step; true when the script has finished or must stop. The model is null while a job owns

@@ -61,15 +61,32 @@ protected:
     LauncherPlatform p_{};
 };
 
-TEST_F(LauncherDriver, ParsingSkipsBlanksAndKeepsSixtyFour) {
+TEST_F(LauncherDriver, ParsingSkipsBlanksAndRefusesWhatDoesNotFit) {
     EXPECT_EQ(load(" ;;;wait:2;quit"), "[dbg] script: 2 commands\n");
     std::vector<bool> steps;
     for (int i = 0; i < 4; ++i) steps.push_back(step());
     EXPECT_EQ(steps, (std::vector<bool>{false, false, false, true}));  // closes on the fourth step
 
-    std::string many;
-    for (int i = 0; i < 65; ++i) many += "wait:0;";
-    EXPECT_EQ(load(many), "[dbg] script: 64 commands\n");
+    // At the limits a script runs whole; past them it is refused whole and stops at its first step,
+    // never cut to a script without its end.
+    std::string sixty_four;
+    for (int i = 0; i < 63; ++i) sixty_four += "wait:0;";
+    const std::string longest = sixty_four + "key:" + std::string(2047 - sixty_four.size() - 4, 'a');
+    const struct {
+        std::string script, err;
+    } cases[] = {
+        {sixty_four + "quit", "[dbg] script: 64 commands\n"},
+        {longest, "[dbg] script: 64 commands\n"},
+        {sixty_four + "wait:0;quit", "[dbg] script refused: 65 commands, at most 64\n"},
+        {longest + "a", "[dbg] script refused: 2048 characters, at most 2047\n"},
+        {std::string(100000, ';') + "quit", "[dbg] script refused: 100004 characters, at most 2047\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(load(c.script), c.err) << c.script.size();
+        EXPECT_TRUE(launcher_script_active());
+        const bool refused = c.err.find("refused") != std::string::npos;
+        EXPECT_EQ(step(), refused) << "a refused script ends at once";
+    }
     EXPECT_EQ(load(""), "");
     EXPECT_FALSE(launcher_script_active());
     EXPECT_FALSE(step());
@@ -130,6 +147,15 @@ TEST_F(LauncherDriver, MalformedInputCommandsAreIgnored) {
     EXPECT_EQ(ev[1].button.button, 3);
     EXPECT_EQ(ev[1].button.x, 10);
     EXPECT_EQ(ev[1].button.y, 20);
+}
+
+TEST_F(LauncherDriver, SizesThatAreNotWidthByHeightAreRefusedWithALine) {
+    for (const char* arg : {"0x5", "5x0", "640x480x", "x480", "640", "-640x480", "1234567890x480", "640x 480"}) {
+        load(std::string("size:") + arg);
+        const auto [done, err] = step_err();
+        EXPECT_FALSE(done) << arg;
+        EXPECT_EQ(err, std::string("[dbg] size:") + arg + " refused: not WIDTHxHEIGHT\n");
+    }
 }
 
 // While a script runs its clicks are the only pointer input: the display's own mouse events

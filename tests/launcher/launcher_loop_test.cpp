@@ -69,6 +69,32 @@ TEST_F(LauncherLoop, ScriptEndsTheRunWithClose) {
     EXPECT_NE(r.out.find("action=2"), std::string::npos) << r.out;
 }
 
+// A size the window's GL drawable cannot take is refused with a line and the script goes on; one
+// within the limit still resizes.
+TEST_F(LauncherLoop, ScriptSizesAreBoundedByThePlatform) {
+    const std::string shot = dir_ + "/after.png";
+    LauncherChildRun r = run({{"rom", "bundled"}},
+                             {{"WYX_SCRIPT", "size:100000x100000;size:8193x600;wait:1;size:700x500;wait:2;shot:" +
+                                                 shot + ";quit"},
+                              {"WYX_FORCE_SCALE", "\x01"}});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("[dbg] size:100000x100000 refused: the window can be at most "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[dbg] size:8193x600 refused: the window can be at most "), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("[dbg] size:700x500 refused"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("action=2"), std::string::npos) << "the script ran to its quit\n" << r.out;
+    EXPECT_FALSE(test_read_file(shot).empty()) << r.err;
+}
+
+// A script past its limits is refused at start and the launcher closes instead of waiting for a person.
+TEST_F(LauncherLoop, AScriptThatDoesNotFitEndsTheRunAtOnce) {
+    std::string many;
+    for (int i = 0; i < 70; ++i) many += "wait:0;";
+    LauncherChildRun r = run({{"rom", "bundled"}}, {{"WYX_SCRIPT", many + "quit"}});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("[dbg] script refused: 71 commands, at most 64\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("action=2"), std::string::npos) << r.out;
+}
+
 TEST_F(LauncherLoop, ForgedImageIsRefusedAtPlay) {
     std::string forged = forged_image();
     LauncherChildRun r = run({{"rom", forged}}, {{"WYX_SCRIPT", "wait:2;play"}});
