@@ -16,7 +16,7 @@ void check_chosen(LauncherModel* m) {
     else if (m->bios_check_simple)
         ran = m->bios_check_simple(m->bios_path, &r);
     else {
-        FILE* f = std::fopen(m->bios_path, "rb");
+        FILE* f = lm_open_picked(m->bios_path);
         if (f) {
             std::fclose(f);
             m->bios_ok = 1;

@@ -13,6 +13,7 @@
 #include "launcher/launcher_model.h"
 #include "launcher/model_ops.h"
 #include "persist/atomic_file.h"
+#include "persist/outside_file.h"
 
 const uint8_t kLmQoxPassMagic[8] = {'Q', 'O', 'X', 'P', 'A', 'S', 'S', 0};
 
@@ -84,7 +85,7 @@ bool lm_import_file_atomic(const char* src, const char* dst) {
     if (!src || !dst || !dst[0]) return false;
     const std::string dest = dst;
     if (dest.size() + sizeof ".import.tmp" > kImportNameMax || dest.size() + sizeof ".bak" > kImportNameMax) return false;
-    FILE* in = std::fopen(src, "rb");
+    FILE* in = lm_open_picked(src);
     if (!in) return false;
     size_t slash = dest.rfind('/');
     if (slash != std::string::npos && slash > 0 && !make_dirs(dest.substr(0, slash))) {
@@ -115,10 +116,19 @@ bool lm_import_file_atomic(const char* src, const char* dst) {
     return vantor_atomic_file_commit(tmp) == 1;
 }
 
+FILE* lm_open_picked(const char* path) {
+    std::string why;
+    const int fd = outside_file_open(path, &why);
+    if (fd < 0) return nullptr;
+    FILE* f = fdopen(fd, "rb");
+    if (!f) close(fd);
+    return f;
+}
+
 bool lm_read_whole_file(const char* path, uint8_t** out, size_t* out_size) {
     *out = nullptr;
     *out_size = 0;
-    FILE* f = path ? std::fopen(path, "rb") : nullptr;
+    FILE* f = path ? lm_open_picked(path) : nullptr;
     if (!f) return false;
     struct stat st;
     if (fstat(fileno(f), &st) != 0 || st.st_size < 0) {

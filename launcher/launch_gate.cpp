@@ -10,7 +10,7 @@ namespace {
 
 bool file_has_bytes(const char* path) {
     if (!path || !path[0]) return false;
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = lm_open_picked(path);
     if (!f) return false;
     bool ok = std::fgetc(f) != EOF;
     std::fclose(f);

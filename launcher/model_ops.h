@@ -39,6 +39,9 @@ bool lm_copy_open_files(FILE* src, FILE* dst);
 bool lm_import_file_atomic(const char* src, const char* dst);
 // The whole file into a new buffer freed with std::free (an empty file gives a 1-byte buffer).
 bool lm_read_whole_file(const char* path, uint8_t** out, size_t* out_size);
+// A file the user picked, opened for reading when it is a regular file: a FIFO, device or folder
+// gives null at once instead of a read that waits or misreads.
+FILE* lm_open_picked(const char* path);
 // The password record inside a battery save: magic, version 1, twelve digits 1..8, check byte.
 extern const uint8_t kLmQoxPassMagic[8];
 uint8_t lm_password_check(const uint8_t digits[12]);

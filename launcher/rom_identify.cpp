@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "launcher/digest.h"
 #include "launcher/launcher_model.h"
 #include "launcher/model_ops.h"
 #include "mods/vmod_sha256.h"
+#include "persist/outside_file.h"
 #include "settings/rom_limits.h"
 
 namespace {
@@ -115,7 +117,8 @@ void identify_digests(LauncherModel* m, const ImageDigests& d);
 
 // Reads the file in blocks; the verdict 6 texts when it cannot be read.
 void identify_file(LauncherModel* m, const char* path) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    std::string why;
+    int fd = outside_file_open(path, &why);  // a FIFO or device is refused, never waited on
     struct stat st;
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (fd >= 0) close(fd);
@@ -368,7 +371,8 @@ void lm_adopt_rom(LauncherModel* m, const char* path) {
 
     const bool disc = (m->profile && (m->profile->disc_based || lps_streq_ci(m->profile->id, "ps2")));
     if (m->rom_loaded && disc) {
-        int fd = open(m->rom_path, O_RDONLY | O_CLOEXEC);
+        std::string why;
+        int fd = outside_file_open(m->rom_path, &why);
         if (fd >= 0) {
             off_t size = lseek(fd, 0, SEEK_END);
             close(fd);

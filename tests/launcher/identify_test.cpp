@@ -2,9 +2,12 @@
 // path and size limits.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "launcher/digest.h"
+#include "launcher/model_ops.h"
 #include "tests/launcher/image_fixture.h"
 #include "tests/support/digest_vectors.h"
 
@@ -104,6 +107,28 @@ TEST(LauncherIdentify, VerdictTable) {
             << c.what;
         EXPECT_EQ(launcher_model_can_launch(m.get()), c.verdict == kVerdictVerified ? 1 : 0) << c.what;
         EXPECT_STREQ(m->rom_path, path.c_str()) << "the path is kept to offer another choice: " << c.what;
+    }
+}
+
+// A pick that is a FIFO, a folder or a device is refused at once: identifying it, reading it whole
+// or importing it never waits for a writer, and nothing is written.
+TEST(LauncherIdentify, PicksThatAreNoFileAreRefusedWithoutWaiting) {
+    const std::string dir = test_make_temp_dir("picks");
+    const std::string fifo = dir + "/pipe.bin";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, dir, std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        auto m = make_model(identity_desc());
+        launcher_model_set_rom(m.get(), path.c_str());
+        EXPECT_EQ(m->rom_state, kVerdictUnreadable);
+        EXPECT_STREQ(m->rom_message, "This file could not be read.");
+        EXPECT_EQ(launcher_model_can_launch(m.get()), 0);
+        uint8_t* bytes = nullptr;
+        size_t size = 0;
+        EXPECT_FALSE(lm_read_whole_file(path.c_str(), &bytes, &size));
+        EXPECT_EQ(bytes, nullptr);
+        EXPECT_FALSE(lm_import_file_atomic(path.c_str(), (dir + "/imported.sav").c_str()));
+        EXPECT_TRUE(test_read_file(dir + "/imported.sav").empty());
     }
 }
 
