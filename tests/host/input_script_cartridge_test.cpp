@@ -2,6 +2,8 @@
 // as the host frame loop runs them.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "machine/interrupts.h"
 #include "machine/machine_reset.h"
 #include "machine/routine_helpers.h"
+#include "persist/runner_state_file.h"
 #include "tests/scheduler/sched_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -107,6 +110,27 @@ TEST_F(ScriptedCartridge, RestartAndStateRequestsAreServedBetweenFrames) {
     EXPECT_NE(out.find("[input_script] RESTART_GAME requested at frame 1 (pc=$000200)\n"), std::string::npos) << out;
     EXPECT_NE(err.find("[SAVE] saved " + state + "\n[LOAD] loaded " + state + "\n"), std::string::npos) << err;
     EXPECT_EQ(ram16(0xF80C), 0x1234);
+}
+
+// A state the script saved carries its checksum; with one bit flipped, or a FIFO in its place, the
+// script's load is refused with its reason and the game and the script go on.
+TEST_F(ScriptedCartridge, ADamagedOrNonFileStateIsRefusedAndTheScriptGoesOn) {
+    const std::string dir = test_make_temp_dir("states");
+    const std::string state = dir + "/s.bin", fifo = dir + "/fifo.bin";
+    ASSERT_EQ(run("WAIT 5\nSAVE_STATE " + state + "\nWAIT 1\nEXIT 0\n"), 0);
+    std::string bytes = test_read_file(state);
+    const StateFileView v = runner_state_parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    ASSERT_EQ(v.status, kStateOk);
+    bytes[kStateOffRam + 0x10] ^= 0x04;
+    test_write_file(state, bytes);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string out, err;
+    const uint64_t before = g_frame_count;
+    EXPECT_EQ(run("LOAD_STATE " + state + "\nWAIT 3\nLOAD_STATE " + fifo + "\nWAIT 3\nEXIT 0\n", &out, &err), 0);
+    EXPECT_NE(err.find("[LOAD] " + state + " is damaged (checksum)\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("[LOAD] " + fifo + " is not a regular file\n"), std::string::npos) << err;
+    EXPECT_EQ(err.find("[LOAD] loaded"), std::string::npos) << err;
+    EXPECT_GE(g_frame_count, before + 6) << "the game ran on from where it was";
 }
 
 }  // namespace
