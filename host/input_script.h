@@ -17,6 +17,7 @@
 // taken inside the data folder.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 constexpr int kScriptMaxDirectives = 32768;
@@ -69,6 +70,7 @@ extern InputScript g_input_script;
 void input_script_reset();                                       // everything empty and inactive
 int parse_line(const char* line, int line_no);                   // 1 go on, 0 error (printed)
 int input_script_load(const char* path);                         // whole file; 1 when the script became active
+int input_script_load_text(const std::string& text, const char* path); // the same from the file's text
 int parse_u24_hex(const char* text, int zero_ok, uint32_t* out); // hex, optional "0x", at most $FFFFFF
 
 // input_script_tick.cpp

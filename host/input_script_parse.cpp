@@ -317,6 +317,11 @@ int input_script_load(const char* path) {
     input_script_reset();
     std::string text;
     if (!read_script(path, &text)) return 0;
+    return input_script_load_text(text, path);
+}
+
+int input_script_load_text(const std::string& text, const char* path) {
+    input_script_reset();
     if (const size_t nul = text.find('\0'); nul != std::string::npos) {
         std::fprintf(stderr, "input_script: '%s' is not a text file (a NUL byte at offset %zu)\n", path, nul);
         return 0;

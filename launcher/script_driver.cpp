@@ -402,12 +402,13 @@ void launcher_script_note_pointer(float x, float y) {
     s_pointer_y = y;
 }
 
-void launcher_script_load() {
+void launcher_script_load() { launcher_script_load_text(std::getenv("WYX_SCRIPT")); }
+
+void launcher_script_load_text(const char* v) {
     std::memset(g_script, 0, sizeof g_script);
     g_cmd_count = g_cmd_index = g_wait_frames = 0;
     g_wait_play = g_active = g_resume_after_launch = false;
     s_key_up_pending = SDLK_UNKNOWN;
-    const char* v = std::getenv("WYX_SCRIPT");
     if (!v || !*v) return;
     // A script that does not fit is refused whole and ends the run at its first step, never cut
     // (a lost final quit would leave the launcher waiting for a person).

@@ -12,6 +12,7 @@ constexpr int kScriptMaxCommands = 64;
 // Loads WYX_SCRIPT (at most 2047 characters and kScriptMaxCommands commands, split at ';'); prints
 // the command count when active. A longer script is refused with a line and stops at its first step.
 void launcher_script_load();
+void launcher_script_load_text(const char* script);  // the same from a script's text (null: none)
 bool launcher_script_active();
 // One step; true when the script has finished or must stop. The model is null while a job owns
 // the screen: then only the input, wait, shot and quit commands run.
