@@ -273,8 +273,10 @@ void modal_network_settings(LauncherModel* m, const LauncherTheme& t) {
                                           ImGuiInputTextFlags_EnterReturnsTrue);
     shim_publish("##lobby_server_url");
     if (m->network_settings_error[0]) ImGui::TextColored(ui_vec(t.warn), "%s", m->network_settings_error);
+    const VantorLauncherCNetplayCallbacks* np = np_table(m);
     if (named_button("Cancel", ImVec2(120, 0))) {
-        m->lobby_url[0] = '\0';  // no netplay back end to ask for the stored URL
+        const char* url = np && np->lobby_url ? np->lobby_url(np->user_data) : nullptr;
+        std::snprintf(m->lobby_url, sizeof m->lobby_url, "%s", url ? url : "");
         m->network_settings_error[0] = '\0';
         m->network_settings_request = 0;
         ImGui::CloseCurrentPopup();
@@ -285,11 +287,15 @@ void modal_network_settings(LauncherModel* m, const LauncherTheme& t) {
     const bool save = named_button("Save", ImVec2(120, 0));
     ImGui::EndDisabled();
     if ((save || entered) && !empty) {
-        if (np_save_network_settings(m)) {
+        if (np && np->set_lobby_url) np->set_lobby_url(np->user_data, m->lobby_url);
+        const bool saved = np_save_network_settings(m);
+        np_connect_and_list(m);
+        if (saved) {
             m->network_settings_error[0] = '\0';
             m->network_settings_request = 0;
             ImGui::CloseCurrentPopup();
         } else {
+            // The back end uses the new server already; the dialog stays to say it was not kept.
             std::snprintf(m->network_settings_error, sizeof m->network_settings_error, "%s",
                           "Network settings could not be saved.");
         }
@@ -410,6 +416,7 @@ void draw_ui(LauncherModel* m, const LauncherTheme* theme, float window_width) {
         draw_bios_play_modal(m, theme);
         modal_fmv(m, theme, true);
         modal_fmv(m, theme, false);
+        draw_builtin_picker_modal(m, theme);
         modal_skip_confirm(m);
         draw_netplay_player_modal(m, theme);
         modal_network_settings(m, t);
@@ -422,7 +429,6 @@ void draw_ui(LauncherModel* m, const LauncherTheme* theme, float window_width) {
         modal_restore_defaults(m);
         modal_import_save(m, theme);
     }
-    draw_builtin_picker_modal(m, theme);
     ImGui::End();
     emoji_draw_fixture();
 }

@@ -1,5 +1,5 @@
-// The root window's Assist Tools page and its FMV, Join Lobby, Join Direct, Ignored & Blocked and
-// Import save dialogs, headless over fake host tables.
+// The root window's Assist Tools page and its FMV, Network Settings, Join Lobby, Join Direct, Ignored &
+// Blocked and Import save dialogs, headless over fake host tables.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,7 +15,9 @@
 #include "launcher/prep_worker.h"
 #include "launcher/theme.h"
 #include "launcher/ui/root_dialogs.h"
+#include "launcher/ui/pickers/pickers.h"
 #include "launcher/ui/root_window.h"
+#include "settings/host_paths.h"
 #include "tests/launcher/fake_netplay.h"
 #include "tests/launcher/imgui_headless.h"
 #include "tests/launcher/model_fixture.h"
@@ -278,6 +280,89 @@ TEST_F(RootDialogs, FmvDialogsNeedTheOperationAndAnImage) {
     open(&LauncherModel::fmv_optimize_request);
     ASSERT_TRUE(gui_.click("Start training", draw_));
     EXPECT_STREQ(m_->prep_status, "Training on the intro") << "the host's own status line";
+}
+
+// Cancel puts back the back end's lobby server; Save hands the typed one to the back end, keeps it
+// in the network settings file and connects, or says the file was not kept.
+TEST_F(RootDialogs, NetworkSettingsCancelAndSaveGoThroughTheBackEnd) {
+    const std::string dir = test_make_temp_dir("netdialog");
+    g_data_dir = dir + "/";
+    net_.table.lobby_url = [](void* ud) {
+        FakeNetplay::of(ud)->log.push_back("lobby_url");
+        return "wss://stored.example";
+    };
+    net_.table.set_lobby_url = [](void* ud, const char* url) {
+        FakeNetplay::of(ud)->log.push_back(std::string("set_lobby_url ") + url);
+    };
+    net_.table.connect = [](void* ud) { FakeNetplay::of(ud)->log.push_back("connect"); };
+    net_.table.refresh_lobbies = [](void* ud) { FakeNetplay::of(ud)->log.push_back("refresh_lobbies"); };
+
+    open(&LauncherModel::network_settings_request);
+    std::snprintf(m_->lobby_url, sizeof m_->lobby_url, "%s", "wss://typed.example");
+    ASSERT_TRUE(gui_.click("Cancel", draw_));
+    EXPECT_STREQ(m_->lobby_url, "wss://stored.example");
+    EXPECT_EQ(m_->network_settings_request, 0);
+    EXPECT_EQ(net_.calls("set_lobby_url"), 0) << "Cancel hands nothing over";
+
+    const auto stored = net_.table.lobby_url;
+    net_.table.lobby_url = nullptr;  // a back end without the slot: nothing to put back
+    open(&LauncherModel::network_settings_request);
+    ASSERT_TRUE(gui_.click("Cancel", draw_));
+    EXPECT_STREQ(m_->lobby_url, "");
+    net_.table.lobby_url = stored;
+
+    net_.log.clear();
+    open(&LauncherModel::network_settings_request);
+    std::snprintf(m_->lobby_url, sizeof m_->lobby_url, "%s", "wss://new.example:9000");
+    ASSERT_TRUE(gui_.click("Save", draw_));
+    EXPECT_EQ(net_.log, (std::vector<std::string>{"set_lobby_url wss://new.example:9000", "connect", "refresh_lobbies"}));
+    EXPECT_EQ(m_->network_settings_request, 0);
+    EXPECT_NE(test_read_file(dir + "/saves/netplay/network settings").find("lobby_url=wss://new.example:9000\n"),
+              std::string::npos);
+
+    // "saves/netplay" is a file: the back end has the server, the dialog says it was not kept.
+    const std::string bad = test_make_temp_dir("netdialog_bad");
+    g_data_dir = bad + "/";
+    ASSERT_EQ(std::system(("mkdir -p '" + bad + "/saves' && touch '" + bad + "/saves/netplay'").c_str()), 0);
+    net_.log.clear();
+    open(&LauncherModel::network_settings_request);
+    ASSERT_TRUE(gui_.click("Save", draw_));
+    EXPECT_EQ(net_.calls("set_lobby_url"), 1);
+    EXPECT_EQ(net_.calls("connect"), 1);
+    EXPECT_EQ(m_->network_settings_request, 1) << "the dialog stays";
+    EXPECT_STREQ(m_->network_settings_error, "Network settings could not be saved.");
+
+    // Without netplay the field is only emptied by Cancel.
+    m_->netplay_enabled = 0;
+    net_.log.clear();
+    gui_.frame(draw_);  // the error line above the buttons moves them
+    ASSERT_TRUE(gui_.click("Cancel", draw_));
+    EXPECT_STREQ(m_->lobby_url, "");
+    EXPECT_TRUE(net_.log.empty());
+    g_data_dir.clear();
+}
+
+int commit_queued(void*, const char*) { return 1; }
+
+// The built-in browser's dialog is an application dialog: none is drawn while the launch commit runs.
+TEST_F(RootDialogs, BuiltInBrowserWaitsForTheLaunchCommit) {
+    PickRequest r;
+    r.start_path = test_make_temp_dir("rootpick");
+    r.on_pick = [](const char*) {};
+    open_builtin_picker(m_.get(), std::move(r));
+    gui_.frame(draw_);
+    gui_.frame(draw_);
+    EXPECT_TRUE(drawn("##builtin_picker_directory"));
+
+    LauncherModPreparation commit;
+    commit.job.queue(commit_queued, nullptr, nullptr, "", nullptr);  // queued, never started: running
+    s_launch_commit = &commit;
+    gui_.frame(draw_);
+    EXPECT_FALSE(drawn("##builtin_picker_directory")) << "not while the commit runs";
+    s_launch_commit = nullptr;
+    gui_.frame(draw_);
+    EXPECT_TRUE(drawn("##builtin_picker_directory"));
+    builtin_picker_finish(nullptr);
 }
 
 TEST_F(RootDialogs, JoinLobbyResults) {

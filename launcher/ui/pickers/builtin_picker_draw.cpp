@@ -255,15 +255,14 @@ void draw_builtin_rom_picker_contents(LauncherModel*, const LauncherTheme* theme
 void draw_builtin_picker_modal(LauncherModel* m, const LauncherTheme* theme) {
     const char* id = "##builtin_picker_modal";
     if (!g_picker.open || g_picker.in_wizard) return;
-    if (!ImGui::IsPopupOpen(id)) {
-        ImGui::OpenPopup(id);
-        const ImGuiViewport* vp = ImGui::GetMainViewport();
-        ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x * 0.5f, vp->Pos.y + vp->Size.y * 0.5f),
-                                ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    }
+    if (!ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
     const ImGuiViewport* vp = ImGui::GetMainViewport();
-    ImGui::SetNextWindowSize(ImVec2(std::min(760.0f, vp->Size.x - 40.0f), 0), ImGuiCond_Always);
-    if (!ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings)) return;
+    ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x * 0.5f, vp->Pos.y + vp->Size.y * 0.5f), ImGuiCond_Always,
+                            ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(std::min(720.0f, vp->Size.x - 40.0f), 0), ImGuiCond_Always);
+    if (!ImGui::BeginPopupModal(id, nullptr,
+                                ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove))
+        return;
     draw_builtin_rom_picker_contents(m, theme, true);
     ImGui::EndPopup();
 }
