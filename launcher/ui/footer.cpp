@@ -60,6 +60,14 @@ const PeripheralSlot* unattached_peripheral(const LauncherModel* m) {
     return nullptr;
 }
 
+// The host's name of a memory-card slot, or null when it gives none.
+const char* host_card_slot_name(const LauncherModel* m, int slot) {
+    const HostCardProvider* p = m->host_cards;
+    if (!p || !p->info || slot < 0 || uint32_t(slot) >= p->slot_count) return nullptr;
+    const char* name = static_cast<const HostCardSlotDesc*>(p->info)[slot].name;
+    return name && *name ? name : nullptr;
+}
+
 const char* verdict_format(int state) {
     switch (state) {
         case kVerdictVerified: return "%s verified";
@@ -85,6 +93,8 @@ void footer_play_refusal(LauncherModel* m, char* out, size_t size) {
         std::snprintf(out, size, "%s", "Complete or cancel the content review first.");
     } else if (m->custom_content && m->import_status == 1) {
         std::snprintf(out, size, "%s", "Wait for the current import to finish.");
+    } else if (m->bios_required && !m->bios_ok && m->system_file_name && !m->bios_result_flag) {
+        std::snprintf(out, size, "Select the %s first", m->system_file_name);
     } else if (m->bios_required && !m->bios_ok) {
         std::snprintf(out, size, "%s", m->builtin_bios_offered
                                            ? "Select a valid BIOS first (or Use OpenBIOS when this build allows it)."
@@ -97,7 +107,9 @@ void footer_play_refusal(LauncherModel* m, char* out, size_t size) {
         std::snprintf(out, size, "Select a cartridge and battery save for Player %d's Transfer Pak", pak + 1);
     } else if (card >= 0) {
         const char* why = m->host_card_message[card][0] ? m->host_card_message[card] : "This memory card cannot be used.";
-        std::snprintf(out, size, "Card %d: %s", card + 1, why);
+        const char* name = host_card_slot_name(m, card);
+        if (name) std::snprintf(out, size, "%s: %s", name, why);
+        else std::snprintf(out, size, "Card %d: %s", card + 1, why);
     } else if (const PeripheralSlot* slot = unattached_peripheral(m)) {
         std::snprintf(out, size, "%s: Select a valid device and image first.", slot->name ? slot->name : "Device");
     } else if (m->prep_busy) {
@@ -162,7 +174,7 @@ bool launch_play_now(LauncherModel* m) {
 int press_play(LauncherModel* m) {
     if (!m || m->launch_state != 0) return 0;
     if (provider_job_pending()) return 0;
-    if (m->save_import_state != 0) return 0;  // a save import waits to start
+    if (m->save_import_state != 0 || m->save_import_confirm_pending) return 0;  // a save import waits
     if (!sources_ready(m)) return 0;
     if (bios_blocks_play(m)) {
         m->bios_play_request = 1;

@@ -23,13 +23,22 @@ int system_get(void*, int, SystemFileSlot* out, int) {
 int system_set(void*, const char*, const char*) { return 1; }
 const SystemFileProvider kMissingSystemFile = {nullptr, system_count, system_get, system_set};
 
-const char kCardInfo[] = "cards";
+const HostCardSlotDesc kUnnamedSlots[1] = {};
+const HostCardSlotDesc kNamedSlots[1] = {{"VMU A", nullptr, nullptr, 0, nullptr}};
 int card_select(void*, int, const char*, char*, int) { return 0; }
 int card_inspect_bad(void*, int, const char*, HostCardInfo* out) {
     out->valid = 0;
     return 0;
 }
-const HostCardProvider kCards = {kCardInfo, 1, nullptr, card_select, nullptr, 0, card_inspect_bad, nullptr, nullptr, 0};
+const HostCardProvider kCards = {kUnnamedSlots, 1, nullptr, card_select, nullptr, 0, card_inspect_bad, nullptr, nullptr, 0};
+const HostCardProvider kNamedCards = {kNamedSlots, 1, nullptr, card_select, nullptr, 0, card_inspect_bad, nullptr,
+                                      nullptr, 0};
+
+int no_sources(void*) { return 0; }
+int source_get(void*, int, RomSourceSlot*, int) { return 0; }
+int source_set(void*, int, const char*, int) { return 0; }
+const RomSourceProvider kNoSources = {nullptr, no_sources, source_get, source_set, nullptr};
+const VantorLauncherCCustomContentImporter kImporter = {};
 
 int bios_check_bad(const char*, BiosCheckResult* r) {
     std::snprintf(r->status_text, sizeof r->status_text, "Bad dump.");
@@ -120,6 +129,138 @@ TEST(FooterPlay, DisabledReasonFirstRuleWins) {
     }
 }
 
+// The disabled PLAY's reasons as one ordered list: each case's inputs are set together with those of
+// every later case, so a rule moved behind a later one shows the later one's text and fails.
+TEST(FooterPlay, ReasonsInOrderTheEarlierRuleWins) {
+    struct Rule {
+        const char* name;
+        std::function<void(LauncherModel*, LauncherSystemProfile&)> set;
+        const char* shown;
+    };
+    static PeripheralSlot gun;
+    gun = PeripheralSlot{};
+    gun.name = "Light gun";
+    const Rule rules[] = {
+        {"common key",
+         [](LauncherModel* m, LauncherSystemProfile&) {
+             m->needs_system_key = 1;
+             m->system_key_ready = 0;
+         },
+         "Select the common key in Settings first."},
+        {"ROM sources", [](LauncherModel* m, LauncherSystemProfile&) { m->rom_sources = &kNoSources; },
+         "Select and verify every required game image on Home first."},
+        {"system files", [](LauncherModel* m, LauncherSystemProfile&) { m->system_files = &kMissingSystemFile; },
+         "Select and verify the required system files in Settings first."},
+        {"content review",
+         [](LauncherModel* m, LauncherSystemProfile&) {
+             m->custom_content = &kImporter;
+             m->import_status = 4;
+         },
+         "Complete or cancel the content review first."},
+        {"content import",
+         [](LauncherModel* m, LauncherSystemProfile&) {
+             m->custom_content = &kImporter;
+             m->import_status = 1;
+         },
+         "Wait for the current import to finish."},
+        {"named BIOS",
+         [](LauncherModel* m, LauncherSystemProfile&) {
+             m->bios_required = 1;
+             m->bios_ok = 0;
+             m->system_file_name = "scph1001.bin";
+         },
+         "Select the scph1001.bin first"},
+        {"BIOS",
+         [](LauncherModel* m, LauncherSystemProfile&) {
+             m->bios_required = 1;
+             m->bios_ok = 0;
+             m->builtin_bios_offered = 0;
+         },
+         "Select a valid BIOS first."},
+        {"no image", [](LauncherModel* m, LauncherSystemProfile&) { m->rom_loaded = 0; }, "Select a valid ROM first"},
+        {"unverified disc",
+         [](LauncherModel* m, LauncherSystemProfile& p) {
+             p.disc_based = 1;
+             m->disc_verdict = 0;
+         },
+         "Select a verified ROM first"},
+        {"Transfer Pak of player 2",
+         [](LauncherModel* m, LauncherSystemProfile&) {
+             m->tpak_check_files = 1;
+             m->pak_port_limit = 4;
+             m->pak_kind[1] = 1;
+         },
+         "Select a cartridge and battery save for Player 2's Transfer Pak"},
+        {"named host card",
+         [](LauncherModel* m, LauncherSystemProfile& p) {
+             p.save_kind = 3;
+             m->host_cards = &kNamedCards;
+             std::strcpy(m->card_path[0], "/cards/a.bin");
+             m->host_card_inspected[0] = 1;
+             m->host_card_info[0].valid = 0;
+             m->host_card_message[0][0] = '\0';
+         },
+         "VMU A: This memory card cannot be used."},
+        {"peripheral",
+         [](LauncherModel* m, LauncherSystemProfile&) {
+             m->peripherals = &gun;
+             m->peripheral_count = 1;
+         },
+         "Light gun: Select a valid device and image first."},
+        {"busy job", [](LauncherModel* m, LauncherSystemProfile&) { m->prep_busy = 1; },
+         "Wait for the current setup job to finish"},
+        {"image detail",
+         [](LauncherModel* m, LauncherSystemProfile&) {
+             m->rom_state = kVerdictWrong;
+             std::strcpy(m->rom_message, "CRC32 differs.");
+         },
+         "Wrong ROM\nCRC32 differs."},
+        {"otherwise",
+         [](LauncherModel* m, LauncherSystemProfile&) {
+             m->rom_state = kVerdictNotVerified;
+             m->rom_message[0] = '\0';
+         },
+         "Select a valid ROM first"},
+    };
+    const int n = int(sizeof rules / sizeof rules[0]);
+    for (int i = 0; i < n; ++i) {
+        for (bool alone : {true, false}) {
+            Host h;
+            LauncherModel* m = h.ready();
+            ASSERT_EQ(launcher_model_can_launch(m), 1) << "the base launches";
+            LauncherSystemProfile profile = *m->profile;
+            m->profile = &profile;
+            // Later rules first, so that where two cases set one field the earlier case's value stays.
+            for (int j = alone ? i : n - 1; j >= i; --j) rules[j].set(m, profile);
+            EXPECT_EQ(refusal(m), rules[i].shown) << rules[i].name << (alone ? " alone" : " with every later rule");
+        }
+    }
+}
+
+// The named BIOS reason needs the host's file name and a clear result flag; else the generic one.
+TEST(FooterPlay, BiosReasonNamesTheHostsFile) {
+    struct Case {
+        const char* file;
+        int result_flag, builtin;
+        const char* shown;
+    } cases[] = {
+        {"scph1001.bin", 0, 1, "Select the scph1001.bin first"},
+        {"scph1001.bin", 1, 0, "Select a valid BIOS first."},
+        {nullptr, 0, 1, "Select a valid BIOS first (or Use OpenBIOS when this build allows it)."},
+        {nullptr, 0, 0, "Select a valid BIOS first."},
+    };
+    for (const Case& c : cases) {
+        Host h;
+        LauncherModel* m = h.ready();
+        m->bios_required = 1;
+        m->bios_ok = 0;
+        m->system_file_name = c.file;
+        m->bios_result_flag = uint8_t(c.result_flag);
+        m->builtin_bios_offered = uint8_t(c.builtin);
+        EXPECT_EQ(refusal(m), c.shown) << (c.file ? c.file : "(unnamed)") << " " << c.result_flag;
+    }
+}
+
 // Queued jobs that never start: busy for as long as the case runs.
 struct Jobs {
     LauncherModPreparation launch;
@@ -157,6 +298,8 @@ TEST_F(PressPlay, RefusalsInOrder) {
          },
          0},
         {"a save import waiting to start", nullptr, [](LauncherModel* m, Jobs&) { m->save_import_state = 2; }, 0},
+        {"the Import save? confirmation open", nullptr,
+         [](LauncherModel* m, Jobs&) { m->save_import_confirm_pending = 1; }, 0},
         {"system files not ready", [](LauncherHostDesc& d) { d.system_files = &kMissingSystemFile; }, nullptr, 0},
         {"the gate closed", nullptr, [](LauncherModel* m, Jobs&) { m->prep_busy = 1; }, 0},
     };
