@@ -117,6 +117,23 @@ TEST_F(Players, GenesisWithoutPadsShowsTwoTabsAndAnUnassignedPlayer) {
     EXPECT_FLOAT_EQ(rect("Configure").h, 32);
 }
 
+// The status dot and its text stand on one line, centred in the Configure button's 32-pixel row,
+// both for the panel's half-width status and for a connected player.
+TEST_F(Players, StatusDotAndTextShareTheConfigureRow) {
+    for (int source : {0, 1}) {
+        m_->settings.source[0] = source;
+        frame();
+        const ShimRect dot = rect("##status_dot"), text = rect("##status"), configure = rect("Configure");
+        const float fs = ImGui::GetFontSize();
+        SCOPED_TRACE(source);
+        EXPECT_FLOAT_EQ(text.y, dot.y) << "the text sits on the dot's line";
+        EXPECT_FLOAT_EQ(text.h, dot.h);
+        EXPECT_FLOAT_EQ(dot.y, configure.y + (32 - fs) * 0.5f);
+        EXPECT_FLOAT_EQ(text.x, dot.x + 10 + 8);
+        EXPECT_GT(dot.x, configure.x + configure.w) << "after the button";
+    }
+}
+
 TEST_F(Players, SecondTabChoosesItsOwnPadTypeAndConfigureOpensItsPage) {
     ASSERT_TRUE(click("Player 2"));
     EXPECT_EQ(m_->player_tab, 1);

@@ -100,7 +100,10 @@ void status_line(const LauncherModel* m, const LauncherTheme* t, int p, float w,
     ImGui::SetCursorPos(ImVec2(centred ? at.x + std::max(0.0f, (w - block) * 0.5f) : at.x, y));
     draw_dot(lit, ui_col(t->good), ui_col(t->text_muted));
     shim_publish("##status_dot");
-    ImGui::TextColored(ui_vec(lit ? t->good : t->text_muted), "%s", status);
+    // Drawn at the cursor: a text item would take the Configure button's text offset on this line.
+    const ImVec2 text_at = ImGui::GetCursorScreenPos();
+    ImGui::GetWindowDrawList()->AddText(text_at, ui_col(lit ? t->good : t->text_muted), status);
+    ImGui::Dummy(ImGui::CalcTextSize(status));
     shim_publish("##status");
 }
 
