@@ -37,9 +37,7 @@ void check_chosen(LauncherModel* m) {
     lm_copy_text(m->bios_status, sizeof m->bios_status, r.status_text);
 }
 
-}  // namespace
-
-void launcher_model_refresh_bios_status(LauncherModel* m) {
+void refresh_bios_checks(LauncherModel* m) {
     m->bios_builtin = m->bios_error_shown = m->bios_ok = m->bios_status_warn = m->bios_needs_generate = 0;
     m->bios_status[0] = '\0';
     m->builtin_bios_offered = 1;
@@ -74,6 +72,13 @@ void launcher_model_refresh_bios_status(LauncherModel* m) {
         lm_copy_text(m->bios_status, sizeof m->bios_status, r.status_text);
     else if (m->builtin_bios_offered && !m->bios_optional)
         lm_copy_text(m->bios_status, sizeof m->bios_status, "Using OpenBIOS.");
+}
+
+}  // namespace
+
+void launcher_model_refresh_bios_status(LauncherModel* m) {
+    refresh_bios_checks(m);
+    m->bios_result_flag = m->host_bios_result && *m->host_bios_result != 0;  // the check just ran
 }
 
 int launcher_model_bios_blocks_play(const LauncherModel* m) {

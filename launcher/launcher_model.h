@@ -776,6 +776,10 @@ struct LauncherHostDesc {
     int (*bios_check)(void* ud, const char* bios, const char* media, BiosCheckResult* out);
     int (*bios_check_simple)(const char* bios, BiosCheckResult* out);
     void* bios_user_data;
+    // Optional: the name of the host's BIOS file, and the flag its check sets when the check's
+    // result makes the BIOS section moot (read again on every BIOS refresh).
+    const char* system_file_name;
+    const int32_t* bios_result_flag;
     // The BIOS and DLC picks' filters; the DLC pick starts in dlc_folder.
     const char* const* bios_patterns;
     int32_t bios_pattern_count;
@@ -1280,6 +1284,7 @@ struct LauncherModel {
     const char* identity_note;             // the host's note under the online name, or null
     const char* peripherals_title;         // the peripherals list's title, or null
     uint8_t bios_result_flag;              // the last BIOS check hides the BIOS section
+    const int32_t* host_bios_result;       // where the host's check leaves that flag, or null
     uint8_t autosave_note;                 // the settings page says when changes are kept
 
     // Screen state the root window and its pages keep.

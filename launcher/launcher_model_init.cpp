@@ -109,6 +109,8 @@ void copy_description(LauncherModel* m, const LauncherHostDesc* d) {
     m->bios_check = d->bios_check;
     m->bios_check_simple = d->bios_check_simple;
     m->bios_user_data = d->bios_user_data;
+    m->system_file_name = d->system_file_name && d->system_file_name[0] ? d->system_file_name : nullptr;
+    m->host_bios_result = d->bios_result_flag;
     m->bios_pattern_count = list_count(d->bios_patterns, d->bios_pattern_count);
     m->bios_patterns = m->bios_pattern_count ? d->bios_patterns : nullptr;
     m->bios_picker_text = d->bios_picker_text;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "launcher/launcher_model.h"
+#include "launcher/ui/footer.h"
 #include "tests/launcher/fake_netplay.h"
 #include "tests/launcher/model_fixture.h"
 #include "tests/support/test_support.h"
@@ -362,6 +363,47 @@ TEST(LauncherModelInit, StartCopiesComeFromTheNetplayTable) {
         EXPECT_EQ(m->np_host_max_players, c.want_host_max);
         EXPECT_EQ(a.default_players, c.want_default_players);
     }
+}
+
+// A BIOS host that names its file and whose check sets the result flag: the model takes the name
+// at start and the flag on every refresh; the Genesis host gives neither.
+int32_t s_bios_flag_after_check = 0;
+int32_t s_host_bios_flag = 0;
+int named_bios_check(const char*, BiosCheckResult* r) {
+    s_host_bios_flag = s_bios_flag_after_check;
+    r->valid = 0;
+    return 1;
+}
+
+TEST(LauncherModelInit, BiosHostNamesItsFileAndItsCheckSetsTheFlag) {
+    LauncherHostDesc d = genesis_desc();
+    d.bios_required = 1;
+    d.system_file_name = "scph1001.bin";
+    d.bios_result_flag = &s_host_bios_flag;
+    d.bios_check_simple = named_bios_check;
+    s_bios_flag_after_check = 0;
+    s_host_bios_flag = 1;  // stale from before: the check runs before the flag is read
+    auto m = init(d, genesis_settings());
+    EXPECT_STREQ(m->system_file_name, "scph1001.bin");
+    EXPECT_EQ(m->bios_result_flag, 0);
+    char why[256];
+    footer_play_refusal(m.get(), why, sizeof why);
+    EXPECT_STREQ(why, "Select the scph1001.bin first");
+
+    s_bios_flag_after_check = 1;
+    launcher_model_refresh_bios_status(m.get());
+    EXPECT_EQ(m->bios_result_flag, 1);
+    footer_play_refusal(m.get(), why, sizeof why);
+    EXPECT_STREQ(why, "Select a valid BIOS first.") << "a set flag leaves the generic reason";
+    s_bios_flag_after_check = 0;
+    launcher_model_refresh_bios_status(m.get());
+    EXPECT_EQ(m->bios_result_flag, 0);
+
+    d.system_file_name = "";
+    EXPECT_EQ(init(d, genesis_settings())->system_file_name, nullptr) << "an empty name is none";
+    auto g = init(genesis_desc(), genesis_settings());
+    EXPECT_EQ(g->system_file_name, nullptr);
+    EXPECT_EQ(g->bios_result_flag, 0);
 }
 
 }  // namespace
