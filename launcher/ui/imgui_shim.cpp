@@ -20,7 +20,21 @@ double s_hover_since = 0.0;
 int s_hover_frame = -10;
 
 std::map<ImGuiID, float> s_child_heights;
-std::vector<ImGuiID> s_child_stack;
+const ImGuiContext* s_heights_context = nullptr;
+// What an open auto child needs to put its parent's layout right when its content's height
+// differs from the height it was drawn with.
+struct OpenChild {
+    ImGuiID id;
+    float drawn_h;
+    bool measured;      // drawn_h is a measured height
+    float top_y;        // the parent's cursor where the child starts
+    float line_h;       // the height of the parent's line before the child
+    float parent_max_y; // the parent's content bottom before the child
+};
+std::vector<OpenChild> s_child_stack;
+int s_unfitted = 0;
+
+constexpr float kUnmeasuredHeight = 4096.0f;
 
 constexpr int kPadButtons = 32;
 int s_pad_pending[kPadButtons];
@@ -29,7 +43,14 @@ int s_pad_frame[kPadButtons];
 }  // namespace
 
 void shim_new_frame() {
+    // Heights belong to one GUI context's windows: a new context (which may take the address of
+    // one freed before it) measures afresh.
+    if (GImGui != s_heights_context || ImGui::GetFrameCount() <= 1) {
+        s_child_heights.clear();
+        s_heights_context = GImGui;
+    }
     s_rects.clear();
+    s_unfitted = 0;
     std::memcpy(s_pad_frame, s_pad_pending, sizeof s_pad_frame);
     std::memset(s_pad_pending, 0, sizeof s_pad_pending);
 }
@@ -89,21 +110,45 @@ void shim_tooltip_wrapped(const char* text, float wrap_width, float delay) {
 bool shim_begin_auto_child(const char* id, float width, ImGuiWindowFlags flags, bool border) {
     ImGuiID gid = ImGui::GetID(id);
     auto it = s_child_heights.find(gid);
-    float h = it == s_child_heights.end() ? 1.0f : it->second;
-    s_child_stack.push_back(gid);
-    return ImGui::BeginChild(gid, ImVec2(width, h > 1.0f ? h : 1.0f), border,
+    // Never measured: tall enough that no child nested in it lies outside it, since ImGui skips the
+    // items of a child it cannot show and such a child would measure as empty.
+    const float h = it == s_child_heights.end() ? kUnmeasuredHeight : std::max(it->second, 1.0f);
+    const ImGuiWindow* parent = ImGui::GetCurrentWindow();
+    s_child_stack.push_back({gid, h, it != s_child_heights.end(), parent->DC.CursorPos.y, parent->DC.CurrLineSize.y,
+                             parent->DC.CursorMaxPos.y});
+    return ImGui::BeginChild(gid, ImVec2(width, h), border,
                              flags | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
 }
 
 void shim_end_auto_child() {
     ImGuiWindow* w = ImGui::GetCurrentWindow();
-    if (!s_child_stack.empty()) {
-        float h = w->DC.CursorMaxPos.y - w->DC.CursorStartPos.y + 2.0f * w->WindowPadding.y;
-        s_child_heights[s_child_stack.back()] = h > 1.0f ? h : 1.0f;
-        s_child_stack.pop_back();
+    if (s_child_stack.empty()) {
+        ImGui::EndChild();
+        return;
     }
+    const OpenChild c = s_child_stack.back();
+    s_child_stack.pop_back();
+    // A child ImGui did not lay out (outside its parent's visible part) keeps its last height, or
+    // takes none until it is shown.
+    float h = c.measured ? c.drawn_h : 1.0f;
+    if (!w->SkipItems) {
+        const float content = w->DC.CursorMaxPos.y - w->DC.CursorStartPos.y + 2.0f * w->WindowPadding.y;
+        h = content > 1.0f ? content : 1.0f;
+    }
+    s_child_heights[c.id] = h;
     ImGui::EndChild();
+    if (h == c.drawn_h) return;
+    // Lay the parent out as if the child had its content's height already, so that a parent
+    // measured this frame fits too and nested children settle in one frame instead of one each.
+    ++s_unfitted;
+    ImGuiWindow* parent = ImGui::GetCurrentWindow();
+    const float line_h = std::max(c.line_h, h);
+    parent->DC.PrevLineSize.y = line_h;
+    parent->DC.CursorPos.y = IM_FLOOR(c.top_y + line_h + ImGui::GetStyle().ItemSpacing.y);
+    parent->DC.CursorMaxPos.y = std::max(c.parent_max_y, c.top_y + line_h);
 }
+
+int shim_unfitted_children() { return s_unfitted; }
 
 void shim_note_pad_down(int button) {
     if (button >= 0 && button < kPadButtons) ++s_pad_pending[button];

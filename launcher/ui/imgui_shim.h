@@ -35,6 +35,8 @@ void shim_tooltip_wrapped(const char* text, float wrap_width, float delay = kHov
 // last frame it was drawn; ends with shim_end_auto_child.
 bool shim_begin_auto_child(const char* id, float width, ImGuiWindowFlags flags = 0, bool border = false);
 void shim_end_auto_child();
+// How many auto children of this (or the last drawn) frame had a height their content did not have.
+int shim_unfitted_children();
 
 // ---- Gamepad ----
 // The frame loop tells the shim about every routed controller button-down.

@@ -10,6 +10,7 @@
 #include "launcher/launcher_model.h"
 #include "launcher/theme.h"
 #include "launcher/ui/panels.h"
+#include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/root_window.h"
 #include "tests/launcher/imgui_headless.h"
 #include "tests/launcher/model_fixture.h"
@@ -93,6 +94,38 @@ protected:
     std::function<void()> draw_;
 };
 
+// Fitted panels, nested ones too, take their content's height from the second frame on: the first
+// frame measures every level at once, whatever the console's panels and the window's width.
+TEST_F(Pages, NestedFittedPanelsFitFromTheSecondFrame) {
+    struct Console {
+        const char* name;
+        const char* id;
+        int players;
+    } consoles[] = {{"SEGA GENESIS", "genesis", 2}, {"PLAYSTATION", "psx", 2}, {"SEGA DREAMCAST", "dreamcast", 4},
+                    {"NINTENDO 64", "n64", 4}, {"SUPER NINTENDO", "snes", 2}};
+    for (const Console& c : consoles) {
+        for (float width : {819.0f, 820.0f, 900.0f, 960.0f, 1100.0f, 1280.0f, 1600.0f}) {
+            for (int view : {kViewDashboard, kViewSettings}) {
+                SCOPED_TRACE(std::string(c.name) + " " + std::to_string(int(width)) + " view " + std::to_string(view));
+                gui_.reset();
+                gui_ = std::make_unique<HeadlessGui>(width, 880);
+                m_ = std::make_unique<LauncherModel>();
+                LauncherHostDesc d = console(c.name, c.id, c.players);
+                LauncherSettingsRecord s = genesis_settings();
+                launcher_model_init(m_.get(), &s, &d, "");
+                m_->view = view;
+                draw_ = [this, width] { draw_ui(m_.get(), &theme_, width); };
+                gui_->frame(draw_);
+                EXPECT_GT(shim_unfitted_children(), 0) << "the first frame has nothing measured yet";
+                for (int f = 2; f <= 6; ++f) {
+                    gui_->frame(draw_);
+                    EXPECT_EQ(shim_unfitted_children(), 0) << "frame " << f;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(Pages, GenesisDashboardSplitsFrom820Wide) {
     open(genesis_desc(), 820, kViewDashboard);
     ShimRect l = rect("dash_l"), r = rect("dash_r"), verdict = rect("##verdict");
@@ -115,7 +148,9 @@ TEST_F(Pages, CardProfileStacksItsPanelsInANarrowAutoHeightColumn) {
     EXPECT_FLOAT_EQ(l.w, 400);
     EXPECT_FLOAT_EQ(r.w, 608);  // capped, though more remains
     EXPECT_FLOAT_EQ(r.x, l.x + 400 + 16);
-    EXPECT_LT(r.h, 300) << "auto height follows the stacked panels";
+    // Auto height follows the stacked panels (the memory cards' tile whole), not the body's height.
+    EXPECT_EQ(shim_unfitted_children(), 0);
+    EXPECT_LT(r.h, 500) << "auto height follows the stacked panels";
     // A narrower window gives the column what remains.
     open(console("PLAYSTATION", "psx", 2), 900, kViewDashboard);
     EXPECT_FLOAT_EQ(rect("dash_r").w, 900 - 2 * pad() - 400 - 16);
