@@ -186,6 +186,7 @@ void draw_detail(LauncherModel* m, const ModFeatureList& list, const LauncherThe
     terminate(f);
     const ImVec4 muted = ui_vec(t->text_muted);
     ImGui::TextColored(ui_vec(t->accent2), "%s", f.name);
+    shim_publish("##feature_name");
     if (f.channel == 1 || f.channel == 2) {
         ImGui::SameLine();
         ImGui::TextColored(ui_vec(f.channel == 1 ? t->warn : t->accent2), "%s", f.channel == 1 ? "EXPERIMENTAL" : "DEVELOPER");
@@ -193,6 +194,7 @@ void draw_detail(LauncherModel* m, const ModFeatureList& list, const LauncherThe
     if (f.group[0]) {
         ImGui::SameLine();
         ImGui::TextColored(muted, "%s", f.group);
+        shim_publish("##feature_group");
     }
     ImGui::TextColored(muted, "%s %s%s%s", "From", f.package_name[0] ? f.package_name : f.package_id,
                        f.package_version[0] ? " " : "", f.package_version);

@@ -617,6 +617,24 @@ TEST_F(BuiltInPages, FeaturesOfThisBuild) {
     EXPECT_STREQ(m_->notice, "");
 }
 
+// The detail pane of the selected feature: its name, and its group beside it on the same line.
+TEST_F(BuiltInPages, SelectedFeatureShowsItsGroupBesideItsName) {
+    const VantorLauncherCModProvider* p = m_->mod_provider;
+    for (int i = 0; i < p->features(p->user_data); ++i) {
+        VantorLauncherCModFeature f{};
+        if (p->feature_get(p->user_data, i, &f) && !std::strcmp(f.id, "replay")) m_->mod_feature_selected = i;
+    }
+    gui_.frame(draw_);
+    gui_.frame(draw_);
+    ShimRect name{}, group{};
+    ASSERT_TRUE(shim_item_rect("##feature_name", &name));
+    ASSERT_TRUE(shim_item_rect("##feature_group", &group));
+    EXPECT_FLOAT_EQ(name.w, ImGui::CalcTextSize("Replayable feedback").x);
+    EXPECT_FLOAT_EQ(group.w, ImGui::CalcTextSize("Diagnostics").x);
+    EXPECT_FLOAT_EQ(group.y, name.y) << "on the name's line";
+    EXPECT_GT(group.x, name.x + name.w);
+}
+
 TEST_F(BuiltInPages, AShortcutCollisionIsExplained) {
     const VantorLauncherCModProvider* p = m_->mod_provider;
     for (int i = 0; i < p->features(p->user_data); ++i) {

@@ -102,7 +102,9 @@ TEST_F(PakPanels, CartridgeAndSavePicks) {
     EXPECT_STREQ(m_->tpak_rom_path[3], "") << "outside the pak ports";
     draw();
     EXPECT_TRUE(drawn("##tpak_message"));
-    EXPECT_TRUE(drawn("##tpak_title"));
+    ShimRect title{};
+    ASSERT_TRUE(drawn("##tpak_title", &title));
+    EXPECT_FLOAT_EQ(title.w, ImGui::CalcTextSize("POCKET MONSTERS  \xc2\xb7  ID APSE").x) << "title, a spaced dot, the id";
 
     // The battery save's Browse waits for an available cartridge.
     m_->tpak_check_files = 1;

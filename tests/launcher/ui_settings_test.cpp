@@ -311,6 +311,27 @@ TEST_F(SettingsPanels, HotkeysOnOneKeyNameEachOther) {
     EXPECT_EQ(m_->capture_hotkey_index, 9);
 }
 
+// Every hotkey, the first and the last among them, finds its twin: hotkey i shares its key with
+// hotkey i + 1 (the last with the first), with all 21 shown.
+TEST_F(SettingsPanels, EveryHotkeyFindsItsDuplicate) {
+    static LauncherSystemProfile every;
+    open("PLAYSTATION", "psx", 2, [](LauncherModel* m) {
+        every = *m->profile;
+        every.hotkey_mask = (1 << 21) - 1;
+        m->profile = &every;
+    }, panel_hotkeys_draw);
+    for (int i = 0; i < 21; ++i) {
+        for (int k = 0; k < 21; ++k) std::snprintf(m_->hotkey_labels[k], 32, "F%d", k + 1);
+        std::snprintf(m_->hotkey_labels[(i + 1) % 21], 32, "F%d", i + 1);
+        frame();
+        char id[24];
+        std::snprintf(id, sizeof id, "##hotkey_%d", i);
+        EXPECT_TRUE(hover_tip(id)) << "hotkey " << i << " and " << (i + 1) % 21;
+        std::snprintf(id, sizeof id, "##hotkey_%d", (i + 2) % 21);
+        EXPECT_FALSE(hover_tip(id)) << "hotkey " << (i + 2) % 21 << " has a key of its own";
+    }
+}
+
 void assist_table(LauncherModel* m, const LauncherTheme* t) { draw_assist_binding_editor(m, t, "assist_binds"); }
 
 TEST_F(SettingsPanels, AssistTableLabelsResetsAndListens) {
