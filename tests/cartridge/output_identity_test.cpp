@@ -47,7 +47,7 @@ constexpr SceneFold kScenes[] = {
 constexpr uint32_t kFrames = 1450;
 constexpr const char* kStateHash = "AEA870B98D04BC9F";
 constexpr const char* kAudioStateHash = "F35715E8BAE3180A";
-constexpr uint64_t kPngFold = 0xFCB02DC288AC22CCull;   // frames 0, 10, ... 1450 in capture order
+constexpr uint64_t kPngFold = 0x80AB88AF0DAF1CA2ull;   // frames 0, 10, ... 1450 at 640x448, in capture order
 constexpr uint64_t kWavHash = 0xF69E29D0834306C2ull;
 constexpr uint64_t kReplayHashLines = 0x6629BDB952C9545Eull;  // the feedback replay's "H" lines, each with its newline
 
@@ -138,7 +138,8 @@ TEST(CartridgeOutputIdentity, PngAndWavCapturesOverEveryScene) {
         const std::string dir = test_make_temp_dir("identity-capture");
         const std::string wav = dir + "/run.wav";
         const ChildRun r = run_gridholt({"--no-launcher", "--capture-out", dir + "/png", "--capture-to",
-                                         std::to_string(kFrames), "--capture-every", "10", "--capture-wav", wav,
+                                         std::to_string(kFrames), "--capture-every", "10", "--capture-size", "640x448",
+                                         "--capture-wav", wav,
                                          cartridge_image_path()},
                                         with_user_dir(c.env));
         ASSERT_EQ(r.exit_code, 0) << r.err;
