@@ -1,14 +1,10 @@
 // Evidence sets and their TOML files: insertion with an open-addressed index, the line reader, and
-// the writer that replaces a file only through a complete, synced temporary file.
-#include <dirent.h>
+// the writer that replaces a file only through the atomic store.
 #include <fcntl.h>
-#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,14 +13,13 @@
 #include <new>
 
 #include "diagnostics/evidence_store.h"
+#include "persist/atomic_file.h"
 
 namespace {
 
 constexpr size_t kFirstIndexSlots = 256;
 constexpr size_t kFirstEntries = 64;
 constexpr size_t kReadLine = 1024;
-
-std::atomic<unsigned> s_temp_serial;
 
 uint32_t slot_hash(uint32_t a) {
     uint32_t h = (a ^ (a >> 13)) * 0x9E3779B1u;
@@ -78,15 +73,6 @@ void read_header_comment(const char* text, EvidenceHeader* h) {
     }
 }
 
-bool sync_folder_of(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = fsync(fd) == 0;
-    close(fd);
-    return ok;
-}
 
 }  // namespace
 
@@ -171,10 +157,10 @@ void read_file(const std::string& path, EvidenceFile& f, EvidenceHeader* h) {
 
 int write_file_at(const EvidenceFile& f, const std::string& target, const EvidenceStamp& stamp, const char* last_updated,
                   uint64_t session_frames) {
-    char suffix[48];
-    std::snprintf(suffix, sizeof suffix, ".tmp-%ld-%u", static_cast<long>(getpid()), s_temp_serial.fetch_add(1));
-    const std::string temp = target + suffix;
-    FILE* out = std::fopen(temp.c_str(), "w");
+    // Formed in memory, then stored through the atomic store: the old file stays whole until the new one is.
+    char* text = nullptr;
+    size_t length = 0;
+    FILE* out = open_memstream(&text, &length);
     if (!out) return 0;
     std::fprintf(out,
                  "# %s\n# %s\n# Accumulates across launches of this build only; a different build\n# (executable or "
@@ -192,40 +178,14 @@ int write_file_at(const EvidenceFile& f, const std::string& target, const Eviden
         else std::fprintf(out, "  0x%06X, # %s\n", e.address, e.comment.c_str());
     }
     std::fputs("]\n", out);
-    const bool written = !std::ferror(out) && std::fflush(out) == 0 && fsync(fileno(out)) == 0;
-    if (std::fclose(out) != 0 || !written || std::rename(temp.c_str(), target.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return 0;
-    }
-    // The rename is durable only once the folder is synced: a failure leaves the row dirty for a retry.
-    return sync_folder_of(target) ? 1 : 0;
+    const bool formed = !std::ferror(out);
+    const bool closed = std::fclose(out) == 0;
+    const bool stored = formed && closed && vantor_atomic_file_store(target.c_str(), text, length);
+    std::free(text);
+    return stored ? 1 : 0;
 }
 
-int remove_dead_temporaries(const std::string& target) {
-    const size_t slash = target.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash);
-    const std::string prefix = target.substr(slash == std::string::npos ? 0 : slash + 1) + ".tmp-";
-    DIR* d = opendir(dir.c_str());
-    if (!d) return 0;
-    int removed = 0;
-    const long self = static_cast<long>(getpid());
-    while (const dirent* e = readdir(d)) {
-        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0) continue;
-        // "<target>.tmp-<pid>-<serial>" only, and only of processes that are gone.
-        const char* p = e->d_name + prefix.size();
-        char* end;
-        errno = 0;
-        const long pid = std::strtol(p, &end, 10);
-        if (end == p || *end != '-' || errno || pid <= 0 || pid > INT_MAX) continue;
-        p = end + 1;
-        std::strtoul(p, &end, 10);
-        if (end == p || *end) continue;
-        if (pid == self || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-        if (unlink((dir + "/" + e->d_name).c_str()) == 0) ++removed;
-    }
-    closedir(d);
-    return removed;
-}
+int remove_dead_temporaries(const std::string& target) { return vantor_atomic_file_remove_stale(target.c_str()); }
 
 int rename_noreplace(const std::string& from, const std::string& to) {
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 1;

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "diagnostics/session_impl.h"
+#include "persist/atomic_file.h"
 
 namespace fs = std::filesystem;
 
@@ -52,10 +53,8 @@ Bytes read_regular(const fs::path& path, const char* link_text) {
 }
 
 void write(const fs::path& path, const Bytes& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (f && std::fclose(f) != 0) ok = false;
-    if (!ok) throw std::runtime_error("diagnostics storage write failed");
+    if (!vantor_atomic_file_store(path.c_str(), bytes.data(), bytes.size()))
+        throw std::runtime_error("diagnostics storage write failed");
 }
 
 bool owned(const fs::directory_entry& entry, std::string_view prefix, std::string_view suffix) {

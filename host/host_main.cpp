@@ -1,5 +1,12 @@
 // Program start-up: folders, command line, settings, the ROM and its identity, then the session.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -14,10 +21,47 @@
 #include "host/stop_signals.h"
 #include "mods/video_mods.h"
 #include "mods/preloaded_catalog.h"
+#include "persist/atomic_file.h"
 #include "persist/feedback_replay.h"
 #include "settings/app_config.h"
 #include "settings/host_paths.h"
 #include "sound/audio_flush.h"
+
+namespace {
+
+constexpr int kSweepDepth = 3;        // the data folder and three levels of folders below it
+constexpr time_t kOldFormAge = 600;   // seconds after which no write of an earlier build is still on
+constexpr char kOldSettingsTemp[] = "settings.ini.tmp.";
+
+// An earlier build's "settings.ini.tmp.XXXXXX" (mkstemp's six letters and digits).
+bool old_settings_temporary(const char* name) {
+    if (std::strncmp(name, kOldSettingsTemp, sizeof kOldSettingsTemp - 1) != 0) return false;
+    const char* tail = name + sizeof kOldSettingsTemp - 1;
+    if (std::strlen(tail) != 6) return false;
+    for (const char* p = tail; *p; ++p)
+        if (!std::isalnum(static_cast<unsigned char>(*p))) return false;
+    return true;
+}
+
+// Temporaries of writes killed in earlier runs go before anything is written. The atomic store names
+// each after its process, so only those of processes that are gone are removed; an earlier build's
+// settings temporaries name none and go once they are older than any write could take.
+void remove_stale_temporaries() {
+    const std::string& base = host_base_dir();
+    vantor_atomic_file_remove_stale_in(base.c_str(), kSweepDepth);
+    DIR* dir = opendir(base.c_str());
+    if (!dir) return;
+    const time_t now = std::time(nullptr);
+    while (const dirent* e = readdir(dir)) {
+        if (!old_settings_temporary(e->d_name)) continue;
+        const std::string path = base + e->d_name;
+        struct stat st{};
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > kOldFormAge) unlink(path.c_str());
+    }
+    closedir(dir);
+}
+
+}  // namespace
 
 int host_main(int argc, char** argv) {
     console_capture_install();
@@ -33,6 +77,8 @@ int host_main(int argc, char** argv) {
         std::fputs("Replay needs a separate application storage folder.\n", stderr);
         return 1;
     }
+    // A replay being played back writes nothing, not even the clean-up of old temporaries.
+    if (opts.replay_diagnostic.empty()) remove_stale_temporaries();
 
     app_config_defaults();
     app_config_load(g_settings_path.c_str());

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "launcher/child_process.h"
+#include "launcher/model_ops.h"
 
 LauncherCoverJob g_cover_job;
 std::mutex g_cover_lock;
@@ -150,13 +151,10 @@ int launcher_cover_fetch_sync(const char* tmpl, const char (*serials)[16], int s
         int r = fetch(context, url.c_str(), part.c_str());
         if (r == 0) {
             if (launcher_cover_check_file(part.c_str())) {
-                if (rename(part.c_str(), dest) != 0) {
-                    unlink(dest);
-                    if (rename(part.c_str(), dest) != 0) {
-                        unlink(part.c_str());
-                        return kCoverBadDest;
-                    }
-                }
+                // The picture reaches its name through the atomic store: whole, synced, or not at all.
+                const bool stored = lm_copy_file_atomic(part.c_str(), dest);
+                unlink(part.c_str());
+                if (!stored) return kCoverBadDest;
                 std::snprintf(found, 16, "%s", serial);
                 return kCoverSaved;
             }

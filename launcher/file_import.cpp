@@ -65,19 +65,11 @@ bool copy_to(FILE* src, const char* target) {
 
 }  // namespace
 
-bool lm_copy_open_files(FILE* src, FILE* dst) {
-    bool ok = src && dst;
-    char buf[kCopyBlock];
-    while (ok) {
-        size_t n = std::fread(buf, 1, sizeof buf, src);
-        if (n && std::fwrite(buf, 1, n, dst) != n) ok = false;
-        if (n < sizeof buf) {
-            if (std::ferror(src)) ok = false;
-            break;
-        }
-    }
-    if (src && std::fclose(src) != 0) ok = false;
-    if (dst && std::fclose(dst) != 0) ok = false;
+bool lm_copy_file_atomic(const char* src, const char* dst) {
+    FILE* in = src ? std::fopen(src, "rb") : nullptr;
+    if (!in) return false;
+    const bool ok = copy_to(in, dst);
+    std::fclose(in);
     return ok;
 }
 

@@ -65,10 +65,8 @@ void picker_selftest() {
 void write_status(const std::string& record, const std::string& text) {
     std::string status = record + ".status";
     if (status.size() > 1099) return;
-    if (FILE* f = std::fopen(status.c_str(), "wb")) {
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-    }
+    if (!vantor_atomic_file_store(status.c_str(), text.data(), text.size()))
+        std::fprintf(stderr, "netplay handoff: could not save %s: %s\n", status.c_str(), std::strerror(errno));
 }
 
 // A launch record from a netplay back end: the back end takes it and names the session; the run
@@ -177,10 +175,9 @@ void write_back(const LauncherSettingsRecord& now, const LauncherSettingsRecord&
 
 void write_rom_cache(const char* cache_path, const char* rom) {
     if (!cache_path || !*cache_path || !*rom) return;
-    if (FILE* f = std::fopen(cache_path, "w")) {
-        std::fprintf(f, "%s\n", rom);
-        std::fclose(f);
-    }
+    const std::string text = std::string(rom) + "\n";
+    if (!vantor_atomic_file_store(cache_path, text.data(), text.size()))
+        std::fprintf(stderr, "[launcher] Could not save %s: %s\n", cache_path, std::strerror(errno));
 }
 
 }  // namespace

@@ -52,4 +52,4 @@ std::string launcher_netplay_status_failure(const char* why);
 // defaults; false when there is no usable file name (the directory is too long).
 bool launcher_window_ini_path(const char* config_path, char* out, int out_size);
 void launcher_window_ini_read(const char* path, int* width, int* height);
-void launcher_window_ini_write(const char* path, int width, int height);
+bool launcher_window_ini_write(const char* path, int width, int height); // false: not stored (said on stderr)

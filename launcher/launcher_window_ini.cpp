@@ -1,9 +1,11 @@
 // launcher-window.ini: the launcher's window size kept beside a config.ini host's settings.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "launcher/launcher.h"
+#include "persist/atomic_file.h"
 
 namespace {
 
@@ -49,10 +51,12 @@ void launcher_window_ini_read(const char* path, int* width, int* height) {
     }
 }
 
-void launcher_window_ini_write(const char* path, int width, int height) {
-    if (width < 200 || width > 16384 || height < 200 || height > 16384) return;
-    FILE* f = std::fopen(path, "w");
-    if (!f) return;
-    std::fprintf(f, "# Launcher dimensions in logical UI units.\nlogical_width=%d\nlogical_height=%d\n", width, height);
-    std::fclose(f);
+bool launcher_window_ini_write(const char* path, int width, int height) {
+    if (width < 200 || width > 16384 || height < 200 || height > 16384) return false;
+    char text[128];
+    const int n = std::snprintf(text, sizeof text,
+                                "# Launcher dimensions in logical UI units.\nlogical_width=%d\nlogical_height=%d\n", width, height);
+    if (vantor_atomic_file_store(path, text, static_cast<size_t>(n))) return true;
+    std::fprintf(stderr, "[launcher] Could not save %s: %s\n", path, std::strerror(errno));
+    return false;
 }

@@ -35,7 +35,7 @@ bool bps_apply(const uint8_t* src, size_t src_size, const uint8_t* patch, size_t
                size_t* out_size);
 
 // ---- file_import.cpp ----
-bool lm_copy_open_files(FILE* src, FILE* dst);
+bool lm_copy_file_atomic(const char* src, const char* dst); // dst replaced whole through the atomic store
 bool lm_import_file_atomic(const char* src, const char* dst);
 // The whole file into a new buffer freed with std::free (an empty file gives a 1-byte buffer).
 bool lm_read_whole_file(const char* path, uint8_t** out, size_t* out_size);

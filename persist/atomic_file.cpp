@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -22,6 +23,7 @@ constexpr unsigned kTempAttempts = 16;
 constexpr size_t kTempSuffixRoom = 64;
 constexpr size_t kStreamBuffer = 8192;
 constexpr int kSymlinkHops = 40;  // the kernel's own limit on links followed in one lookup
+constexpr int kSweepEntries = 100000;  // folder entries a start-up sweep looks at, at most
 
 int sys_open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 
@@ -297,6 +299,57 @@ int genesis_atomic_file_store(const char* path, const void* data, size_t length)
     return vantor_atomic_file_store(path, data, length);
 }
 
+namespace {
+
+// The process id in a temporary's name after its ".tmp-", when the rest is exactly what a store makes
+// ("<pid>-<handle>-<attempt>") or what an earlier evidence writer made ("<pid>-<serial>"); else 0.
+unsigned long temporary_owner(const char* p) {
+    char* end;
+    errno = 0;
+    const unsigned long pid = std::strtoul(p, &end, 10);
+    if (end == p || *end != '-' || errno || pid == 0 || pid > static_cast<unsigned long>(INT_MAX)) return 0;
+    p = end + 1;
+    if (std::strncmp(p, "0x", 2) != 0) {
+        std::strtoul(p, &end, 10);
+        return end != p && !*end ? pid : 0;
+    }
+    std::strtoul(p + 2, &end, 16);
+    if (end == p + 2 || *end != '-') return 0;
+    p = end + 1;
+    const unsigned long attempt = std::strtoul(p, &end, 10);
+    return end != p && !*end && attempt < kTempAttempts ? pid : 0;
+}
+
+// Another process that is gone: this one's own temporaries may belong to live handles.
+bool owner_gone(unsigned long pid) {
+    return pid && pid != static_cast<unsigned long>(getpid()) && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+int remove_stale_below(const std::string& folder, int depth, int* budget) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    std::vector<std::string> below;
+    while (const dirent* e = readdir(dir)) {
+        if (--*budget < 0) break;
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        const size_t tmp = name.rfind(".tmp-");
+        if (tmp != std::string::npos && tmp > 0 && owner_gone(temporary_owner(name.c_str() + tmp + 5))) {
+            if (ops().unlink((folder + "/" + name).c_str()) == 0) ++removed;
+            continue;
+        }
+        // Real folders only: a link may lead anywhere.
+        struct stat st{};
+        if (depth > 0 && lstat((folder + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) below.push_back(name);
+    }
+    closedir(dir);
+    for (const std::string& name : below) removed += remove_stale_below(folder + "/" + name, depth - 1, budget);
+    return removed;
+}
+
+}  // namespace
+
 int vantor_atomic_file_remove_stale(const char* path) {
     std::string final_path;
     if (!path || !*path || !final_path_for(path, kModeReplace, &final_path)) return 0;
@@ -305,27 +358,20 @@ int vantor_atomic_file_remove_stale(const char* path) {
     DIR* dir = opendir(folder.c_str());
     if (!dir) return 0;
     int removed = 0;
-    const unsigned long self = static_cast<unsigned long>(getpid());
     while (const dirent* e = readdir(dir)) {
         if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0) continue;
-        // "<name>.tmp-<pid>-<handle>-<attempt>": only the exact form, only of processes that are gone.
-        const char* p = e->d_name + prefix.size();
-        char* end;
-        errno = 0;
-        const unsigned long pid = std::strtoul(p, &end, 10);
-        if (end == p || *end != '-' || errno || pid == 0 || pid > static_cast<unsigned long>(INT_MAX)) continue;
-        p = end + 1;
-        if (std::strncmp(p, "0x", 2) != 0) continue;
-        std::strtoul(p + 2, &end, 16);
-        if (end == p + 2 || *end != '-') continue;
-        p = end + 1;
-        const unsigned long attempt = std::strtoul(p, &end, 10);
-        if (end == p || *end || attempt >= kTempAttempts) continue;
-        if (pid == self || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        // Only the exact forms, only of processes that are gone.
+        if (!owner_gone(temporary_owner(e->d_name + prefix.size()))) continue;
         if (ops().unlink((folder + "/" + e->d_name).c_str()) == 0) ++removed;
     }
     closedir(dir);
     return removed;
+}
+
+int vantor_atomic_file_remove_stale_in(const char* folder, int depth) {
+    if (!folder || !*folder) return 0;
+    int budget = kSweepEntries;
+    return remove_stale_below(folder, depth, &budget);
 }
 
 const AtomicFileOps& vantor_atomic_file_system_ops() { return kSystemOps; }

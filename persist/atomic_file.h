@@ -34,5 +34,7 @@ int vantor_file_create_exclusive(const char* path, const void* data, size_t leng
 int genesis_atomic_file_store(const char* path, const void* data, size_t length);   // the battery RAM store function
 
 int vantor_atomic_file_remove_stale(const char* path); // removes temporaries of path left by dead processes; count
+// The same for every file in folder and in its real subfolders down to depth levels; count removed.
+int vantor_atomic_file_remove_stale_in(const char* folder, int depth);
 const AtomicFileOps& vantor_atomic_file_system_ops();  // the plain system calls
 void vantor_atomic_file_set_ops(const AtomicFileOps* ops); // null: the system calls again

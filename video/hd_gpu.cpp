@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "persist/atomic_file.h"
 #include "video/color_model.h"
 #include "video/hd_gpu_shader.h"
 #include "video/hd_rebuild.h"
@@ -647,18 +648,17 @@ void genesis_hd_gpu_destroy(HdGpu* g) {
         // Queries answer out of order (the last slots at the end): the file is in frame order.
         std::stable_sort(g->records.begin(), g->records.end(),
                          [](const TimingRecord& a, const TimingRecord& b) { return a.serial < b.serial; });
-        FILE* f = std::fopen(g->timings_path, "w");
-        bool ok = f && std::fputs("frame,scale,width,height,gpu_upload_ns,gpu_draw_ns,upload_bytes,cpu_prepare_ticks\n",
-                                  f) >= 0;
-        for (const TimingRecord& r : g->records)
-            ok = ok && std::fprintf(f, "%llu,%u,%u,%u,%llu,%llu,%llu,%llu\n",
-                                    static_cast<unsigned long long>(r.serial), r.scale, r.width, r.height,
-                                    static_cast<unsigned long long>(r.upload_ns),
-                                    static_cast<unsigned long long>(r.draw_ns),
-                                    static_cast<unsigned long long>(r.bytes),
-                                    static_cast<unsigned long long>(r.ticks)) > 0;
-        if (f && std::fclose(f) != 0) ok = false;
-        if (!ok) std::fprintf(stderr, "[HD_GPU] failed to write %s\n", g->timings_path);
+        std::string csv = "frame,scale,width,height,gpu_upload_ns,gpu_draw_ns,upload_bytes,cpu_prepare_ticks\n";
+        for (const TimingRecord& r : g->records) {
+            char line[192];
+            std::snprintf(line, sizeof line, "%llu,%u,%u,%u,%llu,%llu,%llu,%llu\n",
+                          static_cast<unsigned long long>(r.serial), r.scale, r.width, r.height,
+                          static_cast<unsigned long long>(r.upload_ns), static_cast<unsigned long long>(r.draw_ns),
+                          static_cast<unsigned long long>(r.bytes), static_cast<unsigned long long>(r.ticks));
+            csv += line;
+        }
+        if (!vantor_atomic_file_store(g->timings_path, csv.data(), csv.size()))
+            std::fprintf(stderr, "[HD_GPU] failed to write %s\n", g->timings_path);
     }
     std::printf("[HD_GPU] frames=%llu upload_bytes=%llu source_bytes=%llu job_bytes=%llu gpu_samples=%llu "
                 "gpu_upload_ns=%llu gpu_draw_ns=%llu cpu_ticks=%llu target=%ux%u bytes=%llu\n",

@@ -154,23 +154,7 @@ int vp_png_write_argb(const char* path, const uint32_t* pixels, int width, int h
     std::string png;
     if (!path || !*path || !png_file_bytes(pixels, width, height, stride, &png)) return -1;
     // The old file stays whole until the new one is complete.
-    std::string tmp = std::string(path) + ".XXXXXX";
-    const int fd = mkstemp(tmp.data());
-    if (fd < 0) return -1;
-    fchmod(fd, 0644);
-    FILE* f = fdopen(fd, "wb");
-    if (!f) {
-        close(fd);
-        unlink(tmp.c_str());
-        return -1;
-    }
-    bool ok = vp_png_file_sink(f, png.data(), png.size());
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok || std::rename(tmp.c_str(), path) != 0) {
-        unlink(tmp.c_str());
-        return -1;
-    }
-    return 0;
+    return vantor_atomic_file_store(path, png.data(), png.size()) ? 0 : -1;
 }
 
 int runner_write_screenshot_file(const char* path) {

@@ -16,6 +16,7 @@
 #include "launcher/binding/binds.h"
 #include "launcher/binding/kb_adapter.h"
 #include "launcher/launcher_model.h"
+#include "persist/atomic_file.h"
 
 KbProfileRow g_kb_profiles;
 
@@ -257,14 +258,7 @@ int kbp_generic_write(const KbAdapter* a, const char* bind_path, int player, con
                           key_name(a, a->get(a, bind_path, player, r, 0)).c_str(), key_name(a, alt).c_str());
         text += line;
     }
-    const std::string tmp = std::string(file) + ".tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return 0;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (ok && std::rename(tmp.c_str(), file) == 0) return 1;
-    std::remove(tmp.c_str());
-    return 0;
+    return vantor_atomic_file_store(file, text.data(), text.size());
 }
 
 void vui_kbp_in_use(const KbAdapter* a, const std::string& folder, const char* bind_path, int player) {

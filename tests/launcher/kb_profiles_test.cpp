@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "launcher/launcher_model.h"
 #include "tests/launcher/binding_fixture.h"
 #include "tests/launcher/model_fixture.h"
+#include "tests/persist/fake_file_ops.h"
 
 namespace {
 
@@ -283,3 +285,15 @@ TEST_F(KbProfiles, LoadFromFile) {
 }
 
 }  // namespace
+
+TEST_F(KbProfiles, AFailedSaveLeavesTheProfileOnDiskWhole) {
+    profile("Pad.ini", "[player1]\nup = W\n");
+    {
+        FakeFileOps ops;
+        ops.fail(FileOp::FsyncFile, EIO);
+        EXPECT_EQ(kb_profile_save(m_.get(), 0, "pad", true), 6);
+    }
+    EXPECT_STREQ(g_kb_profiles.note, "The profile could not be read or written.");
+    EXPECT_EQ(test_read_file(folder_ + "/Pad.ini"), "[player1]\nup = W\n");
+    EXPECT_TRUE(temporaries_in(folder_).empty());
+}

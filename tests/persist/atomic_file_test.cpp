@@ -268,6 +268,25 @@ TEST(AtomicFile, StaleTemporariesOfDeadProcessesGoWhenAPersistObjectIsMade) {
     EXPECT_EQ(vantor_persist_destroy(p), 1);
 }
 
+TEST(AtomicFile, FolderSweepGoesDownRealFoldersOnly) {
+    const std::string dir = test_make_temp_dir("sweep"), elsewhere = test_make_temp_dir("elsewhere");
+    const pid_t dead = fork();
+    if (dead == 0) _exit(0);
+    ASSERT_GT(dead, 0);
+    waitpid(dead, nullptr, 0);
+    const std::string t = ".tmp-" + std::to_string(dead) + "-0x1-0";
+    for (const char* sub : {"/x/y/z"}) ASSERT_EQ(system(("mkdir -p " + dir + sub).c_str()), 0);
+    ASSERT_EQ(symlink(elsewhere.c_str(), (dir + "/link").c_str()), 0);
+    const std::vector<std::string> removed = {"/a.ini" + t, "/x/b.bin" + t, "/x/y/c.thumb" + t,
+                                              "/x/ev.toml.tmp-" + std::to_string(dead) + "-7"};  // the evidence form
+    const std::vector<std::string> kept = {"/x/y/z/deep.bin" + t, "/link/far.bin" + t, "/.tmp-" + std::to_string(dead) + "-0x1-0"};
+    for (const auto& n : removed) ASSERT_TRUE(test_write_file(dir + n, "t")) << n;
+    for (const auto& n : kept) ASSERT_TRUE(test_write_file(dir + n, "t")) << n;
+    EXPECT_EQ(vantor_atomic_file_remove_stale_in(dir.c_str(), 2), static_cast<int>(removed.size()));
+    for (const auto& n : removed) EXPECT_FALSE(exists(dir + n)) << n;
+    for (const auto& n : kept) EXPECT_TRUE(exists(dir + n)) << n;
+}
+
 // A writer killed at any moment leaves the complete old image or the complete new one.
 TEST(AtomicFile, KilledWriterLeavesOneWholeImage) {
     const std::string dir = test_make_temp_dir("kill");

@@ -16,6 +16,7 @@
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/pickers/pickers.h"
 #include "launcher/ui/settings_rows.h"
+#include "persist/atomic_file.h"
 
 namespace {
 
@@ -82,20 +83,8 @@ bool memcard_write_blank(const char* path) {
     if (!path || !path[0]) return false;
     std::vector<uint8_t> image(kMemcardBytes);
     memcard_blank_image(image.data());
-    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < image.size()) {
-        const ssize_t n = write(fd, image.data() + done, image.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += size_t(n);
-    }
-    ok = ok && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (!ok) unlink(path);  // the file was ours: nothing is left half written
-    return ok;
+    // Published whole, and never over a file that is there.
+    return vantor_atomic_file_create(path, image.data(), image.size()) == 1;
 }
 
 void memcard_browse_chosen(LauncherModel* m, int card, const char* path) {

@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "launcher/launcher_model.h"
 #include "launcher/model_ops.h"
@@ -18,6 +21,7 @@
 #include "launcher/ui/pickers/pickers.h"
 #include "launcher/ui/settings_rows.h"
 #include "launcher/ui/widgets.h"
+#include "persist/atomic_file.h"
 
 namespace {
 
@@ -25,6 +29,26 @@ bool s_pw_editing = false;
 char s_pw_buf[128];
 
 constexpr float kButtonW = 84, kButtonH = 30;
+constexpr off_t kPasswordSaveMax = 1 << 20;  // a password save larger than this is not one
+
+// The whole of an existing password save (a regular file, never waited on), or nothing when there is
+// none yet; false when it cannot be read.
+bool read_save(const char* path, std::vector<uint8_t>* out) {
+    out->clear();
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT;
+    struct stat st{};
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kPasswordSaveMax;
+    if (ok) out->resize(size_t(st.st_size));
+    for (size_t got = 0; ok && got < out->size();) {
+        const ssize_t n = read(fd, out->data() + got, out->size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) got += size_t(n);
+    }
+    close(fd);
+    return ok;
+}
 
 // The size of a regular file, -1 for anything else: opened non-blocking so that a FIFO cannot
 // hang the launcher, and checked before any byte is read.
@@ -161,40 +185,20 @@ bool save_row_store_password(LauncherModel* m, const char* text) {
         const long O = std::max(0, m->password_offset);
         const long S = m->password_save_size > 0 ? m->password_save_size : 2048;
         const long need = O + 21 < S ? S : O + 22;
-        // Only an existing file opened for update, or a new one made here: never a truncated one.
-        FILE* f = std::fopen(m->password_save_path, "r+b");
-        if (!f) {
-            const int fd = open(m->password_save_path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0) return false;
-            f = fdopen(fd, "w+b");
-            if (!f) {
-                close(fd);
-                return false;
-            }
-        }
-        bool ok = std::fseek(f, 0, SEEK_END) == 0;
-        long have = ok ? std::ftell(f) : -1;
-        ok = have >= 0;
-        static const uint8_t kZeros[256] = {};
-        for (long left = need - std::max(have, 0L); ok && left > 0;) {
-            const size_t n = size_t(std::min(left, 256L));
-            ok = std::fwrite(kZeros, 1, n, f) == n;
-            left -= long(n);
-        }
-        uint8_t rec[22];
-        save_row_record(d, rec);
-        ok = ok && std::fseek(f, O, SEEK_SET) == 0 && std::fwrite(rec, 1, sizeof rec, f) == sizeof rec;
-        ok = std::fclose(f) == 0 && ok;
+        // The save with the record put in replaces the old one whole: a failed write leaves it as it was.
+        std::vector<uint8_t> image;
+        if (!read_save(m->password_save_path, &image)) return false;
+        if (image.size() < size_t(need)) image.resize(size_t(need), 0);
+        save_row_record(d, image.data() + O);
+        const bool ok = vantor_atomic_file_store(m->password_save_path, image.data(), image.size());
         launcher_model_password_reload(m);
         return ok;
     }
     if (!m->password_text_path || !m->password_text_path[0]) return false;
-    FILE* f = std::fopen(m->password_text_path, "w");
-    if (!f) return false;
-    const bool ok = std::fprintf(f, "%s\n", text) >= 0;
-    const bool closed = std::fclose(f) == 0;
+    const std::string line = std::string(text) + "\n";
+    const bool ok = vantor_atomic_file_store(m->password_text_path, line.data(), line.size());
     launcher_model_password_reload(m);
-    return ok && closed;
+    return ok;
 }
 
 void save_row_import(LauncherModel* m, const char* path) {
@@ -242,15 +246,8 @@ bool save_row_clear(LauncherModel* m) {
     if (target.empty()) return false;
     const int n = std::snprintf(bak, sizeof bak, "%s.bak", target.c_str());
     if (n < 0 || size_t(n) >= sizeof bak) return false;
-    FILE* src = std::fopen(target.c_str(), "rb");
-    if (!src) return false;
-    FILE* dst = std::fopen(bak, "wb");
-    if (!dst) {
-        std::fclose(src);
-        return false;
-    }
-    // The copy closes both files and reports each failed write and close.
-    return lm_copy_open_files(src, dst) && std::remove(target.c_str()) == 0;
+    // The save goes only once its backup is whole on the disk.
+    return lm_copy_file_atomic(target.c_str(), bak) && std::remove(target.c_str()) == 0;
 }
 
 void draw_save_row(LauncherModel* m, const LauncherTheme* t) {
