@@ -12,6 +12,7 @@
 #include "mods/preloaded_state.h"
 #include "mods/vmod_sha256.h"
 #include "settings/app_config.h"
+#include "settings/ini_string.h"
 
 std::mutex g_preloaded_mod_mutex;
 
@@ -35,13 +36,13 @@ constexpr char kIdTaken[] = "This package id is already used by another mod sour
 constexpr char kMismatch[] = "This mod does not match the selected cartridge.";
 
 bool s_initialized = false;
-bool s_unread = false;  // settings.ini exists but was not read: saving would drop its sections
 std::string s_settings_path;
 std::string s_game_id;
 std::string s_image_hash;
 std::string s_edit_error;
 std::string s_catalog_error;
 Ini s_kept;
+std::map<std::string, std::string> s_stored;  // feature section -> its lines as the file holds them
 const VantorLauncherCModProvider* s_base = nullptr;
 VantorLauncherCModProvider s_table;
 
@@ -183,14 +184,54 @@ void keep_sections(const Ini& raw) {
     }
 }
 
-// A value written as a TOML basic string: backslash and double quote escaped.
-std::string quoted(const std::string& value) {
-    std::string q = "\"";
-    for (char c : value) {
-        if (c == '\\' || c == '"') q += '\\';
-        q += c;
-    }
-    return q + '"';
+// The lines of one feature's section: its switch, then each option as a basic string.
+void feature_entries(const Package& p, const Feature& f, std::vector<SettingsIniEntry>* out) {
+    const std::string name = section(p, f);
+    out->push_back({name, "enabled", f.enabled ? "enabled = 1" : "enabled = 0"});
+    for (const Option& o : f.options) out->push_back({name, o.key, o.key + " = " + settings_ini_quote(o.value)});
+}
+
+std::string joined(const std::vector<SettingsIniEntry>& lines, size_t from) {
+    std::string all;
+    for (size_t i = from; i < lines.size(); ++i) all += lines[i].line + "\n";
+    return all;
+}
+
+// A feature is one setting of the file: its switch and options are written together when any of
+// them changed, since one unreadable option makes the whole feature unavailable at the next start.
+void co_entries(bool all, std::vector<SettingsIniEntry>* out) {
+    Lock lock(g_preloaded_mod_mutex);
+    for (const Package& p : g_packages)
+        for (const Feature& f : p.features) {
+            if (!f.configured) continue;
+            const size_t from = out->size();
+            feature_entries(p, f, out);
+            if (!all && s_stored[section(p, f)] == joined(*out, from)) out->resize(from);
+        }
+    if (!all) return;
+    for (const auto& [name, keys] : s_kept)
+        for (const auto& [key, value] : keys) out->push_back({name, key, key + " = " + value});
+}
+
+void co_stored(const std::vector<SettingsIniEntry>& written) {
+    Lock lock(g_preloaded_mod_mutex);
+    std::map<std::string, std::string> sections;
+    for (const SettingsIniEntry& e : written) sections[e.section] += e.line + "\n";
+    for (auto& [name, lines] : sections) s_stored[name] = std::move(lines);
+}
+
+constexpr AppConfigCoWriter kCoWriter = {co_entries, co_stored};
+
+// What the file gave each configured feature: the lines a save would write for it now.
+void remember_stored() {
+    s_stored.clear();
+    for (const Package& p : g_packages)
+        for (const Feature& f : p.features) {
+            if (!f.configured) continue;
+            std::vector<SettingsIniEntry> lines;
+            feature_entries(p, f, &lines);
+            s_stored[section(p, f)] = joined(lines, 0);
+        }
 }
 
 // ---- slot functions ----
@@ -433,6 +474,8 @@ int slot_catalog_get(void* ud, int index, VantorLauncherCModDiagnostic* out) {
 
 }  // namespace
 
+void join_settings_writer() { app_config_set_co_writer(&kCoWriter); }
+
 std::string section(const Package& package, const Feature& feature) {
     return std::string(kPrefix) + package.id + "/" + feature.id;
 }
@@ -479,7 +522,7 @@ bool valid_id(const std::string& text) {
 using namespace Preloaded;
 
 void genesis_preloaded_mod_initialize(const char* settings_path, const char* game_id) {
-    app_config_set_section_writer(genesis_preloaded_mod_write_sections);
+    join_settings_writer();
     bool migrated = false;
     std::string path;
     {
@@ -498,39 +541,19 @@ void genesis_preloaded_mod_initialize(const char* settings_path, const char* gam
             const bool small = read && ::stat(path.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) <= kIniLimit;
             // A file larger than 1 MiB keeps the manifest defaults but its unclaimed sections stay.
             if (small) apply_saved(decoded);
+            remember_stored();  // before migration: what it brings is not in the file yet
             migrated = migrate(folder_of(path));
         } catch (const std::bad_alloc&) {
             g_packages.clear();
             s_catalog_error = kBundledUnavailable;
             migrated = false;
         }
-        struct stat st{};
-        // A file that exists but could not be read: writing would drop the sections never seen.
         if (read) keep_sections(raw);
-        else s_unread = ::stat(path.c_str(), &st) == 0;
     }
     if (migrated && !app_config_save(path.c_str())) {
         Lock lock(g_preloaded_mod_mutex);
         s_catalog_error = kMigrationUnsaved;
     }
-}
-
-bool genesis_preloaded_mod_write_sections(FILE* out) {
-    Lock lock(g_preloaded_mod_mutex);
-    if (s_unread) return false;
-    for (const Package& p : g_packages)
-        for (const Feature& f : p.features) {
-            if (!f.configured) continue;
-            std::fprintf(out, "[%s]\nenabled = %d\n", section(p, f).c_str(), f.enabled ? 1 : 0);
-            for (const Option& o : f.options) std::fprintf(out, "%s = %s\n", o.key.c_str(), quoted(o.value).c_str());
-            std::fputs("\n", out);
-        }
-    for (const auto& [name, keys] : s_kept) {
-        std::fprintf(out, "[%s]\n", name.c_str());
-        for (const auto& [key, value] : keys) std::fprintf(out, "%s = %s\n", key.c_str(), value.c_str());
-        std::fputs("\n", out);
-    }
-    return true;
 }
 
 void genesis_preloaded_mod_set_image(const char* game_id, const char* image_hash_hex) {
@@ -606,16 +629,17 @@ int preloaded_verified_rom_changed(const char* path) {
 }
 
 void genesis_preloaded_mod_reset() {
-    app_config_set_section_writer(genesis_preloaded_mod_write_sections);
+    join_settings_writer();
     Lock lock(g_preloaded_mod_mutex);
     g_packages.clear();
-    s_initialized = s_unread = false;
+    s_initialized = false;
     s_settings_path.clear();
     s_game_id.clear();
     s_image_hash.clear();
     s_edit_error.clear();
     s_catalog_error.clear();
     s_kept.clear();
+    s_stored.clear();
     s_base = nullptr;
     s_table = VantorLauncherCModProvider{};
 }

@@ -11,12 +11,10 @@ struct VantorLauncherCModProvider;
 
 extern std::mutex g_preloaded_mod_mutex;  // guards the catalog; taken while its sections are written
 
-// Once per process: reads settings.ini, migrates legacy settings, keeps unclaimed sections.
+// Once per process: reads settings.ini, migrates legacy settings, keeps unclaimed sections, and
+// joins app_config_save as its co-writer (a changed feature's section lines; into a new file, every
+// configured feature and the kept sections).
 void genesis_preloaded_mod_initialize(const char* settings_path, const char* game_id);
-// Feature and kept sections, the settings file's section writer (set by initialize, manifest and
-// reset, the calls that give the catalog state); false when the catalog could not read the file it
-// would overwrite (its sections would be lost). Takes the catalog mutex.
-bool genesis_preloaded_mod_write_sections(FILE* out);
 void genesis_preloaded_mod_set_image(const char* game_id, const char* image_hash_hex);  // after the ROM check
 std::string genesis_preloaded_mod_image_hash();  // 64 lowercase hex digits, "" until known
 int genesis_preloaded_mod_kept_section_count();  // unclaimed sections kept from the file

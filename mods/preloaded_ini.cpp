@@ -1,8 +1,6 @@
 // settings.ini as the preloaded catalog reads it, for its own sections and for legacy files.
-#define TOML_EXCEPTIONS 0
-#include <toml++/toml.h>
-
 #include "mods/preloaded_state.h"
+#include "settings/ini_string.h"
 
 namespace Preloaded {
 
@@ -15,29 +13,34 @@ std::string trim(std::string_view s) {
     return std::string(s.substr(b, e - b));
 }
 
-// The line up to the first "#" or ";" outside double quotes.
+// The line up to the first "#" or ";" outside a quoted string: a basic string ("...", backslash
+// escapes) anywhere, a literal string ('...') only as the whole value, so an apostrophe in plain text
+// still ends at its comment.
 std::string_view cut_comment(std::string_view line) {
-    bool quoted = false;
+    char quote = 0;
+    char last = 0;  // the last byte outside blanks before this one
     for (size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
-        if (quoted && c == '\\') {
+        if (quote == '"' && c == '\\') {
             ++i;
-        } else if (c == '"') {
-            quoted = !quoted;
-        } else if (!quoted && (c == '#' || c == ';')) {
+        } else if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || (c == '\'' && last == '=')) {
+            quote = c;
+        } else if (c == '#' || c == ';') {
             return line.substr(0, i);
         }
+        if (c != ' ' && c != '\t') last = c;
     }
     return line;
 }
 
-// A quoted value decoded as a TOML basic string; the text as it stands when that fails.
+// A quoted value decoded by the file's own string rules; the text as it stands when that fails (no
+// option accepts it, so the feature is shown as unavailable and its line is kept as written).
 std::string decode(const std::string& value) {
-    if (value.empty() || value[0] != '"') return value;
-    toml::parse_result parsed = toml::parse("k = " + value);
-    if (!parsed) return value;
-    const std::optional<std::string> s = parsed.table()["k"].value<std::string>();
-    return s ? *s : value;
+    if (value.empty() || (value[0] != '"' && value[0] != '\'')) return value;
+    std::string s;
+    return settings_ini_decode_string(value, &s) ? s : value;
 }
 
 }  // namespace

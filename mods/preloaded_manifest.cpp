@@ -13,7 +13,6 @@
 #include "mods/preloaded_catalog.h"
 #include "mods/preloaded_state.h"
 #include "mods/toml_shape.h"
-#include "settings/app_config.h"
 
 std::string g_preloaded_manifest_folder;
 
@@ -198,7 +197,7 @@ bool read_package(const toml::table& t, const std::string& game_id, Package& p) 
 using namespace Preloaded;
 
 bool genesis_preloaded_mod_manifest_text(std::string_view text, const char* game_id, std::string* why) {
-    app_config_set_section_writer(genesis_preloaded_mod_write_sections);
+    join_settings_writer();
     if (text.empty()) {
         *why = "the file is empty";
         return false;

@@ -47,8 +47,8 @@ extern std::vector<Package> g_packages;
 constexpr char kPrefix[] = "mods.preloaded/";
 constexpr char kUnavailableChoice[] = "The saved mod choice is unavailable. Choose an option again.";
 
-// settings.ini rules: trimmed lines, "#"/";" comments outside quotes, quoted values decoded as TOML
-// basic strings. With raw, prefixed sections also land there with their values as written.
+// settings.ini rules: trimmed lines, "#"/";" comments outside quotes, quoted values decoded by the
+// file's string rules (settings/ini_string.h). With raw, prefixed sections also land there with their values as written.
 // limit: files above it count as unreadable (0: no limit).
 bool read_ini(const std::string& path, Ini& decoded, Ini* raw, uint64_t limit);
 using VantorMod::read_regular_file;
@@ -56,5 +56,8 @@ bool valid_value(const Option& option, const std::string& text);
 std::string shown(const Package& package, const Feature& feature);  // caller holds the mutex
 std::string section(const Package& package, const Feature& feature);
 bool valid_id(const std::string& text);
+// The catalog joins every settings.ini save (set by initialize, manifest and reset, the calls that
+// give it state).
+void join_settings_writer();
 
 }  // namespace Preloaded

@@ -11,8 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
+#include <vector>
+
+#include "persist/atomic_file.h"
+#include "settings/ini_rewrite.h"
 
 AppConfig g_app_config;
 InputMap g_input_map;
@@ -30,9 +33,6 @@ const PadBinding kGenDefaultPad[kGenButtonCount] = {{1, 11, 0}, {1, 12, 0}, {1, 
 
 namespace {
 
-// Read by saves on any thread; set on the starting thread.
-std::atomic<AppConfigSectionWriter> s_section_writer{nullptr};
-
 // Names of the shortcut ids -2..14, indexed by id + 2.
 constexpr const char* kShortcutIds[] = {"original", "none", "south", "east", "west", "north",
                                         "back", "guide", "start", "left-stick", "right-stick",
@@ -46,13 +46,6 @@ constexpr char kFileHeader[] =
     "# hand-editable. SDL scancodes are numeric (see SDL_scancode.h).\n\n";
 
 enum class Section { None, Video, Audio, Launcher, ModsWidescreen, Rewind, ModsDiagnostics, ModsOnline, States, Player };
-
-char* trim_in_place(char* s) {
-    while (*s == ' ' || *s == '\t') ++s;
-    size_t n = std::strlen(s);
-    while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\t' || s[n - 1] == '\r' || s[n - 1] == '\n')) s[--n] = '\0';
-    return s;
-}
 
 // Decimal with optional sign; stops at the first non-digit; saturates to int32; no digits gives 0.
 int32_t parse_int(const char* s) {
@@ -113,8 +106,7 @@ Section section_of(const char* name, int* player) {
     return Section::None;
 }
 
-void apply_video(const char* key, const char* value) {
-    AppConfig& c = g_app_config;
+void apply_video(AppConfig& c, const char* key, const char* value) {
     int32_t n = parse_int(value);
     if (!std::strcmp(key, "window_scale")) c.window_scale = n;
     else if (!std::strcmp(key, "fullscreen")) c.fullscreen = n < 0 ? 0 : n > 2 ? 2 : n;
@@ -126,16 +118,14 @@ void apply_video(const char* key, const char* value) {
     else if (!std::strcmp(key, "presentation_rate")) c.presentation_rate = n == 120 || n == 144 || n == -1 ? n : 0;
 }
 
-void apply_audio(const char* key, const char* value) {
-    AppConfig& c = g_app_config;
+void apply_audio(AppConfig& c, const char* key, const char* value) {
     int32_t n = parse_int(value);
     if (!std::strcmp(key, "volume")) c.volume = n;
     else if (!std::strcmp(key, "bypass_filter")) c.bypass_filter = n == 1 ? 1 : 0;
     else if (!std::strcmp(key, "frequency")) c.frequency = n == 32000 || n == 32040 || n == 44100 || n == 48000 ? n : 48000;
 }
 
-void apply_states(const char* key, const char* value) {
-    StateShortcuts& s = g_input_map.states;
+void apply_states(StateShortcuts& s, const char* key, const char* value) {
     if (!std::strcmp(key, "enabled")) {
         s.enabled = parse_int(value) == 1 ? 1 : 0;
     } else if (!std::strcmp(key, "activation")) {
@@ -167,12 +157,11 @@ void apply_player(PlayerInput& p, const char* key, const char* value) {
     }
 }
 
-void apply(Section section, int player, const char* key, const char* value) {
-    AppConfig& c = g_app_config;
+void apply(AppConfig& c, InputMap& in, Section section, int player, const char* key, const char* value) {
     switch (section) {
     case Section::None: break;
-    case Section::Video: apply_video(key, value); break;
-    case Section::Audio: apply_audio(key, value); break;
+    case Section::Video: apply_video(c, key, value); break;
+    case Section::Audio: apply_audio(c, key, value); break;
     case Section::Launcher:
         if (!std::strcmp(key, "skip_launcher")) c.skip_launcher = parse_int(value);
         break;
@@ -194,8 +183,8 @@ void apply(Section section, int player, const char* key, const char* value) {
     case Section::ModsOnline:
         if (!std::strcmp(key, "enabled")) c.online_diagnostics = parse_int(value) != 0;
         break;
-    case Section::States: apply_states(key, value); break;
-    case Section::Player: apply_player(g_input_map.players[player], key, value); break;
+    case Section::States: apply_states(in.states, key, value); break;
+    case Section::Player: apply_player(in.players[player], key, value); break;
     }
 }
 
@@ -205,63 +194,86 @@ void format_pad(const PadBinding& b, char* out, size_t cap) {
     else std::snprintf(out, cap, "none");
 }
 
-bool write_body(FILE* f) {
-    const AppConfig& c = g_app_config;
-    std::fputs(kFileHeader, f);
-    std::fprintf(f, "[video]\nwindow_scale = %d\nfullscreen = %d\nlinear_filter = %d\ninternal_scale = %d\n"
-                    "integer_scale = %d\nwidescreen = %d\nwidescreen_cells = %d\npresentation_rate = %d\n\n",
-                 c.window_scale, c.fullscreen, c.linear_filter, c.internal_scale, c.integer_scale, c.widescreen,
-                 c.widescreen_cells, c.presentation_rate);
-    std::fprintf(f, "[audio]\nvolume = %d\nfrequency = %d\nbypass_filter = %d\n\n", c.volume, c.frequency,
-                 c.bypass_filter);
-    std::fprintf(f, "[launcher]\nskip_launcher = %d\n\n", c.skip_launcher);
-    std::fprintf(f, "[rewind]\nenabled = %d\ndepth = %d\ninterval = %d\n\n", c.rewind_enabled, c.rewind_depth,
-                 c.rewind_interval);
-    const char* aspect = c.custom_aspect >= 0 && c.custom_aspect <= 3 ? kCustomAspects[c.custom_aspect] : "fit";
-    std::fprintf(f, "[mods.widescreen]\nenabled = %d\naspect = %s\n\n", c.custom_widescreen, aspect);
-    std::fprintf(f, "[mods.diagnostics]\nenabled = %d\n\n", c.replay_diagnostics);
-    std::fprintf(f, "[mods.online_diagnostics]\nenabled = %d\n\n", c.online_diagnostics);
-    const StateShortcuts& s = g_input_map.states;
-    std::fprintf(f, "[controller.states]\nenabled = %d\nsave = %s\nload = %s\nrewind = %s\nactivation = %s\n\n",
-                 s.enabled, app_config_shortcut_name(s.save), app_config_shortcut_name(s.load),
-                 app_config_shortcut_name(s.rewind), s.activation == 1 ? "selector" : "direct");
+// Every setting of the records as the file carries it, in file order. whole: the lines of a new file
+// (a player's controller lines only when it has a GUID); else every setting, so that clearing the GUID
+// is written too.
+std::vector<SettingsIniEntry> entries_of(const AppConfig& c, const InputMap& in, bool whole) {
+    std::vector<SettingsIniEntry> out;
+    const char* section = "";
+    auto put = [&](const char* key, const char* format, auto... args) {
+        char line[160];
+        std::snprintf(line, sizeof line, format, key, args...);
+        std::string text(line);
+        while (!text.empty() && text.back() == ' ') text.pop_back();  // "gamepad_guid =" when cleared
+        out.push_back({section, key, std::move(text)});
+    };
+    section = "video";
+    put("window_scale", "%s = %d", c.window_scale);
+    put("fullscreen", "%s = %d", c.fullscreen);
+    put("linear_filter", "%s = %d", c.linear_filter);
+    put("internal_scale", "%s = %d", c.internal_scale);
+    put("integer_scale", "%s = %d", c.integer_scale);
+    put("widescreen", "%s = %d", c.widescreen);
+    put("widescreen_cells", "%s = %d", c.widescreen_cells);
+    put("presentation_rate", "%s = %d", c.presentation_rate);
+    section = "audio";
+    put("volume", "%s = %d", c.volume);
+    put("frequency", "%s = %d", c.frequency);
+    put("bypass_filter", "%s = %d", c.bypass_filter);
+    section = "launcher";
+    put("skip_launcher", "%s = %d", c.skip_launcher);
+    section = "rewind";
+    put("enabled", "%s = %d", c.rewind_enabled);
+    put("depth", "%s = %d", c.rewind_depth);
+    put("interval", "%s = %d", c.rewind_interval);
+    section = "mods.widescreen";
+    put("enabled", "%s = %d", c.custom_widescreen);
+    put("aspect", "%s = %s", c.custom_aspect >= 0 && c.custom_aspect <= 3 ? kCustomAspects[c.custom_aspect] : "fit");
+    section = "mods.diagnostics";
+    put("enabled", "%s = %d", c.replay_diagnostics);
+    section = "mods.online_diagnostics";
+    put("enabled", "%s = %d", c.online_diagnostics);
+    const StateShortcuts& s = in.states;
+    section = "controller.states";
+    put("enabled", "%s = %d", s.enabled);
+    put("save", "%s = %s", app_config_shortcut_name(s.save));
+    put("load", "%s = %s", app_config_shortcut_name(s.load));
+    put("rewind", "%s = %s", app_config_shortcut_name(s.rewind));
+    put("activation", "%s = %s", s.activation == 1 ? "selector" : "direct");
+    static const char* const kPlayerSections[kInputPlayers] = {"input.p1", "input.p2", "input.p3",
+                                                               "input.p4", "input.p5", "input.p6"};
     for (int i = 0; i < kInputPlayers; ++i) {
-        const PlayerInput& p = g_input_map.players[i];
-        std::fprintf(f, "[input.p%d]\n", i + 1);
-        std::fprintf(f, "device = %d        ; 0 none, 1 keyboard, 2 gamepad, 3 both\n", p.device);
-        std::fprintf(f, "pad_type = %d      ; 0 = 3-button, 1 = 6-button\n", p.pad_type);
-        std::fprintf(f, "deadzone = %d\n", p.deadzone);
+        const PlayerInput& p = in.players[i];
+        section = kPlayerSections[i];
+        put("device", "%s = %d        ; 0 none, 1 keyboard, 2 gamepad, 3 both", p.device);
+        put("pad_type", "%s = %d      ; 0 = 3-button, 1 = 6-button", p.pad_type);
+        put("deadzone", "%s = %d", p.deadzone);
         // Only a well-formed GUID is written: anything else could break the line.
-        if (p.gamepad_guid[0] && is_guid(p.gamepad_guid)) {
-            std::fprintf(f, "gamepad_guid = %s\n", p.gamepad_guid);
-            std::fprintf(f, "gamepad_order = %u\n", static_cast<unsigned>(p.gamepad_order));
+        const bool guid = p.gamepad_guid[0] && is_guid(p.gamepad_guid);
+        if (guid || !whole) {
+            put("gamepad_guid", "%s = %s", guid ? p.gamepad_guid : "");
+            put("gamepad_order", "%s = %u", static_cast<unsigned>(p.gamepad_order));
         }
-        for (int b = 0; b < kGenButtonCount; ++b) std::fprintf(f, "key.%s = %d\n", kGenKeyName[b], p.keys[b]);
+        char key[16];
+        for (int b = 0; b < kGenButtonCount; ++b) {
+            std::snprintf(key, sizeof key, "key.%s", kGenKeyName[b]);
+            put(key, "%s = %d", p.keys[b]);
+        }
         char pad[48];
         for (int b = 0; b < kGenButtonCount; ++b) {
+            std::snprintf(key, sizeof key, "pad.%s", kGenKeyName[b]);
             format_pad(p.pads[b], pad, sizeof pad);
-            std::fprintf(f, "pad.%s = %s\n", kGenKeyName[b], pad);
+            put(key, "%s = %s", pad);
         }
-        std::fputs("\n", f);
     }
-    AppConfigSectionWriter sections = s_section_writer.load(std::memory_order_acquire);
-    return !sections || sections(f);
+    return out;
 }
 
-}  // namespace
-
-void app_config_set_section_writer(AppConfigSectionWriter writer) {
-    s_section_writer.store(writer, std::memory_order_release);
-}
-
-void app_config_defaults() {
-    g_app_config = AppConfig{2, 0, 0, 1, 0, 0, 8, 0, 0, 0, 100, 48000, 0, 0, 1, 60, 6, 1, 0};
-}
-
-void app_config_input_defaults() {
-    std::memset(&g_input_map, 0, sizeof g_input_map);
+void fill_defaults(AppConfig& c, InputMap& in) {
+    c = AppConfig{2, 0, 0, 1, 0, 0, 8, 0, 0, 0, 100, 48000, 0, 0, 1, 60, 6, 1, 0};
+    std::memset(&in, 0, sizeof in);
     for (int i = 0; i < kInputPlayers; ++i) {
-        PlayerInput& p = g_input_map.players[i];
+        PlayerInput& p = in.players[i];
         p.device = i == 0 ? 3 : i == 1 ? 0 : 2;
         p.deadzone = 25;
         for (int b = 0; b < kGenButtonCount; ++b) {
@@ -269,7 +281,95 @@ void app_config_input_defaults() {
             p.pads[b] = kGenDefaultPad[b];
         }
     }
-    g_input_map.states = StateShortcuts{1, kShortcutOriginal, kShortcutOriginal, kShortcutOriginal, 0};
+    in.states = StateShortcuts{1, kShortcutOriginal, kShortcutOriginal, kShortcutOriginal, 0};
+}
+
+// The file's settings over both records, by the reader's line rules; lines of any length, so a long
+// mod option line can never turn its tail into a header or an assignment of another section.
+void load_text(const std::string& text, AppConfig& c, InputMap& in) {
+    Section section = Section::None;
+    int player = 0;
+    for (std::string_view raw : settings_ini_lines(text)) {
+        const SettingsIniLine l = settings_ini_classify(raw);
+        if (l.kind == SettingsIniKind::Header) {
+            section = section_of(std::string(l.name).c_str(), &player);
+        } else if (l.kind == SettingsIniKind::Assign) {
+            apply(c, in, section, player, std::string(l.name).c_str(), std::string(l.value).c_str());
+        }
+    }
+}
+
+// The whole file: 1 read, 0 missing, -1 present but not a readable regular file. Opened without
+// blocking, so a FIFO in its place cannot hold the program.
+int read_file(const char* path, std::string* out) {
+    out->clear();
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? 0 : -1;
+    struct stat st{};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            close(fd);
+            return -1;
+        }
+        out->append(buf, static_cast<size_t>(n));
+    }
+    close(fd);
+    return 1;
+}
+
+// Read by saves on any thread; set on the starting thread.
+std::atomic<const AppConfigCoWriter*> s_co_writer{nullptr};
+
+// The one writer of settings.ini. A missing file is written whole; otherwise only the settings whose
+// line differs from what the file now gives (read over the defaults) are put in, where they stand,
+// and a file with nothing to change is not written at all.
+int store(const char* path, const AppConfig& c, const InputMap& in, const AppConfigCoWriter* co) {
+    std::string text;
+    const int r = read_file(path, &text);
+    if (r < 0) return 0;  // what it holds was never seen: replacing it could lose it
+    std::vector<SettingsIniEntry> own;
+    if (r == 0) {
+        std::vector<SettingsIniEntry> all = entries_of(c, in, true);
+        if (co) co->entries(true, &own);
+        all.insert(all.end(), own.begin(), own.end());
+        const std::string body = settings_ini_compose(kFileHeader, all);
+        if (!vantor_atomic_file_store(path, body.data(), body.size())) return 0;
+    } else {
+        AppConfig file_c;
+        InputMap file_in;
+        fill_defaults(file_c, file_in);
+        load_text(text, file_c, file_in);
+        const std::vector<SettingsIniEntry> was = entries_of(file_c, file_in, false);
+        std::vector<SettingsIniEntry> now = entries_of(c, in, false), changed;
+        for (size_t i = 0; i < now.size(); ++i)
+            if (now[i].line != was[i].line) changed.push_back(std::move(now[i]));
+        if (co) co->entries(false, &own);
+        changed.insert(changed.end(), own.begin(), own.end());
+        const std::string body = changed.empty() ? text : settings_ini_apply(text, changed);
+        if (body != text && !vantor_atomic_file_store(path, body.data(), body.size())) return 0;
+    }
+    if (co && !own.empty()) co->stored(own);
+    return 1;
+}
+
+}  // namespace
+
+void app_config_defaults() {
+    InputMap in;
+    fill_defaults(g_app_config, in);
+}
+
+void app_config_input_defaults() {
+    AppConfig c;
+    fill_defaults(c, g_input_map);
 }
 
 void gen_parse_pad(const char* text, PadBinding* out) {
@@ -301,61 +401,23 @@ const char* app_config_shortcut_name(int32_t id) {
     return id >= -2 && id < kShortcutIdCount - 2 ? kShortcutIds[id + 2] : "none";
 }
 
-// Whole lines of any length: a long mod option line read in pieces could turn its tail into a
-// header or an assignment of another section.
 void app_config_load(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return;
-    std::string raw;
-    Section section = Section::None;
-    int player = 0;
-    while (std::getline(in, raw)) {
-        char* line = trim_in_place(raw.data());
-        if (!*line || *line == '#' || *line == ';') continue;
-        if (*line == '[') {
-            char* close = std::strchr(line, ']');
-            if (!close) continue;
-            *close = '\0';
-            section = section_of(line + 1, &player);
-            continue;
-        }
-        char* eq = std::strchr(line, '=');
-        if (!eq) continue;
-        *eq = '\0';
-        apply(section, player, trim_in_place(line), trim_in_place(eq + 1));
-    }
+    std::string text;
+    if (read_file(path, &text) > 0) load_text(text, g_app_config, g_input_map);
 }
 
-// Written to a temporary file beside the old one, synced and renamed over it: a failure at any
-// point leaves the previous file whole.
-int app_config_save(const char* path) {
-    std::string tmp = std::string(path) + ".tmp.XXXXXX";
-    int fd = mkstemp(tmp.data());
-    if (fd < 0) return 0;
-    struct stat st{};
-    fchmod(fd, stat(path, &st) == 0 ? (st.st_mode & 07777) : 0644);
-    FILE* f = fdopen(fd, "w");
-    if (!f) {
-        close(fd);
-        unlink(tmp.c_str());
-        return 0;
-    }
-    // The section writer refuses when it could not read the file this one replaces.
-    bool ok = write_body(f);
-    ok = std::fflush(f) == 0 && ok && !std::ferror(f) && fsync(fileno(f)) == 0;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) ok = std::rename(tmp.c_str(), path) == 0;
-    if (!ok) {
-        unlink(tmp.c_str());
-        return 0;
-    }
-    std::string dir(path);
-    size_t slash = dir.find_last_of('/');
-    dir = slash == std::string::npos ? "." : slash == 0 ? "/" : dir.substr(0, slash);
-    int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        fsync(dfd);
-        close(dfd);
-    }
-    return 1;
+int app_config_read(const char* path, AppConfig* c, InputMap* in) {
+    fill_defaults(*c, *in);
+    std::string text;
+    const int r = read_file(path, &text);
+    if (r > 0) load_text(text, *c, *in);
+    return r;
 }
+
+int app_config_store(const char* path, const AppConfig& c, const InputMap& in) { return store(path, c, in, nullptr); }
+
+int app_config_save(const char* path) {
+    return store(path, g_app_config, g_input_map, s_co_writer.load(std::memory_order_acquire));
+}
+
+void app_config_set_co_writer(const AppConfigCoWriter* writer) { s_co_writer.store(writer, std::memory_order_release); }

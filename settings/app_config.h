@@ -1,7 +1,9 @@
 // The runner's settings record and input map, read from and written to settings.ini.
 #pragma once
 #include <cstdint>
-#include <cstdio>
+#include <vector>
+
+#include "settings/ini_rewrite.h"
 
 // Nineteen integer settings, in file order.
 struct AppConfig {
@@ -78,11 +80,25 @@ extern InputMap g_input_map;    // bindings of six players and the state shortcu
 void app_config_defaults();                  // g_app_config = compiled defaults
 void app_config_input_defaults();            // g_input_map = compiled defaults
 void app_config_load(const char* path);      // reads settings.ini over both records; missing file: no change
-int app_config_save(const char* path);       // writes the whole file atomically; 1 ok, 0 failed (old file kept)
-// Writes the sections a module above this one keeps in the same file (the preloaded mod catalog)
-// after the records; false refuses the save. Set once its owner holds state; none writes nothing.
-using AppConfigSectionWriter = bool (*)(FILE* out);
-void app_config_set_section_writer(AppConfigSectionWriter writer);
+// Both records as the file gives them: the defaults, then the file. 1 read, 0 missing, -1 unreadable.
+int app_config_read(const char* path, AppConfig* c, InputMap* in);
+// settings.ini made to hold the records, through the atomic store: a missing file is written whole;
+// otherwise each setting whose value differs from what the file gives has its lines replaced where
+// they stand (or is added at the end of its section), every other line stays byte for byte, and
+// nothing is written when nothing differs. A file present but unreadable is never replaced.
+// 1 ok, 0 failed (old file kept).
+int app_config_store(const char* path, const AppConfig& c, const InputMap& in);
+int app_config_save(const char* path);       // app_config_store of both globals and the co-writer's lines
+
+// A second owner of settings.ini lines, in a module above this one (the preloaded mod catalog),
+// joining every app_config_save. entries adds the lines it would put into a new file (all) or those
+// changed since the file was read or stored; stored is told which of them the file now holds. Set
+// once its owner holds state; none adds nothing.
+struct AppConfigCoWriter {
+    void (*entries)(bool all, std::vector<SettingsIniEntry>* out);
+    void (*stored)(const std::vector<SettingsIniEntry>& written);
+};
+void app_config_set_co_writer(const AppConfigCoWriter* writer);  // null: none
 int app_config_aspect_index(const char* name); // "adaptive"/"fit" 0, "16:9" 1, "21:9" 2, "32:9" 3, else -1
 void gen_parse_pad(const char* text, PadBinding* out); // "button:N", "axis:N:+/-", anything else none
 int app_config_shortcut_id(const char* name);           // shortcut id of a name, or -3 when unknown

@@ -53,12 +53,15 @@ std::vector<std::string> bind_split_lines(const std::string& text) {
     return lines;
 }
 
+void bind_report_unreadable(const char* path) {
+    if (s_unreadable_said.insert(path).second) std::fprintf(stderr, "[Keybinds] cannot read %s; bindings not saved\n", path);
+}
+
 bool bind_lines_for_rewrite(const char* path, std::vector<std::string>* lines) {
     std::string text;
     int r = ini_read_whole(path, &text);
     if (r < 0) {
-        if (s_unreadable_said.insert(path).second)
-            std::fprintf(stderr, "[Keybinds] cannot read %s; bindings not saved\n", path);
+        bind_report_unreadable(path);
         return false;
     }
     *lines = bind_split_lines(text);

@@ -200,11 +200,13 @@ TEST(Settings, OutOfRangeIdsAndBrokenTextAreWrittenSafely) {
     EXPECT_EQ(text.find("window_scale = 8"), std::string::npos);
 }
 
+// A save that changes nothing leaves every line, the catalog's unclaimed sections included, and the
+// next start's catalog keeps what it did not claim.
 TEST(Settings, UnclaimedModSectionsAreKeptAsRead) {
     const std::string text =
-        "# a comment that is not kept\n"
+        "# a comment\n"
         "[video]\nwindow_scale = 4\n"
-        "[somebody.else]\nkey = dropped\n"
+        "[somebody.else]\nkey = kept\n"
         "[mods.preloaded/pkg/feature]\n"
         "enabled = 1\n"
         "  speed   =  \"fast\"  \n"
@@ -219,22 +221,17 @@ TEST(Settings, UnclaimedModSectionsAreKeptAsRead) {
     catalog_from(path.c_str());
     EXPECT_EQ(genesis_preloaded_mod_kept_section_count(), 2);
     ASSERT_EQ(app_config_save(path.c_str()), 1);
-    std::string out = test_read_file(path);
-    const std::string kept =
-        "[input.p6]\n";  // the kept sections follow the last player section
-    size_t tail = out.find("[mods.preloaded/");
-    ASSERT_NE(tail, std::string::npos);
-    EXPECT_GT(tail, out.find(kept));
-    EXPECT_EQ(out.substr(tail),
-              "[mods.preloaded/other/x]\na = b = c\n\n"
-              "[mods.preloaded/pkg/feature]\nenabled = 1\nmore = 2\nspeed = \"fast\"\n\n");
-    EXPECT_EQ(out.find("somebody.else"), std::string::npos);
-    EXPECT_EQ(out.find("a comment"), std::string::npos);
-    EXPECT_NE(out.find("window_scale = 4\n"), std::string::npos);
+    EXPECT_EQ(test_read_file(path), text);
+    g_app_config.window_scale = 3;
+    ASSERT_EQ(app_config_save(path.c_str()), 1);
+    std::string changed = text;
+    changed.replace(changed.find("window_scale = 4"), 16, "window_scale = 3");
+    EXPECT_EQ(test_read_file(path), changed);
     catalog_from(nullptr);
 }
 
-// Keys and values the file cannot hold are dropped whole, never written cut.
+// Into a new file the kept sections are written from memory: keys and values the file cannot hold
+// are dropped whole, never written cut.
 TEST(Settings, KeptTextThatTheFileCannotHoldIsDropped) {
     const std::string text = std::string("[mods.preloaded/pkg/feature]\n"
                                          "ok = 1\n"
@@ -246,11 +243,14 @@ TEST(Settings, KeptTextThatTheFileCannotHoldIsDropped) {
     std::string path = settings_file(text);
     reset_all();
     catalog_from(path.c_str());
-    ASSERT_EQ(app_config_save(path.c_str()), 1);
-    const std::string out = test_read_file(path);
+    const std::string fresh = test_make_temp_dir("ini") + "/settings.ini";
+    ASSERT_EQ(app_config_save(fresh.c_str()), 1);
+    const std::string out = test_read_file(fresh);
     const size_t tail = out.find("[mods.preloaded/");
     ASSERT_NE(tail, std::string::npos);
     EXPECT_EQ(out.substr(tail), "[mods.preloaded/pkg/feature]\nlast = 2\nok = 1\n\n");
+    ASSERT_EQ(app_config_save(path.c_str()), 1);
+    EXPECT_EQ(test_read_file(path), text) << "in place, the file's own lines stay";
     catalog_from(nullptr);
 }
 
@@ -280,7 +280,8 @@ TEST(Settings, KeptSectionLimits) {
 
 TEST(Settings, FailedSaveLeavesTheOldFileWhole) {
     reset_all();
-    std::string path = settings_file("[video]\nwindow_scale = 5\n");
+    const std::string before = "[video]\nwindow_scale = 5\n; " + std::string(300, 'n') + "\n";
+    std::string path = settings_file(before);
     // Any write past 256 bytes fails: the new file cannot be completed.
     struct rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
@@ -292,7 +293,7 @@ TEST(Settings, FailedSaveLeavesTheOldFileWhole) {
     setrlimit(RLIMIT_FSIZE, &old);
     signal(SIGXFSZ, prev);
     EXPECT_EQ(r, 0);
-    EXPECT_EQ(test_read_file(path), "[video]\nwindow_scale = 5\n");
+    EXPECT_EQ(test_read_file(path), before);
     int entries = 0;
     for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path())) {
         (void)e;

@@ -102,8 +102,7 @@ TEST_F(BindingEditor, GenesisKeysAndPads) {
     EXPECT_EQ(read(), "[video]\nwindow_scale = 2\n");  // the Genesis store has six players
 
     launcher_binds_set_button(m.get(), 1, 4, 20);
-    EXPECT_NE(read().find("[input.p1]\nkey.Up = 82\nkey.Down = 81\nkey.Left = 80\nkey.Right = 79\nkey.A = 20\n"),
-              std::string::npos);
+    EXPECT_EQ(read(), "[video]\nwindow_scale = 2\n\n[input.p1]\nkey.A = 20\n") << "only the changed binding";
     EXPECT_STREQ(m->key_labels[0][4], "Q");
     launcher_binds_set_pad_button(m.get(), 1, 0, 2, 1, -1);
     EXPECT_NE(read().find("pad.Up = axis:1:-\n"), std::string::npos);

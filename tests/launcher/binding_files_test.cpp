@@ -14,31 +14,6 @@
 
 namespace {
 
-// The 24 lines the writer produces for a player in the store, keys then pads.
-std::string player_lines(int p) {
-    std::string out;
-    char buf[96];
-    for (int b = 0; b < kGenButtonCount; ++b) {
-        std::snprintf(buf, sizeof buf, "key.%s = %d\n", kGenKeyName[b], gen_key(p, b));
-        out += buf;
-    }
-    for (int b = 0; b < kGenButtonCount; ++b) {
-        PadBinding pad = gen_pad(p, b);
-        if (pad.kind == 1) std::snprintf(buf, sizeof buf, "pad.%s = button:%d\n", kGenKeyName[b], pad.index);
-        else if (pad.kind == 2) std::snprintf(buf, sizeof buf, "pad.%s = axis:%d:%c\n", kGenKeyName[b], pad.index, pad.sign < 0 ? '-' : '+');
-        else std::snprintf(buf, sizeof buf, "pad.%s = none\n", kGenKeyName[b]);
-        out += buf;
-    }
-    return out;
-}
-
-// Lines of player_lines without the one starting with `skip`.
-std::string without(const std::string& lines, const std::string& skip) {
-    size_t at = lines.find(skip);
-    if (at == std::string::npos) return lines;
-    return lines.substr(0, at) + lines.substr(lines.find('\n', at) + 1);
-}
-
 using GenesisSections = BindingFiles;
 
 TEST_F(GenesisSections, MissingSectionIsAppendedAfterOneEmptyLine) {
@@ -48,14 +23,16 @@ TEST_F(GenesisSections, MissingSectionIsAppendedAfterOneEmptyLine) {
     } cases[] = {
         {"[video]\nwindow_scale = 2\n", "\n"},   // an empty line is added
         {"[video]\nwindow_scale = 2\n\n", ""},   // the file already ends with one
-        {"", ""},                                // a new file is the section alone
+        {"[video]\nwindow_scale = 2", "\n\n"},   // the last line gains its end first
+        {"", ""},                                // an empty file is the section alone
     };
     for (const Case& c : cases) {
         write(c.before);
         launcher_binds_unload_stores();
         gen_store_ensure(path_.c_str());
+        gen_set_key(2, kGenB, 20);
         ASSERT_EQ(gen_write_player(path_.c_str(), 2), 1);
-        EXPECT_EQ(read(), std::string(c.before) + c.gap + "[input.p3]\n" + player_lines(2)) << c.before;
+        EXPECT_EQ(read(), std::string(c.before) + c.gap + "[input.p3]\nkey.B = 20\n") << c.before;
     }
 }
 
@@ -63,41 +40,49 @@ TEST_F(GenesisSections, PresentSectionIsMendedInPlace) {
     write("[input.p1]\ndevice = 1\n  key.Up = 82\nkey.Alpha = 3\n\n[input.p2]\nkey.Up = 12\n");
     gen_store_ensure(path_.c_str());
     gen_set_key(0, kGenUp, 20);
+    gen_set_pad(0, kGenMode, PadBinding{2, 3, -1});
     ASSERT_EQ(gen_write_player(path_.c_str(), 0), 1);
-    // key.Up replaced where it stood (without its blanks), the 23 others after the last line of
-    // the section, the device line, the unknown key and the empty line kept.
-    const std::string rest = without(player_lines(0), "key.Up =");
-    EXPECT_EQ(read(), "[input.p1]\ndevice = 1\nkey.Up = 20\nkey.Alpha = 3\n" + rest + "\n[input.p2]\nkey.Up = 12\n");
+    // key.Up replaced where it stood (without its blanks), the missing pad.Mode after the last line
+    // of the section; the bindings that did not change, the device line, the unknown key and the
+    // empty line are kept.
+    EXPECT_EQ(read(), "[input.p1]\ndevice = 1\nkey.Up = 20\nkey.Alpha = 3\npad.Mode = axis:3:-\n\n"
+                      "[input.p2]\nkey.Up = 12\n");
+    const std::string before = read();
+    ASSERT_EQ(gen_write_player(path_.c_str(), 0), 1);
+    EXPECT_EQ(read(), before) << "nothing changed, nothing written";
 }
 
 TEST_F(GenesisSections, HeaderRules) {
     struct Case {
         const char* file;
         int32_t up_read;     // player 1's Up after loading
-        bool appended;       // the writer adds a new section at the end
+        const char* after;   // the file once Up is set to 9
     } cases[] = {
-        {"[INPUT.P1]\nkey.Up = 5\n", 82, true},             // capitals: neither read nor found
-        {"  [input.p1] # main\nkey.Up = 5\n", 5, false},    // blanks before, comment after ']'
-        {"[input.p1\nkey.Up = 5\n", 82, true},              // no ']': skipped, changes nothing
-        {"[input.p1]\r\nkey.Up = 5\r\n", 5, false},         // CRLF comes back LF
+        // capitals: neither read nor found
+        {"[INPUT.P1]\nkey.Up = 5\n", 82, "[INPUT.P1]\nkey.Up = 5\n\n[input.p1]\nkey.Up = 9\n"},
+        // blanks before, comment after ']'
+        {"  [input.p1] # main\nkey.Up = 5\n", 5, "  [input.p1] # main\nkey.Up = 9\n"},
+        // no ']': skipped, changes nothing
+        {"[input.p1\nkey.Up = 5\n", 82, "[input.p1\nkey.Up = 5\n\n[input.p1]\nkey.Up = 9\n"},
+        // CRLF stays CRLF, the new line too
+        {"[input.p1]\r\nkey.Up = 5\r\n", 5, "[input.p1]\r\nkey.Up = 9\r\n"},
+        {"[input.p1]\r\ndevice = 3\r\n", 82, "[input.p1]\r\ndevice = 3\r\nkey.Up = 9\r\n"},
     };
     for (const Case& c : cases) {
         write(c.file);
         launcher_binds_unload_stores();
         gen_store_ensure(path_.c_str());
         EXPECT_EQ(gen_key(0, kGenUp), c.up_read) << c.file;
+        gen_set_key(0, kGenUp, 9);
         ASSERT_EQ(gen_write_player(path_.c_str(), 0), 1);
-        const std::string after = read();
-        EXPECT_EQ(after.find('\r'), std::string::npos) << c.file;
-        size_t first = after.find("[input.p1]");
-        EXPECT_EQ(after.find("[input.p1]", first + 1) == std::string::npos, true) << after;
-        if (c.appended) EXPECT_NE(after.find("\n\n[input.p1]\n" + player_lines(0)), std::string::npos) << after;
-        else EXPECT_EQ(after.find("key.Up = 5\n"), after.rfind("key.Up = 5\n")) << after;
+        EXPECT_EQ(read(), c.after) << c.file;
     }
 }
 
+// A binding the store could not read stays as written until the user binds that button.
 TEST_F(GenesisSections, PadValuesRoundTrip) {
-    write("[input.p1]\npad.A = axis:2:-\npad.B = foo\npad.C = button:7\npad.X = axis:0:+\n");
+    const std::string file = "[input.p1]\npad.A = axis:2:-\npad.B = foo\npad.C = button:7\npad.X = axis:0:+\nkey.Up = banana\n";
+    write(file);
     gen_store_ensure(path_.c_str());
     const PadBinding a = gen_pad(0, kGenA), b = gen_pad(0, kGenB), c = gen_pad(0, kGenC), x = gen_pad(0, kGenX);
     EXPECT_EQ((a.kind << 16) | (a.index << 8) | (a.sign & 0xff), (2 << 16) | (2 << 8) | 0xff);
@@ -105,10 +90,18 @@ TEST_F(GenesisSections, PadValuesRoundTrip) {
     EXPECT_EQ(c.kind, 1);
     EXPECT_EQ(c.index, 7);
     EXPECT_EQ(x.sign, 1);
+    EXPECT_EQ(gen_key(0, kGenUp), 0);
+    gen_set_pad(0, kGenC, PadBinding{2, 4, 1});
     ASSERT_EQ(gen_write_player(path_.c_str(), 0), 1);
-    const std::string after = read();
-    for (const char* line : {"pad.A = axis:2:-\n", "pad.B = none\n", "pad.C = button:7\n", "pad.X = axis:0:+\n"})
-        EXPECT_NE(after.find(line), std::string::npos) << line;
+    std::string expect = file;
+    expect.replace(expect.find("button:7"), 8, "axis:4:+");
+    EXPECT_EQ(read(), expect);
+    gen_set_pad(0, kGenB, PadBinding{1, 5, 0});
+    gen_set_key(0, kGenUp, 82);
+    ASSERT_EQ(gen_write_player(path_.c_str(), 0), 1);
+    expect.replace(expect.find("foo"), 3, "button:5");
+    expect.replace(expect.find("banana"), 6, "82");
+    EXPECT_EQ(read(), expect);
 }
 
 TEST_F(GenesisSections, LongLinesSurviveWritesLoadsAndSaves) {

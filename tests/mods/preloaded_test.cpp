@@ -117,6 +117,10 @@ TEST_F(PreloadedCatalog, KeptSectionAndKeyCapsAreNoted) {
     EXPECT_EQ(genesis_preloaded_mod_kept_section_count(), 256);
     EXPECT_NE(err.find("first 256 unclaimed mod sections"), std::string::npos) << err;
     EXPECT_NE(err.find("[mods.preloaded/s1000] keeps only its first 64 keys"), std::string::npos) << err;
+    // In place the file keeps all its lines; what the catalog kept shows in a file written anew.
+    ASSERT_EQ(app_config_save(settings_.c_str()), 1);
+    EXPECT_EQ(test_read_file(settings_), text);
+    ASSERT_EQ(std::remove(settings_.c_str()), 0);
     ASSERT_EQ(app_config_save(settings_.c_str()), 1);
     const std::string out = section_text();
     EXPECT_NE(out.find("[mods.preloaded/s1255]"), std::string::npos);
@@ -225,8 +229,10 @@ TEST_F(PreloadedCatalog, SavedChoicesAndTheirRefusals) {
     EXPECT_EQ(o.kind, 2);
     EXPECT_EQ(o.step, 5);
     ASSERT_EQ(app_config_save(settings_.c_str()), 1);
-    EXPECT_EQ(section_text(), "[mods.preloaded/alpha/fx]\nenabled = 1\nspeed = \"10\"\n\n"
-                              "[mods.preloaded/alpha/gx]\nenabled = 1\n\n");
+    // The changed feature's lines in place (the refused switch replaced, the option after it); the
+    // unchanged feature as it was.
+    EXPECT_EQ(section_text(), "[mods.preloaded/alpha/fx]\nenabled = 1\nspeed = \"10\"\n"
+                              "[mods.preloaded/alpha/gx]\nenabled = 1\n");
 }
 
 TEST_F(PreloadedCatalog, LegacySettingsMigrateOnce) {
