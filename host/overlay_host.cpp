@@ -163,8 +163,10 @@ int runtime_ui_action(void* user, const vantor_runtime_ui_item* item) {
     return 0;
 }
 
-void runtime_ui_save(void*) {
-    if (!app_config_save(g_settings_path.c_str())) std::fputs("[NOTE] Could not save runtime settings.ini\n", stderr);
+int runtime_ui_save(void*) {
+    if (app_config_save(g_settings_path.c_str())) return 1;
+    std::fputs("[NOTE] Could not save runtime settings.ini\n", stderr);
+    return 0;
 }
 
 void input_gameplay_capture_changed(void*, int open) { g_gameplay_blocked = open != 0; }

@@ -15,5 +15,5 @@ vantor_runtime_ui* overlay_create_menu(OverlayContext* ctx); // the runner's men
 int runtime_ui_get(void* ctx, const vantor_runtime_ui_item* item, int32_t* value_out); // 1 when the key is known
 int runtime_ui_set(void* ctx, const vantor_runtime_ui_item* item, int32_t value);      // 1 when the value was taken
 int runtime_ui_action(void* ctx, const vantor_runtime_ui_item* item);                  // 1 when the action ran
-void runtime_ui_save(void* ctx);                                                       // settings.ini at once
+int runtime_ui_save(void* ctx);                                                        // settings.ini at once; 1 saved
 void input_gameplay_capture_changed(void* ctx, int open);                              // blocks gameplay input

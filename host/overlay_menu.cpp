@@ -436,9 +436,9 @@ void vantor_runtime_ui_adjust_current(vantor_runtime_ui* ui, int direction, int 
     }
     if (next == v) return;
     if (!ui->set(ui->user, item, static_cast<int32_t>(next))) return;
-    set_status(ui, "Saved", kUiStatusFrames);
     ui->pending = nullptr;
-    if (ui->save) ui->save(ui->user);
+    // "Saved" only once the file holds the change.
+    set_status(ui, !ui->save || ui->save(ui->user) ? "Saved" : "Not saved", kUiStatusFrames);
 }
 
 void vantor_runtime_ui_open(vantor_runtime_ui* ui) {

@@ -29,7 +29,7 @@ constexpr size_t kUiStatusSize = 48;
 constexpr size_t kUiDetailSize = 128;
 constexpr size_t kUiTitleSize = 256;
 constexpr size_t kUiValueSize = 96;
-constexpr int kUiStatusFrames = 90;            // "Saved", "Done"
+constexpr int kUiStatusFrames = 90;            // "Saved", "Not saved", "Done"
 constexpr int kUiConfirmFrames = 180;
 
 // One menu entry; plain data, copied by value.
@@ -51,7 +51,7 @@ using vantor_runtime_ui_get_fn = int (*)(void* user, const vantor_runtime_ui_ite
 using vantor_runtime_ui_set_fn = int (*)(void* user, const vantor_runtime_ui_item* item, int32_t value);
 using vantor_runtime_ui_action_fn = int (*)(void* user, const vantor_runtime_ui_item* item);
 using vantor_runtime_ui_enabled_fn = int (*)(void* user, const vantor_runtime_ui_item* item);
-using vantor_runtime_ui_save_fn = void (*)(void* user);
+using vantor_runtime_ui_save_fn = int (*)(void* user);  // 1 saved, 0 not
 using vantor_runtime_ui_open_fn = void (*)(void* user, int open);
 using vantor_runtime_ui_text_fn = int (*)(void* user, const vantor_runtime_ui_item* item, char* buffer, size_t size);
 

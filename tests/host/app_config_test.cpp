@@ -10,6 +10,7 @@
 
 #include "mods/preloaded_catalog.h"
 #include "settings/app_config.h"
+#include "tests/support/settings_file_cases.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -303,6 +304,58 @@ TEST(Settings, FailedSaveLeavesTheOldFileWhole) {
 
     std::string missing_dir = test_user_dir() + "/no/such/dir/settings.ini";
     EXPECT_EQ(app_config_save(missing_dir.c_str()), 0);
+}
+
+// The one writer over the shared table: nothing changed writes nothing; a change replaces its line
+// and keeps every other byte.
+TEST(Settings, SavedInPlace) {
+    for (const SettingsFileCase& c : settings_file_cases()) {
+        SCOPED_TRACE(c.name);
+        const std::string path = settings_file(c.before);
+        settings_file_age(path);
+        const long long aged = settings_file_mtime(path);
+        reset_all();
+        app_config_load(path.c_str());
+        catalog_from(path.c_str());
+        ASSERT_EQ(app_config_save(path.c_str()), 1);
+        EXPECT_EQ(test_read_file(path), c.before);
+        EXPECT_EQ(settings_file_mtime(path), aged) << "an unchanged file is not written";
+        g_app_config.linear_filter = 1;
+        ASSERT_EQ(app_config_save(path.c_str()), 1);
+        EXPECT_EQ(test_read_file(path), c.after);
+        catalog_from(nullptr);
+    }
+}
+
+// The binding store and app_config_store share the writer: a cleared GUID is written as cleared, and
+// the stored records read back from the file as they were given.
+TEST(Settings, StoredRecordsReadBack) {
+    const std::string path = settings_file("[input.p2]\ngamepad_guid = 030000005e0400008e02000014010000\n"
+                                           "gamepad_order = 2\nkey.Up = banana\n");
+    AppConfig c;
+    InputMap in;
+    ASSERT_EQ(app_config_read(path.c_str(), &c, &in), 1);
+    EXPECT_EQ(in.players[1].gamepad_order, 2);
+    in.players[1].gamepad_guid[0] = '\0';
+    in.players[1].gamepad_order = 0;
+    c.rewind_depth = 120;
+    ASSERT_EQ(app_config_store(path.c_str(), c, in), 1);
+    EXPECT_EQ(test_read_file(path), "[input.p2]\ngamepad_guid =\ngamepad_order = 0\nkey.Up = banana\n\n"
+                                    "[rewind]\ndepth = 120\n");
+    AppConfig c2;
+    InputMap in2;
+    ASSERT_EQ(app_config_read(path.c_str(), &c2, &in2), 1);
+    EXPECT_EQ(std::memcmp(&c, &c2, sizeof c), 0);
+    EXPECT_STREQ(in2.players[1].gamepad_guid, "");
+    EXPECT_EQ(in2.players[1].gamepad_order, 0);
+    EXPECT_EQ(in2.players[1].keys[kGenUp], 0) << "banana reads as unbound";
+
+    // Present but not a readable regular file: refused, never replaced.
+    const std::string dir = test_make_temp_dir("ini") + "/settings.ini";
+    std::filesystem::create_directory(dir);
+    EXPECT_EQ(app_config_read(dir.c_str(), &c2, &in2), -1);
+    EXPECT_EQ(app_config_store(dir.c_str(), c, in), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(dir));
 }
 
 TEST(Settings, AspectNames) {

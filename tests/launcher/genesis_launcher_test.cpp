@@ -7,6 +7,7 @@
 
 #include "tests/host/host_child.h"
 #include "tests/launcher/shot_probe.h"
+#include "tests/support/settings_file_cases.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -110,6 +111,32 @@ TEST_F(GenesisLauncher, ScriptedChoicesReachTheGameAndSettings) {
     const size_t next = ini.find("\n[", p1 + 1);
     const std::string first = ini.substr(p1, next == std::string::npos ? std::string::npos : next - p1);
     EXPECT_NE(first.find("\npad_type = 1 "), std::string::npos) << ini;
+}
+
+// The launcher's write-back keeps settings.ini line for line: closing without a change leaves the
+// file untouched; the linear filter switched on, on quit and on PLAY, changes its line alone.
+TEST_F(GenesisLauncher, SettingsFileKeptLineForLine) {
+    const std::string path = data_ + "/settings.ini";
+    const std::string change = "wait:2;view:settings;wait:2;clickitem:##filter;wait:2;";
+    for (const SettingsFileCase& c : settings_file_cases()) {
+        SCOPED_TRACE(c.name);
+        test_write_file(path, c.before);
+        settings_file_age(path);
+        const long long aged = settings_file_mtime(path);
+        ChildRun r = run("wait:2;view:settings;wait:2;quit");
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(test_read_file(path), c.before);
+        EXPECT_EQ(settings_file_mtime(path), aged) << "nothing changed, nothing written";
+
+        r = run(change + "quit");
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(test_read_file(path), c.after) << "on quit";
+
+        test_write_file(path, c.before);
+        r = run(change + "play", {"--max-frames", "5"});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(test_read_file(path), c.after) << "on PLAY";
+    }
 }
 
 }  // namespace

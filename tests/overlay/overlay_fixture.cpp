@@ -25,7 +25,10 @@ int fake_action(void* user, const vantor_runtime_ui_item*) {
     return 1;
 }
 
-void fake_save(void* user) { ++static_cast<FakeHost*>(user)->saves; }
+int fake_save(void* user) {
+    ++static_cast<FakeHost*>(user)->saves;
+    return static_cast<FakeHost*>(user)->save_result;
+}
 
 void fake_open(void* user, int open) { ++(open ? static_cast<FakeHost*>(user)->opens : static_cast<FakeHost*>(user)->closes); }
 

@@ -11,6 +11,7 @@ struct FakeHost {
     std::map<std::string, int32_t> values;
     std::map<std::string, int> refused;
     int saves = 0;
+    int save_result = 1;  // what each save answers
     int actions = 0;
     int opens = 0;
     int closes = 0;

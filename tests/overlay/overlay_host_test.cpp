@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "sound/audio_flush.h"
 #include "sound/mixer.h"
 #include "tests/overlay/overlay_fixture.h"
+#include "tests/support/settings_file_cases.h"
 #include "tests/support/test_support.h"
 #include "video/display_view.h"
 
@@ -81,6 +83,35 @@ TEST_F(OverlayHost, ElevenItemsOnSixPages) {
     EXPECT_STREQ(ui->title, "Gridholt");
     EXPECT_STREQ(ui->subtitle, "Genesis runtime settings");
     EXPECT_STREQ(ui->theme_name, "genesis");
+}
+
+// The overlay saves through the one writer: the shared table, switched on from the Graphics page.
+TEST_F(OverlayHost, SettingsFileKeptLineForLine) {
+    for (const SettingsFileCase& c : settings_file_cases()) {
+        SCOPED_TRACE(c.name);
+        test_write_file(g_settings_path, c.before);
+        app_config_defaults();
+        app_config_input_defaults();
+        app_config_load(g_settings_path.c_str());
+        ASSERT_EQ(g_app_config.linear_filter, 0);
+        press("Graphics", "Linear filter");
+        EXPECT_EQ(g_app_config.linear_filter, 1);
+        EXPECT_STREQ(ui->status, "Saved");
+        EXPECT_EQ(settings(), c.after);
+    }
+}
+
+// A save that fails says so where the change was made, never "Saved".
+TEST_F(OverlayHost, FailedSaveShowsNotSaved) {
+    std::filesystem::create_directory(g_settings_path);  // settings.ini cannot be replaced
+    g_app_config.volume = 50;
+    press("Audio", "Volume");
+    EXPECT_EQ(g_app_config.volume, 55) << "the change still applies to this run";
+    EXPECT_STREQ(ui->status, "Not saved");
+    EXPECT_EQ(ui->status_timer, kUiStatusFrames);
+    std::filesystem::remove(g_settings_path);
+    press("Audio", "Volume");
+    EXPECT_STREQ(ui->status, "Saved");
 }
 
 TEST_F(OverlayHost, VolumeWritesTheSettingsFileAtOnce) {

@@ -1,0 +1,44 @@
+// The in-place writer's line rules beyond the settings.ini table of the settings tests: repeated
+// keys and sections, the order of new lines and sections, and what counts as a section's end.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "settings/ini_rewrite.h"
+
+namespace {
+
+TEST(IniRewrite, EntriesPutInPlace) {
+    const struct {
+        const char* name;
+        std::string before;
+        std::vector<SettingsIniEntry> entries;
+        std::string after;
+    } cases[] = {
+        {"every line of a repeated key, in every occurrence of its section",
+         "[a]\nk = 1\nk=2\n[b]\nk = 3\n[a]\n  k = 4 ; old\n", {{"a", "k", "k = 9"}},
+         "[a]\nk = 9\nk = 9\n[b]\nk = 3\n[a]\nk = 9\n"},
+        {"a missing key goes after the last non-empty line of the section's last occurrence",
+         "[a]\nx = 1\n\n[b]\ny = 2\n[a]\nz = 3\n; tail\n\n\n[c]\n", {{"a", "k", "k = 1"}, {"a", "j", "j = 2"}},
+         "[a]\nx = 1\n\n[b]\ny = 2\n[a]\nz = 3\n; tail\nk = 1\nj = 2\n\n\n[c]\n"},
+        {"an empty section takes the line right after its header", "[a]\n\n[b]\n", {{"a", "k", "k = 1"}},
+         "[a]\nk = 1\n\n[b]\n"},
+        {"keys before any header and commented keys are not the section's", "k = 0\n[a]\n# k = 5\n",
+         {{"a", "k", "k = 1"}}, "k = 0\n[a]\n# k = 5\nk = 1\n"},
+        {"keys and section names are compared exactly", "[A]\nK = 1\n[a ]\nk = 2\n", {{"a", "k", "k = 3"}},
+         "[A]\nK = 1\n[a ]\nk = 2\n\n[a]\nk = 3\n"},
+        {"a header without ']' keeps the section", "[a]\n[b\nk = 1\n", {{"a", "k", "k = 2"}},
+         "[a]\n[b\nk = 2\n"},
+        {"new sections in the order of their first entry, each after an empty line", "x = 1\n\n",
+         {{"b", "k", "k = 1"}, {"a", "k", "k = 2"}, {"b", "j", "j = 3"}},
+         "x = 1\n\n[b]\nk = 1\nj = 3\n\n[a]\nk = 2\n"},
+        {"an empty file", "", {{"a", "k", "k = 1"}}, "[a]\nk = 1\n"},
+        {"mixed line ends: new lines follow the first line's", "[a]\r\nx = 1\nk = 0\r\n", {{"a", "k", "k = 1"}, {"a", "j", "j = 1"}},
+         "[a]\r\nx = 1\nk = 1\r\nj = 1\r\n"},
+        {"no entries: the text as it was", "[a]\r\nodd\rline\n\n", {}, "[a]\r\nodd\rline\n\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(settings_ini_apply(c.before, c.entries), c.after) << c.name;
+}
+
+}  // namespace
