@@ -39,8 +39,6 @@ int g_replay_diagnostics_off;
 namespace {
 
 constexpr size_t kDebugLineMax = 255;
-constexpr int kRewindDepthMin = 4, kRewindDepthMax = 240;
-constexpr int kRewindIntervalMin = 1, kRewindIntervalMax = 60;
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 constexpr uint32_t kYmMasterClock = 7670453;   // 68000 clock feeding the YM2612
 constexpr uint32_t kYmDefaultPrescaler = 6;

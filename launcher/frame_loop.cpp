@@ -234,6 +234,7 @@ void script_step(LoopState& s) {
 }
 
 void set_up(LoopState& s) {
+    s.m->settings_kept = s.m->settings;
     s_launch_commit = &s.launch_commit;
     s_save_import = &s.save_import;
     g_th = s.theme;
@@ -322,6 +323,8 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
         poll_host_jobs(s);
         draw_frame(s);
         ImGui::Render();
+        // Kept once the control lets go: a dragged slider is written when it is released.
+        if (!ImGui::IsAnyItemActive()) launcher_model_keep_settings(m);
         s.launch_commit.job.start();
         s.save_import.job.start();
         launcher_model_start_queued_prepare(m);

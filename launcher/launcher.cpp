@@ -131,7 +131,25 @@ bool netplay_launch(const LauncherHostDesc& d, const char* value, const char* in
     return true;
 }
 
+std::string s_settings_path;  // the Genesis host's settings.ini, for changes kept as they are made
+
+// A change on the settings or controller page goes into settings.ini at once, over what the file
+// holds; when the file cannot take it, the page shows the file's values again.
+int keep_genesis_settings(LauncherSettingsRecord* now, const LauncherSettingsRecord* was, int player_count,
+                          int pad_modes, char* row, int row_size) {
+    AppConfig c;
+    InputMap in;
+    if (app_config_read(s_settings_path.c_str(), &c, &in) >= 0) {
+        launcher_settings_write_back(*now, *was, player_count, pad_modes != 0, &c, &in);
+        if (app_config_store(s_settings_path.c_str(), c, in)) return 1;
+    }
+    std::fprintf(stderr, "[launcher] Could not save %s\n", s_settings_path.c_str());
+    launcher_settings_put_back(now, *was, player_count, row, row_size);
+    return 0;
+}
+
 LauncherHostDesc genesis_description(const char* title, const char* settings_path) {
+    s_settings_path = settings_path ? settings_path : "";
     LauncherHostDesc d{};
     d.title = title && *title ? title : kGameTitle;
     d.region = "NTSC-U (USA)";
@@ -146,6 +164,7 @@ LauncherHostDesc genesis_description(const char* title, const char* settings_pat
     d.media_noun = "ROM";
     d.mod_provider = app_config_video_mods(nullptr, settings_path);
     d.rom_changed = preloaded_verified_rom_changed;
+    if (settings_path && *settings_path) d.keep_settings = keep_genesis_settings;
     d.rewind_available = 1;
     d.rom_patterns = kRomPatterns;
     d.rom_pattern_count = 5;

@@ -40,6 +40,10 @@ void launcher_settings_fill(LauncherSettingsRecord* s, const AppConfig& c, const
 // when it started, for the players below player_count; pad types only when the host offers pad modes.
 void launcher_settings_write_back(const LauncherSettingsRecord& now, const LauncherSettingsRecord& snapshot,
                                   int player_count, bool pad_modes, AppConfig* c, InputMap* in);
+// Puts back in now every field write-back takes whose value differs from was; row gets the settings
+// row of the first ("Window scale", "Input source 1").
+void launcher_settings_put_back(LauncherSettingsRecord* now, const LauncherSettingsRecord& was, int player_count,
+                                char* row, int row_size);
 
 // ---- launcher_netplay_record.cpp ----
 

@@ -628,6 +628,11 @@ struct LauncherHostDesc {
     int32_t rom_pattern_count;
     const char* picker_filter_text;
     int (*rom_changed)(const char* path);
+    // Keeps a change of the settings record in the host's file at once (null: kept when the launcher
+    // closes). 1 kept or nothing to keep; 0 not kept: the host has put back in now the values its file
+    // still holds and named the row of the first of them in row.
+    int (*keep_settings)(LauncherSettingsRecord* now, const LauncherSettingsRecord* was, int player_count,
+                         int pad_modes, char* row, int row_size);
 
     // Further identity.
     const char* const* expected_sha256_list;  // each entry 32 raw digest bytes
@@ -1063,6 +1068,13 @@ struct LauncherModel {
     LauncherSettingsRecord settings;
     LauncherSettingsRecord default_settings;
     uint8_t has_default_settings;
+    int (*keep_settings)(LauncherSettingsRecord* now, const LauncherSettingsRecord* was, int player_count,
+                         int pad_modes, char* row, int row_size);
+    LauncherSettingsRecord settings_kept;  // the record as the host's file holds it
+    // A change the host's file did not keep: the line shown beside its control (unsaved_at: a settings
+    // row's label, "Input source 1", "Deadzone 1" or "bind 1" for a player's controls).
+    char unsaved_at[48];
+    char unsaved_text[160];
 
     // Navigation.
     int32_t view;                          // LauncherView
@@ -1424,6 +1436,9 @@ void launcher_model_custom_content_free_review(LauncherModel* m);
 void launcher_model_poll_prepare_disc(LauncherModel* m);
 void launcher_model_cancel_prepare(LauncherModel* m);
 void launcher_model_set_view(LauncherModel* m, int view);
+// Hands a changed settings record to the host's keep_settings; a change not kept is shown by its row.
+void launcher_model_keep_settings(LauncherModel* m);
+void launcher_model_note_unsaved(LauncherModel* m, const char* at, const char* text);  // null text: cleared
 // Discs of a set: choose the active one, give one its path (a ".sbi" pairs with the disc), and
 // count the discs whose path opens.
 void launcher_model_select_disc(LauncherModel* m, int disc);

@@ -71,6 +71,7 @@ void copy_description(LauncherModel* m, const LauncherHostDesc* d) {
     m->on_netplay_view = d->on_netplay_view;
     m->mod_provider = d->mod_provider;
     m->rom_changed = d->rom_changed;
+    m->keep_settings = d->keep_settings;
     m->verify_media = d->verify_media;
     m->verify_user_data = d->verify_user_data;
 
@@ -278,9 +279,6 @@ void normalise_general(LauncherModel* m, const LauncherHostDesc* d) {
     s.tail = 0;
     if (s.netplay_player >= m->netplay_player_count) s.netplay_player = 0;
     m->active_disc = m->disc_count ? std::clamp(s.last_disc - 1, 0, m->disc_count - 1) : -1;
-
-    if (!one_of(s.rewind_depth, {50, 100, 150, 200})) s.rewind_depth = 50;
-    if (!one_of(s.rewind_interval, {1, 4, 8, 12, 15, 30})) s.rewind_interval = 15;
 
     if (!m->patch_supported) {
         s.patch_enabled = 0;

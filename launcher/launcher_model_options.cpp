@@ -10,8 +10,9 @@ namespace {
 const char* const kLabels[3] = {"4:3 (Native)", "16:9 (Widescreen)", "21:9 (Ultrawide)"};
 const char* const kScreenKindNames[4] = {"Raw", "CRT", "Composite", "Trinitron"};
 const int kInterpFpsTable[7] = {0, 90, 120, 144, 165, 240, 360};
-const int kRewindDepths[4] = {50, 100, 150, 200};
-const int kRewindIntervals[6] = {1, 4, 8, 12, 15, 30};
+// Ascending, with the game's own defaults (60 snapshots, interval 6) among them.
+const int kRewindDepths[5] = {50, 60, 100, 150, 200};
+const int kRewindIntervals[7] = {1, 4, 6, 8, 12, 15, 30};
 const int kFreqs[4] = {32000, 44100, 48000, 32040};
 const int kWindowWidths[4] = {960, 1280, 1600, 1920};
 
@@ -21,6 +22,15 @@ int next_in(const int (&table)[N], int v, int outside) {
     for (int i = 0; i < N; ++i)
         if (table[i] == v) return table[(i + 1) % N];
     return outside;
+}
+
+// The first listed value above v, wrapping to the first: a stored value the list lacks moves on to
+// the listed ones.
+template <int N>
+int next_above(const int (&table)[N], int v) {
+    for (int x : table)
+        if (x > v) return x;
+    return table[0];
 }
 
 template <int N>
@@ -237,25 +247,24 @@ const char* launcher_model_interp_fps_label(const LauncherModel* m) {
 
 void launcher_model_cycle_rewind_depth(LauncherModel* m) {
     if (!m || !m->rewind_available) return;
-    m->settings.rewind_depth = next_in(kRewindDepths, m->settings.rewind_depth, 100);
+    m->settings.rewind_depth = next_above(kRewindDepths, m->settings.rewind_depth);
 }
 
+// The value as stored, listed or not: the page shows what the game will use.
 const char* launcher_model_rewind_depth_label(const LauncherModel* m) {
     static char s_buf[16];
-    int v = m ? m->settings.rewind_depth : 0;
-    std::snprintf(s_buf, sizeof s_buf, "%d", in_table(kRewindDepths, v) ? v : 50);
+    std::snprintf(s_buf, sizeof s_buf, "%d", m ? m->settings.rewind_depth : 60);
     return s_buf;
 }
 
 void launcher_model_cycle_rewind_interval(LauncherModel* m) {
     if (!m || !m->rewind_available) return;
-    m->settings.rewind_interval = next_in(kRewindIntervals, m->settings.rewind_interval, 30);
+    m->settings.rewind_interval = next_above(kRewindIntervals, m->settings.rewind_interval);
 }
 
 const char* launcher_model_rewind_interval_label(const LauncherModel* m) {
     static char s_buf[16];
-    int v = m ? m->settings.rewind_interval : 0;
-    std::snprintf(s_buf, sizeof s_buf, "%d", in_table(kRewindIntervals, v) ? v : 15);
+    std::snprintf(s_buf, sizeof s_buf, "%d", m ? m->settings.rewind_interval : 6);
     return s_buf;
 }
 

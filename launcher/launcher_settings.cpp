@@ -1,4 +1,6 @@
 // The runner's settings to the launcher's record and back.
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "launcher/launcher.h"
@@ -17,8 +19,9 @@ void launcher_settings_fill(LauncherSettingsRecord* s, const AppConfig& c, const
     s->volume = c.volume;
     s->skip_launcher = c.skip_launcher;
     s->rewind_enabled = c.rewind_enabled;
-    s->rewind_depth = c.rewind_depth;
-    s->rewind_interval = c.rewind_interval;
+    // As the rewind set-up will use them: the page never shows a number the game does not use.
+    s->rewind_depth = std::clamp(c.rewind_depth, kRewindDepthMin, kRewindDepthMax);
+    s->rewind_interval = std::clamp(c.rewind_interval, kRewindIntervalMin, kRewindIntervalMax);
     s->widescreen_cells = c.widescreen_cells;
     for (int i = 0; i < kInputPlayers; ++i) {
         const PlayerInput& p = in.players[i];
@@ -30,8 +33,8 @@ void launcher_settings_fill(LauncherSettingsRecord* s, const AppConfig& c, const
 
 void launcher_settings_write_back(const LauncherSettingsRecord& now, const LauncherSettingsRecord& was,
                                   int player_count, bool pad_modes, AppConfig* c, InputMap* in) {
-    // Only what the user changed: init limits some values for its own rows (rewind 60/6 shows as
-    // 50/15), and those must not overwrite what settings.ini holds.
+    // Only what the user changed: the record shows some values as the game uses them (a rewind depth
+    // clamped into its range), and those must not overwrite what settings.ini holds.
     auto put = [](int32_t now_v, int32_t was_v, int32_t* target) {
         if (now_v != was_v) *target = now_v;
     };
@@ -54,5 +57,35 @@ void launcher_settings_write_back(const LauncherSettingsRecord& now, const Launc
         }
         if (pad_modes && now.port_type[i] != was.port_type[i]) p.pad_type = now.port_type[i] == 1 ? 1 : 0;
         put(now.deadzone[i], was.deadzone[i], &p.deadzone);
+    }
+}
+
+void launcher_settings_put_back(LauncherSettingsRecord* now, const LauncherSettingsRecord& was, int player_count,
+                                char* row, int row_size) {
+    bool named = false;
+    auto back = [&](int32_t* now_v, int32_t was_v, const char* label) {
+        if (*now_v == was_v) return;
+        *now_v = was_v;
+        if (!named && row && row_size > 0) std::snprintf(row, size_t(row_size), "%s", label);
+        named = true;
+    };
+    back(&now->window_scale, was.window_scale, "Window scale");
+    back(&now->fullscreen, was.fullscreen, "Fullscreen");
+    back(&now->linear_filtering, was.linear_filtering, "Linear filtering");
+    back(&now->volume, was.volume, "Volume");
+    back(&now->audio_freq, was.audio_freq, "Sample rate");
+    back(&now->skip_launcher, was.skip_launcher, "Skip launcher on boot");
+    back(&now->rewind_enabled, was.rewind_enabled, "Rewind");
+    back(&now->rewind_depth, was.rewind_depth, "Rewind buffer");
+    back(&now->rewind_interval, was.rewind_interval, "Rewind interval");
+    back(&now->widescreen, was.widescreen, "Widescreen");
+    back(&now->widescreen_cells, was.widescreen_cells, "Widescreen");
+    for (int i = 0; i < player_count && i < kInputPlayers; ++i) {
+        char source[32], deadzone[32];
+        std::snprintf(source, sizeof source, "Input source %d", i + 1);
+        std::snprintf(deadzone, sizeof deadzone, "Deadzone %d", i + 1);
+        back(&now->source[i], was.source[i], source);
+        back(&now->port_type[i], was.port_type[i], source);
+        back(&now->deadzone[i], was.deadzone[i], deadzone);
     }
 }

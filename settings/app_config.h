@@ -29,6 +29,10 @@ struct AppConfig {
 };
 static_assert(sizeof(AppConfig) == 19 * 4);
 
+// What the rewind set-up makes of rewind_depth and rewind_interval: each clamped into its range.
+constexpr int kRewindDepthMin = 4, kRewindDepthMax = 240;
+constexpr int kRewindIntervalMin = 1, kRewindIntervalMax = 60;
+
 // Genesis buttons in binding order.
 enum GenButton { kGenUp, kGenDown, kGenLeft, kGenRight, kGenA, kGenB, kGenC, kGenStart, kGenX, kGenY, kGenZ, kGenMode,
                  kGenButtonCount };

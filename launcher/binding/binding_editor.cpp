@@ -59,6 +59,33 @@ void pad_store_set(LauncherModel* m, PadBindSpecId spec, const char* path, int p
     if (t.pad_label) t.pad_label(spec, path, key, entry, out);
 }
 
+// The player's Genesis bindings into settings.ini; when the file does not take them the store goes
+// back to what the file holds and the controller page says so below the player's bindings.
+bool genesis_write(LauncherModel* m, const char* path, int player, const int32_t* keys, const PadBinding* pads,
+                   const char* what) {
+    if (gen_write_player(path, player - 1)) {
+        launcher_model_note_unsaved(m, nullptr, nullptr);
+        return true;
+    }
+    for (int b = 0; b < kGenButtonCount; ++b) {
+        gen_set_key(player - 1, b, keys[b]);
+        gen_set_pad(player - 1, b, pads[b]);
+    }
+    char at[16], text[160];
+    std::snprintf(at, sizeof at, "bind %d", player);
+    std::snprintf(text, sizeof text, "%s not saved: settings.ini could not be written.", what);
+    launcher_model_note_unsaved(m, at, text);
+    return false;
+}
+
+// The player's Genesis bindings as the store holds them before a change.
+void genesis_before(int player, int32_t* keys, PadBinding* pads) {
+    for (int b = 0; b < kGenButtonCount; ++b) {
+        keys[b] = gen_key(player - 1, b);
+        pads[b] = gen_pad(player - 1, b);
+    }
+}
+
 }  // namespace
 
 bool ieq(const char* text, int length, const char* name) {
@@ -123,9 +150,12 @@ void launcher_binds_set_button(LauncherModel* m, int player, int row, int32_t co
         if (player > kGenPlayers || row >= kGenButtonCount) return;
         const char* path = bind_store_path("settings.ini");
         gen_store_ensure(path);
+        int32_t keys[kGenButtonCount];
+        PadBinding pads[kGenButtonCount];
+        genesis_before(player, keys, pads);
         gen_set_key(player - 1, row, code);
-        gen_write_player(path, player - 1);
-        bind_key_label(code, m->key_labels[player - 1][row]);
+        genesis_write(m, path, player, keys, pads, kGenKeyName[row]);
+        bind_key_label(gen_key(player - 1, row), m->key_labels[player - 1][row]);
     } else {
         int rows;
         const int32_t* index = generic_button_index(id, &rows);
@@ -198,9 +228,12 @@ void launcher_binds_set_pad_button(LauncherModel* m, int player, int row, int ki
         if (player > kGenPlayers || row >= kGenButtonCount || kind < 0 || kind > 2) return;
         const char* path = bind_store_path("settings.ini");
         gen_store_ensure(path);
-        PadBinding b{kind, kind == 0 ? 0 : index, kind == 2 ? (sign == -1 ? -1 : 1) : 0};
-        gen_set_pad(p, row, b);
-        gen_write_player(path, p);
+        int32_t keys[kGenButtonCount];
+        PadBinding pads[kGenButtonCount];
+        genesis_before(player, keys, pads);
+        gen_set_pad(p, row, PadBinding{kind, kind == 0 ? 0 : index, kind == 2 ? (sign == -1 ? -1 : 1) : 0});
+        genesis_write(m, path, player, keys, pads, kGenKeyName[row]);
+        const PadBinding b = gen_pad(p, row);
         genesis_pad_label(b.kind, b.index, b.sign, m->pad_labels[p][row]);
     }
 }
@@ -271,8 +304,11 @@ void launcher_binds_reset_player(LauncherModel* m, int player) {
         if (player > kGenPlayers) return;
         const char* path = bind_store_path("settings.ini");
         gen_store_ensure(path);
+        int32_t keys[kGenButtonCount];
+        PadBinding pads[kGenButtonCount];
+        genesis_before(player, keys, pads);
         gen_reset_player(p);
-        gen_write_player(path, p);
+        genesis_write(m, path, player, keys, pads, "Reset");
         reload_player_display(m, player);
     } else if (is_gb(m)) {
         if (player != 1) return;

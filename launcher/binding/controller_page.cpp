@@ -21,6 +21,7 @@
 #include "launcher/theme.h"
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/root_window.h"
+#include "launcher/ui/settings_rows.h"
 #include "launcher/ui/widgets.h"
 
 namespace {
@@ -111,6 +112,9 @@ void source_section(LauncherModel* m, const LauncherTheme* t, int p) {
         label_cell(t, "Type", column);
         pad_mode_combo(m, p, 200);
     }
+    char at[32];
+    std::snprintf(at, sizeof at, "Input source %d", p + 1);
+    draw_unsaved_note(m, t, at);
     label_cell(t, "Input source", column);
     ImGui::SetNextItemWidth(200);
     if (ImGui::BeginCombo("##csrc", launcher_model_player_src_label(m, p))) {
@@ -119,6 +123,8 @@ void source_section(LauncherModel* m, const LauncherTheme* t, int p) {
     }
     shim_publish("##csrc");
     draw_gamepad_profile_controls(m, t, p);
+    std::snprintf(at, sizeof at, "Deadzone %d", p + 1);
+    draw_unsaved_note(m, t, at);
     label_cell(t, "Deadzone", column);
     ImGui::SetNextItemWidth(240);
     int dz = m->settings.deadzone[p];
@@ -226,6 +232,9 @@ void bindings_section(LauncherModel* m, const LauncherTheme* t, int p) {
         ImGui::EndTable();
     }
     shim_publish("binds");
+    char at[16];
+    std::snprintf(at, sizeof at, "bind %d", p + 1);
+    draw_unsaved_note(m, t, at);
     if (s_automap_player == p) {
         if (ImGui::Button("Cancel Auto Map")) stop_automap();
         shim_publish("Cancel Auto Map");

@@ -29,11 +29,17 @@ int32_t gen_def(const KbAdapter*, int p, int r, int) {
     if (r < 0 || r >= kGenButtonCount) return 0;
     return p == 0 ? kGenDefaultKeyP1[r] : p == 1 ? kGenDefaultKeyP2[r] : 0;
 }
-void gen_apply(const KbAdapter*, const char* path, int p, const int32_t* v) {
-    if (p < 0 || p >= kGenPlayers) return;
+int gen_apply(const KbAdapter*, const char* path, int p, const int32_t* v) {
+    if (p < 0 || p >= kGenPlayers) return 0;
     gen_store_ensure(path);
-    for (int r = 0; r < kGenButtonCount; ++r) gen_set_key(p, r, v[r]);
-    gen_write_player(path, p);
+    int32_t was[kGenButtonCount];
+    for (int r = 0; r < kGenButtonCount; ++r) {
+        was[r] = gen_key(p, r);
+        gen_set_key(p, r, v[r]);
+    }
+    if (gen_write_player(path, p)) return 1;
+    for (int r = 0; r < kGenButtonCount; ++r) gen_set_key(p, r, was[r]);  // the keys the file holds
+    return 0;
 }
 
 // ---- NES (keybinds.ini store) ----
@@ -41,9 +47,10 @@ int32_t nes_get(const KbAdapter*, const char* path, int p, int r, int) {
     return p >= 0 && p < 4 && r >= 0 && r < 8 && t().nes_get ? t().nes_get(path, p, r) : 0;
 }
 int32_t nes_def(const KbAdapter*, int p, int r, int) { return (p == 0 || p == 1) && t().nes_def ? t().nes_def(p, r) : 0; }
-void nes_apply(const KbAdapter*, const char* path, int p, const int32_t* v) {
-    if (p < 0 || p >= 4 || !t().nes_set) return;
+int nes_apply(const KbAdapter*, const char* path, int p, const int32_t* v) {
+    if (p < 0 || p >= 4 || !t().nes_set) return 0;
     for (int r = 0; r < 8; ++r) t().nes_set(path, p, r, v[r]);
+    return 1;  // the keybinds.ini store reports its own write failures
 }
 
 // ---- Game Boy ----
@@ -55,7 +62,7 @@ int32_t gb_get(const KbAdapter*, const char* path, int, int r, int s) {
     return gb_key(r, s);
 }
 int32_t gb_def(const KbAdapter*, int, int r, int s) { return r >= 0 && r < kGbButtons && s >= 0 && s < 2 ? kGbDefaults[r][s] : 0; }
-void gb_apply(const KbAdapter*, const char* path, int, const int32_t* v) {
+int gb_apply(const KbAdapter*, const char* path, int, const int32_t* v) {
     gb_ensure(path);
     for (int r = 0; r < kGbButtons; ++r)
         for (int s = 0; s < 2; ++s) gb_set_key(r, s, 0);
@@ -66,7 +73,7 @@ void gb_apply(const KbAdapter*, const char* path, int, const int32_t* v) {
             gb_set_key(r, s, k);
             if (path) gb_write_prefs(path);
         }
-    if (path) gb_write_prefs(path);
+    return path ? gb_write_prefs(path) : 1;
 }
 
 // ---- N64 keyboard device ----
@@ -79,14 +86,16 @@ int32_t n64_def(const KbAdapter*, int, int r, int s) {
     if (r < 0 || r >= kN64Inputs || s < 0 || s > 1) return 0;
     return kN64DefaultsKb[r][s].kind == kN64Key ? kN64DefaultsKb[r][s].value : 0;
 }
-void n64_apply(const KbAdapter*, const char* path, int, const int32_t* v) {
+int n64_apply(const KbAdapter*, const char* path, int, const int32_t* v) {
     n64_ensure(path);
+    int ok = 1;
     for (int r = 0; r < kN64Inputs; ++r)
         for (int s = 0; s < 2; ++s) {
             const int32_t k = v[2 * r + s];
             n64_set_bind(0, r, s, k > 0 ? N64Bind{kN64Key, k} : N64Bind{kN64None, -1});
-            n64_save_file(path);
+            ok = n64_save_file(path);
         }
+    return ok;
 }
 
 // ---- Generic store ----
@@ -101,10 +110,11 @@ int32_t generic_def(const KbAdapter* a, int p, int r, int) {
     const int row = a->button_index[r];
     return row <= 15 ? t().generic_def(generic_record(p), row) : 0;
 }
-void generic_apply(const KbAdapter* a, const char* path, int p, const int32_t* v) {
-    if (!t().generic_set) return;
+int generic_apply(const KbAdapter* a, const char* path, int p, const int32_t* v) {
+    if (!t().generic_set) return 0;
     for (int r = 0; r < a->buttons; ++r) t().generic_set(path, generic_record(p), a->button_index[r], v[r]);
     if (t().generic_save) t().generic_save(path);
+    return 1;  // the keybinds.ini store reports its own write failures
 }
 
 // ---- PlayStation ----
@@ -114,13 +124,14 @@ int32_t psx_get(const KbAdapter*, const char* path, int p, int r, int s) {
 int32_t psx_def(const KbAdapter*, int p, int r, int s) {
     return s == 0 && p >= 0 && p < 5 && r >= 0 && r < 24 && t().psx_def ? t().psx_def(p, r) : 0;
 }
-void psx_apply(const KbAdapter*, const char* path, int p, const int32_t* v) {
-    if (p < 0 || p >= 5 || !t().psx_set) return;
+int psx_apply(const KbAdapter*, const char* path, int p, const int32_t* v) {
+    if (p < 0 || p >= 5 || !t().psx_set) return 0;
     for (int r = 0; r < 24; ++r) {
         const bool same = v[2 * r] != 0 && v[2 * r] == v[2 * r + 1];
         t().psx_set(path, p, r, 0, same ? 0 : v[2 * r]);
         t().psx_set(path, p, r, 1, v[2 * r + 1]);
     }
+    return 1;  // the keybinds.ini store reports its own write failures
 }
 void psx_reset(const KbAdapter*, const char* path, int p) {
     if (p >= 0 && p < 5 && t().psx_reset) t().psx_reset(path, p);

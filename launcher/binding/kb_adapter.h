@@ -17,8 +17,9 @@ struct KbAdapter {
     const char* const* labels;    // row ids, the key names of profile files
     int32_t (*get)(const KbAdapter* a, const char* path, int player, int row, int slot);
     int32_t (*def)(const KbAdapter* a, int player, int row, int slot);
-    // Stores every row x slot of one player (row-major) and writes the file.
-    void (*apply)(const KbAdapter* a, const char* path, int player, const int32_t* values);
+    // Stores every row x slot of one player (row-major) and writes the file; 0 when the file could
+    // not be written (the Genesis store then holds the keys the file holds).
+    int (*apply)(const KbAdapter* a, const char* path, int player, const int32_t* values);
     void (*reset)(const KbAdapter* a, const char* path, int player);
     int (*save_profile_file)(const KbAdapter* a, const char* path, int player, const char* file);
     int (*load_profile_file)(const KbAdapter* a, const char* path, int player, const char* file);

@@ -90,13 +90,14 @@ void reload_players(LauncherModel* m) {
     for (int p = 1; p <= kLauncherPlayers; ++p) reload_player_display(m, p);
 }
 
-// Reads the file into the player's keys; true when it gave keys.
-bool read_into(const KbAdapter* a, const char* bind_path, int p, const char* file) {
-    if (a->load_profile_file) return a->load_profile_file(a, bind_path, p, file) != 0;
+// Reads the file into the player's keys: 0 done, 5 the file gave no keys, 7 the keys could not be
+// saved. unread gets the lines the file holds but the read did not understand.
+int read_into(const KbAdapter* a, const char* bind_path, int p, const char* file, std::vector<std::string>* unread) {
+    if (a->load_profile_file) return a->load_profile_file(a, bind_path, p, file) ? 0 : 5;
     int32_t keys[64];
-    if (!kbp_generic_read(a, p, file, keys)) return false;
-    a->apply(a, bind_path, p, keys);
-    return true;
+    current(a, bind_path, p, keys);  // a line naming an unknown key keeps the key it had
+    if (!kbp_generic_read(a, p, file, keys, unread)) return 5;
+    return a->apply(a, bind_path, p, keys) ? 0 : 7;
 }
 
 }  // namespace
@@ -188,7 +189,7 @@ int32_t kbp_scancode_of(const KbAdapter* a, const char* name) {
     return 0;
 }
 
-int kbp_generic_read(const KbAdapter* a, int player, const char* path, int32_t* out) {
+int kbp_generic_read(const KbAdapter* a, int player, const char* path, int32_t* out, std::vector<std::string>* unread) {
     if (!a || !path || player < 0 || player >= 8) return 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) return 0;
@@ -197,9 +198,17 @@ int kbp_generic_read(const KbAdapter* a, int player, const char* path, int32_t* 
     int32_t table[8][64];
     int lines[8] = {};
     bool present[8] = {};
+    std::vector<std::string> not_understood[8];
     for (int p = 0; p < 8; ++p) defaults(a, p < a->players ? p : 0, table[p]);
     int sel = -1;
     std::string raw;
+    // A key name the read does not know: the cell keeps what out held when it was given.
+    auto key_of = [&](const std::string& name, int cell, bool* known) {
+        if (name.empty() || bind_ieq(name, "None")) return int32_t(0);
+        const int32_t code = kbp_scancode_of(a, name.c_str());
+        if (code == 0) *known = false;
+        return code != 0 ? code : out[cell];
+    };
     while (std::getline(in, raw)) {
         std::string_view line = bind_trim(raw);
         if (line.empty() || line[0] == '#' || line[0] == ';') continue;
@@ -220,17 +229,23 @@ int kbp_generic_read(const KbAdapter* a, int player, const char* path, int32_t* 
         int row = -1;
         for (int r = 0; r < a->buttons; ++r)
             if (bind_ieq(key, a->labels[r])) row = r;
-        if (row < 0) continue;
+        if (row < 0) {
+            not_understood[sel].emplace_back(key);
+            continue;
+        }
         size_t comma = value.find(',');
         const std::string first(bind_trim(value.substr(0, comma)));
         const std::string alt(comma == std::string_view::npos ? "" : bind_trim(value.substr(comma + 1)));
-        table[sel][row * a->slots] = kbp_scancode_of(a, first.c_str());
-        if (a->slots == 2) table[sel][row * 2 + 1] = comma == std::string_view::npos ? 0 : kbp_scancode_of(a, alt.c_str());
+        bool known = true;
+        table[sel][row * a->slots] = key_of(first, row * a->slots, &known);
+        if (a->slots == 2) table[sel][row * 2 + 1] = key_of(alt, row * 2 + 1, &known);
+        if (!known) not_understood[sel].emplace_back(key);
         listed[sel][row] = true;
         ++lines[sel];
     }
     int from = present[player] ? player : present[0] ? 0 : -1;
     if (from < 0 || lines[from] == 0) return 0;
+    if (unread) *unread = not_understood[from];
     if (from == player) {
         std::copy(table[from], table[from] + n, out);
         return 1;
@@ -283,6 +298,7 @@ void vui_kbp_in_use(const KbAdapter* a, const std::string& folder, const char* b
             std::string path;
             if (!profile_path(folder, f, &path)) continue;
             int32_t keys[64];
+            std::copy(cur, cur + cells(a), keys);
             const bool match = a->matches_profile_file
                                    ? a->matches_profile_file(a, bind_path, player, path.c_str()) != 0
                                    : kbp_generic_read(a, player, path.c_str(), keys) && std::equal(keys, keys + cells(a), cur);
@@ -325,15 +341,34 @@ const char* kb_profile_note_text(int code) {
     case 3: return "A profile of that name exists.";
     case 4: return "That profile is no longer in the folder.";
     case 5: return "That file holds no keys; keys unchanged.";
+    case 7: return "The keys could not be saved; keys unchanged.";
     default: return "The profile could not be read or written.";
     }
 }
 
-void kb_profile_note(int code, const char* action, const char* name) {
+void kb_profile_note(int code, const char* action, const char* name, const std::vector<std::string>* unread) {
     KbProfileRow& row = g_kb_profiles;
-    if (code == 0) std::snprintf(row.note, sizeof row.note, "%s: %s", action, name);
-    else std::snprintf(row.note, sizeof row.note, "%s", kb_profile_note_text(code));
-    row.note_failed = code != 0;
+    const bool partial = code == 0 && unread && !unread->empty();
+    if (partial) {
+        // "(2 lines not understood: up, down)"; names past the note's room end in "...".
+        std::string list;
+        for (const std::string& line : *unread) {
+            const std::string next = (list.empty() ? "" : ", ") + line;
+            if (std::strlen(action) + std::strlen(name) + list.size() + next.size() + 40 >= sizeof row.note) {
+                list += ", ...";
+                break;
+            }
+            list += next;
+        }
+        const size_t n = unread->size();
+        std::snprintf(row.note, sizeof row.note, "%s: %s (%zu line%s not understood: %s)", action, name, n,
+                      n == 1 ? "" : "s", list.c_str());
+    } else if (code == 0) {
+        std::snprintf(row.note, sizeof row.note, "%s: %s", action, name);
+    } else {
+        std::snprintf(row.note, sizeof row.note, "%s", kb_profile_note_text(code));
+    }
+    row.note_failed = code != 0 || partial;
     row.note_until = now() + kNoteSeconds;
     row.dirty = true;
 }
@@ -343,18 +378,19 @@ int kb_profile_load(LauncherModel* m, int p) {
     char bind[1024];
     const KbAdapter* a = kb_adapter(m, bind);
     int code;
+    std::vector<std::string> unread;
     if (!usable(a, p)) {
         code = 6;
     } else if (ci_equal(row.selected, "Default")) {
         if (a->reset) {
             a->reset(a, bind, p);
+            code = keys_default(a, bind, p) ? 0 : 6;
         } else {
             int32_t def[64];
             defaults(a, p, def);
-            a->apply(a, bind, p, def);
+            code = !a->apply(a, bind, p, def) ? 7 : keys_default(a, bind, p) ? 0 : 6;
         }
         ++s_generation;
-        code = keys_default(a, bind, p) ? 0 : 6;
     } else if (kbp_check_name(row.selected) != 0) {
         code = 1;
     } else {
@@ -362,11 +398,11 @@ int kb_profile_load(LauncherModel* m, int p) {
         const std::string file = find_listed(kbp_files(folder), row.selected);
         std::string path;
         if (file.empty() || !profile_path(folder, file, &path)) code = 4;
-        else code = read_into(a, bind, p, path.c_str()) ? 0 : 5;
+        else code = read_into(a, bind, p, path.c_str(), &unread);
         ++s_generation;
     }
     reload_players(m);
-    kb_profile_note(code, "Profile loaded", row.selected);
+    kb_profile_note(code, "Profile loaded", row.selected, &unread);
     return code;
 }
 
@@ -458,14 +494,20 @@ bool kb_profile_load_file(LauncherModel* m, int p, const char* file) {
     KbProfileRow& row = g_kb_profiles;
     char bind[1024];
     const KbAdapter* a = kb_adapter(m, bind);
-    bool ok = false;
+    int code = 5;
+    std::vector<std::string> unread;
     if (usable(a, p) && file && *file) {
-        ok = read_into(a, bind, p, file);
+        code = read_into(a, bind, p, file, &unread);
         ++s_generation;
         reload_players(m);
     }
-    row.file_loaded = ok;
-    row.file_until = now() + kNoteSeconds;
+    row.file_loaded = code == 0;
+    // A refused save or lines not understood are said in the row's note instead.
+    row.file_until = code == 7 || !unread.empty() ? 0.0 : now() + kNoteSeconds;
+    if (code == 7 || !unread.empty()) {
+        const char* slash = std::strrchr(file, '/');
+        kb_profile_note(code, "Profile loaded", slash ? slash + 1 : file, &unread);
+    }
     row.dirty = true;
-    return ok;
+    return code == 0;
 }

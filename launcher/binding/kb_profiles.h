@@ -36,13 +36,19 @@ int kbp_order(const char* a, const char* b);      // case-folded, then plain byt
 std::vector<std::string> kbp_files(const std::string& folder);  // base names, sorted, at most 128
 int vui_kbp_list(const std::string& folder);      // fills the row's list; the entry count
 int32_t kbp_scancode_of(const KbAdapter* a, const char* name);
-// Reads a profile file for a player; 1 with out filled (buttons x slots), else 0.
-int kbp_generic_read(const KbAdapter* a, int player, const char* path, int32_t* out);
+// Reads a profile file for a player; 1 with out filled (buttons x slots), else 0. A line naming a key
+// the read does not know leaves that cell as out held it; unread gets the button names of the lines
+// not understood (unknown button or key name), in file order.
+int kbp_generic_read(const KbAdapter* a, int player, const char* path, int32_t* out,
+                     std::vector<std::string>* unread = nullptr);
 // Writes one player's keys in the profile format; 1 written, 0 failed (no file left behind).
 int kbp_generic_write(const KbAdapter* a, const char* bind_path, int player, const char* file);
 void vui_kbp_in_use(const KbAdapter* a, const std::string& folder, const char* bind_path, int player);
 void kb_profile_read(LauncherModel* m, int player);
-void kb_profile_note(int code, const char* action, const char* name);
+// The row's note: "<action>: <name>", with "(N lines not understood: a, b)" after it when unread
+// names any, or the failure of code.
+void kb_profile_note(int code, const char* action, const char* name,
+                     const std::vector<std::string>* unread = nullptr);
 const char* kb_profile_note_text(int code);
 
 // The row's actions for player index p; each returns its note code (0 success).

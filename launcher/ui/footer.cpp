@@ -13,6 +13,7 @@
 #include "launcher/ui/footer.h"
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/lobby_footer.h"
+#include "launcher/ui/settings_rows.h"
 #include "launcher/ui/widgets.h"
 
 namespace {
@@ -125,7 +126,7 @@ void footer_play_refusal(LauncherModel* m, char* out, size_t size) {
 
 namespace {
 
-void draw_boot_options(LauncherModel* m, float x0, float y) {
+void draw_boot_options(LauncherModel* m, const LauncherTheme* t, float x0, float y) {
     const ImGuiStyle& st = ImGui::GetStyle();
     ImGui::SetCursorScreenPos(ImVec2(x0, y + (kFooterButtonH - (ImGui::GetFontSize() + 2 * st.FramePadding.y)) * 0.5f));
     bool checked = m->settings.skip_launcher != 0;
@@ -134,6 +135,10 @@ void draw_boot_options(LauncherModel* m, float x0, float y) {
         else m->skip_confirm_request = 1;
     }
     shim_publish("Skip launcher on boot");
+    if (m->unsaved_text[0] && !std::strcmp(m->unsaved_at, "Skip launcher on boot")) {
+        ImGui::SameLine(0, 12);
+        draw_unsaved_note(m, t, "Skip launcher on boot");
+    }
     if (m->host_replay && !m->game_running) {
         ImGui::SameLine(0, 18);
         bool record = m->settings.record_replay != 0;
@@ -200,7 +205,7 @@ void draw_footer(LauncherModel* m, const LauncherTheme* theme) {
         return;
     }
 
-    if (m->view == kViewDashboard) draw_boot_options(m, x0, y);
+    if (m->view == kViewDashboard) draw_boot_options(m, &t, x0, y);
     if (m->view == kViewSettings && m->has_default_settings) {
         ImGui::SetCursorScreenPos(ImVec2(x0, y + 6));
         if (ImGui::Button("Restore Defaults", ImVec2(150, 34))) m->restore_request = 1;

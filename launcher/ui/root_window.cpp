@@ -1,6 +1,7 @@
 // The launcher's root window: header, top bar, body with the current view, footer and the
 // application dialogs. Every frame is drawn from the model; the window keeps no state of its own.
 #include "launcher/ui/root_window.h"
+#include "launcher/ui/settings_rows.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -204,7 +205,11 @@ void draw_body(LauncherModel* m, const LauncherTheme* t, float window_width) {
     begin_container("body", ImVec2(0, h), 0, 0);
     switch (m->view) {
         case kViewDashboard: draw_dashboard(m, t, window_width); break;
-        case kViewSettings: draw_settings(m, t); break;
+        case kViewSettings:
+            g_settings_rows_model = m;
+            draw_settings(m, t);
+            g_settings_rows_model = nullptr;
+            break;
         case kViewController: draw_controller_page(m, t); break;
         case kViewMods: draw_mods_page(m, t); break;
         case kViewAssist: draw_assist_tools_page(m, t); break;
@@ -303,8 +308,6 @@ void modal_network_settings(LauncherModel* m, const LauncherTheme& t) {
     ImGui::EndPopup();
 }
 
-bool is_one_of(int v, std::initializer_list<int> set) { return std::find(set.begin(), set.end(), v) != set.end(); }
-
 void modal_restore_defaults(LauncherModel* m) {
     const char* id = "Restore default settings?";
     if (m->restore_request) {
@@ -328,9 +331,6 @@ void modal_restore_defaults(LauncherModel* m) {
             m->settings = m->default_settings;
             LauncherSettingsRecord& s = m->settings;
             s.record_replay = record_replay;
-            if (!is_one_of(s.rewind_depth, {50, 100, 150, 200})) s.rewind_depth = 50;
-            // 30 is one of the interval choices: a default of 30 is kept.
-            if (!is_one_of(s.rewind_interval, {1, 4, 8, 12, 15, 30})) s.rewind_interval = 15;
             s.run_ahead = std::clamp(s.run_ahead, 0, 4);
             if (launcher_model_host_card_slot_count(m) > 0 && m->host_cards->needs_enable) {
                 for (int32_t& on : m->card_enabled) on = on >= 0 ? 1 : 0;

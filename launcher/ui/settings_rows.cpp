@@ -14,6 +14,7 @@
 #include "launcher/ui/widgets.h"
 
 bool g_psx_compact_settings = false;
+const LauncherModel* g_settings_rows_model = nullptr;
 
 namespace {
 
@@ -96,8 +97,15 @@ void row_label(const char* label, const LauncherTheme* t, float x) {
     else ImGui::SameLine(0, ui_column_gap(t));
 }
 
+void draw_unsaved_note(const LauncherModel* m, const LauncherTheme* t, const char* at) {
+    if (!m || !m->unsaved_text[0] || !at || std::strcmp(m->unsaved_at, at) != 0) return;
+    ImGui::TextColored(ui_vec(t->warn), "%s", m->unsaved_text);
+    shim_publish("##unsaved");
+}
+
 void row_label_right(const char* label, const LauncherTheme* t, float w) {
     const char* text = label ? label : "";
+    draw_unsaved_note(g_settings_rows_model, t, text);
     if (g_psx_compact_settings) {
         const float x0 = ImGui::GetCursorPosX(), col = std::min(0.48f * (content_right() - x0), 190.0f);
         ImGui::AlignTextToFramePadding();

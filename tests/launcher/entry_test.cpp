@@ -49,6 +49,18 @@ TEST(LauncherSettings, FillFromTheRunnersPlayers) {
     EXPECT_EQ(s.enable_audio, 1);
     EXPECT_EQ(s.audio_freq, 44100);
     EXPECT_EQ(s.rewind_depth, 60);
+    EXPECT_EQ(s.rewind_interval, 6);
+    // Shown as the rewind set-up will use them, never a number the game does not use.
+    const struct {
+        int depth, interval, shown_depth, shown_interval;
+    } rewind[] = {{1000, 0, 240, 1}, {2, 61, 4, 60}, {75, 7, 75, 7}};
+    for (const auto& r : rewind) {
+        c.rewind_depth = r.depth;
+        c.rewind_interval = r.interval;
+        launcher_settings_fill(&s, c, in);
+        EXPECT_EQ(s.rewind_depth, r.shown_depth) << r.depth;
+        EXPECT_EQ(s.rewind_interval, r.shown_interval) << r.interval;
+    }
 }
 
 TEST(LauncherSettings, WriteBackOnlyWhatChanged) {
@@ -62,7 +74,7 @@ TEST(LauncherSettings, WriteBackOnlyWhatChanged) {
     in.players[2].device = 2;
     LauncherSettingsRecord was;
     launcher_settings_fill(&was, c, in);
-    // What init shows: the rewind values limited to the offered ones.
+    // What the page shows: a stored depth the game clamps, shown clamped.
     was.rewind_depth = 50;
     was.rewind_interval = 15;
     LauncherSettingsRecord now = was;
@@ -550,16 +562,12 @@ TEST_F(RunnerLauncher, ForgedImageRefusedAtPlayLeavesTheCache) {
 }
 
 TEST_F(RunnerLauncher, ClosingKeepsWhatTheUserDidNotChange) {
-    ASSERT_TRUE(test_write_file(data_ + "/settings.ini",
-                                "[audio]\nfrequency = 48000\n\n[rewind]\nenabled = 1\ndepth = 60\ninterval = 6\n\n"
-                                "[input.p1]\ndevice = 3\n\n[mods.preloaded/kept/feature]\nk = \"v\"\n"));
+    const std::string before = "[audio]\nfrequency = 48000\n\n[rewind]\nenabled = 1\ndepth = 60\ninterval = 6\n\n"
+                               "[input.p1]\ndevice = 3\n\n[mods.preloaded/kept/feature]\nk = \"v\"\n";
+    ASSERT_TRUE(test_write_file(data_ + "/settings.ini", before));
     LauncherChildRun r = run({"--launcher", cartridge()}, {{"WYX_SMOKE_FRAMES", "3"}, {"WYX_TEST_HIDDEN", "1"}});
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    std::string s = settings();
-    EXPECT_NE(s.find("device = 3 "), std::string::npos) << s;
-    EXPECT_NE(s.find("[mods.preloaded/kept/feature]\nk = \"v\""), std::string::npos) << s;
-    EXPECT_NE(s.find("[rewind]\nenabled = 1\ndepth = 60\ninterval = 6\n"), std::string::npos) << s;
-    EXPECT_NE(s.find("frequency = 48000\n"), std::string::npos) << s;
+    EXPECT_EQ(settings(), before);
 }
 
 // The play command's line: the launcher opens on the cartridge, a changed sample rate, PLAY, and

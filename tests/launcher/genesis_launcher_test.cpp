@@ -99,12 +99,13 @@ TEST_F(GenesisLauncher, ScriptedChoicesReachTheGameAndSettings) {
     ASSERT_NE(audio, std::string::npos) << r.out;
     const std::string line = r.out.substr(audio, r.out.find('\n', audio) - audio);
     EXPECT_NE(line.find(" rate=32040 "), std::string::npos) << line;
-    EXPECT_NE(r.out.find("[rewind] 60 snapshots, interval 30 (30.0 seconds)\n"), std::string::npos) << r.out;
+    // The page showed the game's interval 6; one click moves it to the next listed, 8.
+    EXPECT_NE(r.out.find("[rewind] 60 snapshots, interval 8 (8.0 seconds)\n"), std::string::npos) << r.out;
     const std::string ini = test_read_file(data_ + "/settings.ini");
     EXPECT_NE(ini.find("frequency = 32040\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("linear_filter = 1\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("depth = 60\n"), std::string::npos) << ini;
-    EXPECT_NE(ini.find("interval = 30\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("interval = 8\n"), std::string::npos) << ini;
     // The 6-Button click is player 1's: pad_type 1 in its own section.
     const size_t p1 = ini.find("[input.p1]\n");
     ASSERT_NE(p1, std::string::npos) << ini;

@@ -106,11 +106,13 @@ TEST(LauncherModelInit, SegaCdProfileIsBuiltOnceFromGenesis) {
     EXPECT_STREQ(kSystemProfileGenesis.console, "SEGA GENESIS");  // the original is untouched
 }
 
-TEST(LauncherModelInit, RewindSettingsKeepOnlyOfferedValues) {
+// The record keeps the values as the host gave them: the page shows what the game will use, listed
+// or not.
+TEST(LauncherModelInit, RewindSettingsKeepTheHostsValues) {
     struct Case {
         int depth, interval, want_depth, want_interval;
     } cases[] = {
-        {100, 30, 100, 30}, {75, 7, 50, 15}, {200, 1, 200, 1}, {0, 0, 50, 15}, {600, 60, 50, 15},
+        {100, 30, 100, 30}, {75, 7, 75, 7}, {60, 6, 60, 6}, {240, 60, 240, 60},
     };
     for (const Case& c : cases) {
         LauncherSettingsRecord s = genesis_settings();

@@ -54,12 +54,19 @@ TEST(LauncherOptions, CyclesAndLabels) {
          launcher_model_screen_kind_label, 9, "Trinitron", 0},
         {"rewind depth 150", &LauncherSettingsRecord::rewind_depth, launcher_model_cycle_rewind_depth,
          launcher_model_rewind_depth_label, 150, "150", 200},
+        // An unlisted stored value shows as it is and moves on to the next listed one.
         {"rewind depth 75", &LauncherSettingsRecord::rewind_depth, launcher_model_cycle_rewind_depth,
-         launcher_model_rewind_depth_label, 75, "50", 100},
+         launcher_model_rewind_depth_label, 75, "75", 100},
+        {"rewind depth 240", &LauncherSettingsRecord::rewind_depth, launcher_model_cycle_rewind_depth,
+         launcher_model_rewind_depth_label, 240, "240", 50},
+        {"rewind depth 50, then the game's 60", &LauncherSettingsRecord::rewind_depth,
+         launcher_model_cycle_rewind_depth, launcher_model_rewind_depth_label, 50, "50", 60},
         {"rewind interval 30", &LauncherSettingsRecord::rewind_interval, launcher_model_cycle_rewind_interval,
          launcher_model_rewind_interval_label, 30, "30", 1},
         {"rewind interval 7", &LauncherSettingsRecord::rewind_interval, launcher_model_cycle_rewind_interval,
-         launcher_model_rewind_interval_label, 7, "15", 30},
+         launcher_model_rewind_interval_label, 7, "7", 8},
+        {"rewind interval 4, then the game's 6", &LauncherSettingsRecord::rewind_interval,
+         launcher_model_cycle_rewind_interval, launcher_model_rewind_interval_label, 4, "4", 6},
     };
     for (const Case& c : cases) {
         auto m = genesis_model();
@@ -126,7 +133,7 @@ TEST(LauncherOptions, GatedCyclersNeedTheirRow) {
     launcher_model_cycle_scaling_filter(nullptr);
     EXPECT_STREQ(launcher_model_fmv_filter_label(nullptr), "Bicubic");
     EXPECT_STREQ(launcher_model_scaling_filter_label(nullptr), "Nearest");
-    EXPECT_STREQ(launcher_model_rewind_depth_label(nullptr), "50");
+    EXPECT_STREQ(launcher_model_rewind_depth_label(nullptr), "60");
     EXPECT_STREQ(launcher_model_display_layout_label(nullptr), "Default");
 }
 

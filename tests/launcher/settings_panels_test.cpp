@@ -83,10 +83,10 @@ TEST_F(SettingsPanels, CycleButtonsStepTheirTables) {
         int start;
         std::initializer_list<int> after;
     } cases[] = {
-        {"row:Rewind buffer", &LauncherSettingsRecord::rewind_depth, 50, {100, 150, 200, 50}},
+        {"row:Rewind buffer", &LauncherSettingsRecord::rewind_depth, 50, {60, 100, 150, 200, 50}},
         {"row:Rewind buffer", &LauncherSettingsRecord::rewind_depth, 75, {100}},
-        {"row:Rewind interval", &LauncherSettingsRecord::rewind_interval, 1, {4, 8, 12, 15, 30, 1}},
-        {"row:Rewind interval", &LauncherSettingsRecord::rewind_interval, 7, {30}},
+        {"row:Rewind interval", &LauncherSettingsRecord::rewind_interval, 1, {4, 6, 8, 12, 15, 30, 1}},
+        {"row:Rewind interval", &LauncherSettingsRecord::rewind_interval, 7, {8}},
         {"row:Sample rate", &LauncherSettingsRecord::audio_freq, 32040, {32000, 44100, 48000, 32040}},
         {"row:Sample rate", &LauncherSettingsRecord::audio_freq, 22050, {32000}},
         {"row:Volume-", &LauncherSettingsRecord::volume, 3, {0, 0}},

@@ -139,7 +139,9 @@ TEST_F(RootWindow, DialogsWaitForARunningLaunchCommit) {
     EXPECT_TRUE(drawn("Skip on Boot"));
 }
 
-TEST_F(RootWindow, RestoreDefaultsRepairsTheCopyAndKeepsInterval30AndReplay) {
+// Restore Defaults gives the host's defaults as they are (an unlisted rewind value included), the
+// run-ahead clamped to its choices and the replay choice kept.
+TEST_F(RootWindow, RestoreDefaultsGivesTheHostsDefaultsAndKeepsReplay) {
     m_->has_default_settings = 1;
     m_->default_settings = m_->settings;
     m_->default_settings.rewind_depth = 75;
@@ -156,8 +158,8 @@ TEST_F(RootWindow, RestoreDefaultsRepairsTheCopyAndKeepsInterval30AndReplay) {
     ASSERT_TRUE(shim_item_rect("Restore Defaults", &r));
     ASSERT_TRUE(gui_.click("Restore Defaults", draw_));
     EXPECT_EQ(m_->restore_request, 0);
-    EXPECT_EQ(m_->settings.rewind_depth, 50);
-    EXPECT_EQ(m_->settings.rewind_interval, 15);
+    EXPECT_EQ(m_->settings.rewind_depth, 75);
+    EXPECT_EQ(m_->settings.rewind_interval, 6);
     EXPECT_EQ(m_->settings.run_ahead, 4);
     EXPECT_EQ(m_->settings.volume, m_->default_settings.volume);
     EXPECT_EQ(m_->settings.record_replay, 1) << "the replay choice survives the restore";

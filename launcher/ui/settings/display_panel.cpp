@@ -19,8 +19,6 @@
 namespace {
 
 constexpr float kCycleH = 30.0f;
-constexpr int kRewindDepths[4] = {50, 100, 150, 200};
-constexpr int kRewindIntervals[6] = {1, 4, 8, 12, 15, 30};
 constexpr int kInterpFps[7] = {0, 90, 120, 144, 165, 240, 360};
 
 struct VsyncChoice {
@@ -63,22 +61,10 @@ int next_of(const int* list, int n, int v, int fallback) {
 }
 
 // ---- Rewind ----
-void step_depth(LauncherModel* m) { m->settings.rewind_depth = next_of(kRewindDepths, 4, m->settings.rewind_depth, 100); }
-const char* depth_label(const LauncherModel* m) {
-    static char s[16];
-    const int v = m->settings.rewind_depth;
-    std::snprintf(s, sizeof s, "%d", in_list(kRewindDepths, 4, v) ? v : 50);
-    return s;
-}
-void step_interval(LauncherModel* m) {
-    m->settings.rewind_interval = next_of(kRewindIntervals, 6, m->settings.rewind_interval, 30);
-}
-const char* interval_label(const LauncherModel* m) {
-    static char s[16];
-    const int v = m->settings.rewind_interval;
-    std::snprintf(s, sizeof s, "%d", in_list(kRewindIntervals, 6, v) ? v : 15);
-    return s;
-}
+void step_depth(LauncherModel* m) { launcher_model_cycle_rewind_depth(m); }
+const char* depth_label(const LauncherModel* m) { return launcher_model_rewind_depth_label(m); }
+void step_interval(LauncherModel* m) { launcher_model_cycle_rewind_interval(m); }
+const char* interval_label(const LauncherModel* m) { return launcher_model_rewind_interval_label(m); }
 
 void rewind_rows(LauncherModel* m, const LauncherTheme* t) {
     LauncherSettingsRecord& s = m->settings;
@@ -88,13 +74,13 @@ void rewind_rows(LauncherModel* m, const LauncherTheme* t) {
     ImGui::BeginDisabled(s.rewind_enabled == 0);
     const float dw = settings_cycle_w(m, "Rewind buffer", t, step_depth, depth_label);
     if (cycle_row("Rewind buffer", depth_label(m), dw, t,
-                  "How many local rewind snapshots to keep (50 / 100 / 150 / 200).\nKeeping more history uses more "
+                  "How many local rewind snapshots to keep (50 / 60 / 100 / 150 / 200).\nKeeping more history uses more "
                   "memory.\nTakes effect on the next launch.") &&
         s.rewind_enabled)
         step_depth(m);
     const float iw = settings_cycle_w(m, "Rewind interval", t, step_interval, interval_label);
     if (cycle_row("Rewind interval", interval_label(m), iw, t,
-                  "Frames between rewind snapshots (1 / 4 / 8 / 12 / 15 / 30).\nSmaller intervals give finer control "
+                  "Frames between rewind snapshots (1 / 4 / 6 / 8 / 12 / 15 / 30).\nSmaller intervals give finer control "
                   "when choosing a moment.\nTakes effect on the next launch.") &&
         s.rewind_enabled)
         step_interval(m);

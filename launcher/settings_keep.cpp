@@ -1,0 +1,22 @@
+// Settings changes kept in the host's file as they are made, and the line beside a control whose
+// change the file did not keep.
+#include <cstdio>
+#include <cstring>
+
+#include "launcher/launcher_model.h"
+
+void launcher_model_note_unsaved(LauncherModel* m, const char* at, const char* text) {
+    if (!m) return;
+    std::snprintf(m->unsaved_at, sizeof m->unsaved_at, "%s", text && at ? at : "");
+    std::snprintf(m->unsaved_text, sizeof m->unsaved_text, "%s", text ? text : "");
+}
+
+void launcher_model_keep_settings(LauncherModel* m) {
+    if (!m || !m->keep_settings || std::memcmp(&m->settings, &m->settings_kept, sizeof m->settings) == 0) return;
+    char row[48] = "";
+    if (m->keep_settings(&m->settings, &m->settings_kept, m->player_count, m->pad_modes_enabled, row, sizeof row))
+        launcher_model_note_unsaved(m, nullptr, nullptr);
+    else
+        launcher_model_note_unsaved(m, row, "Not saved: the settings file could not be written.");
+    m->settings_kept = m->settings;
+}
