@@ -133,19 +133,9 @@ bool netplay_launch(const LauncherHostDesc& d, const char* value, const char* in
 
 std::string s_settings_path;  // the Genesis host's settings.ini, for changes kept as they are made
 
-// A change on the settings or controller page goes into settings.ini at once, over what the file
-// holds; when the file cannot take it, the page shows the file's values again.
 int keep_genesis_settings(LauncherSettingsRecord* now, const LauncherSettingsRecord* was, int player_count,
                           int pad_modes, char* row, int row_size) {
-    AppConfig c;
-    InputMap in;
-    if (app_config_read(s_settings_path.c_str(), &c, &in) >= 0) {
-        launcher_settings_write_back(*now, *was, player_count, pad_modes != 0, &c, &in);
-        if (app_config_store(s_settings_path.c_str(), c, in)) return 1;
-    }
-    std::fprintf(stderr, "[launcher] Could not save %s\n", s_settings_path.c_str());
-    launcher_settings_put_back(now, *was, player_count, row, row_size);
-    return 0;
+    return launcher_settings_keep(s_settings_path.c_str(), now, was, player_count, pad_modes, row, row_size);
 }
 
 LauncherHostDesc genesis_description(const char* title, const char* settings_path) {

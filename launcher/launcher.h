@@ -44,6 +44,10 @@ void launcher_settings_write_back(const LauncherSettingsRecord& now, const Launc
 // row of the first ("Window scale", "Input source 1").
 void launcher_settings_put_back(LauncherSettingsRecord* now, const LauncherSettingsRecord& was, int player_count,
                                 char* row, int row_size);
+// The Genesis host's keep_settings over the settings.ini at path: what changed against was goes into
+// the file over what it holds; when the file does not take it, put back as above and 0.
+int launcher_settings_keep(const char* path, LauncherSettingsRecord* now, const LauncherSettingsRecord* was,
+                           int player_count, int pad_modes, char* row, int row_size);
 
 // ---- launcher_netplay_record.cpp ----
 

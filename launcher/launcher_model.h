@@ -1070,7 +1070,9 @@ struct LauncherModel {
     uint8_t has_default_settings;
     int (*keep_settings)(LauncherSettingsRecord* now, const LauncherSettingsRecord* was, int player_count,
                          int pad_modes, char* row, int row_size);
-    LauncherSettingsRecord settings_kept;  // the record as the host's file holds it
+    LauncherSettingsRecord settings_kept;     // the record as the host's file holds it
+    LauncherSettingsRecord settings_refused;  // the last change the file refused
+    uint8_t settings_refused_set;
     // A change the host's file did not keep: the line shown beside its control (unsaved_at: a settings
     // row's label, "Input source 1", "Deadzone 1" or "bind 1" for a player's controls).
     char unsaved_at[48];

@@ -10,8 +10,9 @@
 void launcher_settings_fill(LauncherSettingsRecord* s, const AppConfig& c, const InputMap& in) {
     std::memset(s, 0, sizeof *s);
     s->output_method = 2;
-    s->window_scale = c.window_scale;
-    s->fullscreen = c.fullscreen;
+    // As the game and the page's rows take them, so that opening the page changes nothing.
+    s->window_scale = std::clamp(c.window_scale, 1, 8);
+    s->fullscreen = std::clamp(c.fullscreen, 0, 2);
     s->linear_filtering = c.linear_filter;
     s->widescreen = c.widescreen;
     s->enable_audio = 1;
@@ -88,4 +89,17 @@ void launcher_settings_put_back(LauncherSettingsRecord* now, const LauncherSetti
         back(&now->port_type[i], was.port_type[i], source);
         back(&now->deadzone[i], was.deadzone[i], deadzone);
     }
+}
+
+int launcher_settings_keep(const char* path, LauncherSettingsRecord* now, const LauncherSettingsRecord* was,
+                           int player_count, int pad_modes, char* row, int row_size) {
+    AppConfig c;
+    InputMap in;
+    if (app_config_read(path, &c, &in) >= 0) {
+        launcher_settings_write_back(*now, *was, player_count, pad_modes != 0, &c, &in);
+        if (app_config_store(path, c, in)) return 1;
+    }
+    std::fprintf(stderr, "[launcher] Could not save %s\n", path);
+    launcher_settings_put_back(now, *was, player_count, row, row_size);
+    return 0;
 }

@@ -345,6 +345,12 @@ void draw_psx_bindings(LauncherModel* m, const LauncherTheme* t, int p) {
         ImGui::TextColored(ui_vec(t->text_muted), "%s", "  (click to rebind, right-click to clear; yellow = bound more than once)");
     }
     psx_table(m, t, p, pad);
+    if (!pad && *psx_kb_refusal()) {
+        ImGui::PushTextWrapPos(0);
+        ImGui::TextColored(ui_vec(t->warn), "%s", psx_kb_refusal());
+        ImGui::PopTextWrapPos();
+        shim_publish("##psx_refusal");
+    }
     if (button("Map All Bindings", 0, true)) {
         launcher_model_begin_map_all(m);
         if (pad && m->capture_active) m->capture_wait_release = !launcher_input_gamepad_at_rest(m->resolved_pad[p]);

@@ -44,6 +44,8 @@ int32_t s_psx_binds_alt[kPsxKbPlayers][kPsxKbButtons];
 uint32_t s_psx_kb_seen_players = 0;
 bool s_psx_loaded = false;
 std::string s_psx_path;
+// Set when another console's file could not be kept: the store then leaves that file alone.
+std::string s_psx_refused;
 
 // The inputs only a PlayStation file names: the face buttons, l1, r1 and the stick rows.
 bool psx_only(int b) { return (b >= 4 && b <= 8) || b == 10 || b >= 16; }
@@ -73,13 +75,22 @@ bool all_unbound(const int32_t* row) {
     return true;
 }
 
-// Another console's file at the same path is kept beside it before the PlayStation format replaces it.
-void keep_backup(const char* path) {
+// Another console's file at the same path is kept beside it before the PlayStation format replaces
+// it; false when the copy could not be written (the file must then stay as it is).
+bool keep_backup(const char* path) {
     std::string text;
-    if (ini_read_whole(path, &text) <= 0) return;
+    if (ini_read_whole(path, &text) <= 0) return true;
     const std::string bak = std::string(path) + ".bak";
-    if (!vantor_atomic_file_store(bak.c_str(), text.data(), text.size()))
-        std::fprintf(stderr, "[Keybinds] could not keep %s\n", bak.c_str());
+    if (vantor_atomic_file_store(bak.c_str(), text.data(), text.size())) return true;
+    const char* slash = std::strrchr(path, '/');
+    char reason[320];
+    std::snprintf(reason, sizeof reason,
+                  "%s belongs to another console and its backup %s.bak could not be written; it was left as it "
+                  "was, and PlayStation key changes are not saved.",
+                  slash ? slash + 1 : path, slash ? slash + 1 : path);
+    s_psx_refused = reason;
+    std::fprintf(stderr, "[Keybinds] could not keep %s; %s left as it was\n", bak.c_str(), path);
+    return false;
 }
 
 }  // namespace
@@ -125,6 +136,7 @@ int psx_kb_parse_ini(const char* path, int32_t primary[][kPsxKbButtons], int32_t
 }
 
 int psx_kb_write_ini(const char* path) {
+    if (!s_psx_refused.empty() && s_psx_path == (path ? path : "")) return 0;  // another console's file
     std::vector<std::string> out(std::begin(kHeader), std::end(kHeader));
     out.emplace_back();
     for (int p = 0; p < kPsxKbPlayers; ++p) {
@@ -139,6 +151,7 @@ void vui_psx_binds_init(const char* path) {
     fill_defaults(s_psx_binds, s_psx_binds_alt);
     s_psx_path = path ? path : "";
     s_psx_loaded = true;
+    s_psx_refused.clear();
     std::string text;
     const int present = ini_read_whole(path, &text);
     if (present < 0) return;  // unreadable: the defaults, the file left alone
@@ -149,10 +162,12 @@ void vui_psx_binds_init(const char* path) {
                 for (int b = 0; b < kPsxKbButtons; ++b) s_psx_binds[p][b] = kPsxDefaults[b];
         return;
     }
-    if (present > 0) keep_backup(path);
     fill_defaults(s_psx_binds, s_psx_binds_alt);
+    if (present > 0 && !keep_backup(path)) return;  // the conversion stops: the other file stays
     psx_kb_write_ini(path);
 }
+
+const char* psx_kb_refusal() { return s_psx_refused.c_str(); }
 
 void psx_kb_ensure(const char* path) {
     if (!s_psx_loaded || s_psx_path != (path ? path : "")) vui_psx_binds_init(path);
@@ -226,4 +241,7 @@ int psx_kb_matches_profile(const char* path, int p, const char* file) {
     return !std::memcmp(s_psx_binds[p], pri, sizeof pri) && !std::memcmp(s_psx_binds_alt[p], alt, sizeof alt);
 }
 
-void psx_kb_store_unload() { s_psx_loaded = false; }
+void psx_kb_store_unload() {
+    s_psx_loaded = false;
+    s_psx_refused.clear();
+}

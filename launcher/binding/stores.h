@@ -110,7 +110,9 @@ void psx_kb_ensure(const char* path);
 // a PlayStation-only button. seen gets bit p for each [player p+1] section.
 int psx_kb_parse_ini(const char* path, int32_t primary[][kPsxKbButtons], int32_t alternate[][kPsxKbButtons],
                      uint32_t* seen);
-int psx_kb_write_ini(const char* path);  // 1 written
+int psx_kb_write_ini(const char* path);  // 1 written; 0 also while the file is another console's
+// Why the store leaves its file alone (another console's file whose backup could not be written), or "".
+const char* psx_kb_refusal();
 int32_t psx_kb_key(int player, int button, int slot);
 int32_t psx_kb_default_key(int player, int button);
 void psx_kb_set_key(const char* path, int player, int button, int slot, int32_t code);

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -17,6 +19,7 @@
 #include "launcher/binding/controller_page.h"
 #include "launcher/binding/kb_profiles.h"
 #include "launcher/binding/pad_poll.h"
+#include "launcher/launcher.h"
 #include "launcher/launcher_model.h"
 #include "launcher/platform.h"
 #include "launcher/theme.h"
@@ -418,6 +421,78 @@ TEST_F(ControllerPage, DeviceOptionsByPlayerDevice) {
     m_->mod_provider = nullptr;
     frames(2);
     EXPECT_FALSE(drawn("cfg_device RUMBLE"));
+}
+
+// Every save that fails is shown by the control whose change it was (the line above a settings row,
+// below a player's bindings, in the profile row's note), and the control shows what the file holds.
+TEST_F(ControllerPage, FailedSavesAreShownByTheirControls) {
+    static std::string s_path;
+    s_path = path_;
+    m_->keep_settings = [](LauncherSettingsRecord* now, const LauncherSettingsRecord* was, int players, int pad_modes,
+                           char* row, int size) {
+        return launcher_settings_keep(s_path.c_str(), now, was, players, pad_modes, row, size);
+    };
+    m_->settings.window_scale = 2;  // as the file gives it: the page draws it unchanged
+    m_->settings.rewind_enabled = 1;
+    m_->settings_kept = m_->settings;
+    profile("Pad.ini", "[player1]\nup = I\n");
+    ASSERT_EQ(mkdir(path_.c_str(), 0755), 0);  // settings.ini cannot be replaced
+    const char* kSettingsLine = "Not saved: the settings file could not be written.";
+    auto keep = [&] {
+        launcher_model_keep_settings(m_.get());
+        frames(2);
+    };
+    struct Case {
+        const char* name;
+        int view;
+        std::function<void()> change;
+        const char* line;     // what the window shows
+        const char* control;  // the control it is shown by
+        bool above;           // the line is just above the control, else below it
+        std::function<bool()> file_value;  // the control shows what the file holds again
+    } cases[] = {
+        {"settings page: linear filtering", kViewSettings, [&] { click("##filter"); keep(); }, kSettingsLine,
+         "##filter", true, [&] { return m_->settings.linear_filtering == 0; }},
+        {"settings page: rewind interval", kViewSettings, [&] { click("row:Rewind interval"); keep(); },
+         kSettingsLine, "row:Rewind interval", true, [&] { return m_->settings.rewind_interval == 15; }},
+        {"controller page: deadzone", kViewController, [&] { m_->settings.deadzone[0] = 40; keep(); },
+         kSettingsLine, "##dz", true, [&] { return m_->settings.deadzone[0] == 0; }},
+        {"controller page: a key binding", kViewController,
+         [&] {
+             launcher_binds_set_button(m_.get(), 1, 0, SDL_SCANCODE_W);
+             frames(2);
+         },
+         "Up not saved: settings.ini could not be written.", "binds", false,
+         [&] { return gen_key(0, kGenUp) == SDL_SCANCODE_UP && std::string(m_->key_labels[0][0]) == "Up"; }},
+        {"controller page: the profile row", kViewController,
+         [&] {
+             std::snprintf(g_kb_profiles.selected, 33, "%s", "Pad");
+             g_kb_profiles.dirty = true;
+             frames(1);
+             click("Load");
+         },
+         "The keys could not be saved; keys unchanged.", "##kb_profile", false,
+         [&] { return gen_key(0, kGenUp) == SDL_SCANCODE_UP && std::string(m_->key_labels[0][0]) == "Up"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_->view = c.view;
+        launcher_model_note_unsaved(m_.get(), nullptr, nullptr);
+        frames(2);
+        c.change();
+        EXPECT_TRUE(c.file_value());
+        const bool note = std::string(c.line) == m_->unsaved_text;
+
+
+        const ShimRect line = rect(note ? "##unsaved" : c.line), control = rect(c.control);
+        if (c.above) {
+            EXPECT_LT(line.y, control.y);
+            EXPECT_GT(line.y + line.h + 12, control.y) << "just above its control";
+        } else {
+            EXPECT_GT(line.y, control.y);
+        }
+        EXPECT_TRUE(std::filesystem::is_directory(path_)) << "nothing replaced the unreadable file";
+    }
 }
 
 }  // namespace

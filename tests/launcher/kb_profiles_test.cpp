@@ -239,6 +239,43 @@ TEST_F(KbProfiles, LoadRules) {
     EXPECT_STREQ(m_->key_labels[1][0], "I");  // displays reloaded
 }
 
+// A line the load does not understand keeps that button's key and is named in the status; a file
+// whose every line is understood says only that it loaded.
+TEST_F(KbProfiles, LinesNotUnderstoodKeepTheirKeys) {
+    profile("Broken.ini", "[player1]\nup = NotAKey\ndown = Banana\nleft = W\nstart = None\nc =\n");
+    profile("Many.ini", "[player1]\nleft = W\nturbo = Q\n");
+    struct Case {
+        const char* name;
+        const char* note;
+        bool warned;
+        int32_t up, down, left, start;
+    } cases[] = {
+        {"Broken", "Profile loaded: Broken (2 lines not understood: up, down)", true, 20, 81, 26, 0},
+        // Rows the file does not list take their defaults, as in every profile.
+        {"Many", "Profile loaded: Many (1 line not understood: turbo)", true, 82, 81, 26, 40},
+    };
+    for (const Case& c : cases) {
+        launcher_binds_reset_player(m_.get(), 1);
+        launcher_binds_set_button(m_.get(), 1, kGenUp, 20);  // Up on T before the load
+        std::snprintf(g_kb_profiles.selected, 33, "%s", c.name);
+        ASSERT_EQ(kb_profile_load(m_.get(), 0), 0) << c.name;
+        EXPECT_STREQ(g_kb_profiles.note, c.note);
+        EXPECT_EQ(g_kb_profiles.note_failed, c.warned) << c.name;
+        EXPECT_EQ(gen_key(0, kGenUp), c.up) << c.name;
+        EXPECT_EQ(gen_key(0, kGenDown), c.down) << c.name;
+        EXPECT_EQ(gen_key(0, kGenLeft), c.left) << c.name;
+        EXPECT_EQ(gen_key(0, kGenStart), c.start) << c.name;
+        kb_profile_read(m_.get(), 0);
+        EXPECT_STREQ(g_kb_profiles.in_use, c.name) << "the keys in use are the profile's as loaded";
+    }
+    // Every line understood: the plain status.
+    profile("Fine.ini", "[player1]\nup = I\n");
+    std::snprintf(g_kb_profiles.selected, 33, "%s", "Fine");
+    ASSERT_EQ(kb_profile_load(m_.get(), 0), 0);
+    EXPECT_STREQ(g_kb_profiles.note, "Profile loaded: Fine");
+    EXPECT_FALSE(g_kb_profiles.note_failed);
+}
+
 TEST_F(KbProfiles, InUseRenameDelete) {
     profile("Arrows.ini", "[player1]\nup = W\n");
     kb_profile_read(m_.get(), 0);
@@ -265,8 +302,9 @@ TEST_F(KbProfiles, InUseRenameDelete) {
     const char* notes[] = {"Profile saved: X", "Not a profile name.",
                            "Default is built in. It cannot be replaced, renamed or deleted.",
                            "A profile of that name exists.", "That profile is no longer in the folder.",
-                           "That file holds no keys; keys unchanged.", "The profile could not be read or written."};
-    for (int code = 0; code <= 6; ++code) {
+                           "That file holds no keys; keys unchanged.", "The profile could not be read or written.",
+                           "The keys could not be saved; keys unchanged."};
+    for (int code = 0; code <= 7; ++code) {
         kb_profile_note(code, "Profile saved", "X");
         EXPECT_STREQ(g_kb_profiles.note, notes[code]) << code;
         EXPECT_EQ(g_kb_profiles.note_failed, code != 0);

@@ -1,6 +1,8 @@
 // The keybinds.ini stores of the NES, generic and PlayStation runtimes over small fixture files:
 // reading rules, what each writer keeps and writes, and the PlayStation keyboard profiles.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <SDL.h>
 
@@ -115,6 +117,29 @@ TEST_F(KeybindsStores, PlayStationFileRules) {
     EXPECT_EQ(test_read_file(path_ + ".bak"), generic);
     EXPECT_EQ(psx_kb_key(0, 0, 0), SDL_SCANCODE_UP);
     EXPECT_NE(read().find("triangle  = A\n"), std::string::npos) << read();
+}
+
+// A backup that cannot be written stops the conversion: the other console's file stays as it was,
+// later key changes do not replace it, and the store says why.
+TEST_F(KeybindsStores, PlayStationConversionStopsWithoutItsBackup) {
+    const std::string generic = "[player1]\na = Q\nup = W\n";
+    use_path(dir_ + "/other.ini");
+    write(generic);
+    ASSERT_EQ(mkdir((path_ + ".bak").c_str(), 0755), 0);  // the backup's name is taken by a folder
+    psx_kb_ensure(path_.c_str());
+    EXPECT_EQ(read(), generic);
+    EXPECT_EQ(psx_kb_key(0, 0, 0), SDL_SCANCODE_UP) << "the defaults in memory";
+    EXPECT_NE(std::string(psx_kb_refusal()).find("other.ini.bak could not be written"), std::string::npos)
+        << psx_kb_refusal();
+    psx_kb_set_key(path_.c_str(), 0, 0, 0, SDL_SCANCODE_W);
+    psx_kb_reset_player(path_.c_str(), 1);
+    EXPECT_EQ(read(), generic);
+
+    rmdir((path_ + ".bak").c_str());
+    launcher_binds_unload_stores();
+    psx_kb_ensure(path_.c_str());
+    EXPECT_STREQ(psx_kb_refusal(), "");
+    EXPECT_EQ(test_read_file(path_ + ".bak"), generic) << "converted once the backup can be kept";
 }
 
 TEST_F(KeybindsStores, PlayStationProfiles) {

@@ -235,6 +235,47 @@ TEST_F(PreloadedCatalog, SavedChoicesAndTheirRefusals) {
                               "[mods.preloaded/alpha/gx]\nenabled = 1\n");
 }
 
+// Saved option values go through the file's own string rules: a literal string is a value, anything
+// after the closing quote makes the value unreadable (the feature unavailable) and the line is kept
+// as written until the user chooses again; then the feature's lines are written whole.
+TEST_F(PreloadedCatalog, SavedValuesAreDecodedStrictly) {
+    const struct {
+        std::string line;
+        bool readable;
+        const char* value;
+    } cases[] = {
+        {"speed = \"10\"", true, "10"},
+        {"speed = '10'", true, "10"},
+        {"speed = \"1\\u0030\" # set by hand", true, "10"},
+        {"speed = \"10\"\xC3\xA9", false, "5"},
+        {"speed = \"10\" junk", false, "5"},
+        {"speed = \"1\xC0\xB0\"", false, "5"},
+        {"speed = \"10", false, "5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        genesis_preloaded_mod_reset();
+        ASSERT_TRUE(add("a.toml", manifest("alpha", "1.0", kSpeed)));
+        const std::string file = "[mods.preloaded/alpha/fx]\nenabled = 1\n" + c.line + "\n";
+        test_write_file(settings_, file);
+        genesis_preloaded_mod_initialize(settings_.c_str(), "KTB");
+        const VantorLauncherCModProvider* p = layered();
+        VantorLauncherCModOption o{};
+        ASSERT_EQ(p->option_get(p->user_data, "alpha", "fx", 0, &o), 1);
+        EXPECT_STREQ(o.value, c.value);
+        VantorLauncherCModFeature f{};
+        ASSERT_EQ(p->feature_get(p->user_data, 0, &f), 1);
+        EXPECT_EQ(f.enabled, c.readable ? 1 : 0);
+        ASSERT_EQ(app_config_save(settings_.c_str()), 1);
+        EXPECT_EQ(test_read_file(settings_), file) << "nothing chosen, nothing written";
+        if (c.readable) continue;
+        ASSERT_EQ(p->set_option(p->user_data, "alpha", "fx", "speed", "0"), 1);
+        ASSERT_EQ(p->enable(p->user_data, "alpha", "fx", 1), 1);
+        ASSERT_EQ(app_config_save(settings_.c_str()), 1);
+        EXPECT_EQ(test_read_file(settings_), "[mods.preloaded/alpha/fx]\nenabled = 1\nspeed = \"0\"\n");
+    }
+}
+
 TEST_F(PreloadedCatalog, LegacySettingsMigrateOnce) {
     const std::string migration =
         "[[legacy_settings]]\nfeature = \"fx\"\nfile = \"old.ini\"\nsection = \"fx\"\nenabled_key = \"on\"\n"

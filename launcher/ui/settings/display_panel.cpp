@@ -52,8 +52,6 @@ bool cycle_row(const char* label, const char* value, float w, const LauncherThem
     return pressed;
 }
 
-bool in_list(const int* list, int n, int v) { return std::find(list, list + n, v) != list + n; }
-
 int next_of(const int* list, int n, int v, int fallback) {
     for (int i = 0; i < n; ++i)
         if (list[i] == v) return list[(i + 1) % n];
