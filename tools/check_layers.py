@@ -3,17 +3,19 @@
 
 Layers, low to high; a file may include its own layer and those below:
   workers      background workers and the capture streams they write
+  settings     the settings file, the data folder's paths, below everything that reads them;
+               theme/ beside it
   console      generated/, machine/, video/, sound/, diagnostics/: the translated routines, the
                machine, its chips and the reports of the frame they run, which call one another
                inside a frame and link as one group
   persist      battery RAM, states, snapshots, replays
-  settings     the settings file, the data folder's paths; theme/ beside it
   mods         the mod catalogs and the package library
   host         the runner; launcher/ beside it
 
 Beside the order: mods/ includes neither host/ nor launcher/, launcher/ includes nothing of host/,
 and host/ reaches launcher/ only from the entry that starts it. Every file is stored through the
-atomic store, so any layer may include it; it includes no project header in turn.
+atomic store and the image identity is read everywhere, so any layer may include them; they include
+no project header in turn.
 
 Upward includes the tree still holds are listed in KNOWN; one that is gone must leave the list too.
 Usage: check_layers.py [source root] | --self-test
@@ -25,16 +27,16 @@ import tempfile
 
 LAYERS = [
     ("workers",),
+    ("settings", "theme"),
     ("generated", "machine", "video", "sound", "diagnostics"),
     ("persist",),
-    ("settings", "theme"),
     ("mods",),
     ("host", "launcher"),
 ]
 RANK = {folder: rank for rank, folders in enumerate(LAYERS) for folder in folders}
 
 # Headers every layer may include; they include no project header.
-LEAVES = {"persist/atomic_file.h"}
+LEAVES = {"persist/atomic_file.h", "generated/game_identity.h"}
 
 # The one file of host/ that starts the launcher.
 HOST_TO_LAUNCHER = {"host/rom_choice.cpp"}
@@ -42,37 +44,29 @@ HOST_TO_LAUNCHER = {"host/rom_choice.cpp"}
 # Upward includes that remain, as "file -> header".
 KNOWN = {
     # The runner's persistence still reaches into the host it serves (frame loop services, input,
-    # overlay, sim step, run set-up) and reads the settings record and the data folder.
+    # overlay, sim step, run set-up).
     "persist/feedback_playback.cpp -> host/sim_step.h",
     "persist/feedback_replay.cpp -> host/runtime_setup.h",
     "persist/feedback_replay.cpp -> host/sim_step.h",
-    "persist/feedback_replay.cpp -> settings/app_config.h",
     "persist/load_hold.cpp -> host/frame_loop_services.h",
     "persist/load_hold.cpp -> host/input.h",
     "persist/load_hold.cpp -> host/overlay_host.h",
     "persist/load_hold.cpp -> host/video_setup.h",
-    "persist/load_hold.cpp -> settings/app_config.h",
-    "persist/local_states.cpp -> settings/host_paths.h",
     "persist/local_states_screen.cpp -> host/frame_loop_services.h",
     "persist/local_states_screen.cpp -> host/input.h",
     "persist/rb_digest.cpp -> host/benchmark.h",
     "persist/rb_probe.cpp -> host/sim_step.h",
     "persist/rb_state.cpp -> host/sim_step_rb.h",
     "persist/runner_sram.cpp -> host/runtime_setup.h",
-    "persist/runner_sram.cpp -> settings/app_config.h",
-    "persist/runner_sram.cpp -> settings/host_paths.h",
     "persist/runner_state.cpp -> host/frame_loop_services.h",
-    "persist/runner_state.cpp -> settings/host_paths.h",
     "persist/state_writer.cpp -> host/video_setup.h",
     # Replays record the mod choices through the provider table of mods/.
     "persist/feedback_mods.cpp -> mods/mod_provider.h",
-    # The console's reports read the settings record, the command line and the frame loop; its
-    # PNG writer takes the state folder from persist/, the row pipeline the sim step's hooks.
+    # The console's reports read the command line and the frame loop; its PNG writer takes the
+    # state folder from persist/, the row pipeline the sim step's hooks.
     "diagnostics/evidence.cpp -> host/run_options.h",
     "diagnostics/session.h -> persist/replay_writer.h",
     "diagnostics/stage_report.cpp -> host/frame_loop.h",
-    "diagnostics/stage_report.cpp -> settings/app_config.h",
-    "video/display_view.cpp -> settings/app_config.h",
     "video/png_writer.cpp -> persist/runner_state.h",
     "video/row_pipeline.cpp -> host/sim_step.h",
 }
@@ -134,12 +128,18 @@ SELF_TEST = [
     ("launcher/a.cpp", "host/b.h", "launcher/ includes nothing of host/"),
     ("host/a.cpp", "launcher/b.h", "host/ reaches launcher/ only"),
     ("settings/a.cpp", "mods/b.h", "settings/ is below mods/"),
+    ("settings/a.cpp", "persist/b.h", "settings/ is below persist/"),
+    ("theme/a.cpp", "launcher/b.h", "theme/ is below launcher/"),
+    ("generated/game_identity.h", "machine/b.h", "is a leaf"),
     ("sound/a.cpp", "persist/b.h", "sound/ is below persist/"),
     ("workers/a.h", "machine/b.h", "workers/ is below machine/"),
     ("persist/atomic_file.cpp", "persist/b.h", "is a leaf"),
     ("host/rom_choice.cpp", "launcher/launcher.h", None),
     ("launcher/a.cpp", "settings/b.h", None),
     ("video/a.cpp", "persist/atomic_file.h", None),
+    ("settings/a.cpp", "persist/atomic_file.h", None),
+    ("settings/a.cpp", "generated/game_identity.h", None),
+    ("video/a.cpp", "settings/b.h", None),
     ("machine/a.cpp", "diagnostics/b.h", None),
     ("host/a.cpp", "cartridge/b.h", None),
 ]
