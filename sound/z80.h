@@ -73,6 +73,7 @@ extern uint64_t s_z80_progress;                              // Z80 cycles advan
 extern uint32_t s_fallback_unique_pcs;                       // distinct PCs that needed the interpreter
 extern uint64_t s_fallback_steps;                            // interpreted steps
 extern uint64_t s_native_steps;                              // compiled-page steps
+extern uint64_t g_z80_bus_events;  // Z80 bus accesses other than RAM reads (the run loop's spin check)
 int32_t z80_run_span(int32_t start, int32_t end);            // runs [start, end) of the line; returns the position reached
 void z80_apply_pending_reset();                              // takes a pending reset before the Z80 runs
 void z80_request_vint();                                     // raises the Z80 INT line for about one line

@@ -26,6 +26,7 @@ inline uint64_t z80_time() { return g_snd_frame * kMasterClocksPerFrame + z80_st
 
 inline uint8_t mem_read(GenesisBus* bus, uint16_t a) {
     if (a < kYmStart) return bus->z80_ram[a & kZ80RamMask];
+    ++g_z80_bus_events;
     if (a < kIdleStart) {
         ym_timer_update(bus, z80_time());
         return bus->ym_status;
@@ -39,6 +40,7 @@ inline uint8_t mem_read(GenesisBus* bus, uint16_t a) {
 }
 
 inline void mem_write(GenesisBus* bus, uint16_t a, uint8_t v) {
+    ++g_z80_bus_events;
     if (a < kYmStart) {
         bus->z80_ram[a & kZ80RamMask] = v;
     } else if (a < kIdleStart) {
@@ -61,6 +63,8 @@ inline void mem_write(GenesisBus* bus, uint16_t a, uint8_t v) {
 }
 
 }  // namespace
+
+uint64_t g_z80_bus_events;
 
 uint8_t z80_read(void* bus, uint16_t addr) { return mem_read(static_cast<GenesisBus*>(bus), addr); }
 void z80_write(void* bus, uint16_t addr, uint8_t value) { mem_write(static_cast<GenesisBus*>(bus), addr, value); }

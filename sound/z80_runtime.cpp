@@ -179,23 +179,77 @@ void sms_dispatch_miss(uint16_t pc) {
     ++s_fallback_steps;
 }
 
+// A spin loop (the driver polling RAM for a command) repeats one pass exactly: once a pass came
+// back to its start with every register but R and the cycle count as before, having done nothing
+// but read RAM, and no interrupt can arrive, every later whole pass in the span is the same pass.
+// Those passes are counted instead of run.
+struct SpinMark {
+    Z80State regs;       // at the pass's start
+    int32_t pos = -1;    // span position of the pass's start; -1: no pass being watched
+    int32_t last = 0;    // position of the pass's latest step
+    uint64_t steps = 0;
+    uint64_t events = 0;  // bus events and interpreter steps at the pass's start
+};
+
+inline uint64_t spin_events() { return g_z80_bus_events + s_fallback_steps; }
+
+// LD A,R is the one way a pass can see R, which differs from pass to pass.
+inline bool reads_r(uint16_t pc) {
+    const uint8_t* ram = g_machine.bus.z80_ram;
+    const uint8_t op = ram[pc & kZ80RamMask], next = ram[(pc + 1) & kZ80RamMask];
+    return (op == 0xED && next == 0x5F) || ((op == 0xDD || op == 0xFD) && next == 0xED);
+}
+
+// Called on arriving at a pass's start again; skips the whole passes that fit before end.
+void spin_skip(SpinMark& m, int32_t& pos, int32_t end, uint64_t& steps) {
+    Z80State now = g_z80;
+    now.r = m.regs.r;
+    now.cycles = m.regs.cycles;
+    const bool same = spin_events() == m.events && !(g_machine.z80.state & kZ80StateIntPending) &&
+                      std::memcmp(&now, &m.regs, sizeof now) == 0;
+    if (same) {
+        const int32_t pass = pos - m.pos;
+        const int32_t k = (end - pos) / pass;
+        if (k > 0) {
+            const uint64_t n = steps - m.steps;
+            const unsigned dr = unsigned(g_z80.r - m.regs.r) & 0x7F;
+            g_z80.r = uint8_t((g_z80.r & 0x80) | ((g_z80.r + unsigned(k) * dr) & 0x7F));
+            g_z80.cycles += uint64_t(k) * uint64_t(pass);
+            steps += uint64_t(k) * n;
+            s_native_steps += uint64_t(k) * n;
+            pos += k * pass;
+            s_z80_off = uint32_t(pos - pass + (m.last - m.pos)) * kZ80MasterPerCycle;
+        }
+    }
+    m.regs = g_z80;
+    m.pos = pos;
+    m.steps = steps;
+    m.events = spin_events();
+}
+
 int32_t z80_run_span(int32_t start, int32_t end) {
     if (start >= end) return start;
     z80_apply_pending_reset();
     int32_t pos = start;
     uint64_t steps = 0;
+    SpinMark mark;
     while (pos < end) {
         ++steps;
         s_z80_off = uint32_t(pos) * kZ80MasterPerCycle;
         const uint64_t before = g_z80.cycles;
+        const uint16_t pc = g_z80.pc;
+        if (mark.pos >= 0) {
+            mark.last = pos;
+            if (reads_r(pc)) mark.pos = -1;
+        }
         if (g_z80.halted) {
             g_z80.cycles += kCyclesHaltStep;
             step_r();
-        } else if (g_z80.pc > kPagedEnd || !s_pages) {
-            sms_dispatch_miss(g_z80.pc);
+        } else if (pc > kPagedEnd || !s_pages) {
+            sms_dispatch_miss(pc);
         } else {
             const uint64_t fallbacks = s_fallback_steps;
-            s_pages[g_z80.pc >> 10]();
+            s_pages[pc >> 10]();
             if (s_fallback_steps == fallbacks) ++s_native_steps;
         }
         if (g_z80.ei_delay) {
@@ -204,6 +258,15 @@ int32_t z80_run_span(int32_t start, int32_t end) {
             take_interrupt();
         }
         pos += int32_t(g_z80.cycles - before);
+        if (mark.pos >= 0 && g_z80.pc == mark.regs.pc) {
+            spin_skip(mark, pos, end, steps);
+        } else if (g_z80.pc < pc && s_pages) {
+            // A backward jump: the start of a pass to watch.
+            mark.regs = g_z80;
+            mark.pos = pos;
+            mark.steps = steps;
+            mark.events = spin_events();
+        }
     }
     z80_state_to_core();
     s_z80_progress += uint64_t(pos - start);

@@ -138,3 +138,65 @@ TEST(Z80Pages, CompiledFromTheCartridgeSoundProgram) {
     EXPECT_TRUE(program == compiled)
         << "the sound program changed: run python3 tools/z80_pages.py build/cartridge/sound.bin generated/";
 }
+
+// A long span over a polling loop gives the machine a step at a time gives: same registers (R and
+// cycles too), position, step counts, RAM and sound writes, at span ends that cut a pass anywhere,
+// with and without an interrupt raised at the span's start.
+TEST(Z80Pages, LongSpanMatchesSingleSteps) {
+    struct After {
+        Z80State regs;
+        uint32_t off;
+        uint64_t native;
+        int32_t pos;
+        std::vector<AudioEvent> events;
+        uint8_t ram[8192];
+    };
+    auto run = [](const PageSet& set, int frames, int32_t length, bool vint, bool single) {
+        z80t_reset_machine();
+        z80_set_pages(set.pages);
+        z80t_load_program(set.image, set.size);
+        z80t_run_frames(frames, 0, nullptr);
+        s_line_base = 10 * kMasterClocksPerLine;
+        if (vint) z80_request_vint();
+        const int32_t start = g_machine.z80_line_pos, end = start + length;
+        const uint64_t native = s_native_steps;
+        int32_t pos = start;
+        if (single) {
+            while (pos < end) pos = z80_run_span(pos, pos + 1);
+        } else {
+            pos = z80_run_span(start, end);
+        }
+        After a;
+        std::memcpy(&a.regs, &g_z80, sizeof g_z80);
+        a.off = s_z80_off;
+        a.native = s_native_steps - native;
+        a.pos = pos;
+        a.events = z80t_drain_events();
+        std::memcpy(a.ram, g_machine.bus.z80_ram, sizeof a.ram);
+        return a;
+    };
+    for (const PageSet& set : kSets) {
+        for (int frames : {1, 2, 5}) {
+            for (int32_t length : {57, 228, 1001, 20000}) {
+                for (bool vint : {false, true}) {
+                    const After whole = run(set, frames, length, vint, false);
+                    const After steps = run(set, frames, length, vint, true);
+                    const std::string where = std::string(set.name) + " frames " + std::to_string(frames) + " length " +
+                                              std::to_string(length) + (vint ? " after INT" : "");
+                    EXPECT_EQ(std::memcmp(&whole.regs, &steps.regs, sizeof whole.regs), 0) << where;
+                    EXPECT_EQ(whole.regs.r, steps.regs.r) << where;
+                    EXPECT_EQ(whole.regs.cycles, steps.regs.cycles) << where;
+                    EXPECT_EQ(whole.off, steps.off) << where;
+                    EXPECT_EQ(whole.pos, steps.pos) << where;
+                    EXPECT_EQ(whole.native, steps.native) << where;
+                    EXPECT_EQ(std::memcmp(whole.ram, steps.ram, sizeof whole.ram), 0) << where;
+                    ASSERT_EQ(whole.events.size(), steps.events.size()) << where;
+                    for (size_t i = 0; i < whole.events.size(); ++i) {
+                        EXPECT_EQ(whole.events[i].stamp, steps.events[i].stamp) << where << " " << i;
+                        EXPECT_EQ(whole.events[i].value, steps.events[i].value) << where << " " << i;
+                    }
+                }
+            }
+        }
+    }
+}
