@@ -26,7 +26,6 @@ struct FmOperator {
     uint8_t key_on;       // key state in effect
     uint8_t key_req;      // key state last written to $28, taken at the next clock
     uint8_t ssg_toggle;   // SSG-EG alternate flips since key-on
-    uint8_t ssg_glitch;   // this sample is heard with the inversion before the last flip
     // decoded from the registers, rebuilt after a restore
     uint32_t inc;         // phase increment per sample without LFO PM
     uint16_t fnum;        // F-number in effect (11 bits)
@@ -98,6 +97,7 @@ public:
     uint8_t pm_step;                              // LFO PM step of this sample (bits 0-2 size, bit 3 sign)
     uint32_t ssg_mask;                            // bit c * 4 + o: operator o of channel c has SSG-EG on
     uint32_t ssg_live;                            // the same bits: its SSG check may act on the next sample
+    uint32_t eg_fresh;                            // the same bits: entered the attack on this sample (cleared after it)
 
 private:
     // ym2612_regs.cpp
@@ -130,7 +130,7 @@ public:
     void write(uint32_t port, uint8_t data);      // port 0/2 address of part I/II, 1/3 data
 
     // ym2612_chip_state.cpp
-    static constexpr size_t kStateSize = 857;     // length of the save/restore blob
+    static constexpr size_t kStateSize = 833;     // length of the save/restore blob
     void save(uint8_t* out) const;                // writes kStateSize bytes
     bool restore(const uint8_t* in, size_t len);  // false (chip untouched) unless a valid blob
 

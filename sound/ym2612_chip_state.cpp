@@ -7,7 +7,7 @@
 namespace {
 
 constexpr uint32_t kStateMagic = 0x53324D59;   // "YM2S"
-constexpr uint32_t kStateVersion = 2;
+constexpr uint32_t kStateVersion = 3;
 constexpr uint32_t kMaxLfoSub = 108;           // longest LFO step is 109 samples
 constexpr int32_t kOpOutMin = -8192;           // operator outputs are 14-bit signed
 constexpr int32_t kOpOutMax = 8191;
@@ -77,7 +77,6 @@ void Ym2612Chip::save(uint8_t* out) const {
             w.u8(op.key_on);
             w.u8(op.key_req);
             w.u8(op.ssg_toggle);
-            w.u8(op.ssg_glitch);
         }
     }
 }
@@ -111,7 +110,6 @@ bool Ym2612Chip::restore(const uint8_t* in, size_t len) {
             op.key_on = static_cast<uint8_t>(r.u8(1));
             op.key_req = static_cast<uint8_t>(r.u8(1));
             op.ssg_toggle = static_cast<uint8_t>(r.u8(1));
-            op.ssg_glitch = static_cast<uint8_t>(r.u8(1));
         }
     }
     if (!r.ok || r.p != in + kStateSize) return false;

@@ -10,8 +10,9 @@ namespace {
 constexpr uint32_t kLfoMask = 0x7F;             // 128 LFO steps per cycle
 constexpr uint32_t kLevelMax = 0x1FFF;          // log-domain level clamp of the chip
 constexpr uint16_t kSilentAtten = 0x340;        // from here every phase gives an output of 0
-constexpr int32_t kAccMin = -8192;              // channel accumulator: 14 bits, clamped at every carrier
-constexpr int32_t kAccMax = 8191;
+constexpr int32_t kAccMin = -256;               // channel accumulator: 9 bits, clamped at every carrier
+constexpr int32_t kAccMax = 255;
+constexpr int32_t kCarrierShift = 5;            // a carrier's 14-bit output enters the sum as 9 bits
 constexpr uint32_t kAmPeak = 126;               // AM attenuation at LFO step 0
 
 // Samples per LFO step, $22 bits 0-2: 3.98 Hz .. 72.2 Hz at an 8 MHz clock, as the chip is documented.
@@ -95,9 +96,10 @@ inline int32_t op_output(uint32_t phase10, uint32_t atten) {
     return (out ^ neg) - neg;
 }
 
-// The accumulator after one more carrier: the chip clamps every partial sum.
+// The accumulator after one more carrier: the chip adds each carrier's output >> 5 and clamps
+// every partial sum to 9 bits.
 inline int32_t accumulate(int32_t acc, int32_t out) {
-    const int32_t s = acc + out;
+    const int32_t s = acc + (out >> kCarrierShift);
     return s < kAccMin ? kAccMin : (s > kAccMax ? kAccMax : s);
 }
 
@@ -121,6 +123,7 @@ void FmEngine::clock() {
     pm_step = static_cast<uint8_t>(((pm & 0x08) ? (~pm & 7) : (pm & 7)) | ((pm & 0x10) ? 0x08 : 0));
     if (ssg_live) ssg_sample();
     envelope_tick();
+    eg_fresh = 0;
     advance_phases();
 }
 
@@ -158,53 +161,52 @@ void FmEngine::output(int c, int32_t* left, int32_t* right) {
         o3 = op_out(2, o2_prev >> 1);
         o2 = op_out(1, o1 >> 1);
         o4 = op_out(3, o3 >> 1);
-        acc = o4;
+        acc = o4 >> kCarrierShift;
         break;
     case 1:   // (1 + 2) -> 3 -> 4
         o3 = op_out(2, (o1 + o2_prev) >> 1);
         o2 = op_out(1, 0);
         o4 = op_out(3, o3 >> 1);
-        acc = o4;
+        acc = o4 >> kCarrierShift;
         break;
     case 2:   // (1 + (2 -> 3)) -> 4
         o3 = op_out(2, o2_prev >> 1);
         o2 = op_out(1, 0);
         o4 = op_out(3, (o1 + o3) >> 1);
-        acc = o4;
+        acc = o4 >> kCarrierShift;
         break;
     case 3:   // ((1 -> 2) + 3) -> 4
         o3 = op_out(2, 0);
         o2 = op_out(1, o1 >> 1);
         o4 = op_out(3, (o2 + o3) >> 1);
-        acc = o4;
+        acc = o4 >> kCarrierShift;
         break;
     case 4:   // 1 -> 2*, 3 -> 4*
         o3 = op_out(2, 0);
         o2 = op_out(1, o1 >> 1);
         o4 = op_out(3, o3 >> 1);
-        acc = accumulate(o2, o4);
+        acc = accumulate(o2 >> kCarrierShift, o4);
         break;
     case 5:   // 1 -> 2*, 3*, 4*
         o3 = op_out(2, o1 >> 1);
         o2 = op_out(1, o1 >> 1);
         o4 = op_out(3, o1 >> 1);
-        acc = accumulate(accumulate(o3, o2), o4);
+        acc = accumulate(accumulate(o3 >> kCarrierShift, o2), o4);
         break;
     case 6:   // 1 -> 2*, 3*, 4*
         o3 = op_out(2, 0);
         o2 = op_out(1, o1 >> 1);
         o4 = op_out(3, 0);
-        acc = accumulate(accumulate(o3, o2), o4);
+        acc = accumulate(accumulate(o3 >> kCarrierShift, o2), o4);
         break;
     default:   // 1*, 2*, 3*, 4*
         o3 = op_out(2, 0);
         o2 = op_out(1, 0);
         o4 = op_out(3, 0);
-        acc = accumulate(accumulate(accumulate(o1, o3), o2), o4);
+        acc = accumulate(accumulate(accumulate(o1 >> kCarrierShift, o3), o2), o4);
         break;
     }
     chan.op2_prev = o2;
-    const int32_t sum = acc >> 5;   // 9 bits
-    *left = chan.pan_l ? sum : 0;
-    *right = chan.pan_r ? sum : 0;
+    *left = chan.pan_l ? acc : 0;
+    *right = chan.pan_r ? acc : 0;
 }

@@ -50,42 +50,55 @@ bool ssg_inverted(const FmOperator& op) {
     return (op.ssg & 0x08) && (((op.ssg >> 2) ^ op.ssg_toggle) & 1);
 }
 
+// Shapes 11 (alternate, hold) and 13 (attack, hold) hold their inverted end: the level stays where
+// the last decay step left it. The other holding shapes fall silent.
+bool ssg_holds_up(const FmOperator& op) {
+    const uint8_t shape = op.ssg & 0x07;
+    return shape == 0x03 || shape == 0x05;
+}
+
 // A hold that has taken effect: level and inversion stay as they are until a key change.
 bool held(const FmOperator& op) {
     return (op.ssg & 0x01) && op.eg_state != kEgAttack && (!(op.ssg & 0x02) || op.ssg_toggle) &&
-           op.att == (ssg_inverted(op) ? kSsgThreshold : kFmMaxAtten);
+           (ssg_holds_up(op) || op.att == kFmMaxAtten);
 }
 
 // The SSG check of the next sample may change something: at or past $200 and not yet settled
-// (held, or silent in release), or heard with the old inversion this sample.
+// (held, or silent in release).
 bool ssg_pending(const FmOperator& op) {
-    if (op.ssg_glitch) return true;
     if (op.att < kSsgThreshold) return false;
     if (op.eg_state == kEgRelease) return op.att != kFmMaxAtten;
     return !held(op);
 }
 
-void start_attack(FmOperator& op) {
+// Enters the attack. From another phase the chip takes no attack step on this sample.
+bool start_attack(FmOperator& op) {
+    const bool fresh = op.eg_state != kEgAttack;
     op.eg_state = kEgAttack;
     if (effective_rate(op.ar, op.ksr) >= kEgInstantRate) op.att = 0;
+    return fresh;
 }
 
-// SSG-EG at or past the threshold, in attack, decay or sustain.
-void ssg_update(FmOperator& op) {
-    if (op.ssg & 0x01) {   // hold: alternate flips once, then the level stays at its end
+// SSG-EG at or past the threshold, in attack, decay or sustain. True when the attack restarts from
+// another phase.
+bool ssg_update(FmOperator& op) {
+    if (op.ssg & 0x01) {   // hold: alternate sets the inversion, the level stays or falls silent
         if (op.ssg & 0x02) op.ssg_toggle = 1;
-        if (op.eg_state != kEgAttack) op.att = ssg_inverted(op) ? kSsgThreshold : kFmMaxAtten;
-        return;
+        if (op.eg_state != kEgAttack && !ssg_holds_up(op)) op.att = kFmMaxAtten;
+        return false;
     }
+    // repeat: alternate flips the inversion, otherwise the phase restarts; both restart the
+    // attack from the level reached
     if (op.ssg & 0x02)
         op.ssg_toggle ^= 1;
     else
         op.phase = 0;
-    start_attack(op);
+    return start_attack(op);
 }
 
-void step_operator(FmOperator& op, uint32_t counter) {
+void step_operator(FmOperator& op, uint32_t counter, bool fresh) {
     const bool ssg = (op.ssg & 0x08) != 0;
+    if (fresh) return;   // the attack starts on the next step
     if (op.eg_state == kEgAttack && op.att == 0) op.eg_state = kEgDecay;
     if (op.eg_state == kEgDecay && op.att >= op.sl) op.eg_state = kEgSustain;
 
@@ -109,33 +122,34 @@ void step_operator(FmOperator& op, uint32_t counter) {
         }
         return;
     }
-    if (ssg && (op.ssg & 0x01) && op.eg_state != kEgRelease && op.att >= kSsgThreshold) return;   // held
+    if (ssg && op.eg_state != kEgRelease && op.att >= kSsgThreshold) return;   // SSG-EG decays no further than $200
     const uint32_t add = (1u << (step - 1)) << (ssg ? 2 : 0);
     uint32_t a = op.att + add;
     if (ssg && op.eg_state == kEgRelease && a >= kSsgThreshold) a = kFmMaxAtten;   // SSG release ends at $200
     op.att = static_cast<uint16_t>(a < kFmMaxAtten ? a : kFmMaxAtten);
 }
 
-void tick_operator(FmOperator& op, uint32_t counter) {
+void tick_operator(FmOperator& op, uint32_t counter, bool fresh) {
     // Released down to silence: every step clamps at the maximum again and release is heard as it
     // stands, so nothing can change until a key on.
     if (op.eg_state == kEgRelease && op.att == kFmMaxAtten) {
         op.heard = kFmMaxAtten;
         return;
     }
-    step_operator(op, counter);
+    step_operator(op, counter, fresh);
     op.heard = static_cast<uint16_t>(fm_envelope_output(op));
 }
 
 }  // namespace
 
 uint32_t fm_envelope_output(const FmOperator& op) {
-    if (op.eg_state != kEgRelease && (ssg_inverted(op) ^ op.ssg_glitch)) return (kSsgThreshold - op.att) & kFmMaxAtten;
+    if (op.eg_state != kEgRelease && ssg_inverted(op)) return (kSsgThreshold - op.att) & kFmMaxAtten;
     return op.att;
 }
 
 // A key write reaches operators 2-4 four samples after the chip sees it and operator 1 one
-// sample later still.
+// sample later still. A key-on starts the attack without a step and without an SSG check on that
+// sample: the chip's SSG inversion follows the key state of the sample before.
 void FmEngine::advance_keys() {
     --key_dirty;
     for (FmChannel& c : ch) {
@@ -150,12 +164,11 @@ void FmEngine::advance_keys() {
                 op.key_on = 1;
                 op.phase = 0;
                 op.ssg_toggle = 0;
-                op.ssg_glitch = 0;
                 start_attack(op);
+                eg_fresh |= 1u << ((&c - ch) * 4 + o);
             } else {
                 // the level heard so far is where the release starts
                 if (op.eg_state != kEgRelease && ssg_inverted(op)) op.att = (kSsgThreshold - op.att) & kFmMaxAtten;
-                op.ssg_glitch = 0;
                 op.key_on = 0;
                 op.eg_state = kEgRelease;
             }
@@ -166,21 +179,17 @@ void FmEngine::advance_keys() {
 }
 
 // The SSG checks run every sample: at or past $200 an operator inverts, holds or repeats in any
-// phase but release, and is heard for that one sample with its inversion before the flip; in
-// release it falls silent.
+// phase but release; in release it falls silent. An operator keyed on this sample is checked from
+// the next one.
 void FmEngine::ssg_sample() {
-    for (uint32_t m = ssg_live; m; m &= m - 1) {
+    for (uint32_t m = ssg_live & ~eg_fresh; m; m &= m - 1) {
         const int i = __builtin_ctz(m);
         FmOperator& op = ch[i >> 2].op[i & 3];
-        op.ssg_glitch = 0;
         if (op.att >= kSsgThreshold) {
-            if (op.eg_state == kEgRelease) {
+            if (op.eg_state == kEgRelease)
                 op.att = kFmMaxAtten;
-            } else {
-                const uint8_t toggle = op.ssg_toggle;
-                ssg_update(op);
-                op.ssg_glitch = toggle != op.ssg_toggle;
-            }
+            else if (ssg_update(op))
+                eg_fresh |= 1u << i;
         }
         op.heard = static_cast<uint16_t>(fm_envelope_output(op));
         if (!ssg_pending(op)) ssg_live &= ~(1u << i);
@@ -203,7 +212,11 @@ void FmEngine::envelope_tick() {
     eg_sub = 0;
     eg_counter = (eg_counter + 1) & kEgCounterMask;
     if (eg_counter == 0) eg_counter = 1;
+    uint32_t fresh = eg_fresh;
     for (FmChannel& c : ch)
-        for (FmOperator& op : c.op) tick_operator(op, eg_counter);
+        for (FmOperator& op : c.op) {
+            tick_operator(op, eg_counter, fresh & 1);
+            fresh >>= 1;
+        }
     if (ssg_mask) ssg_refresh();
 }

@@ -42,7 +42,7 @@ void FmEngine::reset() {
     eg_sub = 0;
     key_dirty = 0;
     am_value = pm_step = 0;
-    ssg_mask = ssg_live = 0;
+    ssg_mask = ssg_live = eg_fresh = 0;
     for (FmChannel& c : ch)
         for (FmOperator& op : c.op) {
             op.att = kFmMaxAtten;

@@ -45,11 +45,11 @@ constexpr SceneFold kScenes[] = {
     {"show again", 1324, 1451, 0xF1A72D7F6F478506ull},
 };
 constexpr uint32_t kFrames = 1450;
-constexpr const char* kStateHash = "AEA870B98D04BC9F";
-constexpr const char* kAudioStateHash = "F35715E8BAE3180A";
+constexpr const char* kStateHash = "B1D479E11D6BDFED";
+constexpr const char* kAudioStateHash = "364CE67F5FEFE868";
 constexpr uint64_t kPngFold = 0x80AB88AF0DAF1CA2ull;   // frames 0, 10, ... 1450 at 640x448, in capture order
-constexpr uint64_t kWavHash = 0xF69E29D0834306C2ull;
-constexpr uint64_t kReplayHashLines = 0x6629BDB952C9545Eull;  // the feedback replay's "H" lines, each with its newline
+constexpr uint64_t kWavHash = 0x9FEC1DAC83468202ull;
+constexpr uint64_t kReplayHashLines = 0xCCC4E5CEDD9D66A6ull;  // the feedback replay's "H" lines, each with its newline
 
 // The renderer's shortcuts on (the default) and off.
 struct PathCase {

@@ -27,8 +27,10 @@ int32_t out_at(uint32_t phase, int32_t mod, int tl) {
     return fm_operator_output(static_cast<uint32_t>(static_cast<int32_t>(phase >> 10) + mod), static_cast<uint32_t>(tl) << 3);
 }
 
-int32_t clamp14(int32_t v) {
-    return v < -8192 ? -8192 : (v > 8191 ? 8191 : v);
+// One more carrier into the 9-bit channel sum: its output >> 5, clamped.
+int32_t add9(int32_t acc, int32_t out) {
+    const int32_t v = acc + (out >> 5);
+    return v < -256 ? -256 : (v > 255 ? 255 : v);
 }
 
 }  // namespace
@@ -141,7 +143,8 @@ TEST(FmTiming, OperatorThreeHearsOperatorTwoOneSampleLate) {
     }
 }
 
-// Four loud carriers: every partial sum is clamped to 14 bits in the order 1, 3, 2, 4.
+// Four loud carriers: each enters the sum as its output >> 5 and every partial sum is clamped to
+// 9 bits in the order 1, 3, 2, 4.
 TEST(FmClipping, EachPartialSumOfCarriersIsClamped) {
     const int mul[4] = {1, 2, 3, 5};
     FmRig rig;
@@ -155,9 +158,10 @@ TEST(FmClipping, EachPartialSumOfCarriersIsClamped) {
             const uint32_t steps = static_cast<uint32_t>(k == 0 ? m + 1 : m + 2);
             o[k] = out_at(steps * kInc1084 * static_cast<uint32_t>(mul[k]) & 0xFFFFF, 0, 0);
         }
-        const int32_t want = clamp14(clamp14(clamp14(o[0] + o[2]) + o[1]) + o[3]) >> 5;
+        const int32_t want = add9(add9(add9(add9(0, o[0]), o[2]), o[1]), o[3]);
         ASSERT_EQ(out[static_cast<size_t>(m)], want) << m;
-        partial_differs += want != clamp14(o[0] + o[1] + o[2] + o[3]) >> 5;
+        const int32_t once = (o[0] >> 5) + (o[1] >> 5) + (o[2] >> 5) + (o[3] >> 5);   // clamped only at the end
+        partial_differs += want != (once < -256 ? -256 : (once > 255 ? 255 : once));
     }
     EXPECT_GT(partial_differs, 100) << "the scenario never clipped a partial sum";
 }
@@ -191,12 +195,11 @@ namespace {
 
 // The heard level of operator 1 with SSG-EG, checked sample by sample against the chip's rule:
 // from the level of the sample before, at or past $200 outside release the operator inverts
-// (alternate), holds or restarts its attack and phase (repeat) and is heard for that one sample
-// with its inversion before the flip; in release it goes silent.
+// (alternate), holds or restarts its attack and phase (repeat), and is heard with the inversion
+// it has after the check; in release it goes silent. The keying sample itself is not checked.
 struct SsgTrace {
     int turnarounds = 0;     // samples on which the check acted without holding
     int flips = 0;           // inversion changes
-    int glitches = 0;        // samples heard with the inversion before a flip
     int phase_resets = 0;
     bool ended_silent = false;
     uint8_t toggle_at_key = 0;
@@ -220,7 +223,6 @@ SsgTrace trace_ssg(uint8_t ar, uint8_t shape, int key_off_at, int samples) {
         if (n == key_off_at) rig.key(0, 0);
         const uint16_t att = op.att;
         const uint8_t state = op.eg_state, toggle = op.ssg_toggle;
-        const bool was_inverted = ((op.ssg >> 2) & 1) != toggle;
         rig.chip.engine.clock();
         if (state == kEgRelease || op.eg_state == kEgRelease) {
             // A released SSG operator never rests between $200 and silence.
@@ -241,10 +243,7 @@ SsgTrace trace_ssg(uint8_t ar, uint8_t shape, int key_off_at, int samples) {
             }
         }
         const bool inverted = ((op.ssg >> 2) & 1) != op.ssg_toggle;
-        const bool glitch = want_toggle != toggle;
-        EXPECT_EQ(op.heard, heard_with(op.att, glitch ? was_inverted : inverted))
-            << std::hex << int(shape) << " sample " << std::dec << n;
-        t.glitches += glitch;
+        EXPECT_EQ(op.heard, heard_with(op.att, inverted)) << std::hex << int(shape) << " sample " << std::dec << n;
     }
     t.ended_silent = op.att == 0x3FF;
     return t;
@@ -256,23 +255,22 @@ TEST(FmSsgEg, ChecksEverySampleInAttackDecayAndSustain) {
     struct Case {
         uint8_t ar, shape;
         int turnarounds, flips;   // over 2,000 samples (-1: at least 50)
-        uint8_t toggle_at_key;    // inversion flips after the keying sample
     };
     // AR 31: DR 24 at key code 19 is rate 50, 6 per tick with SSG-EG on average, so a segment is
     // about 85 ticks (256 samples): seven segments end in 2,000 samples. AR 20 (rate 42) attacks
     // from silence: its first samples and the start of every later attack lie at or past $200,
-    // where repeat and alternate act on every sample, and alternate with hold flips on the
-    // keying sample already.
+    // where repeat and alternate act on every sample, and alternate with hold sets the inversion
+    // on the first sample after the keying one.
     const Case cases[] = {
-        {0x1F, 0x8, 7, 0, 0}, {0x1F, 0x9, 0, 0, 0}, {0x1F, 0xA, 7, 7, 0}, {0x1F, 0xB, 0, 1, 0},
-        {0x1F, 0xC, 7, 0, 0}, {0x1F, 0xD, 0, 0, 0}, {0x1F, 0xE, 7, 7, 0}, {0x1F, 0xF, 0, 1, 0},
-        {0x14, 0x8, -1, 0, 0}, {0x14, 0x9, 0, 0, 0}, {0x14, 0xA, -1, -1, 1}, {0x14, 0xB, 0, 0, 1},
-        {0x14, 0xC, -1, 0, 0}, {0x14, 0xD, 0, 0, 0}, {0x14, 0xE, -1, -1, 1}, {0x14, 0xF, 0, 0, 1},
+        {0x1F, 0x8, 7, 0}, {0x1F, 0x9, 0, 0}, {0x1F, 0xA, 7, 7}, {0x1F, 0xB, 0, 1},
+        {0x1F, 0xC, 7, 0}, {0x1F, 0xD, 0, 0}, {0x1F, 0xE, 7, 7}, {0x1F, 0xF, 0, 1},
+        {0x14, 0x8, -1, 0}, {0x14, 0x9, 0, 0}, {0x14, 0xA, -1, -1}, {0x14, 0xB, 0, 1},
+        {0x14, 0xC, -1, 0}, {0x14, 0xD, 0, 0}, {0x14, 0xE, -1, -1}, {0x14, 0xF, 0, 1},
     };
     for (const Case& c : cases) {
         const SsgTrace t = trace_ssg(c.ar, c.shape, -1, 2000);
         const std::string what = "AR " + std::to_string(c.ar) + " shape " + std::to_string(c.shape);
-        EXPECT_EQ(t.toggle_at_key, c.toggle_at_key) << what;
+        EXPECT_EQ(t.toggle_at_key, 0) << what << ": the keying sample is not checked";
         if (c.turnarounds < 0)
             EXPECT_GE(t.turnarounds, 50) << what;
         else
@@ -281,31 +279,28 @@ TEST(FmSsgEg, ChecksEverySampleInAttackDecayAndSustain) {
             EXPECT_GE(t.flips, 50) << what;
         else
             EXPECT_EQ(t.flips, c.flips) << what;
-        EXPECT_EQ(t.glitches, t.flips) << what;
     }
 }
 
-// Mode 10 at its first turnaround: the level restarts at 0 while the inversion still lags one
-// sample, so one sample is heard at full level between the quiet end of the fall and the inverted
-// rise ($200 heard).
-TEST(FmSsgEg, ModeTenTurnaroundIsHeardLoudForOneSample) {
+// Mode 10 at its first turnaround: the fall ends near $200 and the inverted rise starts from $200
+// heard, with no loud sample between them.
+TEST(FmSsgEg, ModeTenTurnaroundStaysQuiet) {
     FmRig rig;
     rig.ch_reg(0, 0xB0, 0x07);
     rig.op(0, 0, 0x01, 0x00, 0x1F, 24, 0, 0xFF, 0x0A);
     rig.freq(0, 4, 1084);
     rig.key_settled(0, 1);
     std::vector<uint32_t> heard;
+    size_t at = 0;   // first sample heard inverted
     for (int n = 0; n < 500; ++n) {
         rig.chip.engine.clock();
         heard.push_back(rig.oper(0, 0).heard);
+        if (!at && rig.oper(0, 0).ssg_toggle) at = heard.size() - 1;
     }
-    size_t at = 1;
-    while (at < heard.size() && heard[at] != 0) ++at;
-    ASSERT_LT(at + 1, heard.size());
-    EXPECT_GE(heard[at - 1], 0x1FCu);   // the fall has reached $200
-    EXPECT_EQ(heard[at], 0u);
-    EXPECT_EQ(heard[at + 1], 0x200u);
-    for (size_t i = at + 1; i < at + 20; ++i) EXPECT_GE(heard[i], 0x1C0u) << "the inverted rise starts quiet";
+    ASSERT_GT(at, 10u);
+    ASSERT_LT(at + 20, heard.size());
+    EXPECT_EQ(heard[at], 0x200u) << "the rise starts from $200 heard";
+    for (size_t i = at - 5; i < at + 20; ++i) EXPECT_GE(heard[i], 0x1C0u) << "sample " << i;
 }
 
 TEST(FmSsgEg, ReleaseEndsInSilenceAtHalfAttenuation) {

@@ -354,7 +354,7 @@ TEST(FmStateBlob, BadBlobsAreRefusedAndLeaveTheChipUntouched) {
     const Bad bads[] = {
         {"short", SIZE_MAX, 0},
         {"magic", 0, 0x00},
-        {"version", 4, 0x01},
+        {"version", 4, 0x02},
         {"address above 9 bits", 9, 0x02},
         {"dac enable", 12, 2},
         {"LFO step", 527, 0x80},
@@ -367,7 +367,7 @@ TEST(FmStateBlob, BadBlobsAreRefusedAndLeaveTheChipUntouched) {
         {"attenuation above 10 bits", op0 + 5, 0x04},
         {"envelope state", op0 + 6, 4},
         {"key flag", op0 + 7, 2},
-        {"SSG glitch flag", op0 + 10, 2},
+        {"SSG inversion flag", op0 + 9, 2},
     };
     for (const Bad& b : bads) {
         FmRig dst;

@@ -107,7 +107,7 @@ const Scenario kScenarios[] = {
          s.key(4, 0x5);
          s.freq(5, 4, 1200);
      },
-     {0x8a07ebd46a7845ec, 0xb723af9f083f7ff9, 0xbf66a59dc26ffdd3, 0xce7191d373343c59, 0x92b42bff70ec5565, 0x8e12908245906d0d}},
+     {0x97255e68af838489, 0x0e941dfed4e97f1c, 0x14b1de0bd712ecd9, 0x702b851981d5a229, 0xe4adb4d5e7fc535f, 0x5ee073419bcb322d}},
     {"SSG-EG shapes", 12000,
      [](Script& s) {
          for (int c = 0; c < 6; ++c) {
@@ -124,7 +124,7 @@ const Scenario kScenarios[] = {
          s.now = 9000;
          for (int c = 0; c < 6; c += 2) s.key(c, 0);
      },
-     {0x834e6e6122388895, 0x3a523f974043f9c5, 0x33dd88d65ed11975, 0x88242c4389211bb5, 0x3be48dfd802404a1, 0xcb6d2fc881b6aba1}},
+     {0x5154e4679fab6315, 0x918010821cea2c1d, 0x873c26425b11c625, 0x149c620b3a9ec851, 0x0e68306c2ad9c2c9, 0x402ac2fe1631b799}},
     {"LFO AM and PM", 10000,
      [](Script& s) {
          s.reg(0, 0x22, 0x0D);
@@ -156,7 +156,7 @@ const Scenario kScenarios[] = {
          s.reg(0, 0x27, 0x00);
          s.key(2, 0xF);
      },
-     {0x8fed60f1e1889625, 0x8fed60f1e1889625, 0x82baa14d32784d4d, 0x8fed60f1e1889625, 0x8fed60f1e1889625, 0x8fed60f1e1889625}},
+     {0x8fed60f1e1889625, 0x8fed60f1e1889625, 0x6ab0430084d653d5, 0x8fed60f1e1889625, 0x8fed60f1e1889625, 0x8fed60f1e1889625}},
     {"rates, key scale, release and retrigger", 9000,
      [](Script& s) {
          for (int c = 0; c < 6; ++c) {
@@ -175,7 +175,7 @@ const Scenario kScenarios[] = {
              for (int c = 0; c < 6; ++c) s.key(c, (t + c) % 2 ? 0 : 0xF);
          }
      },
-     {0xdc144be881605391, 0xe2d119e34b54f0d1, 0x78fda52e55d284fd, 0xa63a4b7138baac61, 0x85046d193fd077e9, 0x25e4a91fce8c8d}},
+     {0xdc144be881605391, 0x774cc4e1355acb9d, 0xe6c3c72110280f4d, 0xa63a4b7138baac61, 0x315f1decd4538f7d, 0x0025e4a91fce8c8d}},
     {"detune, multiple and block", 4000,
      [](Script& s) {
          for (int c = 0; c < 6; ++c) {
@@ -189,7 +189,7 @@ const Scenario kScenarios[] = {
              s.key(c, 0xF);
          }
      },
-     {0x6e96cfc547c9c961, 0x10fff1d759c08b79, 0xf09328ba660b0ae5, 0x2fb9cc97b6261539, 0x4e961869bdeb6fb5, 0x265e4b0ac5c72c09}},
+     {0x6ad9a7b174252691, 0x786108637ae9013d, 0x6f3dd2f7bb49482d, 0xb1b5c2aeccf62c5d, 0x0247bd94118185cd, 0x468016f0f5e98e79}},
 };
 
 }  // namespace
