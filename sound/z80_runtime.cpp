@@ -188,16 +188,27 @@ struct SpinMark {
     int32_t pos = -1;    // span position of the pass's start; -1: no pass being watched
     int32_t last = 0;    // position of the pass's latest step
     uint64_t steps = 0;
+    uint64_t native = 0;  // s_native_steps at the pass's start (halted steps are not native)
     uint64_t events = 0;  // bus events and interpreter steps at the pass's start
 };
 
 inline uint64_t spin_events() { return g_z80_bus_events + s_fallback_steps; }
 
-// LD A,R is the one way a pass can see R, which differs from pass to pass.
-inline bool reads_r(uint16_t pc) {
+// LD A,R and LD R,A are the ways a pass can see or set R, which the skip takes to advance alike in
+// every pass; a prefix before ED is taken as one of them.
+inline bool touches_r(uint16_t pc) {
     const uint8_t* ram = g_machine.bus.z80_ram;
     const uint8_t op = ram[pc & kZ80RamMask], next = ram[(pc + 1) & kZ80RamMask];
-    return (op == 0xED && next == 0x5F) || ((op == 0xDD || op == 0xFD) && next == 0xED);
+    return (op == 0xED && (next == 0x5F || next == 0x4F)) || ((op == 0xDD || op == 0xFD) && next == 0xED);
+}
+
+// Watches a pass starting at the current step.
+inline void spin_mark(SpinMark& m, int32_t pos, uint64_t steps) {
+    m.regs = g_z80;
+    m.pos = pos;
+    m.steps = steps;
+    m.native = s_native_steps;
+    m.events = spin_events();
 }
 
 // Called on arriving at a pass's start again; skips the whole passes that fit before end.
@@ -216,15 +227,12 @@ void spin_skip(SpinMark& m, int32_t& pos, int32_t end, uint64_t& steps) {
             g_z80.r = uint8_t((g_z80.r & 0x80) | ((g_z80.r + unsigned(k) * dr) & 0x7F));
             g_z80.cycles += uint64_t(k) * uint64_t(pass);
             steps += uint64_t(k) * n;
-            s_native_steps += uint64_t(k) * n;
+            s_native_steps += uint64_t(k) * (s_native_steps - m.native);
             pos += k * pass;
             s_z80_off = uint32_t(pos - pass + (m.last - m.pos)) * kZ80MasterPerCycle;
         }
     }
-    m.regs = g_z80;
-    m.pos = pos;
-    m.steps = steps;
-    m.events = spin_events();
+    spin_mark(m, pos, steps);
 }
 
 int32_t z80_run_span(int32_t start, int32_t end) {
@@ -232,7 +240,10 @@ int32_t z80_run_span(int32_t start, int32_t end) {
     z80_apply_pending_reset();
     int32_t pos = start;
     uint64_t steps = 0;
+    // A pass may start anywhere in a loop: watching from the span's first step saves running up to
+    // the loop's jump first.
     SpinMark mark;
+    if (s_pages) spin_mark(mark, pos, steps);
     while (pos < end) {
         ++steps;
         s_z80_off = uint32_t(pos) * kZ80MasterPerCycle;
@@ -240,7 +251,7 @@ int32_t z80_run_span(int32_t start, int32_t end) {
         const uint16_t pc = g_z80.pc;
         if (mark.pos >= 0) {
             mark.last = pos;
-            if (reads_r(pc)) mark.pos = -1;
+            if (touches_r(pc)) mark.pos = -1;
         }
         if (g_z80.halted) {
             g_z80.cycles += kCyclesHaltStep;
@@ -261,11 +272,7 @@ int32_t z80_run_span(int32_t start, int32_t end) {
         if (mark.pos >= 0 && g_z80.pc == mark.regs.pc) {
             spin_skip(mark, pos, end, steps);
         } else if (g_z80.pc < pc && s_pages) {
-            // A backward jump: the start of a pass to watch.
-            mark.regs = g_z80;
-            mark.pos = pos;
-            mark.steps = steps;
-            mark.events = spin_events();
+            spin_mark(mark, pos, steps);  // a backward jump: the start of a pass to watch
         }
     }
     z80_state_to_core();

@@ -141,7 +141,7 @@ TEST(Z80Pages, CompiledFromTheCartridgeSoundProgram) {
 
 // A long span over a polling loop gives the machine a step at a time gives: same registers (R and
 // cycles too), position, step counts, RAM and sound writes, at span ends that cut a pass anywhere,
-// with and without an interrupt raised at the span's start.
+// halted or running, with and without an interrupt raised at the span's start.
 TEST(Z80Pages, LongSpanMatchesSingleSteps) {
     struct After {
         Z80State regs;
@@ -151,13 +151,14 @@ TEST(Z80Pages, LongSpanMatchesSingleSteps) {
         std::vector<AudioEvent> events;
         uint8_t ram[8192];
     };
-    auto run = [](const PageSet& set, int frames, int32_t length, bool vint, bool single) {
+    auto run = [](const PageSet& set, int frames, int32_t length, bool vint, bool halted, bool single) {
         z80t_reset_machine();
         z80_set_pages(set.pages);
         z80t_load_program(set.image, set.size);
         z80t_run_frames(frames, 0, nullptr);
         s_line_base = 10 * kMasterClocksPerLine;
         if (vint) z80_request_vint();
+        g_z80.halted = halted ? 1 : 0;
         const int32_t start = g_machine.z80_line_pos, end = start + length;
         const uint64_t native = s_native_steps;
         int32_t pos = start;
@@ -178,11 +179,13 @@ TEST(Z80Pages, LongSpanMatchesSingleSteps) {
     for (const PageSet& set : kSets) {
         for (int frames : {1, 2, 5}) {
             for (int32_t length : {57, 228, 1001, 20000}) {
-                for (bool vint : {false, true}) {
-                    const After whole = run(set, frames, length, vint, false);
-                    const After steps = run(set, frames, length, vint, true);
+                for (int mode = 0; mode < 4; ++mode) {
+                    const bool vint = mode & 1, halted = mode & 2;
+                    const After whole = run(set, frames, length, vint, halted, false);
+                    const After steps = run(set, frames, length, vint, halted, true);
                     const std::string where = std::string(set.name) + " frames " + std::to_string(frames) + " length " +
-                                              std::to_string(length) + (vint ? " after INT" : "");
+                                              std::to_string(length) + (vint ? " after INT" : "") +
+                                              (halted ? " halted" : "");
                     EXPECT_EQ(std::memcmp(&whole.regs, &steps.regs, sizeof whole.regs), 0) << where;
                     EXPECT_EQ(whole.regs.r, steps.regs.r) << where;
                     EXPECT_EQ(whole.regs.cycles, steps.regs.cycles) << where;
