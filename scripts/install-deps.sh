@@ -7,6 +7,7 @@ pkgs=(
   libimgui-dev libstb-dev libxxhash-dev libtomlplusplus-dev libboost-context-dev
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   binutils-m68k-linux-gnu z80asm python3
+  clang libclang-rt-14-dev
   xvfb xauth x11-xserver-utils fonts-lato fonts-noto-core fonts-noto-color-emoji
 )
 missing=()

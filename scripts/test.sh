@@ -25,3 +25,6 @@ export LSAN_OPTIONS=suppressions=$here/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd "$sanitized" && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$(nproc)" --timeout 1200 \
     -LE "benchmark|zex")
+
+# Fuzzing lane: every parser of outside input under libFuzzer, a fixed number of inputs each.
+bash "$here/scripts/fuzz.sh"

@@ -1,0 +1,38 @@
+// Save-state files through the runner's loader (--load-state, LOAD_STATE and the quick slots all
+// load by path). The first byte picks the form: the input as the whole file, or the input as byte
+// patches over a real state of the booted game (offset, xor) with an optional cut, which reaches the
+// checks behind the magic and the layout.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "persist/runner_state.h"
+#include "tests/fuzz/fuzz_machine.h"
+#include "tests/fuzz/fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    fuzz_boot_machine();
+    std::vector<uint8_t> file;
+    if (data[0] & 1) {
+        file = fuzz_state_image();
+        size_t i = 1;
+        if (data[0] & 2 && size >= 5) {
+            uint32_t cut;
+            std::memcpy(&cut, data + 1, 4);
+            file.resize(cut % (file.size() + 1));
+            i = 5;
+        }
+        for (; i + 5 <= size && !file.empty(); i += 5) {
+            uint32_t at;
+            std::memcpy(&at, data + i, 4);
+            file[at % file.size()] ^= data[i + 4];
+        }
+    } else {
+        file.assign(data + 1, data + size);
+    }
+    const std::string path = fuzz_write("native_save_1.bin", file.data(), file.size());
+    runner_load_state_file(path.c_str());
+    return 0;
+}

@@ -1,0 +1,21 @@
+// Quick slots: the slot listing reads each slot's thumbnail (magic and stamp checked), then slot 1
+// is loaded through its path. The first byte picks which file the rest of the input becomes.
+#include <cstddef>
+#include <cstdint>
+
+#include "persist/local_states.h"
+#include "persist/runner_state.h"
+#include "tests/fuzz/fuzz_machine.h"
+#include "tests/fuzz/fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    fuzz_boot_machine();
+    const std::vector<uint8_t>& good = fuzz_state_image();
+    const bool thumb = data[0] & 1;
+    fuzz_write("native_save_1.bin", thumb ? good.data() : data + 1, thumb ? good.size() : size - 1);
+    if (thumb) fuzz_write("native_save_1.thumb", data + 1, size - 1);
+    refresh_slots();
+    runner_load_state_file(local_states_slot_path(1, false).c_str());
+    return 0;
+}
