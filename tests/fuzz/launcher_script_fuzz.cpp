@@ -1,4 +1,4 @@
-// The launcher's automation script (WYX_SCRIPT): split into commands and each stepped over a model
+// The launcher's automation script (the text of WYX_SCRIPT): split into commands and each stepped over a model
 // and a window-less platform record, as the launcher's frame loop steps them. Inputs naming a path
 // with a slash are skipped so that no command can write outside the scratch folder, the working
 // folder of this process.
@@ -35,8 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     launcher_model_init(m.get(), &s, &d, "");
     LauncherPlatform p{};
     p.event_scale = 1.0f;
-    setenv("WYX_SCRIPT", script.c_str(), 1);
-    launcher_script_load();
+    launcher_script_load_text(script.c_str());
     for (int i = 0; i < 256 && launcher_script_active(); ++i) {
         if (launcher_debug_step_impl(&p, m.get())) break;
         m->action = kActionNone;
@@ -44,7 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
     }
-    unsetenv("WYX_SCRIPT");
-    launcher_script_load();
+    launcher_script_load_text(nullptr);
     return 0;
 }

@@ -1,13 +1,16 @@
 // Save-state files through the runner's loader (--load-state, LOAD_STATE and the quick slots all
 // load by path). The first byte picks the form: the input as the whole file, or the input as byte
-// patches over a real state of the booted game (offset, xor) with an optional cut, which reaches the
-// checks behind the magic and the layout.
+// patches over a real state of the booted game (offset, xor) with an optional cut and, when asked,
+// the body's checksum made right again, which reaches the checks behind the checksum.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include <zlib.h>
+
 #include "persist/runner_state.h"
+#include "persist/runner_state_file.h"
 #include "tests/fuzz/fuzz_machine.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -28,6 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             uint32_t at;
             std::memcpy(&at, data + i, 4);
             file[at % file.size()] ^= data[i + 4];
+        }
+        if (data[0] & 4 && file.size() > kStateOffCpu) {
+            const uint32_t crc = static_cast<uint32_t>(
+                crc32(0, file.data() + kStateOffCpu, static_cast<uInt>(file.size() - kStateOffCpu)));
+            std::memcpy(file.data() + kStateOffCrc, &crc, 4);
         }
     } else {
         file.assign(data + 1, data + size);
