@@ -31,15 +31,19 @@
 #include "launcher/platform.h"
 #include "launcher/textures.h"
 #include "mods/preloaded_catalog.h"
+#include "persist/atomic_file.h"
+#include "persist/outside_file.h"
 #include "launcher/theme.h"
 #include "launcher/window_icon.h"
-#include "persist/atomic_file.h"
 
 char g_last_relaunch_exe[512];
 const char* g_launcher_keybinds_path = nullptr;
 const char* g_launcher_config_path = nullptr;
 
 namespace {
+
+constexpr size_t kLaunchRecordPathMax = 1024;
+constexpr size_t kLaunchRecordMax = 4194304;
 
 char picked[kRomPathMax + 1];
 bool s_selftest_ran = false;
@@ -63,7 +67,7 @@ void picker_selftest() {
 }
 
 void write_status(const std::string& record, const std::string& text) {
-    std::string status = record + ".status";
+    const std::string status = record + ".status";
     if (status.size() > 1099) return;
     if (!vantor_atomic_file_store(status.c_str(), text.data(), text.size()))
         std::fprintf(stderr, "netplay handoff: could not save %s: %s\n", status.c_str(), std::strerror(errno));
@@ -72,8 +76,10 @@ void write_status(const std::string& record, const std::string& text) {
 // A launch record from a netplay back end: the back end takes it and names the session; the run
 // then plays without a window. A host without such a back end answers why it cannot.
 bool netplay_launch(const LauncherHostDesc& d, const char* value, const char* incoming, LauncherSettingsRecord* rec) {
-    char record[1024];
-    std::snprintf(record, sizeof record, "%s", value);
+    // The back end names the record: a FIFO or folder there is refused at once instead of waited on,
+    // and a path longer than the launcher takes is refused, never cut.
+    const std::string record_path = value;
+    const char* record = record_path.c_str();
     unsetenv("VANTOR_NETPLAY_LAUNCH");
     const VantorLauncherCNetplayCallbacks* np = d.netplay;
     std::string why;
@@ -82,19 +88,12 @@ bool netplay_launch(const LauncherHostDesc& d, const char* value, const char* in
     std::string text;
     if (!np || !np->apply_launch_record || !np->launch_info) {
         why = "this build of the game cannot start a match it did not negotiate itself; update the game";
-    } else if (FILE* f = std::fopen(record, "rb"); !f) {
-        why = std::string("cannot read the launch record ") + record;
-    } else {
-        long size = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
-        if (size < 1 || size > 4194304) {
-            why = std::string("the launch record ") + record + " is empty or too large";
-        } else {
-            text.resize(size_t(size));
-            std::rewind(f);
-            if (std::fread(&text[0], 1, text.size(), f) != text.size())
-                why = std::string("cannot read the launch record ") + record;
-        }
-        std::fclose(f);
+    } else if (record_path.size() >= kLaunchRecordPathMax) {
+        why = "the launch record's path is too long";
+    } else if (std::string io; !outside_file_read(record, kLaunchRecordMax, &text, &io)) {
+        why = io;
+    } else if (text.empty()) {
+        why = std::string("the launch record ") + record + " is empty or too large";
     }
     if (why.empty() && np->apply_launch_record(np->user_data, text.c_str(), error, sizeof error) != 0)
         why = error[0] ? error : "the game refused the launch record";

@@ -433,6 +433,16 @@ TEST_F(HostEntry, AcceptedNetplayRecordPlaysWithoutAWindow) {
     EXPECT_NE(r.err.find("netplay handoff: " + why + "\n"), std::string::npos) << r.err;
     EXPECT_EQ(test_read_file(rec + ".status"), "{\"ok\":false,\"why\":\"" + why + "\"}\n");
     EXPECT_NE(r.out.find("result=1 "), std::string::npos) << r.out;
+
+    // A FIFO is refused at once instead of waited on, and so is a path longer than the entry takes.
+    const std::string fifo = dir_ + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    r = run({{"rom", rom}, {"netplay", "accept"}}, {{"VANTOR_NETPLAY_LAUNCH", fifo}});
+    EXPECT_NE(r.err.find("netplay handoff: " + fifo + " is not a regular file\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("result=1 "), std::string::npos) << r.out;
+    r = run({{"rom", rom}, {"netplay", "accept"}}, {{"VANTOR_NETPLAY_LAUNCH", dir_ + "/" + std::string(1100, 'r')}});
+    EXPECT_NE(r.err.find("netplay handoff: the launch record's path is too long\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("result=1 "), std::string::npos) << r.out;
 }
 
 // The match's mods: the provider's lobby entry gets the image before the hand-over, and its
