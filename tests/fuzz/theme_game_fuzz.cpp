@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "launcher/theme.h"
+#include "theme/theme.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ThemeOverrides out{};
