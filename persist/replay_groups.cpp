@@ -4,8 +4,10 @@
 #define XXH_STATIC_LINKING_ONLY
 #include <xxhash.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 #include "machine/machine.h"
@@ -46,6 +48,57 @@ bool hash_saved(XXH64_state_t* st, Section s, size_t bound, bool with_length) {
     return true;
 }
 
+// VRAM opens the machine group and mostly holds the bytes it held at the last hash. The group's
+// state after each block of it is kept with a copy of the block, so hashing resumes at the first
+// block that changed; XXH64 gives the same value however its input is split.
+constexpr size_t kVramBytes = sizeof(VdpState::vram);
+constexpr size_t kVramBlock = 4096;
+constexpr size_t kVramBlocks = kVramBytes / kVramBlock;
+static_assert(offsetof(GenesisMachine, vdp) == 0 && offsetof(VdpState, vram) == 0 && kVramBytes % kVramBlock == 0);
+
+struct VramHashCache {
+    bool valid;
+    uint8_t copy[kVramBytes];
+    XXH64_state_t after[kVramBlocks];  // the group's state after block i, from a fresh state
+};
+VramHashCache s_vram_hash;
+
+// st is fresh; hashes the whole VRAM into it.
+void hash_vram(XXH64_state_t* st, const uint8_t* vram) {
+    size_t b = 0;
+    if (s_vram_hash.valid) {
+        while (b < kVramBlocks &&
+               std::memcmp(vram + b * kVramBlock, s_vram_hash.copy + b * kVramBlock, kVramBlock) == 0)
+            ++b;
+        if (b > 0) *st = s_vram_hash.after[b - 1];
+    }
+    for (; b < kVramBlocks; ++b) {
+        std::memcpy(s_vram_hash.copy + b * kVramBlock, vram + b * kVramBlock, kVramBlock);
+        XXH64_update(st, vram + b * kVramBlock, kVramBlock);
+        s_vram_hash.after[b] = *st;
+    }
+    s_vram_hash.valid = true;
+}
+
+struct MachineGroup {
+    XXH64_state_t* st;
+    bool started;
+};
+
+void hash_machine_piece(void* ctx, const void* p, size_t n) {
+    auto* g = static_cast<MachineGroup*>(ctx);
+    auto* bytes = static_cast<const uint8_t*>(p);
+    if (!g->started) {
+        g->started = true;
+        if (bytes == reinterpret_cast<const uint8_t*>(&g_machine) && n >= kVramBytes) {
+            hash_vram(g->st, bytes);
+            bytes += kVramBytes;
+            n -= kVramBytes;
+        }
+    }
+    XXH64_update(g->st, bytes, n);
+}
+
 } // namespace
 
 bool genesis_rb_replay_hashes(uint32_t out[kReplayHashGroups], size_t limit) {
@@ -75,8 +128,8 @@ bool genesis_rb_replay_hashes(uint32_t out[kReplayHashGroups], size_t limit) {
     XXH64_update(&st[1], g_ram, bound[kRam]);
     // The machine section is hashed from the live machine in pieces: the same bytes, no copy.
     if (bound[kMachine] != kSecMachineBytes) return false;
-    machine_rb_pieces([](void* st2, const void* p, size_t n) { XXH64_update(static_cast<XXH64_state_t*>(st2), p, n); },
-                      &st[2]);
+    MachineGroup machine{&st[2], false};
+    machine_rb_pieces(hash_machine_piece, &machine);
     for (Section s : {kFm, kPsg, kEvq, kInput})
         if (!hash_saved(&st[2], s, bound[s], true)) return false;
     if (!hash_saved(&st[3], kGame, bound[kGame], false)) return false;

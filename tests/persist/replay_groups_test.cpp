@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "machine/machine.h"
 #include "persist/rb_state.h"
 #include "persist/replay_hash.h"
 #include "tests/cartridge/cartridge_boot.h"
@@ -93,4 +94,26 @@ TEST_F(ReplayGroupsTest, LimitIsTheBlobBound) {
     // A blob matches only under a limit that lets the live machine be inspected.
     const std::vector<uint8_t> blob = fresh_blob();
     EXPECT_FALSE(replay_hash_matches_blob(blob.data(), blob.size(), bound - 1));
+}
+
+// The machine group resumes from the VRAM blocks that did not change since the last hash: a byte
+// changed in the first, a middle or the last block, and changed back, still hashes as a fresh blob.
+TEST_F(ReplayGroupsTest, VramChangesBetweenHashesMatchAFreshBlob) {
+    uint32_t first[4];
+    ASSERT_TRUE(genesis_rb_replay_hashes(first, kLimit));
+    uint8_t* vram = g_machine.vdp.vram;
+    for (size_t at : {size_t(0), size_t(0x1000), size_t(0x8FFF), size_t(0xFFFF)}) {
+        vram[at] ^= 0x5A;
+        uint32_t h[4];
+        ASSERT_TRUE(genesis_rb_replay_hashes(h, kLimit));
+        EXPECT_NE(h[2], first[2]) << at;
+        EXPECT_EQ(h[1], first[1]) << at;
+        const std::vector<uint8_t> blob = fresh_blob();
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(replay_hash_matches_blob(blob.data(), blob.size(), kLimit)) << at;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << at;
+        vram[at] ^= 0x5A;
+        ASSERT_TRUE(genesis_rb_replay_hashes(h, kLimit));
+        EXPECT_EQ(std::memcmp(h, first, sizeof h), 0) << at;
+    }
 }
