@@ -20,6 +20,19 @@ namespace {
 uint8_t s_row_idx[kRowMaxWidth];
 alignas(64) uint32_t s_row_argb[kRowMaxWidth];
 
+// What the indexed sink last stored in each frame buffer row. Most rows come again unchanged, and
+// comparing a row's bytes, palette and stored pixels costs less than mapping it anew; the stored
+// pixels are compared too, so a row rewritten by anyone else is mapped again.
+struct SinkRow {
+    uint32_t palette_version;  // 0: never stored
+    int width, stride;
+    uint8_t idx[kRowMaxWidth];
+    alignas(32) uint32_t out[kRowMaxWidth];
+};
+SinkRow s_sink_rows[kFrameMaxRows];
+uint32_t s_sink_palette[256];
+uint32_t s_sink_palette_version = 1;
+
 // Where a private plane byte is set, it replaces the pixel when its plane wins.
 void compose_private_planes(const NativeRaster& r, uint8_t* out) {
     for (int x = r.left_bar; x < r.left_bar + r.content_w; ++x) {
@@ -171,7 +184,24 @@ int own_indexed_accepts(void*, int row, int width) {
 
 void own_indexed_sink(void*, int row, const uint8_t* idx, int width, const uint32_t* palette) {
     if (!s_framebuf || row < 0 || row >= kFrameMaxRows || width < 1 || width > s_frame_stride) return;
-    map_indexed_row(s_framebuf + size_t(row) * size_t(s_frame_stride), idx, width, palette);
+    if (std::memcmp(palette, s_sink_palette, sizeof s_sink_palette) != 0) {
+        std::memcpy(s_sink_palette, palette, sizeof s_sink_palette);
+        ++s_sink_palette_version;
+    }
+    uint32_t* dst = s_framebuf + size_t(row) * size_t(s_frame_stride);
+    SinkRow& last = s_sink_rows[row];
+    const size_t n = size_t(width);
+    const bool same = last.palette_version == s_sink_palette_version && last.width == width &&
+                      last.stride == s_frame_stride && std::memcmp(last.idx, idx, n) == 0 &&
+                      std::memcmp(last.out, dst, n * 4) == 0;
+    if (!same) {
+        map_indexed_row(dst, idx, width, palette);
+        last.palette_version = s_sink_palette_version;
+        last.width = width;
+        last.stride = s_frame_stride;
+        std::memcpy(last.idx, idx, n);
+        std::memcpy(last.out, dst, n * 4);
+    }
     if (g_gvdp_hd_enabled) gvdp_hd_palette_step(row, palette);
     s_screen_width = width;
 }

@@ -106,6 +106,36 @@ TEST(VdpSinks, IndexedSinkMapsThroughThePalette) {
     for (int i = 0; i < 320; ++i) ASSERT_EQ(s_native_storage[479 * 512 + i], palette[idx[i]]) << i;
 }
 
+// A row sent again is stored as its bytes and palette say, whatever changed in between: the
+// palette, one index byte, the width, or the stored pixels written over by someone else.
+TEST(VdpSinks, IndexedSinkRowSentAgainMatchesItsInputs) {
+    fill_frame(0);
+    uint32_t palette[256];
+    for (int i = 0; i < 256; ++i) palette[i] = 0xFF000000u | uint32_t(i) << 8;
+    uint8_t idx[320];
+    for (int i = 0; i < 320; ++i) idx[i] = uint8_t(i * 3);
+    const struct {
+        const char* what;
+        void (*change)(uint32_t* palette, uint8_t* idx, int* width);
+    } cases[] = {
+        {"nothing", [](uint32_t*, uint8_t*, int*) {}},
+        {"overwritten pixel", [](uint32_t*, uint8_t*, int*) { s_native_storage[7 * 512 + 100] = 1; }},
+        {"overwritten last pixel", [](uint32_t*, uint8_t*, int*) { s_native_storage[7 * 512 + 319] = 1; }},
+        {"palette entry", [](uint32_t* pal, uint8_t* in, int*) { pal[in[5]] ^= 0x00FF0000u; }},
+        {"index byte", [](uint32_t*, uint8_t* in, int*) { in[318] ^= 0x01; }},
+        {"narrower", [](uint32_t*, uint8_t*, int* w) { *w = 256; }},
+        {"wider again", [](uint32_t*, uint8_t*, int* w) { *w = 320; }},
+    };
+    int width = 320;
+    own_indexed_sink(nullptr, 7, idx, width, palette);
+    for (const auto& c : cases) {
+        c.change(palette, idx, &width);
+        own_indexed_sink(nullptr, 7, idx, width, palette);
+        EXPECT_EQ(s_screen_width, width) << c.what;
+        for (int i = 0; i < width; ++i) ASSERT_EQ(s_native_storage[7 * 512 + i], palette[idx[i]]) << c.what << " " << i;
+    }
+}
+
 constexpr const char* kScene = R"(
 reg 01 44
 reg 02 30
