@@ -1,5 +1,6 @@
 // Envelope generator: key on/off, the rate tables and global counter of the chip, attack, decay,
 // sustain and release, and SSG-EG's repeat, hold, alternate and invert.
+// The chip rules at its edges, with their sources, are in ym2612_envelope_rules.md beside this file.
 #include "sound/ym2612_chip.h"
 
 namespace {
