@@ -28,7 +28,9 @@ int host_select(void*, int, const char* path, char* message, int size) {
     }
     return 0;
 }
-const char kInfo[] = "cards";
+// One slot description per slot, as the card screens and the PLAY tooltip read them.
+const HostCardSlotDesc kInfo[2] = {{"Card A", nullptr, nullptr, 0, nullptr},
+                                   {"Card B", nullptr, nullptr, 0, nullptr}};
 
 LauncherHostDesc card_host(const HostCardProvider* p) {
     LauncherHostDesc d = genesis_desc();

@@ -39,7 +39,8 @@ int bios_check_bad(const char*, BiosCheckResult* r) {
     return 1;
 }
 
-const char kCardInfo[] = "cards";
+// One slot description per slot, as the card screens and the PLAY tooltip read them.
+const HostCardSlotDesc kCardInfo[1] = {{"Card A", nullptr, nullptr, 0, nullptr}};
 int card_select(void*, int, const char*, char*, int) { return 0; }
 const HostCardProvider kCards = {kCardInfo, 1, nullptr, card_select, nullptr, 0, nullptr, nullptr, nullptr, 0};
 
