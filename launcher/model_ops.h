@@ -7,6 +7,7 @@
 
 // ---- rom_identify.cpp ----
 void lm_adopt_rom(LauncherModel* m, const char* path);
+void lm_queue_rom(LauncherModel* m, const char* path);  // adopted once the preparation job has prepared it
 void lm_identify_rom(LauncherModel* m, const unsigned char* bytes, uint64_t size);
 const char* launcher_model_effective_rom_path(const LauncherModel* m);
 bool launcher_model_rom_source_get(LauncherModel* m, int slot, RomSourceSlot* out);

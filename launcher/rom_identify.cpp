@@ -432,6 +432,10 @@ void launcher_model_set_rom(LauncherModel* m, const char* path) {
         lm_adopt_rom(m, path);
         return;
     }
+    lm_queue_rom(m, path);
+}
+
+void lm_queue_rom(LauncherModel* m, const char* path) {
     if (std::strlen(path) > size_t(m->rom_path_limit > 0 ? m->rom_path_limit : 1023)) {
         lm_copy_text(m->prep_error, sizeof m->prep_error, "The game image path is too long.");
         return;

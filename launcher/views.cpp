@@ -80,16 +80,7 @@ void launcher_model_select_disc(LauncherModel* m, int disc, bool adopt_active) {
     const char* path = m->disc_list ? disc_path(m, disc) : "";
     if (m->rom_fixed && std::strcmp(path, m->rom_path) != 0) return;
     if (m->defer_rom_adoption && path[0]) {
-        // Adopted once the preparation job has prepared it.
-        if (m->prep_busy) return;
-        if (std::strlen(path) > 1023) {
-            lm_copy_text(m->prep_error, sizeof m->prep_error, "The game image path is too long.");
-            return;
-        }
-        lm_copy_text(m->pending_rom_path, sizeof m->pending_rom_path, path);
-        m->pending_rom = 1;
-        m->prep_error[0] = '\0';
-        m->prep_status[0] = '\0';
+        if (!m->prep_busy) lm_queue_rom(m, path);
         return;
     }
     m->pending_rom = 0;
