@@ -26,6 +26,23 @@ void gvdp_vram_store(VdpState* vdp, uint16_t addr, uint16_t value);  // word sto
 void gvdp_cram_store(VdpState* vdp, uint16_t addr, uint16_t value);  // CRAM store (masked) and the colour callback
 void gvdp_vsram_store(VdpState* vdp, uint16_t addr, uint16_t value); // VSRAM store (masked), entries past 39 dropped
 
+// gvdp_changes.cpp: when each 1 KiB block of VRAM last changed, for the renderer's caches. Every
+// write path stamps the blocks it writes with a fresh clock value; a cache entry made at clock T
+// still holds while every block it read has a stamp <= T.
+constexpr int kVramBlockShift = 10;
+constexpr int kVramBlocks = 65536 >> kVramBlockShift;
+extern uint64_t g_gvdp_vram_clock;                      // the latest stamp
+extern uint64_t g_gvdp_vram_block_time[kVramBlocks];    // stamp of each block's last write
+inline void gvdp_vram_stamp(uint32_t addr) { g_gvdp_vram_block_time[(addr & 0xFFFF) >> kVramBlockShift] = ++g_gvdp_vram_clock; }
+void gvdp_vram_stamp_all();                             // all of VRAM replaced: reset, state loads, direct writes
+static_assert(kVramBlocks == 64);
+// No block of the mask written after time.
+inline bool gvdp_vram_unchanged_since(uint64_t blocks, uint64_t time) {
+    bool later = false;
+    for (; blocks; blocks &= blocks - 1) later |= g_gvdp_vram_block_time[__builtin_ctzll(blocks)] > time;
+    return !later;
+}
+
 // gvdp_dma.cpp
 uint16_t vdp_bus_read(void* user, uint32_t src24);                   // DMA source read through the 68000 decode
 void gvdp_dma_start(VdpState* vdp);                                  // second command word with CD5 and DMA enabled

@@ -65,8 +65,11 @@ void dma_copy(VdpState* vdp) {
     const uint16_t src = static_cast<uint16_t>(vdp->reg[21] | vdp->reg[22] << 8);
     const uint16_t dst = vdp->address;
     const uint32_t inc = vdp->reg[kRegAutoIncrement];
-    for (uint32_t k = 0; k < n; ++k)
-        vdp->vram[static_cast<uint16_t>(dst + k * inc)] = vdp->vram[static_cast<uint16_t>(src + k)];
+    for (uint32_t k = 0; k < n; ++k) {
+        const uint16_t at = static_cast<uint16_t>(dst + k * inc);
+        vdp->vram[at] = vdp->vram[static_cast<uint16_t>(src + k)];
+        gvdp_vram_stamp(at);
+    }
     vdp->address = static_cast<uint16_t>(dst + inc * n);
     vdp->dma_busy = 0;
 }
@@ -96,7 +99,11 @@ void gvdp_dma_fill(VdpState* vdp, uint16_t value) {
     const uint8_t hi = static_cast<uint8_t>(value >> 8);
     gvdp_vram_store(vdp, a, value);
     // Fill bytes land in the other half of each addressed word.
-    for (uint32_t k = 1; k <= n; ++k) vdp->vram[static_cast<uint16_t>(a + k * inc) ^ 1] = hi;
+    for (uint32_t k = 1; k <= n; ++k) {
+        const uint16_t at = static_cast<uint16_t>(a + k * inc) ^ 1;
+        vdp->vram[at] = hi;
+        gvdp_vram_stamp(at);
+    }
     vdp->address = static_cast<uint16_t>(a + inc * (n + 1));
     vdp->fill_pending = 0;
 }

@@ -115,6 +115,7 @@ void machine_image_apply(const uint8_t* image, const uint8_t* z80_state) {
     const VdpCramWriteFn cram_write = vdp.cram_write;
     void* const cram_user = vdp.cram_write_user;
     std::memcpy(&g_machine, image, sizeof g_machine);
+    gvdp_vram_stamp_all();
     std::memcpy(&g_z80, z80_state, sizeof g_z80);
     // The battery window comes from this run's ROM header; its bytes and control bit from the image.
     GenesisBus& bus = g_machine.bus;

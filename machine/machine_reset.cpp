@@ -28,6 +28,7 @@ uint32_t be32(const uint8_t* p) {
 
 void machine_reset() {
     std::memset(&g_machine, 0, sizeof g_machine);
+    gvdp_vram_stamp_all();
     gvdp_hd_reset();
     gvdp_set_pending_stall(0);
 

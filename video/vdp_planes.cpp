@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "machine/gvdp.h"
 #include "video/vdp_hd.h"
 #include "video/vdp_layers.h"
 
@@ -60,6 +61,66 @@ constexpr std::array<uint64_t, 8> make_cell_attr() {
     return t;
 }
 constexpr auto kCellAttr = make_cell_attr();
+
+// One cell's 8 plane pixel bytes from the name entry at `at`; *addr gets its pattern row address.
+inline uint64_t cell_pixels(const uint8_t* vram, uint32_t at, uint32_t fine4, uint32_t flip4, int tile_bytes_shift,
+                            uint32_t* addr) {
+    const uint32_t entry = uint32_t(vram[at]) << 8 | vram[(at + 1) & 0xFFFF];
+    const uint32_t fine_row = (entry & 0x1000) ? fine4 ^ flip4 : fine4;
+    *addr = (((entry & 0x7FF) << tile_bytes_shift) + fine_row) & 0xFFFC;
+    const uint64_t pix = pattern_row(vram, *addr) | kCellAttr[entry >> 13];
+    return (entry & 0x0800) ? __builtin_bswap64(pix) : pix;
+}
+
+// Whole plane lines of the machine's VDP, decoded once and kept while the VRAM blocks they read
+// (the name row and the patterns) keep their stamps; a span is then a copy at its scroll offset.
+// Only the machine's VDP has its writes stamped: any other state takes the cell path.
+constexpr int kLineSlots = 512;               // per plane, by line number
+constexpr int kLinePlanes = 3;                // plane A, window, plane B
+struct PlaneLine {
+    uint32_t key;                             // name row, fine row, width and tile height; 0 empty
+    uint64_t time;                            // clock when decoded
+    uint64_t blocks;                          // VRAM blocks read
+    alignas(16) uint8_t pix[128 * 8];
+};
+PlaneLine s_plane_lines[kLinePlanes][kLineSlots];
+
+void decode_plane_line(const VdpState* vdp, PlaneLine& line, uint32_t key, uint32_t row_base, uint32_t fine,
+                       int cells, bool interlace2) {
+    const uint32_t fine4 = fine * 4, flip4 = interlace2 ? 15 * 4 : 7 * 4;
+    const int tile_bytes_shift = interlace2 ? 6 : 5;
+    uint64_t blocks = 0;
+    for (int c = 0; c < cells; ++c) {
+        const uint32_t at = (row_base + uint32_t(c) * 2) & 0xFFFF;
+        uint32_t addr;
+        const uint64_t pix = cell_pixels(vdp->vram, at, fine4, flip4, tile_bytes_shift, &addr);
+        blocks |= 1ull << (at >> kVramBlockShift) | 1ull << (addr >> kVramBlockShift);
+        std::memcpy(line.pix + c * 8, &pix, 8);
+    }
+    line.key = key;
+    line.time = g_gvdp_vram_clock;
+    line.blocks = blocks;
+}
+
+// fetch_plane_span's pixels from the plane's line cache.
+void line_plane_span(const VdpState* vdp, int plane, uint8_t* dst, int width, uint16_t name_base, int plane_w_cells,
+                     int plane_h_cells, int plane_x, int plane_y, bool interlace2) {
+    const int tile_shift = interlace2 ? 4 : 3;
+    const int y = plane_y & ((plane_h_cells << tile_shift) - 1);
+    const uint32_t row_base = (name_base + uint32_t(plane_w_cells * (y >> tile_shift) * 2)) & 0xFFFF;
+    const uint32_t fine = uint32_t(y & ((1 << tile_shift) - 1));
+    const uint32_t key = row_base | fine << 16 | uint32_t(plane_w_cells >> 5) << 20 | uint32_t(interlace2) << 23;
+    PlaneLine& line = s_plane_lines[plane][y & (kLineSlots - 1)];
+    if (line.key != key || !gvdp_vram_unchanged_since(line.blocks, line.time))
+        decode_plane_line(vdp, line, key, row_base, fine, plane_w_cells, interlace2);
+    const int px = plane_w_cells * 8;
+    for (int off = plane_x & (px - 1); width > 0; off = 0) {
+        const int n = std::min(width, px - off);
+        std::memcpy(dst, line.pix + off, size_t(n));
+        dst += n;
+        width -= n;
+    }
+}
 
 // Register 16 size code: 1 -> 64 cells, 3 -> 128, 0 and 2 -> 32.
 constexpr int plane_cells(int code) { return code == 1 ? 64 : code == 3 ? 128 : 32; }
@@ -140,12 +201,8 @@ void fetch_plane_span(const VdpState* vdp, uint8_t* dst, int width, uint16_t nam
     const uint32_t cell_mask = uint32_t(plane_w_cells - 1);
     const uint8_t* __restrict vram = vdp->vram;
     auto cell_row = [&](uint32_t cell) {
-        const uint32_t at = (row_base + (cell & cell_mask) * 2) & 0xFFFF;
-        const uint32_t entry = uint32_t(vram[at]) << 8 | vram[(at + 1) & 0xFFFF];
-        const uint32_t fine_row = (entry & 0x1000) ? fine4 ^ flip4 : fine4;
-        const uint32_t addr = (((entry & 0x7FF) << tile_bytes_shift) + fine_row) & 0xFFFC;
-        const uint64_t pix = pattern_row(vram, addr) | kCellAttr[entry >> 13];
-        return (entry & 0x0800) ? __builtin_bswap64(pix) : pix;
+        uint32_t addr;
+        return cell_pixels(vram, (row_base + (cell & cell_mask) * 2) & 0xFFFF, fine4, flip4, tile_bytes_shift, &addr);
     };
     uint32_t cell = uint32_t(plane_x >> 3);
     if (const int skip = plane_x & 7) {
@@ -222,6 +279,13 @@ int vdp_plane_pass(const VdpState* vdp, int row, const RowGeometry& g, uint8_t* 
 
     auto vscroll = [&](int col, int plane) { return vdp->vsram[col * 2 + plane] & vs_mask; };
 
+    const bool lines = vdp == &g_machine.vdp && !g_gvdp_hd_capture_active && !g_video_reference_paths;
+    auto span = [&](int plane, uint8_t* dst, int n, uint16_t base, int cells, int x, int y, int hd_kind, int cx) {
+        if (lines)
+            line_plane_span(vdp, plane, dst, n, base, cells, ph, x, y, im2);
+        else
+            fetch_plane_span(vdp, dst, n, base, cells, ph, x, y, im2, hd_kind, cx);
+    };
     auto draw = [&](int x, int n) {
         int col = x < 0 ? 0 : (x < W ? x / 16 : (W - 1) / 16);
         const int vs_a = column_vs ? vscroll(col, 0) : vdp->vsram[0] & vs_mask;
@@ -229,10 +293,10 @@ int vdp_plane_pass(const VdpState* vdp, int row, const RowGeometry& g, uint8_t* 
         const int cx = x + origin;
         const bool in_window = x >= 0 && x < W && (win_rows || (win_right ? x >= win_h : x < win_h));
         if (in_window)
-            fetch_plane_span(vdp, a + cx, n, w_base, w_cells, ph, x, row, im2, kHdPlaneA, cx);
+            span(1, a + cx, n, w_base, w_cells, x, row, kHdPlaneA, cx);
         else
-            fetch_plane_span(vdp, a + cx, n, a_base, pw, ph, x - hs_a, row + vs_a, im2, kHdPlaneA, cx);
-        fetch_plane_span(vdp, b + cx, n, b_base, pw, ph, x - hs_b, row + vs_b, im2, kHdPlaneB, cx);
+            span(0, a + cx, n, a_base, pw, x - hs_a, row + vs_a, kHdPlaneA, cx);
+        span(2, b + cx, n, b_base, pw, x - hs_b, row + vs_b, kHdPlaneB, cx);
     };
 
     if (E > 0) draw(-E, E);

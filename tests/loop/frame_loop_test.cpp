@@ -10,6 +10,7 @@
 #include "host/frame_loop.h"
 #include "host/frame_loop_services.h"
 #include "host/input.h"
+#include "machine/gvdp.h"
 #include "machine/machine.h"
 #include "sound/audio_flush.h"
 #include "tests/support/test_support.h"
@@ -31,6 +32,7 @@ protected:
         g_input_key_state = fake_keys;
         g_gameplay_blocked = 0;
         std::memset(&g_machine, 0, sizeof g_machine);
+        gvdp_vram_stamp_all();
         std::memset(g_ram, 0, sizeof g_ram);
         s_video_frame = VideoFrameMods{};
         s_ws_extra = 0;

@@ -8,6 +8,7 @@
 #include "machine/calls.h"
 #include "machine/dispatch.h"
 #include "machine/glue.h"
+#include "machine/gvdp.h"
 #include "machine/m68k_memory.h"
 #include "tests/cartridge/cartridge_image.h"
 #include "tests/core/core_fixture.h"
@@ -49,6 +50,7 @@ void routine_start_state(uint32_t seed) {
     core_reset_state();
     s_rng = seed;
     std::memset(&g_machine, 0, sizeof g_machine);
+    gvdp_vram_stamp_all();
     g_machine.bus.vdp = &g_machine.vdp;
     g_machine.bus.reset_released = 1;
     for (auto& b : g_ram) b = static_cast<uint8_t>(next_random() >> 24);

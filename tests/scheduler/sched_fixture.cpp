@@ -16,6 +16,7 @@ void SchedTest::SetUp() {
     vint_body = nullptr;
     on_chunk = nullptr;
     std::memset(&g_machine.vdp, 0, sizeof g_machine.vdp);
+    gvdp_vram_stamp_all();
     g_machine.vdp.reg[15] = 2;
     g_machine.bus.vdp = &g_machine.vdp;
     g_machine.bus.reset_released = 0;
@@ -87,6 +88,7 @@ void SchedTest::start_cartridge(const std::string& image, VdpCramWriteFn cram_wr
     std::memcpy(g_rom, image.data(), image.size());
     const Z80Core wired = g_machine.z80;
     std::memset(&g_machine, 0, sizeof g_machine);
+    gvdp_vram_stamp_all();
     g_machine.z80 = wired;
     g_machine.bus.vdp = &g_machine.vdp;
     g_machine.bus.version = 0x80;

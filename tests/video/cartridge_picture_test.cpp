@@ -4,6 +4,7 @@
 
 #include "tests/cartridge/cartridge_boot.h"
 #include "tests/support/test_support.h"
+#include "machine/gvdp.h"
 #include "settings/host_paths.h"
 #include "tests/video/hd_fixture.h"
 #include "video/hd_rebuild.h"
@@ -31,6 +32,7 @@ TEST_F(CartridgePicture, ScrollFollowsThePlayer) {
     // Tile 1 in colour 1 (white) at plane A cell 30 of every row: a stripe at x = 240 - player x.
     for (int i = 0; i < 32; ++i) g_machine.vdp.vram[32 + i] = 0x11;
     for (int r = 0; r < 32; ++r) g_machine.vdp.vram[0xC000 + (r * 64 + 30) * 2 + 1] = 1;
+    gvdp_vram_stamp_all();
 
     const SimHooks live = {live_pre_raster, genesis_indexed_sink_adapter, &s_direct_pixels, nullptr, nullptr,
                            &s_custom_producer};

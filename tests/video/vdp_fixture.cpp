@@ -3,6 +3,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "machine/gvdp.h"
 #include "video/vdp_render.h"
 
 namespace {
@@ -27,6 +28,7 @@ uint32_t sprite_table(const VdpState* vdp) {
 }  // namespace
 
 bool vdp_fixture_apply(VdpState* vdp, const std::string& text, std::string* error) {
+    gvdp_vram_stamp_all();  // the statements write VRAM directly, past the tracked paths
     std::istringstream in(text);
     std::string line;
     int line_no = 0;

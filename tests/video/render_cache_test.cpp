@@ -1,0 +1,103 @@
+// The machine's VDP keeps decoded plane lines from row to row and frame to frame; every way VRAM
+// changes must make the next row decode again.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "machine/gvdp.h"
+#include "machine/machine_reset.h"
+#include "machine/machine_rb.h"
+#include "sound/z80.h"
+#include "tests/video/vdp_fixture.h"
+#include "video/vdp_render.h"
+
+namespace {
+
+VdpState& vdp() { return g_machine.vdp; }
+void ctrl(uint16_t w) { gvdp_control_write(&vdp(), w); }
+void command(uint8_t code, uint16_t addr) {
+    ctrl(uint16_t((code & 3) << 14 | (addr & 0x3FFF)));
+    ctrl(uint16_t((code & 0x3C) << 2 | addr >> 14));
+}
+void data(uint16_t w) { gvdp_data_write(&vdp(), w); }
+
+// H40, display and DMA on, plane A at $C000 (64 x 32) all tile $20 (colour 1, at $0400, the second
+// 1 KiB block), tile $21 in colour 2.
+void display_registers() {
+    for (uint16_t w : {0x8004, 0x8154, 0x8230, 0x8407, 0x855C, 0x8B00, 0x8C81, 0x8D3F, 0x8F02, 0x9001, 0x9100, 0x9200})
+        ctrl(w);
+}
+void load_scene() {
+    machine_reset();
+    display_registers();
+    std::string text = "fill 0400 20 11\nfill 0420 20 22\nvram16 C000:";
+    for (int i = 0; i < 64; ++i) text += " 0020";
+    std::string err;
+    ASSERT_TRUE(vdp_fixture_apply(&vdp(), text, &err)) << err;
+}
+
+// Row 0 drawn from a copy of the state: the cell path, which keeps nothing between rows.
+std::vector<uint8_t> uncached_row() {
+    static VdpState copy;
+    copy = vdp();
+    return vdp_render_row(&copy, 0);
+}
+
+TEST(RenderLineCache, EveryVramWritePathRedrawsTheRowAfterIt) {
+    g_video_reference_paths = 0;
+    const struct {
+        const char* what;
+        std::function<void()> write;
+    } cases[] = {
+        {"data port, pattern", [] {
+             command(kVdpCodeVramWrite, 0x0400);
+             data(0x3333);
+         }},
+        {"data port, name entry", [] {
+             command(kVdpCodeVramWrite, 0xC00A);
+             data(0x0021);
+         }},
+        {"DMA from the 68000", [] {
+             std::memset(g_ram, 0x44, 4);
+             for (uint16_t w : {0x9302, 0x9400, 0x9500, 0x9680, 0x977F}) ctrl(w);
+             command(kVdpCodeVramWrite | kVdpCodeDma, 0x0400);
+         }},
+        {"DMA fill", [] {
+             for (uint16_t w : {0x9302, 0x9400, 0x9780}) ctrl(w);
+             command(kVdpCodeVramWrite | kVdpCodeDma, 0x03FE);  // only the fill bytes reach $0400
+             data(0x5500);
+         }},
+        {"DMA copy", [] {
+             for (uint16_t w : {0x9304, 0x9400, 0x9520, 0x9604, 0x97C0}) ctrl(w);
+             command(kVdpCodeVramRead | 0x10 | kVdpCodeDma, 0x0400);
+         }},
+        {"state load", [] {
+             static uint8_t image[sizeof(GenesisMachine)];
+             static uint8_t z80[sizeof g_z80];
+             machine_image_store(image);
+             std::memcpy(z80, &g_z80, sizeof z80);
+             std::memset(image + offsetof(GenesisMachine, vdp) + offsetof(VdpState, vram) + 0x400, 0x66, 4);
+             machine_image_apply(image, z80);
+         }},
+        {"machine reset", [] {
+             machine_reset();
+             display_registers();  // registers only: VRAM stays as the reset left it
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        load_scene();
+        const std::vector<uint8_t> before = vdp_render_row(&vdp(), 0);
+        ASSERT_EQ(vdp_render_row(&vdp(), 0), before);
+        ASSERT_EQ(before, uncached_row());
+        c.write();
+        const std::vector<uint8_t> after = vdp_render_row(&vdp(), 0);
+        EXPECT_NE(after, before) << "the write does not change the row";
+        EXPECT_EQ(after, uncached_row());
+    }
+}
+
+}  // namespace
