@@ -1,7 +1,9 @@
 // Sprite pass: the attribute table in link order into the sprite line buffers, with the per-line
 // sprite and dot limits, X = 0 masking, collision and the shadow/highlight operators.
+#include <algorithm>
 #include <cstring>
 
+#include "machine/gvdp.h"
 #include "video/vdp_hd.h"
 #include "video/vdp_layers.h"
 
@@ -20,7 +22,6 @@ constexpr int kSpritesPerFrameH32 = 64;
 constexpr int kSpritesPerLineH40 = 20;
 constexpr int kSpritesPerLineH32 = 16;
 constexpr int kSpriteXOrigin = 128;
-
 
 constexpr uint64_t kOnes = 0x0101010101010101ull;
 
@@ -89,7 +90,81 @@ inline uint16_t vram16(const VdpState* vdp, uint32_t addr) {
     return uint16_t(vdp->vram[addr & 0xFFFF] << 8 | vdp->vram[(addr + 1) & 0xFFFF]);
 }
 
+// How the attribute table is walked in the current mode.
+struct SpriteTable {
+    uint32_t base;
+    int y_mask;            // Y is 9 bits outside interlace mode 2
+    int y_origin;
+    int tile_shift;
+    int max_entries;
+};
+
+// An entry's first row (canvas rows, may be negative) and height in rows.
+inline int sprite_top(const VdpState* vdp, const SpriteTable& t, uint32_t e) {
+    return (vram16(vdp, e) & t.y_mask) - t.y_origin;
+}
+inline int sprite_height(const VdpState* vdp, const SpriteTable& t, uint32_t e) {
+    return ((vdp->vram[(e + 2) & 0xFFFF] & 3) + 1) << t.tile_shift;
+}
+
+// Calls f(index, entry address, top, height) for each entry in link order, as far as the link chain goes.
+template <typename F>
+void walk_table(const VdpState* vdp, const SpriteTable& t, F f) {
+    int index = 0;
+    for (int walked = 0; walked < t.max_entries; ++walked) {
+        const uint32_t e = t.base + uint32_t(index) * 8;
+        f(index, e, sprite_top(vdp, t, e), sprite_height(vdp, t, e));
+        const int link = vdp->vram[(e + 3) & 0xFFFF] & 0x7F;
+        if (link == 0 || link >= t.max_entries) break;
+        index = link;
+    }
+}
+
+// The entries on each row, in link order, for the machine's VDP: one walk of the table serves every
+// row until a VRAM block the walk read is written or the table's base or mode changes. Other states
+// walk the table for each row.
+struct LineSprites {
+    uint32_t key;          // table base, 40-cell and interlace mode 2 bits; 0 empty
+    uint64_t time;         // clock when walked
+    uint64_t blocks;       // VRAM blocks walked
+    uint8_t count[kFrameMaxRows];
+    uint8_t index[kFrameMaxRows][kSpritesPerFrameH40];
+};
+LineSprites s_line_sprites;
+
+void walk_lines(const VdpState* vdp, const SpriteTable& t, uint32_t key) {
+    LineSprites& l = s_line_sprites;
+    std::memset(l.count, 0, sizeof l.count);
+    uint64_t blocks = 0;
+    walk_table(vdp, t, [&](int index, uint32_t e, int top, int height) {
+        blocks |= 1ull << ((e & 0xFFFF) >> kVramBlockShift);
+        const int end = std::min(top + height, kFrameMaxRows);
+        for (int r = std::max(top, 0); r < end; ++r) l.index[r][l.count[r]++] = uint8_t(index);
+    });
+    l.key = key;
+    l.time = g_gvdp_vram_clock;
+    l.blocks = blocks;
+}
+
+// The entries on row, in link order; at most max_entries (a looping chain repeats entries).
+int row_sprites(const VdpState* vdp, const SpriteTable& t, uint32_t key, int row, const uint8_t** out,
+                uint8_t* scratch) {
+    if (vdp == &g_machine.vdp && !g_video_reference_paths && row < kFrameMaxRows) {
+        LineSprites& l = s_line_sprites;
+        if (l.key != key || !gvdp_vram_unchanged_since(l.blocks, l.time)) walk_lines(vdp, t, key);
+        *out = l.index[row];
+        return l.count[row];
+    }
+    int n = 0;
+    walk_table(vdp, t, [&](int index, uint32_t, int top, int height) {
+        if (row >= top && row < top + height) scratch[n++] = uint8_t(index);
+    });
+    *out = scratch;
+    return n;
+}
+
 }  // namespace
+
 
 void sprite_render_slice(VdpState* vdp, int row, int canvas_w, int left_offset, int free_pos) {
     std::memset(s_spr_op, 0, size_t(canvas_w));
@@ -103,13 +178,15 @@ void sprite_render_slice(VdpState* vdp, int row, int canvas_w, int left_offset, 
     const bool sh = reg[12] & 8;
     const int tile_shift = im2 ? 4 : 3;
     const int tile_bytes_shift = im2 ? 6 : 5;
-    const int y_mask = im2 ? 0x3FF : 0x1FF;          // Y is 9 bits outside interlace mode 2
-    const int y_origin = im2 ? 256 : kSpriteXOrigin;
-    const int max_entries = h40 ? kSpritesPerFrameH40 : kSpritesPerFrameH32;
     const int line_limit = h40 ? kSpritesPerLineH40 : kSpritesPerLineH32;
     const bool limits = !s_unlimited_sprites && !free_pos;
     // Register 5 bit 0 is not decoded in 40-cell mode.
-    const uint32_t table = uint32_t(reg[5] << 9) & (h40 ? 0xFC00u : 0xFE00u);
+    const SpriteTable table{uint32_t(reg[5] << 9) & (h40 ? 0xFC00u : 0xFE00u), im2 ? 0x3FF : 0x1FF,
+                            im2 ? 256 : kSpriteXOrigin, tile_shift, h40 ? kSpritesPerFrameH40 : kSpritesPerFrameH32};
+    const uint32_t key = table.base | uint32_t(h40) << 16 | uint32_t(im2) << 17 | 1u << 18;
+    uint8_t scratch[kSpritesPerFrameH40];
+    const uint8_t* on_row;
+    const int n_on_row = row_sprites(vdp, table, key, row, &on_row, scratch);
 
     // After a row that ran out of dots an X = 0 sprite masks even as the first; else only after a
     // sprite with X != 0. The row is machine state: snapshots and rollback carry it.
@@ -117,104 +194,98 @@ void sprite_render_slice(VdpState* vdp, int row, int canvas_w, int left_offset, 
     bool dot_overflow = false;
     int dots = canvas_w;
     int on_line = 0;
-    int index = 0;
-    for (int walked = 0; walked < max_entries; ++walked) {
-        const uint32_t e = table + uint32_t(index) * 8;
-        const int top = (vram16(vdp, e) & y_mask) - y_origin;
+    for (int k = 0; k < n_on_row; ++k) {
+        const uint32_t e = table.base + uint32_t(on_row[k]) * 8;
+        const int top = sprite_top(vdp, table, e);
         const uint8_t size = vdp->vram[(e + 2) & 0xFFFF];
-        const int link = vdp->vram[(e + 3) & 0xFFFF] & 0x7F;
         const int h_cells = (size & 3) + 1;
         const int height = h_cells << tile_shift;
-        if (row >= top && row < top + height) {
-            if (limits && (++on_line > line_limit || dots <= 0)) {
-                vdp->sprite_overflow = 1;
-                dot_overflow = dots <= 0;
-                break;
-            }
-            const int w_cells = ((size >> 2) & 3) + 1;
-            const uint16_t attr = vram16(vdp, e + 4);
-            const uint16_t xfield = vram16(vdp, e + 6);
-            int sx;
-            bool visible = true;
-            if (free_pos) {
-                sx = int16_t(xfield) + left_offset;
-                visible = sx < canvas_w && sx + w_cells * 8 > 0;
+        if (limits && (++on_line > line_limit || dots <= 0)) {
+            vdp->sprite_overflow = 1;
+            dot_overflow = dots <= 0;
+            break;
+        }
+        const int w_cells = ((size >> 2) & 3) + 1;
+        const uint16_t attr = vram16(vdp, e + 4);
+        const uint16_t xfield = vram16(vdp, e + 6);
+        int sx;
+        bool visible = true;
+        if (free_pos) {
+            sx = int16_t(xfield) + left_offset;
+            visible = sx < canvas_w && sx + w_cells * 8 > 0;
+        } else {
+            const int x = xfield & 0x1FF;
+            if (x == 0) {
+                if (masking_armed) break;
             } else {
-                const int x = xfield & 0x1FF;
-                if (x == 0) {
-                    if (masking_armed) break;
-                } else {
-                    masking_armed = true;
-                }
-                sx = x - kSpriteXOrigin + left_offset;
+                masking_armed = true;
             }
-            if (visible) {
-                // The sprite that runs out of dots is cut at the dot limit.
-                int draw_w = w_cells * 8;
-                if (limits && draw_w > dots) draw_w = dots;
-                const bool vflip = attr & 0x1000;
-                const bool hflip = attr & 0x0800;
-                const uint8_t pal = uint8_t((attr >> 9) & 0x30);
-                const uint8_t hi = (attr & 0x8000) ? 1 : 0;
-                const bool operators = sh && pal == 0x30;
-                int d = row - top;
-                if (vflip) d = height - 1 - d;
-                const int cell_row = d >> tile_shift;
-                const int fine = d & ((1 << tile_shift) - 1);
-                for (int j = 0; j * 8 < draw_w; ++j) {
-                    const int x0 = sx + j * 8;
-                    if (x0 >= canvas_w) break;
-                    if (x0 + 8 <= 0) continue;
-                    const int col = hflip ? w_cells - 1 - j : j;
-                    const uint32_t tile = uint32_t((attr & 0x7FF) + col * h_cells + cell_row) & 0x7FF;
-                    const uint32_t addr = ((tile << tile_bytes_shift) + uint32_t(fine * 4)) & 0xFFFC;
-                    const uint8_t* p = vdp->vram + addr;
-                    uint32_t pattern = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-                    if (!pattern) continue;
-                    const int m_end = draw_w - j * 8 < 8 ? draw_w - j * 8 : 8;
-                    if (m_end == 8 && x0 >= 0 && x0 + 8 <= canvas_w) {
-                        draw_cell8(vdp, x0, pattern, hflip, pal, hi, operators);
+            sx = x - kSpriteXOrigin + left_offset;
+        }
+        if (visible) {
+            // The sprite that runs out of dots is cut at the dot limit.
+            int draw_w = w_cells * 8;
+            if (limits && draw_w > dots) draw_w = dots;
+            const bool vflip = attr & 0x1000;
+            const bool hflip = attr & 0x0800;
+            const uint8_t pal = uint8_t((attr >> 9) & 0x30);
+            const uint8_t hi = (attr & 0x8000) ? 1 : 0;
+            const bool operators = sh && pal == 0x30;
+            int d = row - top;
+            if (vflip) d = height - 1 - d;
+            const int cell_row = d >> tile_shift;
+            const int fine = d & ((1 << tile_shift) - 1);
+            for (int j = 0; j * 8 < draw_w; ++j) {
+                const int x0 = sx + j * 8;
+                if (x0 >= canvas_w) break;
+                if (x0 + 8 <= 0) continue;
+                const int col = hflip ? w_cells - 1 - j : j;
+                const uint32_t tile = uint32_t((attr & 0x7FF) + col * h_cells + cell_row) & 0x7FF;
+                const uint32_t addr = ((tile << tile_bytes_shift) + uint32_t(fine * 4)) & 0xFFFC;
+                const uint8_t* p = vdp->vram + addr;
+                uint32_t pattern = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+                if (!pattern) continue;
+                const int m_end = draw_w - j * 8 < 8 ? draw_w - j * 8 : 8;
+                if (m_end == 8 && x0 >= 0 && x0 + 8 <= canvas_w) {
+                    draw_cell8(vdp, x0, pattern, hflip, pal, hi, operators);
+                    continue;
+                }
+                uint32_t drew = 0;             // ordinary pixels, for HD capture
+                for (int m = 0; m < m_end; ++m) {
+                    const int k = x0 + m;
+                    const int c = hflip ? (pattern >> (4 * m)) & 15 : (pattern >> (28 - 4 * m)) & 15;
+                    if (!c || k < 0 || k >= canvas_w) continue;
+                    if (s_spr_drawn[k]) {
+                        vdp->sprite_collision = 1;
                         continue;
                     }
-                    uint32_t drew = 0;             // ordinary pixels, for HD capture
-                    for (int m = 0; m < m_end; ++m) {
-                        const int k = x0 + m;
-                        const int c = hflip ? (pattern >> (4 * m)) & 15 : (pattern >> (28 - 4 * m)) & 15;
-                        if (!c || k < 0 || k >= canvas_w) continue;
-                        if (s_spr_drawn[k]) {
-                            vdp->sprite_collision = 1;
-                            continue;
-                        }
-                        if (operators && c >= 14) {
-                            (c == 14 ? s_spr_hilite_op : s_spr_shadow_op)[k] = 1;
-                            gvdp_hd_operator(k, c == 14, hi);
-                        } else {
-                            s_spr_idx[k] = uint8_t(pal | c);
-                            s_spr_op[k] = 1;
-                            drew |= 1u << m;
-                        }
-                        s_spr_drawn[k] = 1;
-                        s_spr_hi[k] = hi;
+                    if (operators && c >= 14) {
+                        (c == 14 ? s_spr_hilite_op : s_spr_shadow_op)[k] = 1;
+                        gvdp_hd_operator(k, c == 14, hi);
+                    } else {
+                        s_spr_idx[k] = uint8_t(pal | c);
+                        s_spr_op[k] = 1;
+                        drew |= 1u << m;
                     }
-                    // A cell cut at an edge starts at its first pixel inside the canvas.
-                    if (drew && g_gvdp_hd_capture_active) {
-                        const int lo = x0 < 0 ? -x0 : 0;
-                        const int hi_end = canvas_w - x0 < m_end ? canvas_w - x0 : m_end;
-                        gvdp_hd_emit(kHdSprite, x0 + lo, hi_end - lo, pattern, lo, hflip, pal, hi, drew >> lo);
-                    }
+                    s_spr_drawn[k] = 1;
+                    s_spr_hi[k] = hi;
                 }
-                if (limits) {
-                    dots -= w_cells * 8;
-                    if (dots < 0) {
-                        vdp->sprite_overflow = 1;
-                        dot_overflow = true;
-                        break;
-                    }
+                // A cell cut at an edge starts at its first pixel inside the canvas.
+                if (drew && g_gvdp_hd_capture_active) {
+                    const int lo = x0 < 0 ? -x0 : 0;
+                    const int hi_end = canvas_w - x0 < m_end ? canvas_w - x0 : m_end;
+                    gvdp_hd_emit(kHdSprite, x0 + lo, hi_end - lo, pattern, lo, hflip, pal, hi, drew >> lo);
+                }
+            }
+            if (limits) {
+                dots -= w_cells * 8;
+                if (dots < 0) {
+                    vdp->sprite_overflow = 1;
+                    dot_overflow = true;
+                    break;
                 }
             }
         }
-        if (link == 0 || link >= max_entries) break;
-        index = link;
     }
     vdp->sprite_dot_overflow_row = static_cast<int16_t>(dot_overflow ? row + 1 : 0);
 }

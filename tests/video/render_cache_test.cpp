@@ -1,5 +1,6 @@
-// The machine's VDP keeps decoded plane lines from row to row and frame to frame; every way VRAM
-// changes must make the next row decode again.
+// For the machine's VDP the renderer keeps decoded plane lines and the sprites of each row from row
+// to row and frame to frame; every way VRAM or the table's place changes must make the next row
+// read them again.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -25,7 +26,9 @@ void command(uint8_t code, uint16_t addr) {
 void data(uint16_t w) { gvdp_data_write(&vdp(), w); }
 
 // H40, display and DMA on, plane A at $C000 (64 x 32) all tile $20 (colour 1, at $0400, the second
-// 1 KiB block), tile $21 in colour 2.
+// 1 KiB block), tile $21 in colour 2. Sprites of tile $21: in the table at $B800 one on rows 0-7
+// at x 16 linking to one on rows 32-39; in the table at $BC00 one on rows 32-39 linking to one on
+// rows 0-7 at x 80.
 void display_registers() {
     for (uint16_t w : {0x8004, 0x8154, 0x8230, 0x8407, 0x855C, 0x8B00, 0x8C81, 0x8D3F, 0x8F02, 0x9001, 0x9100, 0x9200})
         ctrl(w);
@@ -33,7 +36,11 @@ void display_registers() {
 void load_scene() {
     machine_reset();
     display_registers();
-    std::string text = "fill 0400 20 11\nfill 0420 20 22\nvram16 C000:";
+    std::string text =
+        "fill 0400 20 11\nfill 0420 20 22\n"
+        "reg 05 5E\nsprite 0: y=A0 size=0 link=1 attr=0021 x=90\nsprite 1: y=80 size=0 link=0 attr=0021 x=D0\n"
+        "reg 05 5C\nsprite 0: y=80 size=0 link=1 attr=0021 x=90\nsprite 1: y=A0 size=0 link=0 attr=0021 x=B0\n"
+        "vram16 C000:";
     for (int i = 0; i < 64; ++i) text += " 0020";
     std::string err;
     ASSERT_TRUE(vdp_fixture_apply(&vdp(), text, &err)) << err;
@@ -46,7 +53,7 @@ std::vector<uint8_t> uncached_row() {
     return vdp_render_row(&copy, 0);
 }
 
-TEST(RenderLineCache, EveryVramWritePathRedrawsTheRowAfterIt) {
+TEST(RenderRowCaches, EveryWriteToWhatTheRowReadsRedrawsIt) {
     g_video_reference_paths = 0;
     const struct {
         const char* what;
@@ -60,6 +67,11 @@ TEST(RenderLineCache, EveryVramWritePathRedrawsTheRowAfterIt) {
              command(kVdpCodeVramWrite, 0xC00A);
              data(0x0021);
          }},
+        {"data port, sprite Y", [] {
+             command(kVdpCodeVramWrite, 0xB808);  // the second sprite onto row 0
+             data(0x0080);
+         }},
+        {"register 5, sprite table moved", [] { ctrl(0x855E); }},
         {"DMA from the 68000", [] {
              std::memset(g_ram, 0x44, 4);
              for (uint16_t w : {0x9302, 0x9400, 0x9500, 0x9680, 0x977F}) ctrl(w);
