@@ -161,7 +161,10 @@ L_0202F2:
     // $020304  DBF D7,$0202F2
     m68k_set_d16(7, static_cast<uint16_t>(g_cpu.d[7] - 1));
     m68k_charge(10);
-    if (static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF) goto L_0202F2;
+    if (static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF) {
+        m68k_hv_poll_repeat(0xC00008u, 0, 7, 6, 62, 0);
+        goto L_0202F2;
+    }
 L_020308:
     // $020308  RTS
     m68k_rts();

@@ -271,6 +271,8 @@ int runtime_setup(std::vector<uint8_t>& image, const std::string& rom_path, cons
     std::remove(host_base_file("interp_fallbacks.log").c_str());
 
     glue_fiber_setup();
+    const char* m68k_reference = std::getenv("GENESIS_M68K_REFERENCE");
+    g_m68k_reference_paths = m68k_reference && *m68k_reference && std::strcmp(m68k_reference, "0") != 0;
     std::atexit(report_native_instruction_share);
     setup_hd_slots();
     setup_sound(opts);

@@ -12,8 +12,11 @@ extern uint32_t g_audio_cycle_counter;      // 68000 cycles of the current frame
 extern uint32_t g_cycle_accumulator;        // cycles since the game last waited for VINT
 extern uint32_t g_vblank_threshold;         // accumulator level of the out-of-line check (109,312)
 
+extern int g_m68k_reference_paths;          // the routines' shortcuts off (GENESIS_M68K_REFERENCE): output checks
+
 // Statistics, read only by reports
 extern uint64_t g_native_span_count;        // register spans charged as one block
+extern uint64_t g_native_poll_passes;       // HV-counter poll passes counted instead of run
 extern uint64_t g_native_direct_calls;      // native calls made by JSR/BSR sites
 extern uint64_t g_native_direct_tails;      // tail calls recorded with a routine
 extern uint64_t g_chunk_yield_count;        // yields at site 2

@@ -6,8 +6,10 @@ uint64_t g_native_insn_count = 0;
 uint32_t g_audio_cycle_counter = 0;
 uint32_t g_cycle_accumulator = 0;
 uint32_t g_vblank_threshold = kVblankThreshold;
+int g_m68k_reference_paths = 0;
 
 uint64_t g_native_span_count = 0;
+uint64_t g_native_poll_passes = 0;
 uint64_t g_native_direct_calls = 0;
 uint64_t g_native_direct_tails = 0;
 uint64_t g_chunk_yield_count = 0;

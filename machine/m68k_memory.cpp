@@ -174,6 +174,14 @@ void m68k_clear_poll_detectors() {
     s_z80np_streak = 0;
 }
 
+void m68k_count_plain_reads(uint32_t n) {
+    s_watchdog_counter += n;
+    s_bus_access_total += n;
+    g_hybrid_cycle_counter += uint64_t{kHybridCyclesPerAccess} * n;
+    s_z80poll_last_addr = 0;
+    s_z80poll_streak = 0;
+}
+
 uint32_t z80_ram_unscheduled_poll(uint32_t a) {
     const bool in_region = a >= kZ80AreaLow && a <= kZ80RamHigh;
     if (!in_handler()) {

@@ -12,6 +12,7 @@ void m68k_write16(uint32_t address, uint32_t value); // value & $FFFF
 void m68k_write32(uint32_t address, uint32_t value); // high word first
 uint32_t z80_ram_unscheduled_poll(uint32_t address); // 1: answer $00 without reading
 void m68k_clear_poll_detectors();           // forgets the spin, mailbox-poll and no-progress streaks
+void m68k_count_plain_reads(uint32_t n);    // counts `n` byte reads in a chunk that neither yield nor touch the Z80 side
 
 // Front-end state, shared with the scheduler, interrupt delivery and snapshots
 extern uint64_t s_bus_access_total;         // every front-end call, counted once

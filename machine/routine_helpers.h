@@ -389,6 +389,14 @@ inline void m68k_flat_rts(uint32_t site_pc) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// HV-counter polls (machine/poll_repeat.cpp): at the DBF of a loop that only reads the counter at
+// `port` into D`value_reg` and tests it, after a pass that goes round again, counts the passes of
+// `insns` instructions and `cycles` cycles (the read `read_at` cycles in) that would run before
+// any check could fire, as if they had run.
+void m68k_hv_poll_repeat(uint32_t port, int value_reg, int counter_reg, uint32_t insns, uint32_t cycles,
+                         uint32_t read_at);
+
+// ---------------------------------------------------------------------------------------------
 // Guest exceptions: never delivered, they stop the run.
 [[noreturn]] inline void m68k_divide_by_zero(uint32_t insn_pc) {
     g_cpu.pc = insn_pc;

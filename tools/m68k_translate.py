@@ -10,12 +10,14 @@ Covers only the instruction forms the cartridge uses; anything else stops the tr
 Each routine starts at a listed label and covers what is reachable from it without leaving it:
 branches stay inside, JMP/BRA to another routine and falling into the next routine are tail
 calls, RTS/RTE return. Cycle costs are the 68000's for each form (Bcc and DBcc at their taken
-cost, DIVU at 140).
+cost, DIVU at 140). A DBF closing a loop that only polls the HV counter hands each pass that goes
+round again to m68k_hv_poll_repeat, which counts the passes that follow instead of running them.
 """
 import os
 import sys
 
 FLAT_LOW, FLAT_HIGH = 0x004000, 0x004D8A
+HV_LOW, HV_HIGH = 0xC00008, 0xC0000F   # the VDP's HV counter: reads have no side effects
 STACK_MODE_SET = 0x003F68      # routine whose A7 load starts the task (guest stack mode on)
 STACK_MODE_CLEAR = 0x004088    # routine whose A7 load ends it
 FILE_CHARS = 14000
@@ -197,6 +199,10 @@ class Insn:
         self.target = None
         self.cond = None
         self.writes_a7 = False
+        self.tests_reg = None     # data register whose value alone sets the flags (CMPI, TST, BTST #n on Dn)
+        self.reads_port = None    # (address, data register) of a byte MOVE from an absolute address into Dn
+        self.counter = None       # DBF: its counting data register
+        self.poll = None          # DBF closing an HV-counter poll: (port, value reg, insns, cycles, read at)
 
 
 def decode(rom, addr):
@@ -246,7 +252,7 @@ def decode(rom, addr):
         finish(d); i.length += 2
         i.text = "BTST #%d,%s" % (bit, d.text())
         if d.mode == 0:
-            i.cycles, i.regonly = 10, True
+            i.cycles, i.regonly, i.tests_reg = 10, True, d.reg
             i.body = ["m68k_btst(g_cpu.d[%d], %d);" % (d.reg, bit & 31)]
         else:
             i.cycles = 8 + d.calc_time()
@@ -279,6 +285,8 @@ def decode(rom, addr):
             b.append("const %s v = static_cast<%s>(g_cpu.d[%d]);" % (t, t, d.reg))
         k = hexu(imm.value)
         if kind == "CMPI":
+            if d.mode == 0:
+                i.tests_reg = d.reg
             b.append("m68k_flags_cmp<%s>(v, %s);" % (t, k))
         else:
             if kind == "ADDI": b.append("const %s r = m68k_add<%s>(v, %s);" % (t, t, k))
@@ -319,6 +327,8 @@ def decode(rom, addr):
             s.read(b, "v")
             d.write(b, "v")
             b.append("m68k_flags_logic<%s>(v);" % t)
+            if size == 0 and s.mode == 7 and s.reg in (0, 1) and d.mode == 0:
+                i.reads_port = (s.value & 0xFFFFFF, d.reg)
         regonly(s, d)
         i.body = b
         return i
@@ -412,6 +422,8 @@ def decode(rom, addr):
             lng = size == 2
             if kind == "TST":
                 i.cycles = 4 + d.calc_time()
+                if d.mode == 0:
+                    i.tests_reg = d.reg
             elif d.mode == 0:
                 i.cycles = 6 if lng else 4
             else:
@@ -463,6 +475,7 @@ def decode(rom, addr):
                 raise TranslateError("DBcc other than DBF")
             i.target = u32(addr + 2 + sx16(rom.w(addr + 2))) & 0xFFFFFF
             i.text, i.cycles, i.flow, i.length = "DBF D%d,$%06X" % (reg, i.target), 10, "dbf", 4
+            i.counter = reg
             i.body = ["m68k_set_d16(%d, static_cast<uint16_t>(g_cpu.d[%d] - 1));" % (reg, reg)]
             i.cond = "static_cast<uint16_t>(g_cpu.d[%d]) != 0xFFFF" % reg
             return i
@@ -686,6 +699,40 @@ def func(addr):
     return "func_%06X" % addr
 
 
+def hv_poll(routine, dbf, entries):
+    """The loop a DBF closes when all it does is poll the HV counter: one byte read of the counter
+    into a data register, flag tests of that register only, exits out of the loop and the DBF on
+    another register, entered only at its top. Every pass that goes round again leaves the same
+    registers and flags, so the runtime may count further passes instead of running them."""
+    top = dbf.target
+    if not top < dbf.addr or routine.addr in range(top + 1, dbf.addr + 1):
+        return None
+    body, a = [], top
+    while a < dbf.addr:
+        i = routine.insns.get(a)
+        if i is None or (a != top and (a in routine.labels or a in entries)):
+            return None
+        body.append(i)
+        a += i.length
+    if a != dbf.addr or dbf.addr in routine.labels:
+        return None
+    reads = [i for i in body if i.reads_port]
+    if len(reads) != 1 or not HV_LOW <= reads[0].reads_port[0] <= HV_HIGH:
+        return None
+    port, reg = reads[0].reads_port
+    if reg == dbf.counter:
+        return None
+    for i in body:
+        if i.reads_port or i.tests_reg == reg:
+            continue
+        if i.flow == "bcc" and not top <= i.target <= dbf.addr:
+            continue
+        return None
+    cycles = sum(i.cycles for i in body) + dbf.cycles
+    read_at = sum(i.cycles for i in body[:body.index(reads[0])])
+    return (port, reg, len(body) + 1, cycles, read_at)
+
+
 def yields_inside(i):
     """True for an instruction whose bus accesses or SR store may give control back."""
     if i.flow in ("jsr", "jsr_dyn"):
@@ -765,13 +812,22 @@ def emit_insn(i, entries, routine, out, ind, charge=True):
     elif f == "dbf":
         out.extend(p + s for s in i.body)
         out.append("%sm68k_charge(%d);" % (p, i.cycles))
-        out.append("%sif (%s) goto L_%06X;" % (p, i.cond, i.target))
+        if i.poll:
+            out.append("%sif (%s) {" % (p, i.cond))
+            out.append("%s    m68k_hv_poll_repeat(0x%06Xu, %d, %d, %d, %d, %d);" % ((p, ) + i.poll[:2] + (i.counter, ) + i.poll[2:]))
+            out.append("%s    goto L_%06X;" % (p, i.target))
+            out.append(p + "}")
+        else:
+            out.append("%sif (%s) goto L_%06X;" % (p, i.cond, i.target))
     else:
         raise TranslateError(f)
 
 
 def emit_routine(routine, entries):
     out = ["void %s() {  // %s" % (func(routine.addr), routine.name)]
+    for i in routine.insns.values():
+        if i.flow == "dbf":
+            i.poll = hv_poll(routine, i, entries)
     addrs = sorted(routine.insns)
     k = 0
     while k < len(addrs):

@@ -9,7 +9,7 @@ void core_reset_state() {
     g_audio_cycle_counter = 0;
     g_cycle_accumulator = 0;
     g_vblank_threshold = kVblankThreshold;
-    g_native_span_count = g_native_direct_calls = g_native_direct_tails = g_chunk_yield_count = 0;
+    g_native_span_count = g_native_poll_passes = g_native_direct_calls = g_native_direct_tails = g_chunk_yield_count = 0;
     g_native_register_budget = NativeRegisterBudget{0, 0, 0, 1, 0, 0, 0};
     s_main_cpu_clock = s_main_cpu_stalls = 0;
     s_yield_site = kYieldNone;

@@ -3,9 +3,11 @@
 // fatal stops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "machine/calls.h"
 #include "machine/dispatch.h"
@@ -13,6 +15,7 @@
 #include "machine/glue.h"
 #include "machine/cycle_table.h"
 #include "machine/m68k_interp.h"
+#include "machine/m68k_memory.h"
 #include "tests/core/core_fixture.h"
 #include "tests/routines/routine_fixture.h"
 #include "tests/support/test_support.h"
@@ -91,6 +94,63 @@ TEST_F(RoutineEdge, StatusPollYieldsAtSiteThreeOnThe257thReadAndContinues) {
     g_machine.vdp.vblank = 1;
     EXPECT_EQ(game.resume(), kYieldEntryReturned);
     EXPECT_EQ(core_ram_get32(0xF834), 257u);
+}
+
+// ShowIdle polls the HV counter in line chunks; the test is the scheduler, moving the counter
+// between chunks. Each yield is recorded with every count the passes leave.
+std::vector<std::string> show_idle_chunks(bool reference, uint32_t accumulator, int32_t chunk,
+                                          const std::vector<int16_t>& lines) {
+    routine_start_state(777);
+    g_m68k_reference_paths = reference;
+    g_ram[0xF800] = 0;                              // no scenario asked for
+    g_cycle_accumulator = accumulator;
+    g_machine.vdp.v_counter = lines[0];
+    const uint64_t reads0 = s_bus_access_total, hybrid0 = g_hybrid_cycle_counter;
+    NativeRegisterBudget& b = g_native_register_budget;
+    BodyFiber game([] { routine_native_call(routine_symbol("ShowIdle")); });
+    std::vector<std::string> trace;
+    for (size_t k = 1;; ++k) {
+        b.interleave = 1;
+        b.cycles_left = chunk;
+        b.cycle_stamp = g_audio_cycle_counter;
+        b.insn_mark = g_native_insn_count;
+        const int32_t site = game.resume();
+        char row[200];
+        std::snprintf(row, sizeof row, "site=%d insns=%llu cycles=%u acc=%u left=%d stamp=%u d0=%08X d7=%08X sr=%04X "
+                      "reads=%llu hybrid=%llu watchdog=%u pc=%06X",
+                      site, static_cast<unsigned long long>(g_native_insn_count), g_audio_cycle_counter,
+                      g_cycle_accumulator, b.cycles_left, b.cycle_stamp, g_cpu.d[0], g_cpu.d[7], g_cpu.sr,
+                      static_cast<unsigned long long>(s_bus_access_total - reads0),
+                      static_cast<unsigned long long>(g_hybrid_cycle_counter - hybrid0), s_watchdog_counter, g_cpu.pc);
+        trace.push_back(row);
+        if (site == kYieldEntryReturned || trace.size() > 1000) break;
+        g_machine.vdp.v_counter = lines[std::min(k, lines.size() - 1)];
+    }
+    g_m68k_reference_paths = 0;
+    return trace;
+}
+
+TEST_F(RoutineEdge, CountedPollPassesLeaveWhatRunningThemLeaves) {
+    // A counter moved at a yield inside a pass (past the budget level every instruction checks)
+    // must stop the counting: the register holds the old reading.
+    const struct {
+        uint32_t accumulator;
+        int32_t chunk;
+        std::vector<int16_t> lines;
+    } cases[] = {
+        {0, 488, {100, 101, 102, 103, 216}},
+        {kBudgetCheckLevel + 1000, 488, {100, 101, 101, 102, 7}},
+        {kBudgetCheckLevel - 700, 301, {9, 9, 10, 11, 12, 13, 14, 215, 216}},
+        {0, 100000, {50}},                          // the loop counter runs out first
+        {kBudgetCheckLevel - 50000, 100000, {50}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> ran = show_idle_chunks(true, c.accumulator, c.chunk, c.lines);
+        EXPECT_EQ(g_native_poll_passes, 0u);
+        const std::vector<std::string> counted = show_idle_chunks(false, c.accumulator, c.chunk, c.lines);
+        EXPECT_GT(g_native_poll_passes, 0u) << c.accumulator;
+        EXPECT_EQ(counted, ran) << c.accumulator << " " << c.chunk;
+    }
 }
 
 TEST_F(RoutineEdge, CalleeLeavingAnExtraLongIsReconciledAndTheScenarioRestoresA7) {
