@@ -54,11 +54,6 @@ uint16_t psg_noise_advance(PsgNoiseJump* j, uint16_t r, uint32_t shifts, bool wh
     return r;
 }
 
-int32_t psg_noise_reload(uint8_t ctrl, uint16_t tone2_period) {
-    const uint32_t rate = ctrl & 3;
-    return rate == 3 ? psg_eff_period(tone2_period) : 16 << rate;
-}
-
 SegaPsg* sega_psg_create(int variant, uint32_t input_clock) {
     if ((variant != 0 && variant != 1) || input_clock == 0) return nullptr;
     const SegaPsgOps* ops = variant == 0 ? &sega_psg_genesis_ops : &sega_psg_sms_ops;

@@ -1,8 +1,10 @@
-// Genesis PSG: latch/data writes, one sample every 240 master clocks (stepped at counter expiries,
+// Genesis PSG: latch/data writes, one sample every 240 master clocks (stepped where an output changes,
 // held between them), the silent fast path and the pending-sample ring with its audition copy.
 #include "sound/sega_psg_genesis.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -72,39 +74,78 @@ void jump_noise(GenesisPsgInstance* g, uint32_t n) {
     }
 }
 
-// Samples before the next expiry of a sounding channel's counter: those counters only count down
-// on the next run ticks. A channel at attenuation 15 adds 0 whatever its output, so its counter
-// is jumped instead and does not end the run.
-uint32_t quiet_samples(const GenesisPsgRegs& r) {
-    int32_t c = kCounterMax + 1;
-    for (int ch = 0; ch < 3; ++ch)
-        if (r.atten[ch] != 15 && r.counter[ch] < c) c = r.counter[ch];
-    if (r.atten[3] != 15 && r.noise_counter < c) c = r.noise_counter;
-    return c > 1 ? static_cast<uint32_t>(c - 1) : 0;
+// Ticks before the noise output can next change: the shifts ahead move out the register's low
+// bits in order, so a shift that moves out the bit already heard changes nothing; of the counter's
+// expiries only every other one shifts.
+uint32_t noise_steady(const GenesisPsgRegs& r) {
+    const uint32_t same = r.noise_out ? ~uint32_t{r.lfsr} : uint32_t{r.lfsr} | 0x10000u;
+    const uint32_t shift = static_cast<uint32_t>(std::countr_zero(same)) + 1;   // the first that may be heard
+    const uint32_t expiry = r.noise_phase ? 2 * shift : 2 * shift - 1;
+    const uint32_t first = r.noise_counter > 1 ? static_cast<uint32_t>(r.noise_counter) : 1u;
+    const uint32_t reload = static_cast<uint32_t>(psg_noise_reload(r.noise_ctrl, r.period[2]));
+    return first - 1 + (expiry - 1) * reload;
 }
 
-// n samples of a quiet run at once: the channel outputs hold, only the counters and the filter move.
+// Samples before a sounding channel's output can change. A channel at attenuation 15 adds 0
+// whatever its output, so it does not end the run.
+uint32_t quiet_samples(const GenesisPsgRegs& r) {
+    uint32_t run = UINT32_MAX;
+    for (int ch = 0; ch < 3; ++ch)
+        if (r.atten[ch] != 15) run = std::min(run, r.counter[ch] > 1 ? static_cast<uint32_t>(r.counter[ch] - 1) : 0u);
+    if (r.atten[3] != 15) run = std::min(run, noise_steady(r));
+    return run;
+}
+
+// One filter step inside a run, where the previous input is the input: in = 2 x 2517 x. With
+// |x| <= 4 x 8,191 and y inside 16 bits the result stays inside 16 bits: no clamp.
+int32_t run_step(int64_t in, int32_t y) {
+    return static_cast<int32_t>((in + kPsgLpfFeedback * y) / kPsgLpfOne);
+}
+
+// n samples of one input through the filter. A step that gives back its own input is the filter's
+// resting value for x, so every sample after it repeats it; checked once per pair of steps.
+void filter_run(int16_t* out, int32_t x, int32_t* prev_in, int32_t* prev_out, uint32_t n) {
+    int32_t y = psg_filter(x, prev_in, prev_out);
+    out[0] = static_cast<int16_t>(y);
+    const int64_t in = kPsgLpfInput * 2 * x;
+    uint32_t i = 1;
+    bool rest = false;
+    while (!rest && i + 2 <= n) {
+        const int32_t a = run_step(in, y);
+        const int32_t b = run_step(in, a);
+        out[i] = static_cast<int16_t>(a);
+        out[i + 1] = static_cast<int16_t>(b);
+        rest = b == a;
+        y = b;
+        i += 2;
+    }
+    if (!rest && i < n) {
+        y = run_step(in, y);
+        out[i++] = static_cast<int16_t>(y);
+    }
+    std::fill(out + i, out + n, static_cast<int16_t>(y));
+    *prev_out = y;
+}
+
+// n samples of a quiet run at once: the outputs hold, the generators jump to where stepping would
+// leave them.
 void hold_samples(GenesisPsgInstance* g, uint32_t n) {
     GenesisPsgRegs& r = g->regs;
     int32_t v[4];
     for (int ch = 0; ch < 3; ++ch) {
-        if (r.atten[ch] != 15) r.counter[ch] -= static_cast<int32_t>(n);
-        else jump_tone(r, ch, n);
         v[ch] = r.tone_out[ch] ? kSnVol[r.atten[ch]] : -kSnVol[r.atten[ch]];
+        jump_tone(r, ch, n);
     }
-    if (r.atten[3] != 15) r.noise_counter -= static_cast<int32_t>(n);
-    else jump_noise(g, n);
     v[3] = r.noise_out ? kSnVol[r.atten[3]] : -kSnVol[r.atten[3]];
+    jump_noise(g, n);
     if (g->mask != kPsgMaskAll || g->separate) {
         for (uint32_t i = 0; i < n; ++i) store_sample(g, v);
         return;
     }
     const int32_t x = v[0] + v[1] + v[2] + v[3];
     const uint32_t at = g->write;
-    for (uint32_t i = 0; i < n; ++i) {
-        g->raw[at + i] = static_cast<int16_t>(x);
-        g->filtered[at + i] = psg_filter(x, &r.filt_in, &r.filt_out);
-    }
+    std::fill_n(&g->raw[at], n, static_cast<int16_t>(x));
+    filter_run(&g->filtered[at], x, &r.filt_in, &r.filt_out, n);
     g->write = at + n;
 }
 
@@ -172,11 +213,8 @@ int psg_advance(void* inst, uint32_t clocks) {
     const uint32_t room = static_cast<uint32_t>(kPsgRingSamples - g->write);
     uint32_t n = want < room ? static_cast<uint32_t>(want) : room;   // a full ring drops the rest
     const uint32_t made = n;
-    bool audible = false;
-    for (uint8_t a : g->regs.atten) audible |= a != 15;
     while (n && !silent(g)) {
-        // While a channel sounds the silent path cannot start: whole quiet runs at once.
-        if (const uint32_t run = audible ? std::min(n, quiet_samples(g->regs)) : 0) {
+        if (const uint32_t run = std::min(n, quiet_samples(g->regs))) {
             hold_samples(g, run);
             n -= run;
         } else {

@@ -33,6 +33,12 @@ inline int32_t psg_eff_period(uint16_t p) {
     return p ? p : 1;   // period 0 counts as 1 on the integrated PSG
 }
 
+// The noise counter's reload: 16, 32 or 64, or tone 2's period for rate 3.
+inline int32_t psg_noise_reload(uint8_t ctrl, uint16_t tone2_period) {
+    const uint32_t rate = ctrl & 3;
+    return rate == 3 ? psg_eff_period(tone2_period) : 16 << rate;
+}
+
 // One counter tick: true when it expired and took the reload value.
 inline bool psg_counter_tick(int32_t* counter, int32_t reload) {
     const int32_t was = (*counter)--;
@@ -69,4 +75,3 @@ struct PsgNoiseJump {
 
 void psg_noise_jump_build(PsgNoiseJump* j);                                     // by repeated squaring
 uint16_t psg_noise_advance(PsgNoiseJump* j, uint16_t r, uint32_t shifts, bool white); // same as stepping
-int32_t psg_noise_reload(uint8_t ctrl, uint16_t tone2_period);                 // 16, 32, 64 or tone 2's period

@@ -1,7 +1,8 @@
 // Genesis PSG generator: clock, write protocol, tone pitch, noise register, volumes, filter, the
-// silent fast path against stepping, audition and the operation tables.
+// fast paths against a model stepped one sample at a time, audition and the operation tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -245,6 +246,104 @@ TEST(PsgFastPath, SilenceKeepsEveryGeneratorInStep) {
         }
         const PsgSamples a = psg_run(muted.get(), 3000), b = psg_run(heard.get(), 3000);
         ASSERT_EQ(a.raw, b.raw) << "trial " << trial;
+    }
+}
+
+// The chip stepped one sample at a time, as the chip facts give it: the oracle for the runs the
+// generator writes at once (held outputs, the noise's steady stretches, the filter at rest).
+struct StepModel {
+    uint16_t period[3] = {1, 1, 1};
+    int32_t counter[3] = {1, 1, 1};
+    uint8_t tone_out[3] = {};
+    uint8_t atten[4] = {15, 15, 15, 15};
+    uint8_t noise_ctrl = 0, noise_phase = 0, noise_out = 0, latch = 0;
+    int32_t noise_counter = 16;
+    uint16_t lfsr = 0x8000;
+    int32_t prev_in = 0, prev_out = 0;
+    uint32_t leftover = 0;
+
+    void write(uint8_t b) {
+        if (b & 0x80) latch = (b >> 4) & 7;
+        const int ch = latch >> 1;
+        if (latch & 1)
+            atten[ch] = b & 15;
+        else if (ch == 3)
+            noise_ctrl = b & 7, lfsr = 0x8000;
+        else if (b & 0x80)
+            period[ch] = static_cast<uint16_t>((period[ch] & 0x3F0) | (b & 15));
+        else
+            period[ch] = static_cast<uint16_t>((b & 0x3F) << 4 | (period[ch] & 15));
+    }
+    static bool expire(int32_t* c, int32_t reload) {
+        if ((*c)-- > 1) return false;
+        *c = reload;
+        return true;
+    }
+    void sample(PsgSamples* out) {
+        int32_t x = 0;
+        for (int ch = 0; ch < 3; ++ch) {
+            if (expire(&counter[ch], period[ch] ? period[ch] : 1)) tone_out[ch] ^= 1;
+            x += tone_out[ch] ? kSnVol[atten[ch]] : -kSnVol[atten[ch]];
+        }
+        const int32_t rate = noise_ctrl & 3;
+        if (expire(&noise_counter, rate == 3 ? (period[2] ? period[2] : 1) : 16 << rate) && (noise_phase ^= 1)) {
+            noise_out = lfsr & 1;   // every other expiry shifts; the bit moved out is heard
+            lfsr = psg_noise_shift(lfsr, noise_ctrl & 4);
+        }
+        x += noise_out ? kSnVol[atten[3]] : -kSnVol[atten[3]];
+        const int64_t v = (2517 * (static_cast<int64_t>(x) + prev_in) + 60504 * static_cast<int64_t>(prev_out)) / 65536;
+        prev_in = x;
+        prev_out = static_cast<int32_t>(std::clamp<int64_t>(v, -32768, 32767));
+        out->raw.push_back(static_cast<int16_t>(x));
+        out->filtered.push_back(static_cast<int16_t>(prev_out));
+    }
+    void advance(uint32_t clocks, PsgSamples* out) {
+        const uint64_t total = uint64_t{leftover} + clocks;
+        leftover = static_cast<uint32_t>(total % 240);
+        for (uint64_t i = 0; i < total / 240; ++i) sample(out);
+    }
+};
+
+// Random tones, noise and volumes (with silences, period 0, every channel at full volume), written
+// between advances of random length: the generator's output equals the model's, sample for sample.
+TEST(PsgFastPath, RunsMatchStepping) {
+    std::mt19937 rng(87);
+    const uint8_t levels[] = {0, 0, 2, 4, 9, 14, 15, 15};
+    for (int trial = 0; trial < 120; ++trial) {
+        PsgPtr p = make_psg();
+        StepModel m;
+        PsgSamples got, want;
+        for (int segment = 0; segment < 24; ++segment) {
+            for (int w = static_cast<int>(rng() % 4); w >= 0; --w) {
+                const int ch = static_cast<int>(rng() % 4);
+                const uint8_t level = levels[rng() % 8];
+                uint8_t bytes[3];
+                int count = 2;
+                if (ch == 3) {
+                    bytes[0] = static_cast<uint8_t>(0xE0 | rng() % 8);
+                    bytes[1] = static_cast<uint8_t>(0xF0 | level);
+                } else {
+                    const uint16_t period = static_cast<uint16_t>(rng() % 2 ? rng() % 8 : rng() % 1024);
+                    bytes[0] = static_cast<uint8_t>(0x80 | ch << 5 | (period & 15));
+                    bytes[1] = static_cast<uint8_t>(period >> 4);
+                    bytes[2] = static_cast<uint8_t>(0x90 | ch << 5 | level);
+                    count = 3;
+                }
+                for (int i = 0; i < count; ++i) {
+                    sega_psg_write(p.get(), bytes[i]);
+                    m.write(bytes[i]);
+                }
+            }
+            const uint32_t clocks = static_cast<uint32_t>(rng() % (4000 * 240));
+            sega_psg_advance(p.get(), clocks);
+            m.advance(clocks, &want);
+            const size_t at = got.raw.size(), n = sega_psg_available(p.get());
+            got.raw.resize(at + n);
+            got.filtered.resize(at + n);
+            sega_psg_render_pair(p.get(), &got.filtered[at], &got.raw[at], n);
+        }
+        ASSERT_EQ(got.raw, want.raw) << "trial " << trial;
+        ASSERT_EQ(got.filtered, want.filtered) << "trial " << trial;
     }
 }
 
