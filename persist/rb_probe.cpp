@@ -194,6 +194,7 @@ void verify_window() {
     auto put_back = [&] {
         if (!live.empty()) genesis_rb_load(live.data(), live.size());
         std::copy(p.picture.begin(), p.picture.end(), s_framebuf);
+        ++g_framebuf_writes;
         s_screen_width = width;
         s_screen_height = height;
     };

@@ -41,6 +41,7 @@ void colour_cb(void*, int index, uint16_t word) {
     s_cram_argb[index] = kDacColors.t[0][i];
     s_cram_argb[index + kIndexShadow] = kDacColors.t[1][i];
     s_cram_argb[index + kIndexHighlight] = kDacColors.t[2][i];
+    ++g_palette_writes;
 }
 
 void palette_rebuild_from_cram(const VdpState* vdp) {

@@ -3,7 +3,6 @@
 
 #include "diagnostics/stage_report.h"
 #include "host/sim_step.h"
-#include "video/vdp_hd.h"
 #include "video/vdp_layers.h"
 
 VideoFrameMods s_video_frame;
@@ -19,19 +18,6 @@ namespace {
 // The scheduler's row buffers, reused for every row.
 uint8_t s_row_idx[kRowMaxWidth];
 alignas(64) uint32_t s_row_argb[kRowMaxWidth];
-
-// What the indexed sink last stored in each frame buffer row. Most rows come again unchanged, and
-// comparing a row's bytes, palette and stored pixels costs less than mapping it anew; the stored
-// pixels are compared too, so a row rewritten by anyone else is mapped again.
-struct SinkRow {
-    uint32_t palette_version;  // 0: never stored
-    int width, stride;
-    uint8_t idx[kRowMaxWidth];
-    alignas(32) uint32_t out[kRowMaxWidth];
-};
-SinkRow s_sink_rows[kFrameMaxRows];
-uint32_t s_sink_palette[256];
-uint32_t s_sink_palette_version = 1;
 
 // Where a private plane byte is set, it replaces the pixel when its plane wins.
 void compose_private_planes(const NativeRaster& r, uint8_t* out) {
@@ -60,19 +46,8 @@ int compose_raster(const NativeRaster& r, uint8_t* out) {
         std::memset(out + r.left_bar, r.bg_index, size_t(r.content_w));
     }
     std::memcpy(s_cram_argb + kIndexBlackBar + 1, r.custom_colours, sizeof r.custom_colours);
+    ++g_palette_writes;
     return r.canvas_w;
-}
-
-// Index bytes to ARGB through the palette: eight at a time from one index load (lowest address in
-// the low byte on the little-endian hosts).
-void map_indexed_row(uint32_t* dst, const uint8_t* idx, int width, const uint32_t* palette) {
-    int x = 0;
-    for (; x + 8 <= width; x += 8) {
-        uint64_t v;
-        std::memcpy(&v, idx + x, 8);
-        for (int k = 0; k < 8; ++k) dst[x + k] = palette[v >> (8 * k) & 0xFF];
-    }
-    for (; x < width; ++x) dst[x] = palette[idx[x]];
 }
 
 }  // namespace
@@ -116,7 +91,7 @@ struct SinkStage {
 const uint32_t* native_row_fetch(NativeRow* rec) {
     if (!rec->fetched) {
         native_row_prepare(rec);
-        map_indexed_row(rec->rowbuf, rec->idxbuf, rec->width, s_cram_argb);
+        indexed_row_map(rec->rowbuf, rec->idxbuf, rec->width, s_cram_argb);
         rec->fetched = 1;
     }
     return rec->rowbuf;
@@ -178,34 +153,6 @@ void genesis_indexed_sink_adapter(void* table, int row, const uint32_t* argb, in
     t->argb(t->user, row, argb, width);
 }
 
-int own_indexed_accepts(void*, int row, int width) {
-    return !s_video_frame.filter && row >= 0 && row < kFrameMaxRows && width > 0 && width <= s_frame_stride;
-}
-
-void own_indexed_sink(void*, int row, const uint8_t* idx, int width, const uint32_t* palette) {
-    if (!s_framebuf || row < 0 || row >= kFrameMaxRows || width < 1 || width > s_frame_stride) return;
-    if (std::memcmp(palette, s_sink_palette, sizeof s_sink_palette) != 0) {
-        std::memcpy(s_sink_palette, palette, sizeof s_sink_palette);
-        ++s_sink_palette_version;
-    }
-    uint32_t* dst = s_framebuf + size_t(row) * size_t(s_frame_stride);
-    SinkRow& last = s_sink_rows[row];
-    const size_t n = size_t(width);
-    const bool same = last.palette_version == s_sink_palette_version && last.width == width &&
-                      last.stride == s_frame_stride && std::memcmp(last.idx, idx, n) == 0 &&
-                      std::memcmp(last.out, dst, n * 4) == 0;
-    if (!same) {
-        map_indexed_row(dst, idx, width, palette);
-        last.palette_version = s_sink_palette_version;
-        last.width = width;
-        last.stride = s_frame_stride;
-        std::memcpy(last.idx, idx, n);
-        std::memcpy(last.out, dst, n * 4);
-    }
-    if (g_gvdp_hd_enabled) gvdp_hd_palette_step(row, palette);
-    s_screen_width = width;
-}
-
 void own_scanline_sink(void*, int row, const uint32_t* argb, int width) {
     if (row < 0 || row >= kFrameMaxRows) return;
     if (!s_framebuf || width < 1 || width > s_frame_stride) {
@@ -213,6 +160,7 @@ void own_scanline_sink(void*, int row, const uint32_t* argb, int width) {
         return;
     }
     std::memcpy(s_framebuf + size_t(row) * size_t(s_frame_stride), argb, size_t(width) * 4);
+    ++g_framebuf_writes;
     s_screen_width = width;
 }
 
@@ -228,6 +176,7 @@ void own_custom_row(void*, GenesisMachine*, int row, int canvas_w, NativeRowFetc
     if (s_framebuf && canvas_w >= 1 && canvas_w <= s_frame_stride && fetch) {
         const uint32_t* px = fetch(rec);
         std::memcpy(s_framebuf + size_t(row) * size_t(s_frame_stride), px, size_t(canvas_w) * 4);
+        ++g_framebuf_writes;
         out_w = canvas_w;
     }
     s_screen_width = out_w;

@@ -58,6 +58,13 @@ extern int s_screen_width;                  // picture width in the frame buffer
 extern int s_screen_height;                 // picture height in the frame buffer
 uint64_t framebuf_active_hash();            // FNV-1a 64 over the visible picture
 
+// indexed_sink.cpp
+extern uint32_t g_palette_writes;           // bumped by every write to s_cram_argb made while a frame is drawn
+extern uint32_t g_framebuf_writes;          // bumped by every writer of s_framebuf but the indexed sink
+void indexed_row_map(uint32_t* dst, const uint8_t* idx, int width, const uint32_t* palette); // idx to ARGB
+int own_indexed_accepts(void* ctx, int row, int width);   // row < 480, 0 < width <= stride
+void own_indexed_sink(void* ctx, int row, const uint8_t* idx, int width, const uint32_t* palette); // store row
+
 // row_pipeline.cpp --------------------------------------------------------------------------
 struct SimHooks;
 struct NativeRaster;
@@ -142,8 +149,6 @@ const uint32_t* native_row_fetch(NativeRow* rec); // ARGB row, prepared and mapp
 void native_row_emit(GenesisArgbRowFn sink, void* ctx, const GenesisRowProducer* producer, GenesisMachine* m,
                      int row);              // one output row of the scheduler into the sinks
 void genesis_indexed_sink_adapter(void* table, int row, const uint32_t* argb, int width); // ARGB to table slot 2
-int own_indexed_accepts(void* ctx, int row, int width);   // row < 480, 0 < width <= stride
-void own_indexed_sink(void* ctx, int row, const uint8_t* idx, int width, const uint32_t* palette); // store row
 void own_scanline_sink(void* ctx, int row, const uint32_t* argb, int width);   // store ARGB row
 const uint32_t* provided_native_row(const uint32_t* p);  // row fetch of an already rendered row
 int own_custom_row_enabled(void* ctx);      // 0 in this system: no row filter

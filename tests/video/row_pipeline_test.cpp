@@ -107,7 +107,7 @@ TEST(VdpSinks, IndexedSinkMapsThroughThePalette) {
 }
 
 // A row sent again is stored as its bytes and palette say, whatever changed in between: the
-// palette, one index byte, the width, or the stored pixels written over by someone else.
+// palette, one index byte, the width, or the stored pixels written over by someone who says so.
 TEST(VdpSinks, IndexedSinkRowSentAgainMatchesItsInputs) {
     fill_frame(0);
     uint32_t palette[256];
@@ -119,8 +119,8 @@ TEST(VdpSinks, IndexedSinkRowSentAgainMatchesItsInputs) {
         void (*change)(uint32_t* palette, uint8_t* idx, int* width);
     } cases[] = {
         {"nothing", [](uint32_t*, uint8_t*, int*) {}},
-        {"overwritten pixel", [](uint32_t*, uint8_t*, int*) { s_native_storage[7 * 512 + 100] = 1; }},
-        {"overwritten last pixel", [](uint32_t*, uint8_t*, int*) { s_native_storage[7 * 512 + 319] = 1; }},
+        {"overwritten pixel", [](uint32_t*, uint8_t*, int*) { s_native_storage[7 * 512 + 100] = 1, ++g_framebuf_writes; }},
+        {"overwritten last pixel", [](uint32_t*, uint8_t*, int*) { s_native_storage[7 * 512 + 319] = 1, ++g_framebuf_writes; }},
         {"palette entry", [](uint32_t* pal, uint8_t* in, int*) { pal[in[5]] ^= 0x00FF0000u; }},
         {"index byte", [](uint32_t*, uint8_t* in, int*) { in[318] ^= 0x01; }},
         {"narrower", [](uint32_t*, uint8_t*, int* w) { *w = 256; }},
