@@ -1,5 +1,6 @@
 // The Z80 run loop over the compiled pages: steps, interrupts, the reset line, the hand-over to
 // the interpreter and its bookkeeping.
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -179,10 +180,14 @@ void sms_dispatch_miss(uint16_t pc) {
     ++s_fallback_steps;
 }
 
+namespace {
+
 // A spin loop (the driver polling RAM for a command) repeats one pass exactly: once a pass came
 // back to its start with every register but R and the cycle count as before, having done nothing
 // but read RAM, and no interrupt can arrive, every later whole pass in the span is the same pass.
 // Those passes are counted instead of run.
+constexpr uint32_t kLoggedSteps = 16;  // longest pass kept across spans
+
 struct SpinMark {
     Z80State regs;       // at the pass's start
     int32_t pos = -1;    // span position of the pass's start; -1: no pass being watched
@@ -190,7 +195,37 @@ struct SpinMark {
     uint64_t steps = 0;
     uint64_t native = 0;  // s_native_steps at the pass's start (halted steps are not native)
     uint64_t events = 0;  // bus events and interpreter steps at the pass's start
+    Z80State log[kLoggedSteps];  // register file at the start of each of the pass's first steps
 };
+
+// A pass that repeated, kept for later spans. Its steps depend on nothing but the register file,
+// the page set, the RAM bytes the pass reads and the absence of an interrupt request, so a span
+// that starts at one of its steps with all of those as recorded runs the pass's steps from the
+// record.
+constexpr uint32_t kCapturedReads = 48;
+constexpr uint32_t kRecordedWords = 16;  // the bytes read, as masked 8-byte words of RAM
+
+struct SpinRecord {
+    Z80State steps[kLoggedSteps];  // register file at each step's start
+    Z80Core cores[kLoggedSteps];   // the same in the interpreter's block
+    uint8_t cycles[kLoggedSteps];
+    uint8_t r_add[kLoggedSteps];   // what the step adds to R's low seven bits
+    uint64_t word_mask[kRecordedWords];
+    uint64_t word_value[kRecordedWords];
+    uint16_t word_at[kRecordedWords];  // byte offset of the word in RAM
+    const Z80PageFn* pages;
+    uint32_t words;
+    uint32_t length;  // steps in the pass; 0: no record
+    uint32_t phase;   // step the last span stopped before
+    int32_t pass_cycles;
+    uint32_t pass_r;
+    uint32_t pass_native;
+};
+
+SpinRecord s_record;
+bool s_capture_ok;
+uint16_t s_captured[kCapturedReads];  // RAM offsets a pass read
+uint32_t s_captures;
 
 inline uint64_t spin_events() { return g_z80_bus_events + s_fallback_steps; }
 
@@ -211,13 +246,174 @@ inline void spin_mark(SpinMark& m, int32_t pos, uint64_t steps) {
     m.events = spin_events();
 }
 
-// Called on arriving at a pass's start again; skips the whole passes that fit before end.
-void spin_skip(SpinMark& m, int32_t& pos, int32_t end, uint64_t& steps) {
-    Z80State now = g_z80;
-    now.r = m.regs.r;
-    now.cycles = m.regs.cycles;
+// The register files agree but for R and the cycle count (compared as the five words before the
+// count, R masked out of the fourth).
+static_assert(offsetof(Z80State, r) == 27 && offsetof(Z80State, cycles) == 40);
+inline bool same_regs(const Z80State& a, const Z80State& b) {
+    uint64_t wa[5], wb[5];
+    std::memcpy(wa, &a, sizeof wa);
+    std::memcpy(wb, &b, sizeof wb);
+    static constexpr uint8_t kNotRBytes[8] = {0xFF, 0xFF, 0xFF, 0x00, 0xFF, 0xFF, 0xFF, 0xFF};
+    uint64_t not_r;
+    std::memcpy(&not_r, kNotRBytes, sizeof not_r);
+    return ((wa[0] ^ wb[0]) | (wa[1] ^ wb[1]) | (wa[2] ^ wb[2]) | ((wa[3] ^ wb[3]) & not_r) | (wa[4] ^ wb[4])) == 0;
+}
+
+uint8_t capture_read(void* bus, uint16_t addr) {
+    if (addr > kPagedEnd || s_captures == kCapturedReads) {
+        s_capture_ok = false;
+        return 0xFF;
+    }
+    s_captured[s_captures++] = uint16_t(addr & kZ80RamMask);
+    return static_cast<GenesisBus*>(bus)->z80_ram[addr & kZ80RamMask];
+}
+
+inline uint64_t ram_word(uint32_t at) {
+    uint64_t w;
+    std::memcpy(&w, g_machine.bus.z80_ram + at, sizeof w);
+    return w;
+}
+
+// The captured bytes as words of RAM with a mask of the bytes read; false when they need more
+// words than the record holds.
+bool fold_captures() {
+    SpinRecord& rec = s_record;
+    uint8_t masks[kRecordedWords][8] = {};
+    rec.words = 0;
+    for (uint32_t i = 0; i < s_captures; ++i) {
+        const uint16_t at = uint16_t(s_captured[i] & ~7u);
+        uint32_t w = 0;
+        while (w < rec.words && rec.word_at[w] != at) ++w;
+        if (w == rec.words) {
+            if (w == kRecordedWords) return false;
+            rec.word_at[rec.words++] = at;
+        }
+        masks[w][s_captured[i] & 7] = 0xFF;
+    }
+    for (uint32_t w = 0; w < rec.words; ++w) {
+        std::memcpy(&rec.word_mask[w], masks[w], sizeof rec.word_mask[w]);
+        rec.word_value[w] = ram_word(rec.word_at[w]) & rec.word_mask[w];
+    }
+    return true;
+}
+
+void refuse_write(void*, uint16_t, uint8_t) { s_capture_ok = false; }
+
+// The RAM bytes the logged steps read: each step runs again on the interpreter from its logged
+// register file with a read hook that notes them. Also keeps each step's register file in the
+// interpreter's form; the machine's Z80 block is put back after.
+bool capture_reads(const Z80State* log, uint32_t length) {
+    const Z80Core core = g_machine.z80;
+    const Z80State regs = g_z80;
+    const uint8_t q = g_z80_interp_q;
+    Z80Core& z = g_machine.z80;
+    z.read8 = capture_read;
+    z.write8 = refuse_write;
+    s_captures = 0;
+    s_capture_ok = true;
+    for (uint32_t i = 0; i < length && s_capture_ok; ++i) {
+        g_z80 = log[i];
+        z80_state_to_core();
+        s_record.cores[i] = z;
+        if (log[i].halted) continue;
+        z.pc = uint16_t(log[i].pc + 1);
+        exec_opcode(z.read8(z.context, log[i].pc));
+    }
+    g_machine.z80 = core;
+    g_z80 = regs;
+    g_z80_interp_q = q;
+    return s_capture_ok && fold_captures();
+}
+
+// Keeps the pass just verified (its steps logged in m, g_z80 back at its start); false when it
+// does not fit the record.
+bool spin_record(const SpinMark& m, uint64_t steps) {
+    const uint64_t length = steps - m.steps;
+    if (length > kLoggedSteps) return false;
+    SpinRecord& rec = s_record;
+    rec.length = 0;
+    if (!capture_reads(m.log, uint32_t(length))) return false;
+    rec.pages = s_pages;
+    rec.pass_cycles = 0;
+    rec.pass_r = 0;
+    rec.pass_native = 0;
+    for (uint32_t i = 0; i < length; ++i) {
+        const Z80State& next = i + 1 < length ? m.log[i + 1] : g_z80;
+        rec.steps[i] = m.log[i];
+        rec.cycles[i] = uint8_t(next.cycles - m.log[i].cycles);
+        rec.r_add[i] = uint8_t((next.r - m.log[i].r) & 0x7F);
+        rec.pass_cycles += rec.cycles[i];
+        rec.pass_r += rec.r_add[i];
+        rec.pass_native += m.log[i].halted ? 0 : 1;
+    }
+    rec.phase = 0;
+    rec.length = uint32_t(length);
+    return true;
+}
+
+// The Z80 stands at the recorded step it stopped before, with the RAM bytes the pass reads and no
+// interrupt request as recorded.
+bool at_recorded_step() {
+    const SpinRecord& rec = s_record;
+    if (rec.length == 0 || rec.pages != s_pages || (g_machine.z80.state & kZ80StateIntPending)) return false;
+    if (!same_regs(g_z80, rec.steps[rec.phase])) return false;
+    uint64_t differ = 0;
+    for (uint32_t w = 0; w < rec.words; ++w) differ |= (ram_word(rec.word_at[w]) & rec.word_mask[w]) ^ rec.word_value[w];
+    return differ == 0;
+}
+
+// Runs the recorded steps from the step the record stands at until the span's end: the cycles,
+// R, step counts and register file the steps would give.
+int32_t spin_replay(int32_t pos, int32_t end, uint64_t& steps) {
+    SpinRecord& rec = s_record;
+    const int32_t passes = (end - pos) / rec.pass_cycles;
+    int32_t p = pos + passes * rec.pass_cycles;
+    uint32_t r = uint32_t(passes) * rec.pass_r;
+    uint64_t n = uint64_t(passes) * rec.length;
+    uint64_t native = uint64_t(passes) * rec.pass_native;
+    uint32_t j = rec.phase;
+    while (p < end) {
+        p += rec.cycles[j];
+        r += rec.r_add[j];
+        native += rec.steps[j].halted ? 0 : 1;
+        ++n;
+        j = j + 1 == rec.length ? 0 : j + 1;
+    }
+    const uint32_t prev = j == 0 ? rec.length - 1 : j - 1;
+    s_z80_off = uint32_t(p - rec.cycles[prev]) * kZ80MasterPerCycle;
+    Z80State now = rec.steps[j];
+    now.r = uint8_t((g_z80.r & 0x80) | ((g_z80.r + r) & 0x7F));
+    now.cycles = g_z80.cycles + uint64_t(p - pos);
+    g_z80 = now;
+    rec.phase = j;
+    steps += n;
+    s_native_steps += native;
+    return p;
+}
+
+// z80_state_to_core for a span that ran from the record: the recorded step's block with the
+// current R and cycle count.
+void spin_to_core() {
+    constexpr uint8_t kRegisterBits = kZ80StateIff1 | kZ80StateIff2 | kZ80StateHalted;
+    const Z80Core& from = s_record.cores[s_record.phase];
+    Z80Core& z = g_machine.z80;
+    const uint8_t state = uint8_t((z.state & ~kRegisterBits) | (from.state & kRegisterBits));
+    std::memcpy(&z.cycles, &from.cycles, offsetof(Z80Core, int_data) - offsetof(Z80Core, cycles));
+    z.cycles = g_z80.cycles;
+    z.r = g_z80.r;
+    z.state = state;
+    g_z80_interp_q = g_z80.q;
+}
+
+// Called on arriving at a pass's start again; skips the whole passes that fit before end. True
+// when the pass was recorded and the span's rest ran from the record.
+bool spin_skip(SpinMark& m, int32_t& pos, int32_t end, uint64_t& steps) {
     const bool same = spin_events() == m.events && !(g_machine.z80.state & kZ80StateIntPending) &&
-                      std::memcmp(&now, &m.regs, sizeof now) == 0;
+                      same_regs(g_z80, m.regs);
+    if (same && spin_record(m, steps)) {
+        if (pos < end) pos = spin_replay(pos, end, steps);
+        return true;
+    }
     if (same) {
         const int32_t pass = pos - m.pos;
         const int32_t k = (end - pos) / pass;
@@ -233,13 +429,11 @@ void spin_skip(SpinMark& m, int32_t& pos, int32_t end, uint64_t& steps) {
         }
     }
     spin_mark(m, pos, steps);
+    return false;
 }
 
-int32_t z80_run_span(int32_t start, int32_t end) {
-    if (start >= end) return start;
-    z80_apply_pending_reset();
-    int32_t pos = start;
-    uint64_t steps = 0;
+// Runs the span a step at a time (skipping repeated passes) from pos.
+int32_t run_steps(int32_t pos, int32_t end, uint64_t& steps) {
     // A pass may start anywhere in a loop: watching from the span's first step saves running up to
     // the loop's jump first.
     SpinMark mark;
@@ -251,6 +445,8 @@ int32_t z80_run_span(int32_t start, int32_t end) {
         const uint16_t pc = g_z80.pc;
         if (mark.pos >= 0) {
             mark.last = pos;
+            const uint64_t at = steps - 1 - mark.steps;
+            if (at < kLoggedSteps) mark.log[at] = g_z80;
             if (touches_r(pc)) mark.pos = -1;
         }
         if (g_z80.halted) {
@@ -270,12 +466,28 @@ int32_t z80_run_span(int32_t start, int32_t end) {
         }
         pos += int32_t(g_z80.cycles - before);
         if (mark.pos >= 0 && g_z80.pc == mark.regs.pc) {
-            spin_skip(mark, pos, end, steps);
+            if (spin_skip(mark, pos, end, steps)) break;
         } else if (g_z80.pc < pc && s_pages) {
             spin_mark(mark, pos, steps);  // a backward jump: the start of a pass to watch
         }
     }
-    z80_state_to_core();
+    return pos;
+}
+
+}  // namespace
+
+int32_t z80_run_span(int32_t start, int32_t end) {
+    if (start >= end) return start;
+    z80_apply_pending_reset();
+    uint64_t steps = 0;
+    int32_t pos;
+    if (at_recorded_step()) {
+        pos = spin_replay(start, end, steps);
+        spin_to_core();
+    } else {
+        pos = run_steps(start, end, steps);
+        z80_state_to_core();
+    }
     s_z80_progress += uint64_t(pos - start);
     gunit(kUnitZ80Insns) += steps;
     gunit(kUnitZ80Cycles) += uint64_t(pos - start);
@@ -332,6 +544,7 @@ void z80_runtime_reset() {
     s_native_steps = 0;
     s_z80_progress = 0;
     s_int_deadline = 0;
+    s_record.length = 0;
     z80_interp_reset_reports();
 }
 

@@ -203,3 +203,71 @@ TEST(Z80Pages, LongSpanMatchesSingleSteps) {
         }
     }
 }
+
+// A polling pass that repeated is kept for the spans after it. Whatever changed between spans (a
+// command posted in RAM, a rewritten byte of the loop, a register, a raised interrupt) the next
+// span gives what the interpreter gives from the same machine.
+TEST(Z80Pages, KeptPollingPassSeesWhatChangedSinceItRan) {
+    const std::string image(reinterpret_cast<const char*>(k_z80_pages_image), k_z80_pages_image_size);
+    const size_t tick = image.find("\x3A\xF2\x1F\xB7\x28");  // LD A,($1FF2); OR A; JR Z
+    ASSERT_NE(tick, std::string::npos);
+    struct Change {
+        const char* name;
+        void (*apply)(size_t tick);
+    };
+    const Change kChanges[] = {
+        {"nothing", [](size_t) {}},
+        {"command posted", [](size_t) { g_machine.bus.z80_ram[0x1FFF] = 1; }},
+        {"tick flag set", [](size_t) { g_machine.bus.z80_ram[0x1FF2] = 1; }},
+        {"loop's JR Z made JR NZ", [](size_t t) { g_machine.bus.z80_ram[t + 4] = 0x20; }},
+        {"unread byte written", [](size_t) { g_machine.bus.z80_ram[0x1000] ^= 0x5A; }},
+        {"register B changed", [](size_t) { g_z80.b = uint8_t(g_z80.b + 1); }},
+        {"interrupt raised", [](size_t) { z80_request_vint(); }},
+    };
+    struct After {
+        Z80State regs;
+        int32_t pos;
+        uint32_t off;
+        uint8_t ram[8192];
+        std::vector<AudioEvent> events;
+    };
+    auto span = [](int32_t start) {
+        After a;
+        a.pos = z80_run_span(start, start + 1500);
+        std::memcpy(&a.regs, &g_z80, sizeof g_z80);
+        a.off = s_z80_off;
+        std::memcpy(a.ram, g_machine.bus.z80_ram, sizeof a.ram);
+        a.events = z80t_drain_events();
+        return a;
+    };
+    for (const Change& change : kChanges) {
+        z80t_reset_machine();
+        z80t_load_program(k_z80_pages_image, k_z80_pages_image_size);
+        z80t_run_frames(3, 0, nullptr);
+        s_line_base = 10 * kMasterClocksPerLine;
+        const int32_t start = g_machine.z80_line_pos;
+        span(start);  // polls: the pass is kept
+        s_line_base += 1500 * kZ80MasterPerCycle;  // the next span starts where this one ended
+        const GenesisMachine machine = g_machine;
+        const Z80State regs = g_z80;
+        change.apply(tick);
+        const After kept = span(start);
+        g_machine = machine;
+        g_z80 = regs;
+        change.apply(tick);
+        z80_set_pages(nullptr);
+        const After reference = span(start);
+        const std::string where = change.name;
+        EXPECT_EQ(std::memcmp(&kept.regs, &reference.regs, sizeof kept.regs), 0) << where;
+        EXPECT_EQ(kept.regs.pc, reference.regs.pc) << where;
+        EXPECT_EQ(kept.regs.r, reference.regs.r) << where;
+        EXPECT_EQ(kept.pos, reference.pos) << where;
+        EXPECT_EQ(kept.off, reference.off) << where;
+        EXPECT_EQ(std::memcmp(kept.ram, reference.ram, sizeof kept.ram), 0) << where;
+        EXPECT_EQ(kept.events.size(), reference.events.size()) << where;
+        for (size_t i = 0; i < kept.events.size() && i < reference.events.size(); ++i) {
+            EXPECT_EQ(kept.events[i].stamp, reference.events[i].stamp) << where << " " << i;
+            EXPECT_EQ(kept.events[i].value, reference.events[i].value) << where << " " << i;
+        }
+    }
+}
