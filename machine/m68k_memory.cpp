@@ -1,5 +1,6 @@
 // The guest memory front end. Common path per access: watchdog count, total, the budget check,
-// the poll guard's early return and one call of the bus decode.
+// the poll guard's early return and one call of the bus decode. Work RAM and ROM accesses whose
+// checks all pass take a quick path that leaves the same counts without the calls.
 #include "machine/m68k_memory.h"
 
 #include <cstdio>
@@ -54,6 +55,11 @@ constexpr uint32_t kNearCapV28 = 769500;            // 225 lines
 constexpr uint32_t kFarCapV30 = 1720260;            // 503 lines
 constexpr uint32_t kFarCapV28 = 1665540;            // 487 lines
 constexpr uint8_t kReg1V30 = 0x08;
+constexpr uint32_t kRamStart = 0xFF0000;
+constexpr uint32_t kLongRamEnd = 0xFFFFFC;          // last long that stays in work RAM
+constexpr uint32_t kRomEnd = 0x400000;
+constexpr uint32_t kMaskShift = 8;
+constexpr uint32_t kMaskVintDeliverable = 5;
 
 GenesisBus* bus() { return &g_machine.bus; }
 bool in_handler() { return g_native_register_budget.vblank_service != 0; }
@@ -126,6 +132,64 @@ inline void open_long_access(uint32_t a, int is_write) {
     if (++s_watchdog_counter == kBusWatchdogLimit) [[unlikely]] watchdog_check(a, is_write);
     s_bus_access_total += 1;
     if (in_handler() && long_touches_z80(a)) [[unlikely]] z80_catch_up();
+}
+
+// check_cycle_budget's outcome when it can neither yield nor divide: true after charging the time
+// since the last stamp as it would; false, with nothing changed, when the full check must run.
+inline bool quick_budget_check() {
+    NativeRegisterBudget& b = g_native_register_budget;
+    if (!b.interleave || b.vblank_service) return true;
+    const uint32_t t = g_audio_cycle_counter;
+    const uint32_t s = b.cycle_stamp;
+    if ((b.clock_divisor > 1 && !s_irq_in_progress) || s > t) return false;
+    const int32_t left = b.cycles_left - static_cast<int32_t>(t - s);
+    if (left <= 0) return false;
+    if (s_own_vint_latched && !s_irq_in_progress && ((g_cpu.sr >> kMaskShift) & 7u) <= kMaskVintDeliverable)
+        return false;
+    b.cycles_left = left;
+    b.cycle_stamp = t;
+    s_main_cpu_stalls = 0;
+    return true;
+}
+
+// Work RAM and ROM outside the battery window: no read side effects, nothing of the Z80's.
+inline bool plain_word(uint32_t a) {
+    return (a >= kRamStart || a < kRomEnd) && !gbus_battery_hit(bus(), a);
+}
+
+inline bool plain_long(uint32_t a) {
+    return ((a >= kRamStart && a <= kLongRamEnd) || a + 2 < kRomEnd) && !gbus_battery_hit(bus(), a) &&
+           !gbus_battery_hit(bus(), a + 2);
+}
+
+inline uint16_t plain_read16(uint32_t a) {
+    if (a >= kRamStart) return static_cast<uint16_t>(g_ram[a & 0xFFFF] << 8 | g_ram[(a + 1) & 0xFFFF]);
+    return static_cast<uint16_t>(g_rom[a] << 8 | g_rom[(a + 1) & (kRomSize - 1)]);
+}
+
+// The watchdog and total counts of an access that cannot reach the watchdog's limit.
+inline bool watchdog_clear() { return s_watchdog_counter + 1 < kBusWatchdogLimit; }
+inline void count_access() {
+    s_watchdog_counter += 1;
+    s_bus_access_total += 1;
+    g_hybrid_cycle_counter += kHybridCyclesPerAccess;
+}
+
+// The spin detector's step for a read that does not yield: false when it might.
+inline bool spin_quiet(uint32_t a) {
+    return in_handler() || (!s_access_resumed && (a != s_spin_addr || s_spin_count < kSpinLimit));
+}
+
+inline void spin_step(uint32_t a) {
+    if (in_handler()) {
+        s_spin_addr = 0;
+        s_spin_count = 0;
+    } else if (a != s_spin_addr) {
+        s_spin_addr = a;
+        s_spin_count = 1;
+    } else {
+        s_spin_count += 1;
+    }
 }
 
 // Spin detection for word and long reads outside handlers: yield when one address is read
@@ -209,6 +273,13 @@ uint32_t z80_ram_unscheduled_poll(uint32_t a) {
 
 int m68k_read8(uint32_t address) {
     const uint32_t a = address & 0xFFFFFFu;
+    if (plain_word(a & ~1u) && watchdog_clear() && quick_budget_check()) [[likely]] {
+        count_access();
+        s_z80poll_last_addr = 0;
+        s_z80poll_streak = 0;
+        const uint16_t w = plain_read16(a & ~1u);
+        return (a & 1) ? (w & 0xFF) : (w >> 8);
+    }
     open_access(a, 0);
     if (a == kBusRequest) {
         g_hybrid_cycle_counter += kHybridCyclesPerAccess;
@@ -254,6 +325,11 @@ int m68k_read8(uint32_t address) {
 
 uint16_t m68k_read16(uint32_t address) {
     const uint32_t a = address & 0xFFFFFFu;
+    if (plain_word(a) && watchdog_clear() && spin_quiet(a) && quick_budget_check()) [[likely]] {
+        count_access();
+        spin_step(a);
+        return plain_read16(a);
+    }
     open_access(a, 0);
     if (a == kBusRequest) {
         g_hybrid_cycle_counter += kHybridCyclesPerAccess;
@@ -269,6 +345,11 @@ uint16_t m68k_read16(uint32_t address) {
 
 uint32_t m68k_read32(uint32_t address) {
     const uint32_t a = address & 0xFFFFFFu;
+    if (plain_long(a) && watchdog_clear() && spin_quiet(a) && quick_budget_check()) [[likely]] {
+        count_access();
+        spin_step(a);
+        return uint32_t{plain_read16(a)} << 16 | plain_read16(a + 2);
+    }
     open_long_access(a, 0);
     spin_check(a);
     g_hybrid_cycle_counter += kHybridCyclesPerAccess;
@@ -280,6 +361,11 @@ uint32_t m68k_read32(uint32_t address) {
 
 void m68k_write8(uint32_t address, uint32_t value) {
     const uint32_t a = address & 0xFFFFFFu;
+    if (a >= kRamStart && watchdog_clear() && quick_budget_check()) [[likely]] {
+        count_access();
+        g_ram[a & 0xFFFF] = static_cast<uint8_t>(value);
+        return;
+    }
     open_access(a, 1);
     g_hybrid_cycle_counter += kHybridCyclesPerAccess;
     budget_check();
@@ -288,6 +374,12 @@ void m68k_write8(uint32_t address, uint32_t value) {
 
 void m68k_write16(uint32_t address, uint32_t value) {
     const uint32_t a = address & 0xFFFFFFu;
+    if (a >= kRamStart && watchdog_clear() && quick_budget_check()) [[likely]] {
+        count_access();
+        g_ram[a & 0xFFFF] = static_cast<uint8_t>(value >> 8);
+        g_ram[(a + 1) & 0xFFFF] = static_cast<uint8_t>(value);
+        return;
+    }
     open_access(a, 1);
     g_hybrid_cycle_counter += kHybridCyclesPerAccess;
     budget_check();
@@ -296,6 +388,14 @@ void m68k_write16(uint32_t address, uint32_t value) {
 
 void m68k_write32(uint32_t address, uint32_t value) {
     const uint32_t a = address & 0xFFFFFFu;
+    if (a >= kRamStart && a <= kLongRamEnd && watchdog_clear() && quick_budget_check()) [[likely]] {
+        count_access();
+        g_ram[a & 0xFFFF] = static_cast<uint8_t>(value >> 24);
+        g_ram[(a + 1) & 0xFFFF] = static_cast<uint8_t>(value >> 16);
+        g_ram[(a + 2) & 0xFFFF] = static_cast<uint8_t>(value >> 8);
+        g_ram[(a + 3) & 0xFFFF] = static_cast<uint8_t>(value);
+        return;
+    }
     open_long_access(a, 1);
     g_hybrid_cycle_counter += kHybridCyclesPerAccess;
     budget_check();

@@ -2,6 +2,8 @@
 // poll guards, the Z80 catch-up inside handlers and the long-access edges.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "machine/m68k_memory.h"
 #include "tests/core/core_fixture.h"
 
@@ -284,6 +286,72 @@ TEST_F(MemoryTest, AccessesChargeTheChunkBudget) {
     EXPECT_EQ(game.resume(), kYieldBudget);
     EXPECT_EQ(g_native_register_budget.cycles_left, 0);
     game.resume();
+}
+
+// Work RAM and ROM accesses have a quick path; wherever a check of the full path acts (the budget
+// running out, a deliverable VINT, a divided clock, a stamp ahead of the counter, the battery
+// window over ROM) the access must come out as the full path leaves it.
+TEST_F(MemoryTest, QuickAccessesLeaveWhatTheFullPathLeaves) {
+    const std::function<void()> accesses[] = {
+        [] { m68k_read8(0xFF0101); },       [] { m68k_read16(0xFF0100); },   [] { m68k_read32(0xFF0100); },
+        [] { m68k_read16(0x000100); },      [] { m68k_read32(0x0000FC); },   [] { m68k_write8(0xFF0100, 1); },
+        [] { m68k_write16(0xFF0100, 1); },  [] { m68k_write32(0xFF0100, 1); },
+    };
+    const struct {
+        const char* name;
+        int32_t left;                       // budget left after the 10 cycles the access is charged
+        uint16_t sr;
+        uint32_t divisor;
+        uint32_t stamp_ahead;
+        int32_t site;
+        int32_t left_after;
+        uint32_t stamp_after;
+    } cases[] = {
+        {"budget holds", 1, 0x2700, 1, 0, kYieldEntryReturned, 1, 110},
+        {"budget spent", 0, 0x2700, 1, 0, kYieldBudget, 0, 110},
+        {"VINT deliverable", 50, 0x2500, 1, 0, kYieldVintUnmasked, 50, 110},
+        {"VINT masked", 50, 0x2600, 1, 0, kYieldEntryReturned, 50, 110},
+        {"divided clock", 50, 0x2700, 2, 0, kYieldEntryReturned, 55, 105},
+        {"stamp ahead", 50, 0x2700, 1, 1000, kYieldEntryReturned, 60, 110},
+    };
+    for (const auto& c : cases) {
+        for (size_t k = 0; k < std::size(accesses); ++k) {
+            core_reset_state();
+            s_own_vint_latched = 1;
+            BodyFiber game([&] {
+                g_audio_cycle_counter = 100;
+                open_chunk(c.left + 10);
+                g_native_register_budget.clock_divisor = c.divisor;
+                g_native_register_budget.cycle_stamp += c.stamp_ahead;
+                g_cpu.sr = c.sr;
+                g_audio_cycle_counter += 10;
+                accesses[k]();
+            });
+            EXPECT_EQ(game.resume(), c.site) << c.name << " " << k;
+            EXPECT_EQ(g_native_register_budget.cycles_left, c.left_after) << c.name << " " << k;
+            EXPECT_EQ(g_native_register_budget.cycle_stamp, c.stamp_after) << c.name << " " << k;
+            EXPECT_EQ(s_watchdog_counter, c.site == kYieldEntryReturned ? 1u : 0u) << c.name << " " << k;
+        }
+    }
+    s_own_vint_latched = 0;
+}
+
+TEST_F(MemoryTest, BatteryWindowOverRomIsReadFromTheBattery) {
+    GenesisBus& b = g_machine.bus;
+    b.battery_present = b.battery_enabled = 1;
+    b.battery_start = 0x200000;
+    b.battery_end = 0x203FFF;
+    b.battery_size = 0x4000;
+    b.battery[0] = 0x12;
+    b.battery[1] = 0x34;
+    b.battery[2] = 0x56;
+    b.battery[3] = 0x78;
+    g_rom[0x200000] = g_rom[0x200001] = 0xEE;
+    EXPECT_EQ(m68k_read16(0x200000), 0x1234);
+    EXPECT_EQ(m68k_read8(0x200001), 0x34);
+    EXPECT_EQ(m68k_read32(0x200000), 0x12345678u);
+    EXPECT_EQ(m68k_read32(0x1FFFFE), 0x00001234u);  // the second word inside the window
+    g_rom[0x200000] = g_rom[0x200001] = 0;
 }
 
 }  // namespace
