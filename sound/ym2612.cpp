@@ -39,13 +39,15 @@ void emit_samples(size_t count) {
     const uint32_t mask = s_aud.mask;
     while (count) {
         const size_t batch = count < kBatch ? count : kBatch;
+        FmFrame lr[kBatch];
         int32_t full[kBatch][2];
         int32_t masked[kBatch][2];
+        const uint32_t live = s_chip->engine.render(batch, ym_fm_channels(*s_chip), lr);
         for (size_t i = 0; i < batch; ++i) {
             if (mask == kYmMaskAll)
-                ym_ladder_sums<false>(*s_chip, mask, full[i], masked[i]);
+                ym_ladder_mix<false>(*s_chip, lr[i], live, mask, full[i], masked[i]);
             else
-                ym_ladder_sums<true>(*s_chip, mask, full[i], masked[i]);
+                ym_ladder_mix<true>(*s_chip, lr[i], live, mask, full[i], masked[i]);
         }
         const size_t base = s_scratch_write * 2;
         for (size_t i = 0; i < batch; ++i)

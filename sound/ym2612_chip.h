@@ -16,6 +16,7 @@ enum FmEgState : uint8_t {
 };
 
 constexpr uint16_t kFmMaxAtten = 0x3FF;   // 10-bit attenuation, about 96 dB
+constexpr uint32_t kFmPhaseMask = 0xFFFFF;  // 20-bit phase accumulator
 
 // One operator. Registers $30-$9F address it at slot offsets +0, +4, +8, +C = operators 1, 3, 2, 4.
 struct FmOperator {
@@ -66,6 +67,10 @@ struct FmChannel {
 constexpr uint8_t kPmNone = 0xFF;
 constexpr uint32_t kKeyPipeStages = 6;            // samples a key write travels before operator 1 takes it
 constexpr uint32_t kKeyPipeMask = 0xFFFFFF;
+constexpr int kFmChannels = 6;
+
+// Channel outputs of one sample as 9-bit L/R pairs.
+using FmFrame = int32_t[kFmChannels][2];
 
 // The FM engine: registers, operators, envelopes, LFO and timers' registers.
 class FmEngine {
@@ -79,6 +84,9 @@ public:
     // ym2612_engine.cpp
     void clock();                                 // advance one sample
     void output(int ch, int32_t* left, int32_t* right);  // channel ch (0-5) as 9-bit L/R
+    // n samples of clock() and output() of channels 0..channels-1 into out[0..n-1], with no register
+    // write between them. Returns the channels written; the others gave 0 on every sample.
+    uint32_t render(size_t n, int channels, FmFrame* out);
 
     FmInterface* intf = nullptr;                  // host hooks (timers)
     FmChannel ch[6];                              // channels 1-6
@@ -104,8 +112,19 @@ private:
     void decode_operator(int c, int o);           // $30-$9F fields of one operator
     void decode_channel(int c);                   // $B0/$B4 fields of one channel
     void decode_frequency(int c);                 // $A0-$AE: F-number, block and increments
+    // ym2612_engine.cpp
+    void clock_envelopes();                       // clock() up to the phases: keys, LFO, SSG-EG, envelopes
+    bool settled(const FmChannel& c, bool outputs) const;  // a block of samples changes only its phases
     // ym2612_phase.cpp
     void advance_phases();                        // one sample of every phase, LFO PM applied
+    void advance_pm_phases(FmChannel& c);         // one sample of a channel's phases under LFO PM
+    void advance_phases(FmChannel& c) {           // one sample of a channel's phases
+        if (lfo_enable && c.pms) {
+            advance_pm_phases(c);
+            return;
+        }
+        for (FmOperator& op : c.op) op.phase = (op.phase + op.inc) & kFmPhaseMask;
+    }
     // ym2612_envelope.cpp
     void advance_keys();                          // key pipes one sample on; operators take their delayed key state
     void ssg_sample();                            // every sample: SSG-EG checks of the operators in ssg_live

@@ -103,47 +103,22 @@ inline int32_t accumulate(int32_t acc, int32_t out) {
     return s < kAccMin ? kAccMin : (s > kAccMax ? kAccMax : s);
 }
 
-}  // namespace
-
-int32_t fm_operator_output(uint32_t phase10, uint32_t atten) {
-    return op_output(phase10 & 0x3FF, atten);
-}
-
-void FmEngine::clock() {
-    if (key_dirty) advance_keys();
-    if (lfo_enable && ++lfo_sub >= kLfoPeriod[lfo_rate]) {
-        lfo_sub = 0;
-        lfo_counter = (lfo_counter + 1) & kLfoMask;
-    }
-    // AM: a triangle 126..0..126 over the whole cycle, fully attenuated at step 0 (and while the
-    // LFO is off, held there)
-    am_value = static_cast<uint8_t>(kAmPeak - (((lfo_counter & 0x40) ? 0x3F - (lfo_counter & 0x3F) : (lfo_counter & 0x3F)) << 1));
-    // PM: 32 steps, a quarter wave in 8 steps mirrored, the second half negative
-    const uint32_t pm = lfo_counter >> 2;
-    pm_step = static_cast<uint8_t>(((pm & 0x08) ? (~pm & 7) : (pm & 7)) | ((pm & 0x10) ? 0x08 : 0));
-    if (ssg_live) ssg_sample();
-    envelope_tick();
-    eg_fresh = 0;
-    advance_phases();
-}
-
-void FmEngine::output(int c, int32_t* left, int32_t* right) {
-    FmChannel& chan = ch[c];
-    uint32_t att[4];
-    bool audible = false;
-    for (int o = 0; o < 4; ++o) {
-        const FmOperator& op = chan.op[o];
-        const uint32_t env = op.heard;
-        audible |= env < kSilentAtten;
-        const uint32_t a = env + op.tl + (op.am_mask & (am_value >> chan.ams_shift));
-        att[o] = a < kFmMaxAtten ? a : kFmMaxAtten;
-    }
-    if (!audible) {   // every operator outputs 0 whatever its phase
+// One sample of a channel's operators through its algorithm, at the phases already advanced.
+inline void channel_output(FmChannel& chan, uint32_t am_value, int32_t* left, int32_t* right) {
+    const FmOperator* ops = chan.op;
+    if (ops[0].heard >= kSilentAtten && ops[1].heard >= kSilentAtten && ops[2].heard >= kSilentAtten &&
+        ops[3].heard >= kSilentAtten) {   // every operator outputs 0 whatever its phase
         chan.fb_hist[1] = chan.fb_hist[0];
         chan.fb_hist[0] = 0;
         chan.op2_prev = 0;
         *left = *right = 0;
         return;
+    }
+    const uint32_t am = am_value >> chan.ams_shift;
+    uint32_t att[4];
+    for (int o = 0; o < 4; ++o) {
+        const uint32_t a = ops[o].heard + ops[o].tl + (ops[o].am_mask & am);
+        att[o] = a < kFmMaxAtten ? a : kFmMaxAtten;
     }
     auto op_out = [&](int o, int32_t mod) {
         return op_output(static_cast<uint32_t>(static_cast<int32_t>(chan.op[o].phase >> 10) + mod), att[o]);
@@ -209,4 +184,66 @@ void FmEngine::output(int c, int32_t* left, int32_t* right) {
     chan.op2_prev = o2;
     *left = chan.pan_l ? acc : 0;
     *right = chan.pan_r ? acc : 0;
+}
+
+}  // namespace
+
+int32_t fm_operator_output(uint32_t phase10, uint32_t atten) {
+    return op_output(phase10 & 0x3FF, atten);
+}
+
+void FmEngine::clock_envelopes() {
+    if (key_dirty) advance_keys();
+    if (lfo_enable && ++lfo_sub >= kLfoPeriod[lfo_rate]) {
+        lfo_sub = 0;
+        lfo_counter = (lfo_counter + 1) & kLfoMask;
+    }
+    // AM: a triangle 126..0..126 over the whole cycle, fully attenuated at step 0 (and while the
+    // LFO is off, held there)
+    am_value = static_cast<uint8_t>(kAmPeak - (((lfo_counter & 0x40) ? 0x3F - (lfo_counter & 0x3F) : (lfo_counter & 0x3F)) << 1));
+    // PM: 32 steps, a quarter wave in 8 steps mirrored, the second half negative
+    const uint32_t pm = lfo_counter >> 2;
+    pm_step = static_cast<uint8_t>(((pm & 0x08) ? (~pm & 7) : (pm & 7)) | ((pm & 0x10) ? 0x08 : 0));
+    if (ssg_live) ssg_sample();
+    envelope_tick();
+    eg_fresh = 0;
+}
+
+void FmEngine::clock() {
+    clock_envelopes();
+    advance_phases();
+}
+
+void FmEngine::output(int c, int32_t* left, int32_t* right) {
+    channel_output(ch[c], am_value, left, right);
+}
+
+// With no key write on its way, a channel whose operators are all released to silence stays so
+// for the block: it outputs 0 and, once its operator outputs of the last samples are 0, nothing of
+// it changes but its phases, which step by the same increment unless LFO PM moves them.
+bool FmEngine::settled(const FmChannel& c, bool outputs) const {
+    if (key_dirty || (lfo_enable && c.pms)) return false;
+    if (outputs && (c.fb_hist[0] | c.fb_hist[1] | c.op2_prev)) return false;
+    for (const FmOperator& op : c.op)
+        if (op.eg_state != kEgRelease || op.att != kFmMaxAtten) return false;
+    return true;
+}
+
+uint32_t FmEngine::render(size_t n, int channels, FmFrame* out) {
+    const uint32_t outputs = (1u << channels) - 1;
+    uint32_t live = 0;   // channels run sample by sample
+    for (int c = 0; c < kFmChannels; ++c)
+        if (!settled(ch[c], (outputs >> c) & 1)) live |= 1u << c;
+    for (size_t i = 0; i < n; ++i) {
+        clock_envelopes();
+        for (uint32_t m = live; m; m &= m - 1) {
+            const int c = __builtin_ctz(m);
+            advance_phases(ch[c]);
+            if ((outputs >> c) & 1) channel_output(ch[c], am_value, &out[i][c][0], &out[i][c][1]);
+        }
+    }
+    const uint32_t steps = static_cast<uint32_t>(n);   // the phase wraps in 20 bits, so 32-bit wrap is harmless
+    for (uint32_t m = ~live & ((1u << kFmChannels) - 1); m; m &= m - 1)
+        for (FmOperator& op : ch[__builtin_ctz(m)].op) op.phase = (op.phase + steps * op.inc) & kFmPhaseMask;
+    return live & outputs;
 }

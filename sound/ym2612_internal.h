@@ -40,32 +40,32 @@ inline int32_t ym_ladder(int32_t v) {
     return v < 0 ? v + kYmLadderNeg : v + kYmLadderPos;
 }
 
-// Clocks the chip once and sums the sample: every source with its ladder offset (the DAC in place
-// of channel 6), scaled; with kMasked also the masked mix, where a masked-out source contributes
-// 4 on each side.
+inline int ym_fm_channels(const Ym2612Chip& chip) { return chip.dac_enable ? 5 : 6; }   // the DAC takes channel 6
+
+// Sums one sample of the channels' outputs lr, of which only those in live may differ from 0:
+// every source with its ladder offset (the DAC in place of channel 6), scaled; with kMasked also
+// the masked mix, where a masked-out source contributes 4 on each side, as a channel giving 0 does.
 template <bool kMasked>
-inline void ym_ladder_sums(Ym2612Chip& chip, uint32_t mask, int32_t* full, int32_t* masked) {
-    FmEngine& engine = chip.engine;
-    engine.clock();
-    const bool dac = chip.dac_enable != 0;
-    const int channels = dac ? 5 : 6;
-    int32_t sl = 0, sr = 0, ml = 0, mr = 0;
-    for (int k = 0; k < channels; ++k) {
-        int32_t l, r;
-        engine.output(k, &l, &r);
-        l = ym_ladder(l);
-        r = ym_ladder(r);
+inline void ym_ladder_mix(const Ym2612Chip& chip, const FmFrame& lr, uint32_t live, uint32_t mask, int32_t* full,
+                          int32_t* masked) {
+    const int channels = ym_fm_channels(chip);
+    const int32_t quiet = (channels - __builtin_popcount(live)) * kYmLadderPos;
+    const int32_t masked_quiet = (channels - __builtin_popcount(live & mask)) * kYmLadderPos;
+    int32_t sl = quiet, sr = quiet, ml = masked_quiet, mr = masked_quiet;
+    for (uint32_t m = live; m; m &= m - 1) {
+        const int k = __builtin_ctz(m);
+        const int32_t l = ym_ladder(lr[k][0]);
+        const int32_t r = ym_ladder(lr[k][1]);
         sl += l;
         sr += r;
-        if (kMasked) {
-            const bool keep = (mask >> k) & 1;
-            ml += keep ? l : kYmLadderPos;
-            mr += keep ? r : kYmLadderPos;
+        if (kMasked && ((mask >> k) & 1)) {
+            ml += l;
+            mr += r;
         }
     }
-    if (dac) {
+    if (chip.dac_enable) {
         const int32_t d = ym_ladder(static_cast<int16_t>(chip.dac_data << 7) >> 7);
-        const FmChannel& ch6 = engine.ch[5];   // channel 6's pan bits ($B6 of part II) steer the DAC
+        const FmChannel& ch6 = chip.engine.ch[5];   // channel 6's pan bits ($B6 of part II) steer the DAC
         const int32_t l = ch6.pan_l ? d : kYmLadderPos;
         const int32_t r = ch6.pan_r ? d : kYmLadderPos;
         sl += l;
@@ -82,4 +82,12 @@ inline void ym_ladder_sums(Ym2612Chip& chip, uint32_t mask, int32_t* full, int32
         masked[0] = ml * kYmScaleNum / kYmScaleDen;
         masked[1] = mr * kYmScaleNum / kYmScaleDen;
     }
+}
+
+// Clocks the chip once and sums the sample as ym_ladder_mix does.
+template <bool kMasked>
+inline void ym_ladder_sums(Ym2612Chip& chip, uint32_t mask, int32_t* full, int32_t* masked) {
+    FmFrame lr;
+    const uint32_t live = chip.engine.render(1, ym_fm_channels(chip), &lr);
+    ym_ladder_mix<kMasked>(chip, lr, live, mask, full, masked);
 }

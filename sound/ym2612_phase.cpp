@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr uint32_t kPhaseMask = 0xFFFFF;       // 20-bit phase accumulator
 constexpr uint32_t kDetunedMask = 0x1FFFF;     // the detuned increment wraps in 17 bits
 constexpr uint32_t kDetuneMaxKcode = 28;       // key codes above 28 detune as 28
 
@@ -68,19 +67,17 @@ int32_t fm_pm_offset(uint32_t fnum, uint32_t pms, uint32_t pm_step) {
     return (pm_step & 8) ? -static_cast<int32_t>(d) : static_cast<int32_t>(d);
 }
 
-void FmEngine::advance_phases() {
-    for (FmChannel& c : ch) {
-        if (lfo_enable && c.pms) {
-            if (c.pm_cached != pm_step) {   // the PM step changes every fourth LFO step
-                c.pm_cached = pm_step;
-                for (FmOperator& op : c.op) {
-                    const uint32_t fnum2 = static_cast<uint32_t>((op.fnum << 1) + fm_pm_offset(op.fnum, c.pms, pm_step)) & 0xFFF;
-                    op.pm_inc = fm_phase_increment(fnum2, op.block, op.kcode, op.dt, op.mul);
-                }
-            }
-            for (FmOperator& op : c.op) op.phase = (op.phase + op.pm_inc) & kPhaseMask;
-        } else {
-            for (FmOperator& op : c.op) op.phase = (op.phase + op.inc) & kPhaseMask;
+void FmEngine::advance_pm_phases(FmChannel& c) {
+    if (c.pm_cached != pm_step) {   // the PM step changes every fourth LFO step
+        c.pm_cached = pm_step;
+        for (FmOperator& op : c.op) {
+            const uint32_t fnum2 = static_cast<uint32_t>((op.fnum << 1) + fm_pm_offset(op.fnum, c.pms, pm_step)) & 0xFFF;
+            op.pm_inc = fm_phase_increment(fnum2, op.block, op.kcode, op.dt, op.mul);
         }
     }
+    for (FmOperator& op : c.op) op.phase = (op.phase + op.pm_inc) & kFmPhaseMask;
+}
+
+void FmEngine::advance_phases() {
+    for (FmChannel& c : ch) advance_phases(c);
 }
