@@ -17,6 +17,7 @@ enum FmEgState : uint8_t {
 
 constexpr uint16_t kFmMaxAtten = 0x3FF;   // 10-bit attenuation, about 96 dB
 constexpr uint32_t kFmPhaseMask = 0xFFFFF;  // 20-bit phase accumulator
+constexpr uint32_t kFmEgSamplesPerTick = 3; // the envelope advances every third sample
 
 // One operator. Registers $30-$9F address it at slot offsets +0, +4, +8, +C = operators 1, 3, 2, 4.
 struct FmOperator {
@@ -44,6 +45,7 @@ struct FmOperator {
     uint16_t sl;          // $80 bits 4-7 as an attenuation (15 = 93 dB)
     uint16_t am_mask;     // $60 bit 7: 0xFFFF when LFO AM applies, else 0
     uint8_t ssg;          // $90 bits 0-3: bit 3 enable, 2 attack (invert), 1 alternate, 0 hold
+    uint8_t eg_rate[4];   // rate of each FmEgState with the key scale applied (0-63)
     // kept in step with the running state, rebuilt after a restore
     uint16_t heard;       // fm_envelope_output() of the current state
     uint32_t pm_inc;      // phase increment with the channel's current LFO PM step
@@ -68,6 +70,7 @@ constexpr uint8_t kPmNone = 0xFF;
 constexpr uint32_t kKeyPipeStages = 6;            // samples a key write travels before operator 1 takes it
 constexpr uint32_t kKeyPipeMask = 0xFFFFFF;
 constexpr int kFmChannels = 6;
+constexpr uint32_t kFmAllOps = (1u << (kFmChannels * 4)) - 1;   // bit c * 4 + o of every operator
 
 // Channel outputs of one sample as 9-bit L/R pairs.
 using FmFrame = int32_t[kFmChannels][2];
@@ -106,6 +109,7 @@ public:
     uint32_t ssg_mask;                            // bit c * 4 + o: operator o of channel c has SSG-EG on
     uint32_t ssg_live;                            // the same bits: its SSG check may act on the next sample
     uint32_t eg_fresh;                            // the same bits: entered the attack on this sample (cleared after it)
+    uint32_t eg_busy;                             // the same bits: an envelope step may change it
 
 private:
     // ym2612_regs.cpp
@@ -129,7 +133,7 @@ private:
     void advance_keys();                          // key pipes one sample on; operators take their delayed key state
     void ssg_sample();                            // every sample: SSG-EG checks of the operators in ssg_live
     void ssg_refresh();                           // ssg_live from the operators' state
-    void envelope_tick();                         // every third sample: one envelope step
+    void envelope_tick();                         // every third sample: one envelope step of the eg_busy operators
 };
 
 // ym2612_phase.cpp
@@ -140,6 +144,7 @@ int32_t fm_detune(uint32_t dt, uint32_t kcode);                        // signed
 int32_t fm_operator_output(uint32_t phase10, uint32_t atten);          // 14-bit signed output at a 10-bit phase
 // ym2612_envelope.cpp
 uint32_t fm_envelope_output(const FmOperator& op);                     // envelope as heard (SSG-EG inversion applied)
+void fm_envelope_rates(FmOperator& op);                                // eg_rate from the rates and key scale
 
 // The chip: address latch, DAC registers and the FM engine.
 class Ym2612Chip {

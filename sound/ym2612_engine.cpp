@@ -205,7 +205,7 @@ void FmEngine::clock_envelopes() {
     const uint32_t pm = lfo_counter >> 2;
     pm_step = static_cast<uint8_t>(((pm & 0x08) ? (~pm & 7) : (pm & 7)) | ((pm & 0x10) ? 0x08 : 0));
     if (ssg_live) ssg_sample();
-    envelope_tick();
+    if (++eg_sub >= kFmEgSamplesPerTick) envelope_tick();
     eg_fresh = 0;
 }
 

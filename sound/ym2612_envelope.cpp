@@ -6,7 +6,6 @@
 namespace {
 
 constexpr uint32_t kEgCounterMask = 0xFFF;    // 12-bit global envelope counter
-constexpr uint32_t kEgSamplesPerTick = 3;     // the envelope advances every third sample
 constexpr uint32_t kEgMaxRate = 63;
 constexpr uint32_t kEgFastRate = 48;          // from here every tick steps
 constexpr uint32_t kEgInstantRate = 62;       // attack at once
@@ -76,7 +75,7 @@ bool ssg_pending(const FmOperator& op) {
 bool start_attack(FmOperator& op) {
     const bool fresh = op.eg_state != kEgAttack;
     op.eg_state = kEgAttack;
-    if (effective_rate(op.ar, op.ksr) >= kEgInstantRate) op.att = 0;
+    if (op.eg_rate[kEgAttack] >= kEgInstantRate) op.att = 0;
     return fresh;
 }
 
@@ -103,14 +102,7 @@ void step_operator(FmOperator& op, uint32_t counter, bool fresh) {
     if (op.eg_state == kEgAttack && op.att == 0) op.eg_state = kEgDecay;
     if (op.eg_state == kEgDecay && op.att >= op.sl) op.eg_state = kEgSustain;
 
-    uint32_t r = op.rr;
-    switch (op.eg_state) {
-    case kEgAttack: r = op.ar; break;
-    case kEgDecay: r = op.dr; break;
-    case kEgSustain: r = op.sr; break;
-    default: break;
-    }
-    const uint32_t rate = effective_rate(r, op.ksr);
+    const uint32_t rate = op.eg_rate[op.eg_state];
     const uint32_t step = eg_step(rate, counter);
     if (step == 0) return;
 
@@ -130,18 +122,24 @@ void step_operator(FmOperator& op, uint32_t counter, bool fresh) {
     op.att = static_cast<uint16_t>(a < kFmMaxAtten ? a : kFmMaxAtten);
 }
 
-void tick_operator(FmOperator& op, uint32_t counter, bool fresh) {
-    // Released down to silence: every step clamps at the maximum again and release is heard as it
-    // stands, so nothing can change until a key on.
-    if (op.eg_state == kEgRelease && op.att == kFmMaxAtten) {
-        op.heard = kFmMaxAtten;
-        return;
-    }
-    step_operator(op, counter, fresh);
-    op.heard = static_cast<uint16_t>(fm_envelope_output(op));
+// No envelope step can change the operator until a key change or a register write: released down
+// to silence (every step clamps at the maximum again and release is heard as it stands), or, without
+// SSG-EG, in a phase whose rate never steps and with no change of phase due.
+bool idle(const FmOperator& op) {
+    if (op.eg_state == kEgRelease && op.att == kFmMaxAtten) return true;
+    if ((op.ssg & 0x08) || op.eg_rate[op.eg_state] >= 2) return false;
+    if (op.eg_state == kEgAttack) return op.att != 0;
+    return op.eg_state != kEgDecay || op.att < op.sl;
 }
 
 }  // namespace
+
+void fm_envelope_rates(FmOperator& op) {
+    op.eg_rate[kEgAttack] = static_cast<uint8_t>(effective_rate(op.ar, op.ksr));
+    op.eg_rate[kEgDecay] = static_cast<uint8_t>(effective_rate(op.dr, op.ksr));
+    op.eg_rate[kEgSustain] = static_cast<uint8_t>(effective_rate(op.sr, op.ksr));
+    op.eg_rate[kEgRelease] = static_cast<uint8_t>(effective_rate(op.rr, op.ksr));
+}
 
 uint32_t fm_envelope_output(const FmOperator& op) {
     if (op.eg_state != kEgRelease && ssg_inverted(op)) return (kSsgThreshold - op.att) & kFmMaxAtten;
@@ -161,12 +159,14 @@ void FmEngine::advance_keys() {
             FmOperator& op = c.op[o];
             const uint8_t want = (c.key_pipe >> (o ? 16 : 20) >> o) & 1;
             if (want == op.key_on) continue;
+            const uint32_t bit = 1u << ((&c - ch) * 4 + o);
+            eg_busy |= bit;
             if (want) {
                 op.key_on = 1;
                 op.phase = 0;
                 op.ssg_toggle = 0;
                 start_attack(op);
-                eg_fresh |= 1u << ((&c - ch) * 4 + o);
+                eg_fresh |= bit;
             } else {
                 // the level heard so far is where the release starts
                 if (op.eg_state != kEgRelease && ssg_inverted(op)) op.att = (kSsgThreshold - op.att) & kFmMaxAtten;
@@ -209,15 +209,18 @@ void FmEngine::ssg_refresh() {
 }
 
 void FmEngine::envelope_tick() {
-    if (++eg_sub < kEgSamplesPerTick) return;
     eg_sub = 0;
     eg_counter = (eg_counter + 1) & kEgCounterMask;
     if (eg_counter == 0) eg_counter = 1;
-    uint32_t fresh = eg_fresh;
-    for (FmChannel& c : ch)
-        for (FmOperator& op : c.op) {
-            tick_operator(op, eg_counter, fresh & 1);
-            fresh >>= 1;
+    for (uint32_t m = eg_busy; m; m &= m - 1) {
+        const int i = __builtin_ctz(m);
+        FmOperator& op = ch[i >> 2].op[i & 3];
+        if (idle(op)) {
+            eg_busy &= ~(1u << i);
+            continue;
         }
+        step_operator(op, eg_counter, (eg_fresh >> i) & 1);
+        op.heard = static_cast<uint16_t>(fm_envelope_output(op));
+    }
     if (ssg_mask) ssg_refresh();
 }

@@ -29,6 +29,7 @@ void update_op_frequency(FmOperator& op) {
     op.kcode = static_cast<uint8_t>(op.block << 2 | kFnNote[op.fnum >> 7]);
     op.ksr = static_cast<uint8_t>(op.kcode >> (3 - op.ks));
     op.inc = fm_phase_increment(op.fnum << 1, op.block, op.kcode, op.dt, op.mul);
+    fm_envelope_rates(op);
 }
 
 }  // namespace
@@ -142,6 +143,7 @@ void FmEngine::decode_operator(int c, int o) {
     op.ssg = r[0x90] & 0x0F;                                      // $90: SSG-EG enable bit 3, shape 0-2
     const uint32_t bit = 1u << (c * 4 + o);
     ssg_mask = (op.ssg & 0x08) ? ssg_mask | bit : ssg_mask & ~bit;
+    eg_busy |= bit;   // new rates: the envelope looks at it again
     ssg_refresh();
     op.heard = static_cast<uint16_t>(fm_envelope_output(op));
     update_op_frequency(op);
@@ -165,6 +167,7 @@ void FmEngine::decode_frequency(int c) {
         }
         update_op_frequency(op);
     }
+    eg_busy |= 0xFu << (c * 4);   // the key scale moves the rates
     chan.pm_cached = kPmNone;
 }
 
@@ -181,6 +184,7 @@ void FmEngine::decode_channel(int c) {
 }
 
 void FmEngine::rebuild_derived() {
+    eg_busy = kFmAllOps;   // the envelope finds the silent ones on its next step
     lfo_enable = (regs[0x22] >> 3) & 1;
     lfo_rate = regs[0x22] & 7;
     ch3_special = (regs[0x27] & 0xC0) != 0;
