@@ -104,8 +104,8 @@ public:
     uint8_t lfo_enable;                           // $22 bit 3
     uint8_t lfo_rate;                             // $22 bits 0-2
     uint8_t ch3_special;                          // $27 bits 6-7 non-zero: per-operator frequencies
-    uint8_t am_value;                             // LFO AM triangle of this sample, 0..126
-    uint8_t pm_step;                              // LFO PM step of this sample (bits 0-2 size, bit 3 sign)
+    uint8_t am_value;                             // LFO AM triangle of lfo_counter, 0..126
+    uint8_t pm_step;                              // LFO PM step of lfo_counter (bits 0-2 size, bit 3 sign)
     uint32_t ssg_mask;                            // bit c * 4 + o: operator o of channel c has SSG-EG on
     uint32_t ssg_live;                            // the same bits: its SSG check may act on the next sample
     uint32_t eg_fresh;                            // the same bits: entered the attack on this sample (cleared after it)
@@ -117,6 +117,7 @@ private:
     void decode_channel(int c);                   // $B0/$B4 fields of one channel
     void decode_frequency(int c);                 // $A0-$AE: F-number, block and increments
     // ym2612_engine.cpp
+    void decode_lfo();                            // am_value and pm_step of lfo_counter
     void clock_envelopes();                       // clock() up to the phases: keys, LFO, SSG-EG, envelopes
     bool settled(const FmChannel& c, bool outputs) const;  // a block of samples changes only its phases
     // ym2612_phase.cpp

@@ -88,6 +88,14 @@ constexpr std::array<uint16_t, 256> make_exp_out() {
 }
 constexpr auto kExpOut = make_exp_out();
 
+// From kSilentAtten the level's shift clears every output magnitude, whatever the phase adds to it.
+constexpr uint32_t max_exp_out() {
+    uint32_t m = 0;
+    for (uint16_t v : kExpOut) m = v > m ? v : m;
+    return m;
+}
+static_assert((max_exp_out() >> ((kSilentAtten << 2) >> 8)) == 0);
+
 // 14-bit output at phase bits 0-9 (bit 9 negates) and a 10-bit attenuation.
 inline int32_t op_output(uint32_t phase10, uint32_t atten) {
     const uint32_t level = kLogSinHalf[phase10 & 0x1FF] + (atten << 2);
@@ -121,6 +129,7 @@ inline void channel_output(FmChannel& chan, uint32_t am_value, int32_t* left, in
         att[o] = a < kFmMaxAtten ? a : kFmMaxAtten;
     }
     auto op_out = [&](int o, int32_t mod) {
+        if (att[o] >= kSilentAtten) return 0;   // commonly a silent total level: 0 at any phase
         return op_output(static_cast<uint32_t>(static_cast<int32_t>(chan.op[o].phase >> 10) + mod), att[o]);
     };
     const int32_t fb_mod = chan.fb ? (chan.fb_hist[0] + chan.fb_hist[1]) >> (10 - chan.fb) : 0;
@@ -192,18 +201,22 @@ int32_t fm_operator_output(uint32_t phase10, uint32_t atten) {
     return op_output(phase10 & 0x3FF, atten);
 }
 
-void FmEngine::clock_envelopes() {
-    if (key_dirty) advance_keys();
-    if (lfo_enable && ++lfo_sub >= kLfoPeriod[lfo_rate]) {
-        lfo_sub = 0;
-        lfo_counter = (lfo_counter + 1) & kLfoMask;
-    }
+void FmEngine::decode_lfo() {
     // AM: a triangle 126..0..126 over the whole cycle, fully attenuated at step 0 (and while the
     // LFO is off, held there)
     am_value = static_cast<uint8_t>(kAmPeak - (((lfo_counter & 0x40) ? 0x3F - (lfo_counter & 0x3F) : (lfo_counter & 0x3F)) << 1));
     // PM: 32 steps, a quarter wave in 8 steps mirrored, the second half negative
     const uint32_t pm = lfo_counter >> 2;
     pm_step = static_cast<uint8_t>(((pm & 0x08) ? (~pm & 7) : (pm & 7)) | ((pm & 0x10) ? 0x08 : 0));
+}
+
+void FmEngine::clock_envelopes() {
+    if (key_dirty) advance_keys();
+    if (lfo_enable && ++lfo_sub >= kLfoPeriod[lfo_rate]) {
+        lfo_sub = 0;
+        lfo_counter = (lfo_counter + 1) & kLfoMask;
+        decode_lfo();
+    }
     if (ssg_live) ssg_sample();
     if (++eg_sub >= kFmEgSamplesPerTick) envelope_tick();
     eg_fresh = 0;

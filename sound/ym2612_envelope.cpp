@@ -96,15 +96,25 @@ bool ssg_update(FmOperator& op) {
     return start_attack(op);
 }
 
-void step_operator(FmOperator& op, uint32_t counter, bool fresh) {
+// Rates below the result make no step at this counter: below 48 a rate steps only when the
+// counter's low 11 - rate / 4 bits are 0, and rates 0-1 never.
+uint32_t eg_due_rate(uint32_t counter) {
+    const uint32_t zeros = static_cast<uint32_t>(__builtin_ctz(counter));   // the counter skips 0
+    return zeros >= 11 ? 2 : 4 * (11 - zeros);
+}
+
+// One step of the envelope; false when the level stayed (the phase may have moved on, which the
+// heard level does not depend on outside release).
+bool step_operator(FmOperator& op, uint32_t counter, uint32_t due, bool fresh) {
     const bool ssg = (op.ssg & 0x08) != 0;
-    if (fresh) return;   // the attack starts on the next step
+    if (fresh) return false;   // the attack starts on the next step
     if (op.eg_state == kEgAttack && op.att == 0) op.eg_state = kEgDecay;
     if (op.eg_state == kEgDecay && op.att >= op.sl) op.eg_state = kEgSustain;
 
     const uint32_t rate = op.eg_rate[op.eg_state];
+    if (rate < due) return false;
     const uint32_t step = eg_step(rate, counter);
-    if (step == 0) return;
+    if (step == 0) return false;
 
     if (op.eg_state == kEgAttack) {
         if (rate >= kEgInstantRate) {
@@ -113,13 +123,14 @@ void step_operator(FmOperator& op, uint32_t counter, bool fresh) {
             const int32_t a = op.att;
             op.att = static_cast<uint16_t>(a + ((~a << step) >> 5));
         }
-        return;
+        return true;
     }
-    if (ssg && op.eg_state != kEgRelease && op.att >= kSsgThreshold) return;   // SSG-EG decays no further than $200
+    if (ssg && op.eg_state != kEgRelease && op.att >= kSsgThreshold) return false;   // SSG-EG decays no further than $200
     const uint32_t add = (1u << (step - 1)) << (ssg ? 2 : 0);
     uint32_t a = op.att + add;
     if (ssg && op.eg_state == kEgRelease && a >= kSsgThreshold) a = kFmMaxAtten;   // SSG release ends at $200
     op.att = static_cast<uint16_t>(a < kFmMaxAtten ? a : kFmMaxAtten);
+    return true;
 }
 
 // No envelope step can change the operator until a key change or a register write: released down
@@ -212,6 +223,7 @@ void FmEngine::envelope_tick() {
     eg_sub = 0;
     eg_counter = (eg_counter + 1) & kEgCounterMask;
     if (eg_counter == 0) eg_counter = 1;
+    const uint32_t due = eg_due_rate(eg_counter);
     for (uint32_t m = eg_busy; m; m &= m - 1) {
         const int i = __builtin_ctz(m);
         FmOperator& op = ch[i >> 2].op[i & 3];
@@ -219,8 +231,7 @@ void FmEngine::envelope_tick() {
             eg_busy &= ~(1u << i);
             continue;
         }
-        step_operator(op, eg_counter, (eg_fresh >> i) & 1);
-        op.heard = static_cast<uint16_t>(fm_envelope_output(op));
+        if (step_operator(op, eg_counter, due, (eg_fresh >> i) & 1)) op.heard = static_cast<uint16_t>(fm_envelope_output(op));
     }
     if (ssg_mask) ssg_refresh();
 }

@@ -42,7 +42,6 @@ void FmEngine::reset() {
     eg_counter = 0;
     eg_sub = 0;
     key_dirty = 0;
-    am_value = pm_step = 0;
     ssg_mask = ssg_live = eg_fresh = 0;
     for (FmChannel& c : ch)
         for (FmOperator& op : c.op) {
@@ -84,6 +83,7 @@ void FmEngine::write(uint16_t reg, uint8_t data) {
         lfo_enable = (data >> 3) & 1;
         lfo_rate = data & 7;
         if (!lfo_enable) lfo_counter = lfo_sub = 0;
+        decode_lfo();
         break;
     case 0x27:
         mode_write(data);
@@ -187,6 +187,7 @@ void FmEngine::rebuild_derived() {
     eg_busy = kFmAllOps;   // the envelope finds the silent ones on its next step
     lfo_enable = (regs[0x22] >> 3) & 1;
     lfo_rate = regs[0x22] & 7;
+    decode_lfo();
     ch3_special = (regs[0x27] & 0xC0) != 0;
     for (int c = 0; c < 6; ++c) {
         decode_channel(c);
