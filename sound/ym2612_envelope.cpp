@@ -231,7 +231,8 @@ void FmEngine::envelope_tick() {
             eg_busy &= ~(1u << i);
             continue;
         }
-        if (step_operator(op, eg_counter, due, (eg_fresh >> i) & 1)) op.heard = static_cast<uint16_t>(fm_envelope_output(op));
+        if (step_operator(op, eg_counter, due, (eg_fresh >> i) & 1))
+            op.heard = static_cast<uint16_t>(fm_envelope_output(op));
     }
     if (ssg_mask) ssg_refresh();
 }

@@ -167,7 +167,6 @@ void FmEngine::decode_frequency(int c) {
         }
         update_op_frequency(op);
     }
-    eg_busy |= 0xFu << (c * 4);   // the key scale moves the rates
     chan.pm_cached = kPmNone;
 }
 

@@ -1,10 +1,14 @@
 // Bit-exact stability: short register-write scenarios, each channel's stereo output hashed.
 // A mismatch prints the new hashes; change them only for a deliberate change of the core.
+// The same scenarios rendered in blocks match the sample-by-sample path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <memory>
 
 #include "tests/ym2612/ym_rig.h"
 
@@ -190,9 +194,148 @@ const Scenario kScenarios[] = {
          }
      },
      {0x6ad9a7b174252691, 0x786108637ae9013d, 0x6f3dd2f7bb49482d, 0xb1b5c2aeccf62c5d, 0x0247bd94118185cd, 0x468016f0f5e98e79}},
+    // what makes a silent channel or a resting envelope move again
+    {"resting envelopes woken by rate, level, key-scale and key writes", 9000,
+     [](Script& s) {
+         int ops[4][7];
+         for (int o = 0; o < 4; ++o) {
+             const int v[7] = {0x01 + o, o == 3 ? 0 : 0x20, o == 1 ? 0x00 : 0x1C, o == 2 ? 0x14 : 0x08, o == 2 ? 0x10 : 0x00,
+                               0xF4, 0};
+             for (int r = 0; r < 7; ++r) ops[o][r] = v[r];
+         }
+         s.voice(0, 0x04, 0xC0, ops);
+         s.freq(0, 4, 800);
+         s.key(0, 0xF);
+         s.now = 1500;
+         s.op(0, 2, 0x60, 0x00);   // decay stops short of the sustain level
+         s.now = 3000;
+         s.op(0, 3, 0x70, 0x12);   // sustain rate of a carrier at rest
+         s.op(0, 1, 0x50, 0x1F);   // attack rate of the operator held in attack
+         s.op(0, 2, 0x80, 0x14);   // sustain level below the resting decay
+         s.now = 5000;
+         s.op(0, 0, 0x50, 0xDC);   // key scale 3
+         s.op(0, 0, 0x70, 0x01);
+         s.freq(0, 7, 1500);       // the key code moves the rates
+         s.now = 7000;
+         s.key(0, 0);              // release from rest
+     },
+     {0xe5df66ce63491531, 0x21e90d42eeffafa5, 0x21e90d42eeffafa5, 0x21e90d42eeffafa5, 0x21e90d42eeffafa5, 0x21e90d42eeffafa5}},
+    {"release from a resting sustain", 4000,
+     [](Script& s) {
+         int ops[4][7];
+         for (int o = 0; o < 4; ++o) {
+             const int v[7] = {0x01 + o, o == 3 ? 0 : 0x18, 0x1F, 0x1F, 0x00, 0x1A, 0};
+             for (int r = 0; r < 7; ++r) ops[o][r] = v[r];
+         }
+         s.voice(4, 0x05, 0xC0, ops);
+         s.freq(4, 5, 900);
+         s.key(4, 0xF);
+         s.now = 2000;
+         s.key(4, 0);
+     },
+     {0x2c36c2471ceec525, 0x2c36c2471ceec525, 0x2c36c2471ceec525, 0x2c36c2471ceec525, 0x7bfd86f9c2d48ecd, 0x2c36c2471ceec525}},
+    {"attack rate cleared on a level already at 0", 3000,
+     [](Script& s) {
+         int ops[4][7];
+         for (int o = 0; o < 4; ++o) {
+             const int v[7] = {0x01 + o, o == 3 ? 0 : 0x20, 0x1F, 0x0A, 0x04, 0x24, 0};
+             for (int r = 0; r < 7; ++r) ops[o][r] = v[r];
+         }
+         s.voice(3, 0x07, 0xC0, ops);
+         s.freq(3, 4, 600);
+         s.key(3, 0xF);   // operator 1 keys on sample 5, a tick, with an instant attack; the next tick is on 8
+         for (s.now = 6; s.now < 8; ++s.now) s.op(3, 0, 0x50, 0x00);
+     },
+     {0x1dfeaf773f5ebca5, 0x1dfeaf773f5ebca5, 0x1dfeaf773f5ebca5, 0x2c5d1577a2202731, 0x1dfeaf773f5ebca5, 0x1dfeaf773f5ebca5}},
+    {"SSG-EG release with feedback falls silent at once, then a new note", 6000,
+     [](Script& s) {
+         int ops[4][7];   // held loud at the inverted $200 until the key-off, then silent
+         for (int o = 0; o < 4; ++o) {
+             const int v[7] = {0x02 + o, 0x00, 0x1F, 0x00, 0x00, 0x0F, 0x0D};
+             for (int r = 0; r < 7; ++r) ops[o][r] = v[r];
+         }
+         s.voice(1, 0x38, 0xC0, ops);
+         s.freq(1, 4, 700);
+         s.key(1, 0xF);
+         s.now = 2501;
+         s.key(1, 0);
+         s.now = 4000;
+         s.key(1, 0xF);
+     },
+     {0x8fed60f1e1889625, 0x355da07bda3bd699, 0x8fed60f1e1889625, 0x8fed60f1e1889625, 0x8fed60f1e1889625, 0x8fed60f1e1889625}},
+    {"LFO PM on released channels and the DAC in place of channel 6", 8000,
+     [](Script& s) {
+         s.reg(0, 0x22, 0x0F);
+         for (int c : {0, 5}) {
+             s.voice(c, 0x07, c ? 0xC0 : 0xC7, kPiano);
+             s.freq(c, 3, 1000);
+             s.key(c, 0xF);
+         }
+         s.op(5, 0, 0x40, 0x7F);   // channel 6 keeps only operator 2's history while the DAC has it
+         s.now = 1200;
+         for (int c : {0, 5}) {
+             for (int o = 0; o < 4; ++o) s.op(c, o, 0x80, 0x0F);
+             s.key(c, 0);
+         }
+         s.reg(0, 0x2B, 0x80);
+         s.reg(0, 0x2A, 0xC0);
+         s.now = 6000;
+         s.reg(0, 0x2B, 0x00);
+         s.now = 7000;
+         s.key(5, 0xF);
+     },
+     {0x6dd87a7499715965, 0xca662abe6cef6725, 0xca662abe6cef6725, 0xca662abe6cef6725, 0xca662abe6cef6725, 0xc902e7ef7a60ad9d}},
 };
 
+// Runs a scenario twice: blocks through render(), their lengths cycling through schedule from its
+// start after every register write, and the reference of one clock() and output() per sample with
+// every operator's envelope stepped. Outputs and saved state agree after every block.
+void expect_blocks_match(const Scenario& sc, const std::vector<int>& schedule) {
+    Script s;
+    sc.build(s);
+    FmRig fast, ref;
+    std::unique_ptr<FmFrame[]> out(new FmFrame[*std::max_element(schedule.begin(), schedule.end())]);
+    uint8_t fast_state[Ym2612Chip::kStateSize], ref_state[Ym2612Chip::kStateSize];
+    size_t next = 0, step = 0;
+    for (int n = 0; n < sc.samples;) {
+        for (; next < s.writes.size() && s.writes[next].at <= n; ++next, step = 0)
+            for (FmRig* rig : {&fast, &ref}) rig->reg(s.writes[next].part, s.writes[next].addr, s.writes[next].value);
+        int len = schedule[step++ % schedule.size()];
+        if (len > sc.samples - n) len = sc.samples - n;
+        if (next < s.writes.size() && s.writes[next].at - n < len) len = s.writes[next].at - n;
+        const int channels = fast.chip.dac_enable ? 5 : 6;
+        const uint32_t live = fast.chip.engine.render(static_cast<size_t>(len), channels, out.get());
+        for (int i = 0; i < len; ++i) {
+            ref.chip.engine.eg_busy = kFmAllOps;
+            ref.chip.engine.clock();
+            for (int c = 0; c < channels; ++c) {
+                int32_t l, r;
+                ref.chip.engine.output(c, &l, &r);
+                const bool written = (live >> c) & 1;
+                ASSERT_EQ(written ? out[i][c][0] : 0, l) << sc.name << ": channel " << c + 1 << " at " << n + i;
+                ASSERT_EQ(written ? out[i][c][1] : 0, r) << sc.name << ": channel " << c + 1 << " at " << n + i;
+            }
+        }
+        n += len;
+        fast.chip.save(fast_state);
+        ref.chip.save(ref_state);
+        ASSERT_EQ(std::memcmp(fast_state, ref_state, sizeof fast_state), 0) << sc.name << ": state after " << n;
+        for (int c = 0; c < 6; ++c)
+            for (int o = 0; o < 4; ++o)
+                ASSERT_EQ(fast.oper(c, o).heard, ref.oper(c, o).heard) << sc.name << ": heard level after " << n;
+    }
+}
+
 }  // namespace
+
+TEST(FmGolden, BlocksMatchTheSampleBySamplePath) {
+    // every sample a block; single samples through a write's key pipe and the first samples after
+    // it, then long blocks; or a long block straight from the write
+    const std::vector<int> schedules[] = {{1}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 64, 13, 500}, {500, 64, 3, 200}};
+    for (const auto& schedule : schedules) {
+        for (const Scenario& sc : kScenarios) expect_blocks_match(sc, schedule);
+    }
+}
 
 TEST(FmGolden, PerChannelOutputIsStable) {
     for (const Scenario& sc : kScenarios) {
