@@ -62,13 +62,16 @@ void palette_follow(const uint32_t* palette) {
     ++s_sink_palette_version;
 }
 
-void palette_check(int row, const uint32_t* palette) {
-    const bool cram = palette == s_cram_argb;
-    if (cram && s_sink_palette_is_cram && g_palette_writes == s_sink_palette_writes && row > s_sink_last_row)
-        return;
+[[gnu::cold]] void palette_compare(const uint32_t* palette) {
     if (std::memcmp(palette, s_sink_palette, sizeof s_sink_palette) != 0) palette_follow(palette);
-    s_sink_palette_is_cram = cram;
+    s_sink_palette_is_cram = palette == s_cram_argb;
     s_sink_palette_writes = g_palette_writes;
+}
+
+inline void palette_check(int row, const uint32_t* palette) {
+    if (palette != s_cram_argb || !s_sink_palette_is_cram || g_palette_writes != s_sink_palette_writes ||
+        row <= s_sink_last_row)
+        palette_compare(palette);
 }
 
 // Adds one change's entries to a set, which stops counting once it holds more than it can follow.
@@ -81,26 +84,30 @@ void changed_add(PaletteChange& set, const PaletteChange& c) {
     }
 }
 
-// The entries that changed after version `from`; false when that is too far back or too many.
-bool palette_changed_since(uint64_t from, const PaletteChange** out) {
-    const uint64_t to = s_sink_palette_version;
-    if (from == 0 || to - from > kChangeHistory) return false;
+[[gnu::cold]] void changed_since_work_out(uint64_t from, uint64_t to) {
     ChangedSince& m = s_changed_since;
-    if (m.from != from || m.to != to) {
-        m = ChangedSince{from, to, {}};
-        for (uint64_t v = from + 1; v <= to; ++v) changed_add(m.set, s_palette_changes[v % kChangeHistory]);
-    }
-    *out = &m.set;
-    return m.set.count <= kChangedMax;
+    m = ChangedSince{from, to, {}};
+    for (uint64_t v = from + 1; v <= to; ++v) changed_add(m.set, s_palette_changes[v % kChangeHistory]);
 }
 
-void framebuf_check() {
-    if (s_sink_framebuf == s_framebuf && s_sink_stride == s_frame_stride && s_sink_framebuf_writes == g_framebuf_writes)
-        return;
+// The entries that changed after version `from`; null when that is too far back or too many.
+inline const PaletteChange* palette_changed_since(uint64_t from) {
+    const uint64_t to = s_sink_palette_version;
+    if (from == 0 || to - from > kChangeHistory) return nullptr;
+    if (s_changed_since.from != from || s_changed_since.to != to) changed_since_work_out(from, to);
+    return s_changed_since.set.count <= kChangedMax ? &s_changed_since.set : nullptr;
+}
+
+[[gnu::cold]] void framebuf_forget() {
     for (SinkRow& r : s_sink_rows) r.palette_version = 0;
     s_sink_framebuf = s_framebuf;
     s_sink_stride = s_frame_stride;
     s_sink_framebuf_writes = g_framebuf_writes;
+}
+
+inline void framebuf_check() {
+    if (s_sink_framebuf != s_framebuf || s_sink_stride != s_frame_stride || s_sink_framebuf_writes != g_framebuf_writes)
+        framebuf_forget();
 }
 
 // Index bytes to ARGB, one byte load a pixel: fewer instructions than splitting wider loads.
@@ -125,23 +132,62 @@ inline bool all16(V16 m) {
 #endif
 }
 
-// Maps the 16-pixel groups whose index bytes differ from the stored ones or name one of the N
-// changed palette entries; the tail past the last whole group is mapped as it stands.
+// One bit a lane, lane 0 in bit 0.
+inline uint32_t lanes16(V16 m) {
+#if defined(__SSE2__)
+    return uint32_t(_mm_movemask_epi8(__m128i(m)));
+#else
+    uint64_t w[2];
+    std::memcpy(w, &m, 16);
+    constexpr uint64_t kLow = 0x0101010101010101ull, kGather = 0x0102040810204080ull;
+    return uint32_t(((w[0] >> 7 & kLow) * kGather) >> 56 | (((w[1] >> 7 & kLow) * kGather) >> 56) << 8);
+#endif
+}
+
+// The pixels of a 16-pixel group that keep their colour, as 0xFF lanes: index bytes equal to the
+// stored ones that name none of the N changed palette entries.
+template <int N>
+inline V16 group_keeps(const uint8_t* idx, const uint8_t* stored, const V16* changed) {
+    const V16 v = load16(idx);
+    V16 hit = V16{};
+    for (int k = 0; k < N; ++k) hit |= V16(v == changed[k]);
+    return V16(v == load16(stored)) & ~hit;
+}
+inline uint64_t todo16(V16 keeps) { return ~lanes16(keeps) & 0xFFFF; }
+
+// Maps the pixels named by the bits of todo.
+inline void map_todo(uint32_t* dst, const uint8_t* idx, uint64_t todo, const uint32_t* palette) {
+    do {
+        const uint32_t i = uint32_t(__builtin_ctzll(todo));
+        dst[i] = palette[idx[i]];
+        todo &= todo - 1;
+    } while (todo);
+}
+
+// Where a row changes, most of its pixels usually keep their colour, so only the changed ones are
+// stored, found 64 at a time, then 16; the tail past the last whole group is mapped as it stands
+// (its stored bytes are never read).
 template <int N>
 void map_changed_groups(uint32_t* dst, const uint8_t* idx, uint8_t* stored, int width, const uint32_t* palette,
                         const uint8_t* changed) {
     V16 c[N > 0 ? N : 1];
     for (int k = 0; k < N; ++k) c[k] = V16{} + changed[k];
     int x = 0;
-    for (; x + 16 <= width; x += 16) {
-        const V16 v = load16(idx + x);
-        V16 hit = V16{};
-        for (int k = 0; k < N; ++k) hit |= V16(v == c[k]);
-        if (all16(V16(v == load16(stored + x)) & ~hit)) continue;
-        map_span(dst + x, idx + x, 16, palette);
-        std::memcpy(stored + x, &v, 16);
+    for (; x + 64 <= width; x += 64) {
+        V16 k[4];
+        for (int g = 0; g < 4; ++g) k[g] = group_keeps<N>(idx + x + 16 * g, stored + x + 16 * g, c);
+        if (all16(k[0] & k[1] & k[2] & k[3])) continue;
+        const uint64_t todo = todo16(k[0]) | todo16(k[1]) << 16 | todo16(k[2]) << 32 | todo16(k[3]) << 48;
+        std::memcpy(stored + x, idx + x, 64);
+        map_todo(dst + x, idx + x, todo, palette);
     }
-    for (; x < width; ++x) dst[x] = palette[stored[x] = idx[x]];
+    for (; x + 16 <= width; x += 16) {
+        const uint64_t todo = todo16(group_keeps<N>(idx + x, stored + x, c));
+        if (!todo) continue;
+        std::memcpy(stored + x, idx + x, 16);
+        map_todo(dst + x, idx + x, todo, palette);
+    }
+    map_span(dst + x, idx + x, width - x, palette);
 }
 
 using MapChangedFn = void (*)(uint32_t*, const uint8_t*, uint8_t*, int, const uint32_t*, const uint8_t*);
@@ -167,8 +213,8 @@ void own_indexed_sink(void*, int row, const uint8_t* idx, int width, const uint3
     s_sink_last_row = row;
     uint32_t* dst = s_framebuf + size_t(row) * size_t(s_frame_stride);
     SinkRow& last = s_sink_rows[row];
-    const PaletteChange* changed = nullptr;
-    if (!g_video_reference_paths && last.width == width && palette_changed_since(last.palette_version, &changed)) {
+    const PaletteChange* changed = palette_changed_since(last.palette_version);
+    if (changed && last.width == width && !g_video_reference_paths) {
         kMapChanged[changed->count](dst, idx, last.idx, width, palette, changed->entry);
     } else {
         indexed_row_map(dst, idx, width, palette);

@@ -158,6 +158,12 @@ TEST(VdpIndexedSink, PartlyChangedRowsMatchTheirInputs) {
         {"first index byte", 320, [](SinkFixture& f) { f.idx[0] ^= 0x40; }},
         {"one index byte mid-row", 320, [](SinkFixture& f) { f.idx[165] ^= 0x01; }},
         {"last index byte of the tail", 300, [](SinkFixture& f) { f.idx[299] ^= 0x80; }},
+        {"index bytes changed and changed back", 300,
+         [](SinkFixture& f) {
+             for (const int x : {165, 270, 299}) f.idx[x] ^= 0x01;  // a whole block, a short group, the tail
+             f.send(kRow, 300);
+             for (const int x : {165, 270, 299}) f.idx[x] ^= 0x01;
+         }},
         {"one palette entry", 320, [](SinkFixture& f) { f.palette[f.idx[40]] ^= 0x00FF0000u; }},
         {"eight palette entries", 320,
          [](SinkFixture& f) {
