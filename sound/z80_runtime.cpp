@@ -210,6 +210,7 @@ struct SpinRecord {
     Z80Core cores[kLoggedSteps];   // the same in the interpreter's block
     uint8_t cycles[kLoggedSteps];
     uint8_t r_add[kLoggedSteps];   // what the step adds to R's low seven bits
+    uint8_t native[kLoggedSteps];  // 1 for a page step, 0 for a halted one
     uint64_t word_mask[kRecordedWords];
     uint64_t word_value[kRecordedWords];
     uint16_t word_at[kRecordedWords];  // byte offset of the word in RAM
@@ -218,6 +219,7 @@ struct SpinRecord {
     uint32_t length;  // steps in the pass; 0: no record
     uint32_t phase;   // step the last span stopped before
     int32_t pass_cycles;
+    uint64_t pass_inverse;  // ceil(2^32 / pass_cycles)
     uint32_t pass_r;
     uint32_t pass_native;
 };
@@ -344,8 +346,10 @@ bool spin_record(const SpinMark& m, uint64_t steps) {
         rec.r_add[i] = uint8_t((next.r - m.log[i].r) & 0x7F);
         rec.pass_cycles += rec.cycles[i];
         rec.pass_r += rec.r_add[i];
-        rec.pass_native += m.log[i].halted ? 0 : 1;
+        rec.native[i] = m.log[i].halted ? 0 : 1;
+        rec.pass_native += rec.native[i];
     }
+    rec.pass_inverse = ((uint64_t(1) << 32) + uint64_t(rec.pass_cycles) - 1) / uint64_t(rec.pass_cycles);
     rec.phase = 0;
     rec.length = uint32_t(length);
     return true;
@@ -362,11 +366,20 @@ bool at_recorded_step() {
     return differ == 0;
 }
 
+// (end - pos) / pass_cycles without a divide on every span: the product with the rounded-up
+// inverse is the quotient or one more for any span below 2^31 cycles.
+inline int32_t whole_passes(uint32_t cycles) {
+    const SpinRecord& rec = s_record;
+    uint32_t q = uint32_t((cycles * rec.pass_inverse) >> 32);
+    if (uint64_t(q) * uint32_t(rec.pass_cycles) > cycles) --q;
+    return int32_t(q);
+}
+
 // Runs the recorded steps from the step the record stands at until the span's end: the cycles,
 // R, step counts and register file the steps would give.
 int32_t spin_replay(int32_t pos, int32_t end, uint64_t& steps) {
     SpinRecord& rec = s_record;
-    const int32_t passes = (end - pos) / rec.pass_cycles;
+    const int32_t passes = whole_passes(uint32_t(end - pos));
     int32_t p = pos + passes * rec.pass_cycles;
     uint32_t r = uint32_t(passes) * rec.pass_r;
     uint64_t n = uint64_t(passes) * rec.length;
@@ -375,16 +388,18 @@ int32_t spin_replay(int32_t pos, int32_t end, uint64_t& steps) {
     while (p < end) {
         p += rec.cycles[j];
         r += rec.r_add[j];
-        native += rec.steps[j].halted ? 0 : 1;
+        native += rec.native[j];
         ++n;
         j = j + 1 == rec.length ? 0 : j + 1;
     }
     const uint32_t prev = j == 0 ? rec.length - 1 : j - 1;
     s_z80_off = uint32_t(p - rec.cycles[prev]) * kZ80MasterPerCycle;
-    Z80State now = rec.steps[j];
-    now.r = uint8_t((g_z80.r & 0x80) | ((g_z80.r + r) & 0x7F));
-    now.cycles = g_z80.cycles + uint64_t(p - pos);
-    g_z80 = now;
+    // Stored straight into g_z80: a copy patched on the stack would be read back across a byte store.
+    const uint8_t new_r = uint8_t((g_z80.r & 0x80) | ((g_z80.r + r) & 0x7F));
+    const uint64_t new_cycles = g_z80.cycles + uint64_t(p - pos);
+    g_z80 = rec.steps[j];
+    g_z80.r = new_r;
+    g_z80.cycles = new_cycles;
     rec.phase = j;
     steps += n;
     s_native_steps += native;
