@@ -1,5 +1,5 @@
 // Translated 68000 routines of the bundled cartridge (tools/m68k_translate.py). Do not edit.
-// Routines $0202A8-$0203C6.
+// Routines $0202A8-$020326.
 #include "generated/m68k_routines.h"
 #include "generated/routine_ops.h"
 
@@ -113,6 +113,36 @@ L_0202D4:
     return;
 }
 
+namespace {
+
+// The pass of the poll at $0202F2 with the counter reading `port_value`: true when it goes round.
+bool poll_pass_0202F2(uint32_t port_value) {
+    // $0202F2  MOVE.B $C00008,D0
+    m68k_set_d8(0, port_value);
+    m68k_flags_logic<uint8_t>(static_cast<uint8_t>(port_value));
+    // $0202F8  CMPI.B #$8,D0
+    {
+        const uint8_t v = static_cast<uint8_t>(g_cpu.d[0]);
+        m68k_flags_cmp<uint8_t>(v, 0x8u);
+    }
+    // $0202FC  BCS.S $020308
+    if (m68k_cc_cs()) return false;
+    // $0202FE  CMPI.B #$D8,D0
+    {
+        const uint8_t v = static_cast<uint8_t>(g_cpu.d[0]);
+        m68k_flags_cmp<uint8_t>(v, 0xD8u);
+    }
+    // $020302  BCC.S $020308
+    if (m68k_cc_cc()) return false;
+    // $020304  DBF D7,$0202F2
+    m68k_set_d16(7, static_cast<uint16_t>(g_cpu.d[7] - 1));
+    return static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF;
+}
+
+const HvPoll k_poll_0202F2 = {0x0202F2, 0xC00008u, 0, 7, 6, 62, poll_pass_0202F2};
+
+}  // namespace
+
 void func_0202E8() {  // ShowIdle
     // $0202E8  TST.B ($F800).W
     g_cpu.pc = 0x0202E8;
@@ -135,7 +165,7 @@ L_0202F2:
     // $0202F2  MOVE.B $C00008,D0
     g_cpu.pc = 0x0202F2;
     {
-        const uint8_t v = static_cast<uint8_t>(m68k_read8(0x00C00008u));
+        const uint8_t v = static_cast<uint8_t>(m68k_poll_read8(k_poll_0202F2));
         m68k_set_d8(0, v);
         m68k_flags_logic<uint8_t>(v);
     }
@@ -162,7 +192,7 @@ L_0202F2:
     m68k_set_d16(7, static_cast<uint16_t>(g_cpu.d[7] - 1));
     m68k_charge(10);
     if (static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF) {
-        m68k_hv_poll_repeat(0xC00008u, 0, 7, 6, 62, 0);
+        m68k_hv_poll_repeat(k_poll_0202F2);
         goto L_0202F2;
     }
 L_020308:
@@ -446,30 +476,6 @@ L_020336:
     }
     m68k_charge(12);
     // $0203C4  RTS
-    m68k_rts();
-    return;
-}
-
-void func_0203C6() {  // PutCells4
-    // $0203C6  MOVE.L (A1)+,$C00000
-    g_cpu.pc = 0x0203C6;
-    {
-        const uint32_t v = m68k_read32(g_cpu.a[1]);
-        g_cpu.a[1] += 4;
-        m68k_write32(0x00C00000u, v);
-        m68k_flags_logic<uint32_t>(v);
-    }
-    m68k_charge(28);
-    // $0203CC  MOVE.L (A1)+,$C00000
-    g_cpu.pc = 0x0203CC;
-    {
-        const uint32_t v = m68k_read32(g_cpu.a[1]);
-        g_cpu.a[1] += 4;
-        m68k_write32(0x00C00000u, v);
-        m68k_flags_logic<uint32_t>(v);
-    }
-    m68k_charge(28);
-    // $0203D2  RTS
     m68k_rts();
     return;
 }

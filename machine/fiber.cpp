@@ -15,6 +15,7 @@
 #include "machine/dispatch.h"
 #include "machine/glue.h"
 #include "machine/machine.h"
+#include "machine/poll_repeat.h"
 #include "machine/resume_floor.h"
 
 Fiber* s_thread = nullptr;
@@ -157,6 +158,7 @@ void fiber_destroy(Fiber* f) {
 }
 
 int create_game_fiber(uint32_t pc) {
+    m68k_poll_forget();
     s_game_fiber_resume_pc = pc & 0xFFFFFFu;
     Fiber* f = fiber_create(game_fiber_func, 0);
     if (!f) {
@@ -285,6 +287,7 @@ bool reinit_game_coroutine() {
         return false;
     }
     f->coroutine->state = kCoDead;
+    m68k_poll_forget();
     f->entry = game_fiber_func;
     f->entry_arg = 0;
     if (init_coroutine(f) != kCoSuccess) fiber_fatal("fiber_reset could not re-initialise the coroutine in place");

@@ -6,6 +6,7 @@
 #include "machine/fiber.h"
 #include "machine/glue.h"
 #include "machine/glue_rb.h"
+#include "machine/poll_repeat.h"
 #include "machine/raw_copy.h"
 
 #ifdef GRIDHOLT_ASAN
@@ -110,6 +111,7 @@ int glue_rb_exec_check(const uint8_t* src, size_t len) {
 
 int glue_rb_exec_load(const uint8_t* src, size_t len) {
     if (!glue_rb_exec_check(src, len)) return 0;
+    m68k_poll_forget();
     const size_t image = get32(src + 8);
     g_vantor_native_frame = reinterpret_cast<NativeFrame*>(static_cast<uintptr_t>(get64(src)));
     if (image == 0) return 1;

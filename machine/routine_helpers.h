@@ -35,6 +35,7 @@
 #include "machine/glue.h"
 #include "machine/m68k_memory.h"
 #include "machine/machine.h"
+#include "machine/poll_repeat.h"
 
 [[noreturn]] void m68k_trap_vector();       // guest exception entry (zero divide): stops with vector 5
 
@@ -387,14 +388,6 @@ inline void m68k_flat_rts(uint32_t site_pc) {
         g_split_sp_popped = 0;
     }
 }
-
-// ---------------------------------------------------------------------------------------------
-// HV-counter polls (machine/poll_repeat.cpp): at the DBF of a loop that only reads the counter at
-// `port` into D`value_reg` and tests it, after a pass that goes round again, counts the passes of
-// `insns` instructions and `cycles` cycles (the read `read_at` cycles in) that would run before
-// any check could fire, as if they had run.
-void m68k_hv_poll_repeat(uint32_t port, int value_reg, int counter_reg, uint32_t insns, uint32_t cycles,
-                         uint32_t read_at);
 
 // ---------------------------------------------------------------------------------------------
 // Guest exceptions: never delivered, they stop the run.

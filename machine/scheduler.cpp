@@ -6,6 +6,7 @@
 #include "machine/interrupts.h"
 #include "machine/m68k_memory.h"
 #include "machine/machine.h"
+#include "machine/poll_repeat.h"
 #include "sound/audio_events.h"
 
 int32_t z80_run_span(int32_t start, int32_t end);  // Z80 runtime: runs [start, end) of the line
@@ -92,7 +93,7 @@ void run_chunk() {
     b.insn_mark = g_native_insn_count;
     b.interleave = 1;
     s_state_parked = 0;
-    fiber_switch(s_game_fiber);
+    if (!m68k_poll_chunk()) fiber_switch(s_game_fiber);   // a game parked in a poll may be served here
     b.interleave = 0;
     b.insn_mark = g_native_insn_count;
 }

@@ -10,8 +10,9 @@ Covers only the instruction forms the cartridge uses; anything else stops the tr
 Each routine starts at a listed label and covers what is reachable from it without leaving it:
 branches stay inside, JMP/BRA to another routine and falling into the next routine are tail
 calls, RTS/RTE return. Cycle costs are the 68000's for each form (Bcc and DBcc at their taken
-cost, DIVU at 140). A DBF closing a loop that only polls the HV counter hands each pass that goes
-round again to m68k_hv_poll_repeat, which counts the passes that follow instead of running them.
+cost, DIVU at 140). A loop that only polls the HV counter gets a descriptor and a pure copy of its
+pass: its read tells the runtime when the game is parked in it, and its DBF hands each pass that
+goes round again to m68k_hv_poll_repeat, which counts the passes that follow instead of running them.
 """
 import os
 import sys
@@ -202,7 +203,7 @@ class Insn:
         self.tests_reg = None     # data register whose value alone sets the flags (CMPI, TST, BTST #n on Dn)
         self.reads_port = None    # (address, data register) of a byte MOVE from an absolute address into Dn
         self.counter = None       # DBF: its counting data register
-        self.poll = None          # DBF closing an HV-counter poll: (port, value reg, insns, cycles, read at)
+        self.poll = None          # an HV-counter poll's read or DBF: the loop's top
 
 
 def decode(rom, addr):
@@ -700,10 +701,11 @@ def func(addr):
 
 
 def hv_poll(routine, dbf, entries):
-    """The loop a DBF closes when all it does is poll the HV counter: one byte read of the counter
-    into a data register, flag tests of that register only, exits out of the loop and the DBF on
-    another register, entered only at its top. Every pass that goes round again leaves the same
-    registers and flags, so the runtime may count further passes instead of running them."""
+    """The loop a DBF closes when all it does is poll the HV counter: at its top one byte read of
+    the counter into a data register, then flag tests of that register only, exits out of the loop
+    and the DBF on another register, entered only at its top. Every pass that goes round again
+    leaves the same registers and flags, so the runtime may count further passes instead of
+    running them. Returns the loop's instructions."""
     top = dbf.target
     if not top < dbf.addr or routine.addr in range(top + 1, dbf.addr + 1):
         return None
@@ -714,23 +716,52 @@ def hv_poll(routine, dbf, entries):
             return None
         body.append(i)
         a += i.length
-    if a != dbf.addr or dbf.addr in routine.labels:
+    if a != dbf.addr or dbf.addr in routine.labels or not body[0].reads_port:
         return None
-    reads = [i for i in body if i.reads_port]
-    if len(reads) != 1 or not HV_LOW <= reads[0].reads_port[0] <= HV_HIGH:
+    port, reg = body[0].reads_port
+    if not HV_LOW <= port <= HV_HIGH or reg == dbf.counter:
         return None
-    port, reg = reads[0].reads_port
-    if reg == dbf.counter:
-        return None
-    for i in body:
-        if i.reads_port or i.tests_reg == reg:
-            continue
-        if i.flow == "bcc" and not top <= i.target <= dbf.addr:
+    for i in body[1:]:
+        if i.tests_reg == reg or (i.flow == "bcc" and not top <= i.target <= dbf.addr):
             continue
         return None
-    cycles = sum(i.cycles for i in body) + dbf.cycles
-    read_at = sum(i.cycles for i in body[:body.index(reads[0])])
-    return (port, reg, len(body) + 1, cycles, read_at)
+    return body + [dbf]
+
+
+def poll_name(top):
+    return "k_poll_%06X" % top
+
+
+def emit_poll(loop):
+    """The descriptor of an HV-counter poll and the copy of its pass the runtime evaluates: the
+    read's effects with the counter reading `port_value`, the tests, exits and the DBF."""
+    read, top = loop[0], loop[0].addr
+    port, reg = read.reads_port
+    out = ["namespace {", "",
+           "// The pass of the poll at $%06X with the counter reading `port_value`: true when it goes round." % top,
+           "bool poll_pass_%06X(uint32_t port_value) {" % top]
+    for i in loop:
+        out.append("    // $%06X  %s" % (i.addr, i.text))
+        if i is read:
+            out.append("    m68k_set_d8(%d, port_value);" % reg)
+            out.append("    m68k_flags_logic<uint8_t>(static_cast<uint8_t>(port_value));")
+        elif i.flow == "bcc":
+            out.append("    if (%s) return false;" % i.cond)
+        elif i.flow == "dbf":
+            out.extend("    " + b for b in i.body)
+            out.append("    return %s;" % i.cond)
+        else:
+            out.append("    {")
+            out.extend("        " + b for b in i.body)
+            out.append("    }")
+    out.append("}")
+    out.append("")
+    out.append("const HvPoll %s = {0x%06X, 0x%06Xu, %d, %d, %d, %d, poll_pass_%06X};" % (
+        poll_name(top), top, port, reg, loop[-1].counter, len(loop), sum(i.cycles for i in loop), top))
+    out.append("")
+    out.append("}  // namespace")
+    out.append("")
+    return out
 
 
 def yields_inside(i):
@@ -739,7 +770,7 @@ def yields_inside(i):
         return True
     if i.flow is not None:
         return False
-    return any(k in b for b in i.body for k in ("m68k_read", "m68k_write", "m68k_move_to_sr"))
+    return any(k in b for b in i.body for k in ("m68k_read", "m68k_poll_read", "m68k_write", "m68k_move_to_sr"))
 
 
 def emit_insn(i, entries, routine, out, ind, charge=True):
@@ -814,7 +845,7 @@ def emit_insn(i, entries, routine, out, ind, charge=True):
         out.append("%sm68k_charge(%d);" % (p, i.cycles))
         if i.poll:
             out.append("%sif (%s) {" % (p, i.cond))
-            out.append("%s    m68k_hv_poll_repeat(0x%06Xu, %d, %d, %d, %d, %d);" % ((p, ) + i.poll[:2] + (i.counter, ) + i.poll[2:]))
+            out.append("%s    m68k_hv_poll_repeat(%s);" % (p, poll_name(i.poll)))
             out.append("%s    goto L_%06X;" % (p, i.target))
             out.append(p + "}")
         else:
@@ -824,10 +855,15 @@ def emit_insn(i, entries, routine, out, ind, charge=True):
 
 
 def emit_routine(routine, entries):
-    out = ["void %s() {  // %s" % (func(routine.addr), routine.name)]
-    for i in routine.insns.values():
-        if i.flow == "dbf":
-            i.poll = hv_poll(routine, i, entries)
+    out = []
+    for i in list(routine.insns.values()):
+        loop = hv_poll(routine, i, entries) if i.flow == "dbf" else None
+        if loop:
+            out.extend(emit_poll(loop))
+            i.poll = loop[0].poll = loop[0].addr
+            call = "m68k_read8(0x%08Xu)" % loop[0].reads_port[0]
+            loop[0].body = [b.replace(call, "m68k_poll_read8(%s)" % poll_name(loop[0].addr)) for b in loop[0].body]
+    out.append("void %s() {  // %s" % (func(routine.addr), routine.name))
     addrs = sorted(routine.insns)
     k = 0
     while k < len(addrs):

@@ -16,6 +16,7 @@
 #include "machine/cycle_table.h"
 #include "machine/m68k_interp.h"
 #include "machine/m68k_memory.h"
+#include "machine/poll_repeat.h"
 #include "tests/core/core_fixture.h"
 #include "tests/routines/routine_fixture.h"
 #include "tests/support/test_support.h"
@@ -97,9 +98,11 @@ TEST_F(RoutineEdge, StatusPollYieldsAtSiteThreeOnThe257thReadAndContinues) {
 }
 
 // ShowIdle polls the HV counter in line chunks; the test is the scheduler, moving the counter
-// between chunks. Each yield is recorded with every count the passes leave.
+// between chunks and serving a chunk itself where the parked poll allows, as the frame step does.
+// Each yield is recorded with every count the passes leave; *resumed counts the game's runs.
 std::vector<std::string> show_idle_chunks(bool reference, uint32_t accumulator, int32_t chunk,
-                                          const std::vector<int16_t>& lines) {
+                                          const std::vector<int16_t>& lines, int* resumed) {
+    *resumed = 0;
     routine_start_state(777);
     g_m68k_reference_paths = reference;
     g_ram[0xF800] = 0;                              // no scenario asked for
@@ -114,7 +117,9 @@ std::vector<std::string> show_idle_chunks(bool reference, uint32_t accumulator, 
         b.cycles_left = chunk;
         b.cycle_stamp = g_audio_cycle_counter;
         b.insn_mark = g_native_insn_count;
-        const int32_t site = game.resume();
+        const bool served = m68k_poll_chunk();
+        const int32_t site = served ? s_yield_site : game.resume();
+        *resumed += served ? 0 : 1;
         char row[200];
         std::snprintf(row, sizeof row, "site=%d insns=%llu cycles=%u acc=%u left=%d stamp=%u d0=%08X d7=%08X sr=%04X "
                       "reads=%llu hybrid=%llu watchdog=%u pc=%06X",
@@ -139,17 +144,24 @@ TEST_F(RoutineEdge, CountedPollPassesLeaveWhatRunningThemLeaves) {
         std::vector<int16_t> lines;
     } cases[] = {
         {0, 488, {100, 101, 102, 103, 216}},
+        {0, 488, {100, 100, 100, 101, 101, 7}},   // lines that keep their reading
+        {0, 61, {40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 216}},   // chunks shorter than a pass
+        {kBudgetCheckLevel - 2000, 488, {60, 61, 62, 63, 64, 65, 66, 67, 216}},       // crossing the epilogue level
         {kBudgetCheckLevel + 1000, 488, {100, 101, 101, 102, 7}},
         {kBudgetCheckLevel - 700, 301, {9, 9, 10, 11, 12, 13, 14, 215, 216}},
         {0, 100000, {50}},                          // the loop counter runs out first
         {kBudgetCheckLevel - 50000, 100000, {50}},
     };
     for (const auto& c : cases) {
-        const std::vector<std::string> ran = show_idle_chunks(true, c.accumulator, c.chunk, c.lines);
+        int ran_resumed = 0, counted_resumed = 0;
+        const std::vector<std::string> ran = show_idle_chunks(true, c.accumulator, c.chunk, c.lines, &ran_resumed);
         EXPECT_EQ(g_native_poll_passes, 0u);
-        const std::vector<std::string> counted = show_idle_chunks(false, c.accumulator, c.chunk, c.lines);
+        const std::vector<std::string> counted =
+            show_idle_chunks(false, c.accumulator, c.chunk, c.lines, &counted_resumed);
         EXPECT_GT(g_native_poll_passes, 0u) << c.accumulator;
         EXPECT_EQ(counted, ran) << c.accumulator << " " << c.chunk;
+        EXPECT_EQ(ran_resumed, static_cast<int>(ran.size()));
+        if (c.chunk < 1000 && c.accumulator < kBudgetCheckLevel) EXPECT_LT(counted_resumed, ran_resumed) << c.accumulator;
     }
 }
 

@@ -1,7 +1,31 @@
 // Translated 68000 routines of the bundled cartridge (tools/m68k_translate.py). Do not edit.
-// Routines $0203D4-$0204FA.
+// Routines $0203C6-$0204FA.
 #include "generated/m68k_routines.h"
 #include "generated/routine_ops.h"
+
+void func_0203C6() {  // PutCells4
+    // $0203C6  MOVE.L (A1)+,$C00000
+    g_cpu.pc = 0x0203C6;
+    {
+        const uint32_t v = m68k_read32(g_cpu.a[1]);
+        g_cpu.a[1] += 4;
+        m68k_write32(0x00C00000u, v);
+        m68k_flags_logic<uint32_t>(v);
+    }
+    m68k_charge(28);
+    // $0203CC  MOVE.L (A1)+,$C00000
+    g_cpu.pc = 0x0203CC;
+    {
+        const uint32_t v = m68k_read32(g_cpu.a[1]);
+        g_cpu.a[1] += 4;
+        m68k_write32(0x00C00000u, v);
+        m68k_flags_logic<uint32_t>(v);
+    }
+    m68k_charge(28);
+    // $0203D2  RTS
+    m68k_rts();
+    return;
+}
 
 void func_0203D4() {  // HintRaster
     // $0203D4  MOVE.L D0,-(A7)
