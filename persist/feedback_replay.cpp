@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "diagnostics/build_identity.h"
 #include "diagnostics/stage_report.h"
@@ -15,6 +16,7 @@
 #include "persist/feedback_format.h"
 #include "persist/feedback_state.h"
 #include "persist/replay_hash.h"
+#include "persist/replay_text.h"
 #include "persist/runner_sram.h"
 #include "settings/app_config.h"
 
@@ -185,11 +187,23 @@ int genesis_replay_begin(SimInput* input) {
     }
     DisplayView v{};
     if (s_fr.view_fn) s_fr.view_fn(&v, 0);
+    // "I %u %x %x %x %x %x %x %u %u %x %d %d %d %d %d %d %d\n"
     char line[kTickLineBytes];
-    std::snprintf(line, sizeof line, "I %u %x %x %x %x %x %x %u %u %x %d %d %d %d %d %d %d\n", s_fr.executions,
-                  input->pads[0], input->pads[1], input->pads[2], input->pads[3], input->pads[4], input->pads[5],
-                  input->six_button[0], input->six_button[1], input->present, v.output_w, v.output_h,
-                  v.custom_widescreen, v.custom_aspect, v.ws_user_on, v.ws_user_cells, v.pacing_mode);
+    line[0] = 'I';
+    char* p = line + 1;
+    const auto dec = [&p](uint32_t x) { *p++ = ' '; p = replay_text_dec(p, x); };
+    const auto hex = [&p](uint32_t x) { *p++ = ' '; p = replay_text_hex(p, x); };
+    const auto num = [&p](int32_t x) { *p++ = ' '; p = replay_text_int(p, x); };
+    dec(s_fr.executions);
+    for (uint16_t pad : input->pads) hex(pad);
+    dec(input->six_button[0]);
+    dec(input->six_button[1]);
+    hex(input->present);
+    for (int field : {v.output_w, v.output_h, v.custom_widescreen, v.custom_aspect, v.ws_user_on, v.ws_user_cells,
+                      v.pacing_mode})
+        num(field);
+    *p++ = '\n';
+    *p = '\0';
     s_fr.rec.in_tick = record_line(line);
     return 1;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "persist/replay_text.h"
 #include "persist/replay_writer.h"
 
 using vantor::diagnostics::ReplayWriter;
@@ -113,9 +114,16 @@ bool vantor_replay_line(VantorReplay* r, const char* text) {
 bool vantor_replay_hashes(VantorReplay* r, uint32_t execution, const uint32_t* hashes) {
     if (!writable(r)) return false;
     if (!hashes) return latch(r, "invalid replay hashes");
-    char text[80];
-    std::snprintf(text, sizeof text, "H %u %08x %08x %08x %08x\n", execution, hashes[0], hashes[1], hashes[2],
-                  hashes[3]);
+    char text[80];   // "H %u %08x %08x %08x %08x\n"
+    text[0] = 'H';
+    text[1] = ' ';
+    char* p = replay_text_dec(text + 2, execution);
+    for (int g = 0; g < 4; ++g) {
+        *p++ = ' ';
+        p = replay_text_hex(p, hashes[g], 8);
+    }
+    *p++ = '\n';
+    *p = '\0';
     return queued(r, r->writer->line(text));
 }
 

@@ -1,5 +1,5 @@
-// Flat replay interface: argument errors latched as texts, the standard sidecar sets, and a handle that
-// refuses everything after its first failure.
+// Flat replay interface: argument errors latched as texts, the standard sidecar sets, a handle that
+// refuses everything after its first failure, and the line fields written as printf writes them.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +13,7 @@
 #include "diagnostics/build_identity.h"
 #include "persist/replay_c.h"
 #include "persist/replay_hash.h"
+#include "persist/replay_text.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -165,4 +166,28 @@ TEST(ReplayFlat, WriterFailureSurfacesAndLatches) {
     r = vantor_replay_create();
     ASSERT_TRUE(vantor_replay_begin(r, path.c_str(), "VUZAREZODAZIV 1\n", "", "", ""));
     EXPECT_STREQ(vantor_replay_destroy(r), "replay file write failed");
+}
+
+// The per-tick lines' fields must read as the printf forms older replays were written with.
+TEST(ReplayText, FieldsReadAsPrintfWritesThem) {
+    const uint32_t unsigned_cases[] = {0, 1, 9, 10, 15, 16, 255, 4096, 65535, 99999, 0x7FFFFFFF, 0x80000000u,
+                                       0xDEADBEEFu, 4294967295u};
+    const int32_t signed_cases[] = {0, 1, -1, 9, -10, 320, -32768, 2147483647, -2147483647 - 1};
+    char got[32], want[32];
+    for (uint32_t v : unsigned_cases) {
+        *replay_text_dec(got, v) = '\0';
+        std::snprintf(want, sizeof want, "%u", v);
+        EXPECT_STREQ(got, want);
+        *replay_text_hex(got, v) = '\0';
+        std::snprintf(want, sizeof want, "%x", v);
+        EXPECT_STREQ(got, want);
+        *replay_text_hex(got, v, 8) = '\0';
+        std::snprintf(want, sizeof want, "%08x", v);
+        EXPECT_STREQ(got, want);
+    }
+    for (int32_t v : signed_cases) {
+        *replay_text_int(got, v) = '\0';
+        std::snprintf(want, sizeof want, "%d", v);
+        EXPECT_STREQ(got, want);
+    }
 }
