@@ -102,27 +102,42 @@ int32_t run_step(int64_t in, int32_t y) {
     return static_cast<int32_t>((in + kPsgLpfFeedback * y) / kPsgLpfOne);
 }
 
-// n samples of one input through the filter. A step that gives back its own input is the filter's
-// resting value for x, so every sample after it repeats it; checked once per pair of steps.
+// The same step on magnitudes, for y on the input's side of zero: there truncation is a shift.
+int64_t run_step_magnitude(int64_t in, int64_t u) {
+    return (in + kPsgLpfFeedback * u) >> 16;
+}
+
+// n samples of one input through the filter. y moves toward the input's side of zero and has no
+// resting value before it gets there; from there on a negative run is worked as its mirror image,
+// and a step that gives back its own input is the resting value for x, repeated by every sample
+// after it (checked once per pair of steps).
 void filter_run(int16_t* out, int32_t x, int32_t* prev_in, int32_t* prev_out, uint32_t n) {
     int32_t y = psg_filter(x, prev_in, prev_out);
     out[0] = static_cast<int16_t>(y);
     const int64_t in = kPsgLpfInput * 2 * x;
     uint32_t i = 1;
+    for (; i < n && (x < 0 ? y > 0 : y < 0); ++i) {
+        y = run_step(in, y);
+        out[i] = static_cast<int16_t>(y);
+    }
+    const int64_t flip = x < 0 ? -1 : 0;   // v ^ flip - flip: v, or -v for a negative run
+    const int64_t in_magnitude = (in ^ flip) - flip;
+    int64_t u = (y ^ flip) - flip;
     bool rest = false;
     while (!rest && i + 2 <= n) {
-        const int32_t a = run_step(in, y);
-        const int32_t b = run_step(in, a);
-        out[i] = static_cast<int16_t>(a);
-        out[i + 1] = static_cast<int16_t>(b);
+        const int64_t a = run_step_magnitude(in_magnitude, u);
+        const int64_t b = run_step_magnitude(in_magnitude, a);
+        out[i] = static_cast<int16_t>((a ^ flip) - flip);
+        out[i + 1] = static_cast<int16_t>((b ^ flip) - flip);
         rest = b == a;
-        y = b;
+        u = b;
         i += 2;
     }
     if (!rest && i < n) {
-        y = run_step(in, y);
-        out[i++] = static_cast<int16_t>(y);
+        u = run_step_magnitude(in_magnitude, u);
+        out[i++] = static_cast<int16_t>((u ^ flip) - flip);
     }
+    y = static_cast<int32_t>((u ^ flip) - flip);
     std::fill(out + i, out + n, static_cast<int16_t>(y));
     *prev_out = y;
 }
