@@ -72,6 +72,23 @@ int compose16(const RowLayers& l, int x0, int n, uint8_t bg, bool shadow_highlig
     return x;
 }
 
+// Without sprite pixels: plane A where opaque unless only plane B is high priority, else plane B
+// where opaque, else the background; shadowed where neither plane has priority.
+int compose16_planes(const RowLayers& l, int x0, int n, uint8_t bg, bool shadow_highlight, uint8_t* out) {
+    const V16 bg16 = splat(bg), colour = splat(0x3F);
+    int x = x0;
+    for (; x + 16 <= x0 + n; x += 16) {
+        const V16 A = load16(l.a + x), B = load16(l.b + x);
+        const V16 a_op = bit_set(A, kPixOpaque), a_pri = bit_set(A, kPixPriority);
+        const V16 b_op = bit_set(B, kPixOpaque), b_pri = bit_set(B, kPixPriority);
+        V16 c = select16(bg16, B & colour, b_op);
+        c = select16(c, A & colour, a_op & (a_pri | ~(b_op & b_pri)));
+        if (shadow_highlight) c |= ~(a_pri | b_pri) & splat(kIndexShadow);
+        std::memcpy(out + x, &c, 16);
+    }
+    return x;
+}
+
 }  // namespace
 
 void vdp_compose_pixels(const RowLayers& l, int x0, int n, uint8_t bg, bool shadow_highlight, uint8_t* out) {
@@ -154,4 +171,23 @@ void vdp_compose_span(const RowLayers& l, int x0, int n, uint8_t bg, bool shadow
 void vdp_mark_plane_b_wrap(uint8_t* out, int n, int origin, int mask) {
     for (int x = 0; x < n; ++x)
         if (((x - origin) & mask) == 0 && out[x] <= kIndexBlackBar) out[x] = uint8_t((out[x] & 63) + kIndexShadow);
+}
+
+void vdp_compose_planes(const RowLayers& l, int x0, int n, uint8_t bg, bool shadow_highlight, uint8_t* out) {
+    if (g_video_reference_paths) {
+        vdp_compose_pixels(l, x0, n, bg, shadow_highlight, out);
+        return;
+    }
+    const uint64_t bg8 = bg * kOnes;
+    int x = compose16_planes(l, x0, n, bg, shadow_highlight, out);
+    for (; x + 8 <= x0 + n; x += 8) {
+        const uint64_t A = load8(l.a + x), B = load8(l.b + x);
+        const uint64_t a_op = byte_mask(A, 6), a_pri = byte_mask(A, 7);
+        const uint64_t b_op = byte_mask(B, 6), b_pri = byte_mask(B, 7);
+        uint64_t c = select(bg8, B & kColour, b_op);
+        c = select(c, A & kColour, a_op & (a_pri | ~(b_op & b_pri)));
+        if (shadow_highlight) c |= ~(a_pri | b_pri) & 0x4040404040404040ull;
+        std::memcpy(out + x, &c, 8);
+    }
+    if (x < x0 + n) vdp_compose_pixels(l, x, x0 + n - x, bg, shadow_highlight, out);
 }

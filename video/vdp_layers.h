@@ -31,6 +31,8 @@ struct RowLayers {                            // inputs of one composition
 
 // vdp_compose.cpp: out[x0 .. x0 + n - 1] from the layers at the same positions.
 void vdp_compose_span(const RowLayers& l, int x0, int n, uint8_t bg, bool shadow_highlight, uint8_t* out); // 16 and 8 at a time
+// The same for a row where no sprite took a pixel (the sprite layers all zero), cheaper.
+void vdp_compose_planes(const RowLayers& l, int x0, int n, uint8_t bg, bool shadow_highlight, uint8_t* out);
 void vdp_compose_pixels(const RowLayers& l, int x0, int n, uint8_t bg, bool shadow_highlight, uint8_t* out); // per pixel
 // Plane B wrap marker over canvas x [0, n): (x - origin) & mask == 0 and value <= 192 get shadowed.
 void vdp_mark_plane_b_wrap(uint8_t* out, int n, int origin, int mask);

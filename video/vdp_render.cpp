@@ -46,9 +46,9 @@ int gvdp_render_scanline(VdpState* vdp, int row, uint8_t* out) {
         if (hd) gvdp_hd_end_row();
         return g.canvas_w;
     }
-    sprite_render_slice(vdp, row, g.canvas_w, g.left_bar + g.extra, 0);
+    const bool sprites = sprite_render_slice(vdp, row, g.canvas_w, g.left_bar + g.extra, 0);
     const int hs_b = vdp_plane_pass(vdp, row, g, s_plane_a, s_plane_b);
-    vdp_compose_span(kLineLayers, g.left_bar, x, g.bg_index, sh, out);
+    (sprites ? vdp_compose_span : vdp_compose_planes)(kLineLayers, g.left_bar, x, g.bg_index, sh, out);
     const int origin = g.left_bar + g.extra + hs_b;
     const int mask = vdp_plane_b_width_px(vdp) - 1;
     if (s_ws_bgdiag) vdp_mark_plane_b_wrap(out, g.canvas_w, origin, mask);

@@ -59,7 +59,8 @@ void hd_cell8(int k, uint32_t pattern, bool hflip, uint8_t pal, uint8_t hi, uint
 }
 
 // One whole 8-pixel cell inside the canvas: the same rules as the per-pixel path, on byte masks.
-void draw_cell8(VdpState* vdp, int k, uint32_t pattern, bool hflip, uint8_t pal, uint8_t hi, bool operators) {
+// True when it took a pixel.
+bool draw_cell8(VdpState* vdp, int k, uint32_t pattern, bool hflip, uint8_t pal, uint8_t hi, bool operators) {
     uint64_t pix = uint64_t(kNibbles.t[pattern >> 24]) | uint64_t(kNibbles.t[(pattern >> 16) & 0xFF]) << 16 |
                    uint64_t(kNibbles.t[(pattern >> 8) & 0xFF]) << 32 | uint64_t(kNibbles.t[pattern & 0xFF]) << 48;
     if (hflip) pix = __builtin_bswap64(pix);
@@ -67,7 +68,7 @@ void draw_cell8(VdpState* vdp, int k, uint32_t pattern, bool hflip, uint8_t pal,
     const uint64_t drawn = load8(s_spr_drawn + k) * 0xFF;
     if (opaque & drawn) vdp->sprite_collision = 1;
     const uint64_t fresh = opaque & ~drawn;
-    if (!fresh) return;
+    if (!fresh) return false;
     uint64_t ordinary = fresh;
     if (operators) {
         const uint64_t hl = fresh & ~nonzero_bytes(pix ^ (14 * kOnes));
@@ -84,6 +85,7 @@ void draw_cell8(VdpState* vdp, int k, uint32_t pattern, bool hflip, uint8_t pal,
     store8(s_spr_op + k, load8(s_spr_op + k) | (ordinary & kOnes));
     store8(s_spr_drawn + k, load8(s_spr_drawn + k) | (fresh & kOnes));
     store8(s_spr_hi + k, (load8(s_spr_hi + k) & ~fresh) | (hi * kOnes & fresh));
+    return true;
 }
 
 inline uint16_t vram16(const VdpState* vdp, uint32_t addr) {
@@ -166,7 +168,7 @@ int row_sprites(const VdpState* vdp, const SpriteTable& t, uint32_t key, int row
 }  // namespace
 
 
-void sprite_render_slice(VdpState* vdp, int row, int canvas_w, int left_offset, int free_pos) {
+bool sprite_render_slice(VdpState* vdp, int row, int canvas_w, int left_offset, int free_pos) {
     std::memset(s_spr_op, 0, size_t(canvas_w));
     std::memset(s_spr_shadow_op, 0, size_t(canvas_w));
     std::memset(s_spr_hilite_op, 0, size_t(canvas_w));
@@ -192,6 +194,7 @@ void sprite_render_slice(VdpState* vdp, int row, int canvas_w, int left_offset, 
     // sprite with X != 0. The row is machine state: snapshots and rollback carry it.
     bool masking_armed = row > 0 && vdp->sprite_dot_overflow_row == row;
     bool dot_overflow = false;
+    bool took = false;
     int dots = canvas_w;
     int on_line = 0;
     for (int k = 0; k < n_on_row; ++k) {
@@ -247,7 +250,7 @@ void sprite_render_slice(VdpState* vdp, int row, int canvas_w, int left_offset, 
                 if (!pattern) continue;
                 const int m_end = draw_w - j * 8 < 8 ? draw_w - j * 8 : 8;
                 if (m_end == 8 && x0 >= 0 && x0 + 8 <= canvas_w) {
-                    draw_cell8(vdp, x0, pattern, hflip, pal, hi, operators);
+                    took |= draw_cell8(vdp, x0, pattern, hflip, pal, hi, operators);
                     continue;
                 }
                 uint32_t drew = 0;             // ordinary pixels, for HD capture
@@ -269,6 +272,7 @@ void sprite_render_slice(VdpState* vdp, int row, int canvas_w, int left_offset, 
                     }
                     s_spr_drawn[k] = 1;
                     s_spr_hi[k] = hi;
+                    took = true;
                 }
                 // A cell cut at an edge starts at its first pixel inside the canvas.
                 if (drew && g_gvdp_hd_capture_active) {
@@ -288,4 +292,5 @@ void sprite_render_slice(VdpState* vdp, int row, int canvas_w, int left_offset, 
         }
     }
     vdp->sprite_dot_overflow_row = static_cast<int16_t>(dot_overflow ? row + 1 : 0);
+    return took;
 }

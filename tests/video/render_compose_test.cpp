@@ -86,6 +86,10 @@ TEST(VdpCompose, PriorityAndShadowHighlightRules) {
         vdp_compose_pixels(buf.layers(), 0, 16, 5, p.sh, single);
         EXPECT_EQ(wide[3], p.expect) << p.what;
         EXPECT_EQ(single[3], p.expect) << p.what;
+        if (p.kind == kNone) {
+            vdp_compose_planes(buf.layers(), 0, 16, 5, p.sh, wide);
+            EXPECT_EQ(wide[3], p.expect) << p.what << ", planes only";
+        }
     }
 }
 
@@ -93,8 +97,11 @@ TEST(VdpCompose, SixteenAndEightAtATimeEqualPerPixelOnRandomLayers) {
     static Buffers buf;
     std::mt19937 rng(1234);
     for (int round = 0; round < 400; ++round) {
+        // Every third round no sprite took a pixel (priority and index bytes stay as they were left).
+        const bool no_sprites = round % 3 == 0;
         for (int x = 0; x < kRowMaxWidth; ++x)
-            buf.set(x, uint8_t(rng()), uint8_t(rng()), Kind(rng() % 4), uint8_t(rng() & 1), uint8_t(rng() & 0x3F));
+            buf.set(x, uint8_t(rng()), uint8_t(rng()), no_sprites ? kNone : Kind(rng() % 4), uint8_t(rng() & 1),
+                    uint8_t(rng() & 0x3F));
         const int x0 = int(rng() % 24);
         const int n = int(rng() % uint32_t(kRowMaxWidth - x0 + 1));
         const uint8_t bg = uint8_t(rng() & 0x3F);
@@ -103,6 +110,10 @@ TEST(VdpCompose, SixteenAndEightAtATimeEqualPerPixelOnRandomLayers) {
         vdp_compose_span(buf.layers(), x0, n, bg, sh, wide);
         vdp_compose_pixels(buf.layers(), x0, n, bg, sh, single);
         ASSERT_EQ(std::memcmp(wide, single, sizeof wide), 0) << "round " << round;
+        if (no_sprites) {
+            vdp_compose_planes(buf.layers(), x0, n, bg, sh, wide);
+            ASSERT_EQ(std::memcmp(wide, single, sizeof wide), 0) << "round " << round << ", planes only";
+        }
     }
 }
 
