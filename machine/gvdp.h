@@ -36,10 +36,23 @@ extern uint64_t g_gvdp_vram_block_time[kVramBlocks];    // stamp of each block's
 inline void gvdp_vram_stamp(uint32_t addr) { g_gvdp_vram_block_time[(addr & 0xFFFF) >> kVramBlockShift] = ++g_gvdp_vram_clock; }
 void gvdp_vram_stamp_all();                             // all of VRAM replaced: reset, state loads, direct writes
 static_assert(kVramBlocks == 64);
-// No block of the mask written after time.
-inline bool gvdp_vram_unchanged_since(uint64_t blocks, uint64_t time) {
+// What a cache entry was made from: the blocks it read at `time`; `checked` is the clock at its
+// last good check, so a check with nothing written since is one compare.
+struct VramHold {
+    uint64_t time;
+    uint64_t blocks;
+    uint64_t checked;
+};
+inline void gvdp_vram_hold(VramHold* h, uint64_t blocks) {
+    h->time = h->checked = g_gvdp_vram_clock;
+    h->blocks = blocks;
+}
+// No block of the hold written after its time.
+inline bool gvdp_vram_held(VramHold* h) {
+    if (h->checked == g_gvdp_vram_clock) return true;
     bool later = false;
-    for (; blocks; blocks &= blocks - 1) later |= g_gvdp_vram_block_time[__builtin_ctzll(blocks)] > time;
+    for (uint64_t b = h->blocks; b; b &= b - 1) later |= g_gvdp_vram_block_time[__builtin_ctzll(b)] > h->time;
+    if (!later) h->checked = g_gvdp_vram_clock;
     return !later;
 }
 

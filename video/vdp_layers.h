@@ -47,6 +47,8 @@ struct RowGeometry {
     uint8_t bg_index;
 };
 RowGeometry vdp_row_geometry(const VdpState* vdp);
-// Draws planes into a/b; returns plane B's horizontal scroll (for the wrap marker).
-int vdp_plane_pass(const VdpState* vdp, int row, const RowGeometry& g, uint8_t* a, uint8_t* b);
+// Draws planes into a/b; returns plane B's horizontal scroll (for the wrap marker). *blocks gets the
+// VRAM blocks the pixels came from for the machine's VDP, all blocks otherwise.
+int vdp_plane_pass(const VdpState* vdp, int row, const RowGeometry& g, uint8_t* a, uint8_t* b, uint64_t* blocks);
+uint32_t vdp_hscroll_entry(const VdpState* vdp, int row);  // VRAM address of the row's A and B scroll words
 int vdp_plane_b_width_px(const VdpState* vdp);

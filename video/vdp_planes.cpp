@@ -75,18 +75,18 @@ inline uint64_t cell_pixels(const uint8_t* vram, uint32_t at, uint32_t fine4, ui
 // Whole plane lines of the machine's VDP, decoded once and kept while the VRAM blocks they read
 // (the name row and the patterns) keep their stamps; a span is then a copy at its scroll offset.
 // Only the machine's VDP has its writes stamped: any other state takes the cell path.
+// The tags sit apart from the pixels, so that checking a row's lines stays within a few cache lines.
 constexpr int kLineSlots = 512;               // per plane, by line number
 constexpr int kLinePlanes = 3;                // plane A, window, plane B
-struct PlaneLine {
+struct LineTag {
     uint32_t key;                             // name row, fine row, width and tile height; 0 empty
-    uint64_t time;                            // clock when decoded
-    uint64_t blocks;                          // VRAM blocks read
-    alignas(16) uint8_t pix[128 * 8];
+    VramHold vram;                            // the name row's and patterns' blocks
 };
-PlaneLine s_plane_lines[kLinePlanes][kLineSlots];
+LineTag s_line_tags[kLinePlanes][kLineSlots];
+alignas(64) uint8_t s_line_pix[kLinePlanes][kLineSlots][128 * 8];
 
-void decode_plane_line(const VdpState* vdp, PlaneLine& line, uint32_t key, uint32_t row_base, uint32_t fine,
-                       int cells, bool interlace2) {
+void decode_plane_line(const VdpState* vdp, LineTag& line, uint8_t* pix_out, uint32_t key, uint32_t row_base,
+                       uint32_t fine, int cells, bool interlace2) {
     const uint32_t fine4 = fine * 4, flip4 = interlace2 ? 15 * 4 : 7 * 4;
     const int tile_bytes_shift = interlace2 ? 6 : 5;
     uint64_t blocks = 0;
@@ -95,31 +95,34 @@ void decode_plane_line(const VdpState* vdp, PlaneLine& line, uint32_t key, uint3
         uint32_t addr;
         const uint64_t pix = cell_pixels(vdp->vram, at, fine4, flip4, tile_bytes_shift, &addr);
         blocks |= 1ull << (at >> kVramBlockShift) | 1ull << (addr >> kVramBlockShift);
-        std::memcpy(line.pix + c * 8, &pix, 8);
+        std::memcpy(pix_out + c * 8, &pix, 8);
     }
     line.key = key;
-    line.time = g_gvdp_vram_clock;
-    line.blocks = blocks;
+    gvdp_vram_hold(&line.vram, blocks);
 }
 
-// fetch_plane_span's pixels from the plane's line cache.
-void line_plane_span(const VdpState* vdp, int plane, uint8_t* dst, int width, uint16_t name_base, int plane_w_cells,
+// fetch_plane_span's pixels from the plane's line cache; returns the VRAM blocks they come from.
+// Out of line: inlined into the span loop it measured slower.
+__attribute__((noinline)) uint64_t line_plane_span(const VdpState* vdp, int plane, uint8_t* dst, int width, uint16_t name_base, int plane_w_cells,
                      int plane_h_cells, int plane_x, int plane_y, bool interlace2) {
     const int tile_shift = interlace2 ? 4 : 3;
     const int y = plane_y & ((plane_h_cells << tile_shift) - 1);
     const uint32_t row_base = (name_base + uint32_t(plane_w_cells * (y >> tile_shift) * 2)) & 0xFFFF;
     const uint32_t fine = uint32_t(y & ((1 << tile_shift) - 1));
     const uint32_t key = row_base | fine << 16 | uint32_t(plane_w_cells >> 5) << 20 | uint32_t(interlace2) << 23;
-    PlaneLine& line = s_plane_lines[plane][y & (kLineSlots - 1)];
-    if (line.key != key || !gvdp_vram_unchanged_since(line.blocks, line.time))
-        decode_plane_line(vdp, line, key, row_base, fine, plane_w_cells, interlace2);
+    const int slot = y & (kLineSlots - 1);
+    LineTag& line = s_line_tags[plane][slot];
+    const uint8_t* pix = s_line_pix[plane][slot];
+    if (line.key != key || !gvdp_vram_held(&line.vram))
+        decode_plane_line(vdp, line, s_line_pix[plane][slot], key, row_base, fine, plane_w_cells, interlace2);
     const int px = plane_w_cells * 8;
     for (int off = plane_x & (px - 1); width > 0; off = 0) {
         const int n = std::min(width, px - off);
-        std::memcpy(dst, line.pix + off, size_t(n));
+        std::memcpy(dst, pix + off, size_t(n));
         dst += n;
         width -= n;
     }
+    return line.vram.blocks;
 }
 
 // Register 16 size code: 1 -> 64 cells, 3 -> 128, 0 and 2 -> 32.
@@ -242,16 +245,10 @@ RowGeometry vdp_row_geometry(const VdpState* vdp) {
     return g;
 }
 
-int vdp_plane_pass(const VdpState* vdp, int row, const RowGeometry& g, uint8_t* a, uint8_t* b) {
+uint32_t vdp_hscroll_entry(const VdpState* vdp, int row) {
     const uint8_t* reg = vdp->reg;
-    const bool h40 = reg[12] & 1;
-    const bool im2 = (reg[12] & 6) == 6;
-    const int line = im2 ? row >> 1 : row;
-    const int W = g.content_w;
-    const int E = g.extra;
-    const int origin = g.left_bar + E;  // canvas x of content x 0
-
-    // Horizontal scroll table: A then B, 4 bytes a line. Mode 1 repeats the first 8 lines' entries.
+    const int line = (reg[12] & 6) == 6 ? row >> 1 : row;
+    // A then B, 4 bytes a line. Mode 1 repeats the first 8 lines' entries.
     const uint32_t hs_base = uint32_t(reg[13] & 0x3F) << 10;
     uint32_t hs_off = 0;
     switch (reg[11] & 3) {
@@ -260,8 +257,21 @@ int vdp_plane_pass(const VdpState* vdp, int row, const RowGeometry& g, uint8_t* 
         case 2: hs_off = uint32_t(line & ~7) * 4; break;
         case 3: hs_off = uint32_t(line) * 4; break;
     }
-    const int hs_a = vram16(vdp, hs_base + hs_off) & 0x3FF;
-    const int hs_b = vram16(vdp, hs_base + (s_ws_bgdiag ? 2 : hs_off + 2)) & 0x3FF;
+    return hs_base + hs_off;
+}
+
+int vdp_plane_pass(const VdpState* vdp, int row, const RowGeometry& g, uint8_t* a, uint8_t* b, uint64_t* blocks) {
+    const uint8_t* reg = vdp->reg;
+    const bool h40 = reg[12] & 1;
+    const bool im2 = (reg[12] & 6) == 6;
+    const int line = im2 ? row >> 1 : row;
+    const int W = g.content_w;
+    const int E = g.extra;
+    const int origin = g.left_bar + E;  // canvas x of content x 0
+
+    const uint32_t hs = vdp_hscroll_entry(vdp, row);
+    const int hs_a = vram16(vdp, hs) & 0x3FF;
+    const int hs_b = vram16(vdp, s_ws_bgdiag ? (uint32_t(reg[13] & 0x3F) << 10) + 2 : hs + 2) & 0x3FF;
 
     const int vs_mask = im2 ? 0x7FF : 0x3FF;
     const bool column_vs = reg[11] & 4;
@@ -280,9 +290,10 @@ int vdp_plane_pass(const VdpState* vdp, int row, const RowGeometry& g, uint8_t* 
     auto vscroll = [&](int col, int plane) { return vdp->vsram[col * 2 + plane] & vs_mask; };
 
     const bool lines = vdp == &g_machine.vdp && !g_gvdp_hd_capture_active && !g_video_reference_paths;
+    uint64_t read = lines ? 0 : ~0ull;
     auto span = [&](int plane, uint8_t* dst, int n, uint16_t base, int cells, int x, int y, int hd_kind, int cx) {
         if (lines)
-            line_plane_span(vdp, plane, dst, n, base, cells, ph, x, y, im2);
+            read |= line_plane_span(vdp, plane, dst, n, base, cells, ph, x, y, im2);
         else
             fetch_plane_span(vdp, dst, n, base, cells, ph, x, y, im2, hd_kind, cx);
     };
@@ -310,5 +321,6 @@ int vdp_plane_pass(const VdpState* vdp, int row, const RowGeometry& g, uint8_t* 
         draw(x, end - x);
         x = end;
     }
+    *blocks = read;
     return hs_b;
 }

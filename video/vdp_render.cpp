@@ -1,6 +1,7 @@
 // One indexed output row: geometry and bars, sprite pass, plane pass, composition.
 #include <cstring>
 
+#include "machine/gvdp.h"
 #include "video/vdp_hd.h"
 #include "video/vdp_layers.h"
 
@@ -15,6 +16,39 @@ int g_video_reference_paths;
 namespace {
 
 constexpr RowLayers kLineLayers{s_plane_a, s_plane_b, s_spr_idx, s_spr_op, s_spr_hi, s_spr_shadow_op, s_spr_hilite_op};
+
+// Rows of the machine's VDP with no sprite on them, kept with what they were drawn from: a row
+// whose registers, scroll values and size settings are the same, and whose plane lines' VRAM blocks
+// are unchanged since, is the same row again.
+struct RowInputs {
+    uint8_t reg[20];                          // registers 0-18
+    uint8_t hscroll[4];                       // the row's plane A and B scroll words
+    int32_t ws[3];                            // extra columns, canvas width, black bars
+    uint16_t vsram[kVsramEntries];            // all columns under column scroll, else the first pair
+};
+struct RowMemo {
+    RowInputs in;
+    int width;                                // 0: nothing kept
+    VramHold vram;                            // the blocks its plane lines read
+    uint8_t out[kRowMaxWidth];
+};
+RowMemo s_row_memo[kFrameMaxRows];
+
+bool row_memo_applies(const VdpState* vdp, int row) {
+    return vdp == &g_machine.vdp && !g_video_reference_paths && !g_gvdp_hd_enabled && !s_ws_bgdiag &&
+           row < kFrameMaxRows && sprite_row_empty(vdp, row);
+}
+
+void row_inputs(const VdpState* vdp, int row, RowInputs* in) {
+    std::memset(in, 0, sizeof *in);
+    std::memcpy(in->reg, vdp->reg, 19);
+    const uint32_t hs = vdp_hscroll_entry(vdp, row);
+    for (uint32_t i = 0; i < 4; ++i) in->hscroll[i] = vdp->vram[(hs + i) & 0xFFFF];
+    in->ws[0] = s_ws_extra;
+    in->ws[1] = s_ws_canvas_w;
+    in->ws[2] = s_ws_bar_black;
+    std::memcpy(in->vsram, vdp->vsram, (vdp->reg[11] & 4) ? sizeof in->vsram : 2 * sizeof in->vsram[0]);
+}
 
 void fill_bars(uint8_t* out, const RowGeometry& g) {
     const int x = g.content_w + 2 * g.extra;
@@ -46,9 +80,28 @@ int gvdp_render_scanline(VdpState* vdp, int row, uint8_t* out) {
         if (hd) gvdp_hd_end_row();
         return g.canvas_w;
     }
+    RowMemo* memo = nullptr;
+    RowInputs in;
+    if (row_memo_applies(vdp, row)) {
+        memo = &s_row_memo[row];
+        row_inputs(vdp, row, &in);
+        if (memo->width == g.canvas_w && std::memcmp(&memo->in, &in, sizeof in) == 0 &&
+            gvdp_vram_held(&memo->vram)) {
+            std::memcpy(out, memo->out, size_t(g.canvas_w));
+            vdp->sprite_dot_overflow_row = 0;  // what the sprite pass leaves after a row without sprites
+            return g.canvas_w;
+        }
+    }
     const bool sprites = sprite_render_slice(vdp, row, g.canvas_w, g.left_bar + g.extra, 0);
-    const int hs_b = vdp_plane_pass(vdp, row, g, s_plane_a, s_plane_b);
+    uint64_t blocks;
+    const int hs_b = vdp_plane_pass(vdp, row, g, s_plane_a, s_plane_b, &blocks);
     (sprites ? vdp_compose_span : vdp_compose_planes)(kLineLayers, g.left_bar, x, g.bg_index, sh, out);
+    if (memo) {
+        memo->in = in;
+        memo->width = g.canvas_w;
+        gvdp_vram_hold(&memo->vram, blocks);
+        std::memcpy(memo->out, out, size_t(g.canvas_w));
+    }
     const int origin = g.left_bar + g.extra + hs_b;
     const int mask = vdp_plane_b_width_px(vdp) - 1;
     if (s_ws_bgdiag) vdp_mark_plane_b_wrap(out, g.canvas_w, origin, mask);
@@ -78,7 +131,8 @@ void gvdp_render_raster(VdpState* vdp, int row, NativeRaster* r) {
     sprite_render_slice(vdp, row, g.canvas_w, g.left_bar + g.extra, 0);
     std::memset(r->plane_a, 0, sizeof r->plane_a);
     std::memset(r->plane_b, 0, sizeof r->plane_b);
-    r->marker_origin = g.left_bar + g.extra + vdp_plane_pass(vdp, row, g, r->plane_a, r->plane_b);
+    uint64_t blocks;
+    r->marker_origin = g.left_bar + g.extra + vdp_plane_pass(vdp, row, g, r->plane_a, r->plane_b, &blocks);
     const size_t n = size_t(g.canvas_w);
     std::memcpy(r->spr_idx, s_spr_idx, n);
     std::memcpy(r->spr_op, s_spr_op, n);

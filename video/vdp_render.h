@@ -30,6 +30,7 @@ void gvdp_render_raster(VdpState* vdp, int row, NativeRaster* out); // row with 
 extern int s_unlimited_sprites;             // per-row sprite limits off (rollback section "machine")
 // Sprite line buffers of a row; true when some sprite took a pixel.
 bool sprite_render_slice(VdpState* vdp, int row, int canvas_w, int left_offset, int free_pos);
+bool sprite_row_empty(const VdpState* vdp, int row);  // no attribute table entry on the row
 
 // vdp_compose.cpp
 extern const uint8_t s_layer_select[64];    // winning layer by sprite*16 + planeB*4 + planeA state

@@ -127,14 +127,15 @@ void walk_table(const VdpState* vdp, const SpriteTable& t, F f) {
 // walk the table for each row.
 struct LineSprites {
     uint32_t key;          // table base, 40-cell and interlace mode 2 bits; 0 empty
-    uint64_t time;         // clock when walked
-    uint64_t blocks;       // VRAM blocks walked
+    VramHold vram;         // the blocks walked
     uint8_t count[kFrameMaxRows];
     uint8_t index[kFrameMaxRows][kSpritesPerFrameH40];
 };
 LineSprites s_line_sprites;
 
-void walk_lines(const VdpState* vdp, const SpriteTable& t, uint32_t key) {
+int s_spr_clear_w;         // s_spr_op, s_spr_shadow_op, s_spr_hilite_op and s_spr_drawn are zero below it
+
+__attribute__((noinline)) void walk_lines(const VdpState* vdp, const SpriteTable& t, uint32_t key) {
     LineSprites& l = s_line_sprites;
     std::memset(l.count, 0, sizeof l.count);
     uint64_t blocks = 0;
@@ -144,16 +145,15 @@ void walk_lines(const VdpState* vdp, const SpriteTable& t, uint32_t key) {
         for (int r = std::max(top, 0); r < end; ++r) l.index[r][l.count[r]++] = uint8_t(index);
     });
     l.key = key;
-    l.time = g_gvdp_vram_clock;
-    l.blocks = blocks;
+    gvdp_vram_hold(&l.vram, blocks);
 }
 
 // The entries on row, in link order; at most max_entries (a looping chain repeats entries).
-int row_sprites(const VdpState* vdp, const SpriteTable& t, uint32_t key, int row, const uint8_t** out,
+inline int row_sprites(const VdpState* vdp, const SpriteTable& t, uint32_t key, int row, const uint8_t** out,
                 uint8_t* scratch) {
     if (vdp == &g_machine.vdp && !g_video_reference_paths && row < kFrameMaxRows) {
         LineSprites& l = s_line_sprites;
-        if (l.key != key || !gvdp_vram_unchanged_since(l.blocks, l.time)) walk_lines(vdp, t, key);
+        if (l.key != key || !gvdp_vram_held(&l.vram)) walk_lines(vdp, t, key);
         *out = l.index[row];
         return l.count[row];
     }
@@ -165,14 +165,37 @@ int row_sprites(const VdpState* vdp, const SpriteTable& t, uint32_t key, int row
     return n;
 }
 
+// The table as the mode places it, and its line lists' key.
+SpriteTable sprite_table(const VdpState* vdp, uint32_t* key) {
+    const uint8_t* reg = vdp->reg;
+    const bool h40 = reg[12] & 1;
+    const bool im2 = (reg[12] & 6) == 6;
+    // Register 5 bit 0 is not decoded in 40-cell mode.
+    const SpriteTable t{uint32_t(reg[5] << 9) & (h40 ? 0xFC00u : 0xFE00u), im2 ? 0x3FF : 0x1FF,
+                        im2 ? 256 : kSpriteXOrigin, im2 ? 4 : 3, h40 ? kSpritesPerFrameH40 : kSpritesPerFrameH32};
+    *key = t.base | uint32_t(h40) << 16 | uint32_t(im2) << 17 | 1u << 18;
+    return t;
+}
+
 }  // namespace
 
+bool sprite_row_empty(const VdpState* vdp, int row) {
+    uint32_t key;
+    const SpriteTable table = sprite_table(vdp, &key);
+    uint8_t scratch[kSpritesPerFrameH40];
+    const uint8_t* on_row;
+    return row_sprites(vdp, table, key, row, &on_row, scratch) == 0;
+}
 
 bool sprite_render_slice(VdpState* vdp, int row, int canvas_w, int left_offset, int free_pos) {
-    std::memset(s_spr_op, 0, size_t(canvas_w));
-    std::memset(s_spr_shadow_op, 0, size_t(canvas_w));
-    std::memset(s_spr_hilite_op, 0, size_t(canvas_w));
-    std::memset(s_spr_drawn, 0, size_t(canvas_w));
+    // After a row where no sprite took a pixel the four buffers are still clear.
+    if (canvas_w > s_spr_clear_w) {
+        std::memset(s_spr_op, 0, size_t(canvas_w));
+        std::memset(s_spr_shadow_op, 0, size_t(canvas_w));
+        std::memset(s_spr_hilite_op, 0, size_t(canvas_w));
+        std::memset(s_spr_drawn, 0, size_t(canvas_w));
+        s_spr_clear_w = canvas_w;
+    }
 
     const uint8_t* reg = vdp->reg;
     const bool h40 = reg[12] & 1;
@@ -182,10 +205,8 @@ bool sprite_render_slice(VdpState* vdp, int row, int canvas_w, int left_offset, 
     const int tile_bytes_shift = im2 ? 6 : 5;
     const int line_limit = h40 ? kSpritesPerLineH40 : kSpritesPerLineH32;
     const bool limits = !s_unlimited_sprites && !free_pos;
-    // Register 5 bit 0 is not decoded in 40-cell mode.
-    const SpriteTable table{uint32_t(reg[5] << 9) & (h40 ? 0xFC00u : 0xFE00u), im2 ? 0x3FF : 0x1FF,
-                            im2 ? 256 : kSpriteXOrigin, tile_shift, h40 ? kSpritesPerFrameH40 : kSpritesPerFrameH32};
-    const uint32_t key = table.base | uint32_t(h40) << 16 | uint32_t(im2) << 17 | 1u << 18;
+    uint32_t key;
+    const SpriteTable table = sprite_table(vdp, &key);
     uint8_t scratch[kSpritesPerFrameH40];
     const uint8_t* on_row;
     const int n_on_row = row_sprites(vdp, table, key, row, &on_row, scratch);
@@ -292,5 +313,6 @@ bool sprite_render_slice(VdpState* vdp, int row, int canvas_w, int left_offset, 
         }
     }
     vdp->sprite_dot_overflow_row = static_cast<int16_t>(dot_overflow ? row + 1 : 0);
+    if (took) s_spr_clear_w = 0;
     return took;
 }

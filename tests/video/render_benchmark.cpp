@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 
+#include "machine/gvdp.h"
 #include "video/vdp_render.h"
 
 namespace {
@@ -67,6 +68,7 @@ TEST(VdpRenderBenchmark, NanosecondsPerRow) {
     uint8_t row[kRowMaxWidth];
     for (const Scene& s : scenes) {
         s.build(&g_machine.vdp);
+        gvdp_vram_stamp_all();  // the scene was written past the tracked paths
         auto t0 = std::chrono::steady_clock::now();
         for (int f = 0; f < kFrames; ++f)
             for (int y = 0; y < 224; ++y) gvdp_render_scanline(&g_machine.vdp, y, row);
