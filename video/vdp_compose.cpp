@@ -1,5 +1,5 @@
-// Layer priority and shadow/highlight: sixteen pixels at a time in vector registers, then eight in
-// a 64-bit word, a per-pixel path for the tail, and the plane B wrap marker.
+// Layer priority and shadow/highlight: thirty-two or sixteen pixels at a time in vector registers,
+// then eight in a 64-bit word, a per-pixel path for the tail, and the plane B wrap marker.
 #include <cstring>
 
 #include "video/vdp_layers.h"
@@ -27,66 +27,124 @@ inline uint64_t load8(const uint8_t* p) {
 inline uint64_t byte_mask(uint64_t v, int bit) { return ((v >> bit) & kOnes) * 0xFF; }
 inline uint64_t select(uint64_t base, uint64_t v, uint64_t m) { return (base & ~m) | (v & m); }
 
-// Sixteen bytes in one register (SSE2 on x86-64, NEON on aarch64); comparisons give 0xFF lanes.
+// Sixteen bytes in one register (SSE2 on x86-64, NEON on aarch64) or, where the processor has AVX2,
+// thirty-two; comparisons give 0xFF lanes. The loops are written once for either width.
 typedef uint8_t V16 __attribute__((vector_size(16)));
-inline V16 load16(const uint8_t* p) {
-    V16 v;
-    std::memcpy(&v, p, 16);
+#if defined(__x86_64__)
+typedef uint8_t V32 __attribute__((vector_size(32)));
+// The vector helpers are always inlined into a function of one target, so no call passes a vector
+// between targets and the ABI note (given where the file ends) does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+#define VEC_INLINE inline __attribute__((always_inline))
+template <typename V>
+VEC_INLINE V vload(const uint8_t* p) {
+    V v;
+    std::memcpy(&v, p, sizeof v);
     return v;
 }
-inline V16 splat(uint8_t b) { return V16{} + b; }
-inline V16 bit_set(V16 v, uint8_t bit) { return V16((v & splat(bit)) != 0); }
-inline V16 select16(V16 base, V16 v, V16 m) { return (base & ~m) | (v & m); }
+template <typename V>
+VEC_INLINE V splat(uint8_t b) {
+    return V{} + b;
+}
+template <typename V>
+VEC_INLINE V bit_set(V v, uint8_t bit) {
+    return V((v & splat<V>(bit)) != 0);
+}
+template <typename V>
+VEC_INLINE V vselect(V base, V v, V m) {
+    return (base & ~m) | (v & m);
+}
 
-// The same rules as the 64-bit word path below, sixteen bytes wide.
-int compose16(const RowLayers& l, int x0, int n, uint8_t bg, bool shadow_highlight, uint8_t* out) {
-    const V16 bg16 = splat(bg), colour = splat(0x3F);
+// The same rules as the 64-bit word path below, a vector at a time; returns where it stopped.
+template <typename V>
+VEC_INLINE int compose_vec(const RowLayers& l, int x0, int n, uint8_t bg, bool shadow_highlight, uint8_t* out) {
+    constexpr int kW = sizeof(V);
+    const V bgv = splat<V>(bg), colour = splat<V>(0x3F);
     int x = x0;
-    for (; x + 16 <= x0 + n; x += 16) {
-        const V16 A = load16(l.a + x), B = load16(l.b + x);
-        const V16 so = bit_set(load16(l.spr_op + x), 1);
-        const V16 shi = bit_set(load16(l.spr_hi + x), 1);
-        const V16 si = load16(l.spr_idx + x);
-        const V16 a_op = bit_set(A, kPixOpaque), a_pri = bit_set(A, kPixPriority);
-        const V16 b_op = bit_set(B, kPixOpaque), b_pri = bit_set(B, kPixPriority);
-        const V16 a_hi = a_op & a_pri, b_hi = b_op & b_pri;
-        V16 c = bg16;
-        c = select16(c, B & colour, b_op);
-        c = select16(c, A & colour, a_op);
-        c = select16(c, si & colour, so);
-        c = select16(c, B & colour, b_hi);
-        c = select16(c, A & colour, a_hi);
-        c = select16(c, si & colour, so & shi);
+    for (; x + kW <= x0 + n; x += kW) {
+        const V A = vload<V>(l.a + x), B = vload<V>(l.b + x);
+        const V so = bit_set(vload<V>(l.spr_op + x), 1);
+        const V shi = bit_set(vload<V>(l.spr_hi + x), 1);
+        const V si = vload<V>(l.spr_idx + x);
+        const V a_op = bit_set(A, kPixOpaque), a_pri = bit_set(A, kPixPriority);
+        const V b_op = bit_set(B, kPixOpaque), b_pri = bit_set(B, kPixPriority);
+        const V a_hi = a_op & a_pri, b_hi = b_op & b_pri;
+        V c = bgv;
+        c = vselect(c, B & colour, b_op);
+        c = vselect(c, A & colour, a_op);
+        c = vselect(c, si & colour, so);
+        c = vselect(c, B & colour, b_hi);
+        c = vselect(c, A & colour, a_hi);
+        c = vselect(c, si & colour, so & shi);
         if (shadow_highlight) {
-            const V16 prio = a_pri | b_pri;
-            const V16 sd = bit_set(load16(l.shadow_op + x), 1);
-            const V16 hl = bit_set(load16(l.hilite_op + x), 1);
-            const V16 top = (shi | ~(a_hi | b_hi)) & (so | sd | hl);
-            const V16 c14 = V16((si & splat(0x0F)) == splat(0x0E));
-            const V16 shadow = (top & sd) | (top & so & ~(shi | prio | c14)) | (~top & ~prio);
-            const V16 highlight = top & hl & prio;
-            c |= (shadow & splat(kIndexShadow)) | (highlight & splat(kIndexHighlight));
+            const V prio = a_pri | b_pri;
+            const V sd = bit_set(vload<V>(l.shadow_op + x), 1);
+            const V hl = bit_set(vload<V>(l.hilite_op + x), 1);
+            const V top = (shi | ~(a_hi | b_hi)) & (so | sd | hl);
+            const V c14 = V((si & splat<V>(0x0F)) == splat<V>(0x0E));
+            const V shadow = (top & sd) | (top & so & ~(shi | prio | c14)) | (~top & ~prio);
+            const V highlight = top & hl & prio;
+            c |= (shadow & splat<V>(kIndexShadow)) | (highlight & splat<V>(kIndexHighlight));
         }
-        std::memcpy(out + x, &c, 16);
+        std::memcpy(out + x, &c, kW);
     }
     return x;
 }
 
 // Without sprite pixels: plane A where opaque unless only plane B is high priority, else plane B
 // where opaque, else the background; shadowed where neither plane has priority.
-int compose16_planes(const RowLayers& l, int x0, int n, uint8_t bg, bool shadow_highlight, uint8_t* out) {
-    const V16 bg16 = splat(bg), colour = splat(0x3F);
+template <typename V>
+VEC_INLINE int compose_planes_vec(const RowLayers& l, int x0, int n, uint8_t bg, bool shadow_highlight, uint8_t* out) {
+    constexpr int kW = sizeof(V);
+    const V bgv = splat<V>(bg), colour = splat<V>(0x3F);
     int x = x0;
-    for (; x + 16 <= x0 + n; x += 16) {
-        const V16 A = load16(l.a + x), B = load16(l.b + x);
-        const V16 a_op = bit_set(A, kPixOpaque), a_pri = bit_set(A, kPixPriority);
-        const V16 b_op = bit_set(B, kPixOpaque), b_pri = bit_set(B, kPixPriority);
-        V16 c = select16(bg16, B & colour, b_op);
-        c = select16(c, A & colour, a_op & (a_pri | ~(b_op & b_pri)));
-        if (shadow_highlight) c |= ~(a_pri | b_pri) & splat(kIndexShadow);
-        std::memcpy(out + x, &c, 16);
+    for (; x + kW <= x0 + n; x += kW) {
+        const V A = vload<V>(l.a + x), B = vload<V>(l.b + x);
+        const V a_op = bit_set(A, kPixOpaque), a_pri = bit_set(A, kPixPriority);
+        const V b_op = bit_set(B, kPixOpaque), b_pri = bit_set(B, kPixPriority);
+        V c = vselect(bgv, B & colour, b_op);
+        c = vselect(c, A & colour, a_op & (a_pri | ~(b_op & b_pri)));
+        if (shadow_highlight) c |= ~(a_pri | b_pri) & splat<V>(kIndexShadow);
+        std::memcpy(out + x, &c, kW);
     }
     return x;
+}
+#undef VEC_INLINE
+
+using ComposeFn = int (*)(const RowLayers&, int, int, uint8_t, bool, uint8_t*);
+
+int compose16(const RowLayers& l, int x0, int n, uint8_t bg, bool sh, uint8_t* out) {
+    return compose_vec<V16>(l, x0, n, bg, sh, out);
+}
+int compose16_planes(const RowLayers& l, int x0, int n, uint8_t bg, bool sh, uint8_t* out) {
+    return compose_planes_vec<V16>(l, x0, n, bg, sh, out);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) int compose32(const RowLayers& l, int x0, int n, uint8_t bg, bool sh, uint8_t* out) {
+    return compose_vec<V32>(l, x0, n, bg, sh, out);
+}
+__attribute__((target("avx2"))) int compose32_planes(const RowLayers& l, int x0, int n, uint8_t bg, bool sh,
+                                                     uint8_t* out) {
+    return compose_planes_vec<V32>(l, x0, n, bg, sh, out);
+}
+bool have_avx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+// The thirty-two byte steps where the processor has them.
+const ComposeFn s_wide = have_avx2() ? compose32 : nullptr;
+const ComposeFn s_wide_planes = have_avx2() ? compose32_planes : nullptr;
+#else
+constexpr ComposeFn s_wide = nullptr, s_wide_planes = nullptr;
+#endif
+
+// The wide steps, then sixteen at a time; returns where they stopped.
+int compose_vectors(ComposeFn wide, ComposeFn narrow, const RowLayers& l, int x0, int n, uint8_t bg, bool sh,
+                    uint8_t* out) {
+    const int x = wide ? wide(l, x0, n, bg, sh, out) : x0;
+    return narrow(l, x, x0 + n - x, bg, sh, out);
 }
 
 }  // namespace
@@ -134,7 +192,7 @@ void vdp_compose_span(const RowLayers& l, int x0, int n, uint8_t bg, bool shadow
         return;
     }
     const uint64_t bg8 = bg * kOnes;
-    int x = compose16(l, x0, n, bg, shadow_highlight, out);
+    int x = compose_vectors(s_wide, compose16, l, x0, n, bg, shadow_highlight, out);
     for (; x + 8 <= x0 + n; x += 8) {
         const uint64_t A = load8(l.a + x), B = load8(l.b + x);
         const uint64_t so = (load8(l.spr_op + x) & kOnes) * 0xFF;
@@ -179,7 +237,7 @@ void vdp_compose_planes(const RowLayers& l, int x0, int n, uint8_t bg, bool shad
         return;
     }
     const uint64_t bg8 = bg * kOnes;
-    int x = compose16_planes(l, x0, n, bg, shadow_highlight, out);
+    int x = compose_vectors(s_wide_planes, compose16_planes, l, x0, n, bg, shadow_highlight, out);
     for (; x + 8 <= x0 + n; x += 8) {
         const uint64_t A = load8(l.a + x), B = load8(l.b + x);
         const uint64_t a_op = byte_mask(A, 6), a_pri = byte_mask(A, 7);
