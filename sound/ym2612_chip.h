@@ -18,6 +18,7 @@ enum FmEgState : uint8_t {
 constexpr uint16_t kFmMaxAtten = 0x3FF;   // 10-bit attenuation, about 96 dB
 constexpr uint32_t kFmPhaseMask = 0xFFFFF;  // 20-bit phase accumulator
 constexpr uint32_t kFmEgSamplesPerTick = 3; // the envelope advances every third sample
+constexpr uint8_t kFmEgAnyRate = 63;         // the top envelope rate
 
 // One operator. Registers $30-$9F address it at slot offsets +0, +4, +8, +C = operators 1, 3, 2, 4.
 struct FmOperator {
@@ -110,6 +111,7 @@ public:
     uint32_t ssg_live;                            // the same bits: its SSG check may act on the next sample
     uint32_t eg_fresh;                            // the same bits: entered the attack on this sample (cleared after it)
     uint32_t eg_busy;                             // the same bits: an envelope step may change it
+    uint8_t eg_peak;                              // top rate a busy operator steps at next; kFmEgAnyRate after a change
 
 private:
     // ym2612_regs.cpp

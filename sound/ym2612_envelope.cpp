@@ -143,6 +143,12 @@ bool idle(const FmOperator& op) {
     return op.eg_state != kEgDecay || op.att < op.sl;
 }
 
+// The rate the operator's next step uses; the top rate when that step changes its phase first.
+uint32_t next_rate(const FmOperator& op) {
+    const bool turns = (op.eg_state == kEgAttack && op.att == 0) || (op.eg_state == kEgDecay && op.att >= op.sl);
+    return turns ? kFmEgAnyRate : op.eg_rate[op.eg_state];
+}
+
 }  // namespace
 
 void fm_envelope_rates(FmOperator& op) {
@@ -172,6 +178,7 @@ void FmEngine::advance_keys() {
             if (want == op.key_on) continue;
             const uint32_t bit = 1u << ((&c - ch) * 4 + o);
             eg_busy |= bit;
+            eg_peak = kFmEgAnyRate;
             if (want) {
                 op.key_on = 1;
                 op.phase = 0;
@@ -198,6 +205,7 @@ void FmEngine::ssg_sample() {
         const int i = __builtin_ctz(m);
         FmOperator& op = ch[i >> 2].op[i & 3];
         if (op.att >= kSsgThreshold) {
+            eg_peak = kFmEgAnyRate;
             if (op.eg_state == kEgRelease)
                 op.att = kFmMaxAtten;
             else if (ssg_update(op))
@@ -219,11 +227,15 @@ void FmEngine::ssg_refresh() {
     ssg_live = live;
 }
 
+// A tick on which no busy operator's rate is due and none changes phase changes nothing, the SSG
+// operators to check included: it only moves the counter.
 void FmEngine::envelope_tick() {
     eg_sub = 0;
     eg_counter = (eg_counter + 1) & kEgCounterMask;
     if (eg_counter == 0) eg_counter = 1;
     const uint32_t due = eg_due_rate(eg_counter);
+    if (due > eg_peak) return;
+    uint32_t peak = 0;
     for (uint32_t m = eg_busy; m; m &= m - 1) {
         const int i = __builtin_ctz(m);
         FmOperator& op = ch[i >> 2].op[i & 3];
@@ -233,6 +245,9 @@ void FmEngine::envelope_tick() {
         }
         if (step_operator(op, eg_counter, due, (eg_fresh >> i) & 1))
             op.heard = static_cast<uint16_t>(fm_envelope_output(op));
+        const uint32_t next = next_rate(op);
+        peak = next > peak ? next : peak;
     }
+    eg_peak = static_cast<uint8_t>(peak);
     if (ssg_mask) ssg_refresh();
 }

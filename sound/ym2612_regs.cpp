@@ -144,6 +144,7 @@ void FmEngine::decode_operator(int c, int o) {
     const uint32_t bit = 1u << (c * 4 + o);
     ssg_mask = (op.ssg & 0x08) ? ssg_mask | bit : ssg_mask & ~bit;
     eg_busy |= bit;   // new rates: the envelope looks at it again
+    eg_peak = kFmEgAnyRate;
     ssg_refresh();
     op.heard = static_cast<uint16_t>(fm_envelope_output(op));
     update_op_frequency(op);
@@ -167,6 +168,7 @@ void FmEngine::decode_frequency(int c) {
         }
         update_op_frequency(op);
     }
+    eg_peak = kFmEgAnyRate;   // the key scale moves the rates
     chan.pm_cached = kPmNone;
 }
 

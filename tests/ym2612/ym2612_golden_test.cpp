@@ -247,6 +247,33 @@ const Scenario kScenarios[] = {
          for (s.now = 6; s.now < 8; ++s.now) s.op(3, 0, 0x50, 0x00);
      },
      {0x1dfeaf773f5ebca5, 0x1dfeaf773f5ebca5, 0x1dfeaf773f5ebca5, 0x2c5d1577a2202731, 0x1dfeaf773f5ebca5, 0x1dfeaf773f5ebca5}},
+    {"SSG-EG repeats over a slow decay", 4000,
+     [](Script& s) {
+         int ops[4][7];
+         for (int o = 0; o < 4; ++o) {
+             const int v[7] = {0x01 + o, 0x00, 0x1F, 0x14, 0x00, 0xF0, 0x08};
+             for (int r = 0; r < 7; ++r) ops[o][r] = v[r];
+         }
+         s.voice(0, 0x07, 0xC0, ops);
+         s.freq(0, 3, 500);
+         s.key(0, 0xF);
+     },
+     {0x36adfe383cd53d59, 0x2c36c2471ceec525, 0x2c36c2471ceec525, 0x2c36c2471ceec525, 0x2c36c2471ceec525, 0x2c36c2471ceec525}},
+    {"a frequency write speeds up the only decaying operator", 4000,
+     [](Script& s) {
+         int ops[4][7];   // operators 1-3 rest at once, operator 4 decays slowly at key scale 3
+         for (int o = 0; o < 4; ++o) {
+             const int v[7] = {0x01, o == 3 ? 0x00 : 0x7F, o == 3 ? 0xDF : 0x1F, o == 3 ? 0x04 : 0x00, 0x00,
+                               o == 3 ? 0xF0 : 0x00, 0};
+             for (int r = 0; r < 7; ++r) ops[o][r] = v[r];
+         }
+         s.voice(4, 0x07, 0xC0, ops);
+         s.freq(4, 0, 300);
+         s.key(4, 0xF);
+         s.now = 1500;
+         s.freq(4, 7, 2000);
+     },
+     {0x2c36c2471ceec525, 0x2c36c2471ceec525, 0x2c36c2471ceec525, 0x2c36c2471ceec525, 0xe2061d8c2d0f360d, 0x2c36c2471ceec525}},
     {"SSG-EG release with feedback falls silent at once, then a new note", 6000,
      [](Script& s) {
          int ops[4][7];   // held loud at the inverted $200 until the key-off, then silent
@@ -307,6 +334,7 @@ void expect_blocks_match(const Scenario& sc, const std::vector<int>& schedule) {
         const uint32_t live = fast.chip.engine.render(static_cast<size_t>(len), channels, out.get());
         for (int i = 0; i < len; ++i) {
             ref.chip.engine.eg_busy = kFmAllOps;
+            ref.chip.engine.eg_peak = kFmEgAnyRate;
             ref.chip.engine.clock();
             for (int c = 0; c < channels; ++c) {
                 int32_t l, r;
