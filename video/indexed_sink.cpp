@@ -49,6 +49,7 @@ struct ChangedSince {
     PaletteChange set;
 };
 ChangedSince s_changed_since;
+constexpr PaletteChange kNoChange{};
 
 void palette_follow(const uint32_t* palette) {
     PaletteChange& c = s_palette_changes[(s_sink_palette_version + 1) % kChangeHistory];
@@ -62,16 +63,15 @@ void palette_follow(const uint32_t* palette) {
     ++s_sink_palette_version;
 }
 
-[[gnu::cold]] void palette_compare(const uint32_t* palette) {
+void palette_compare(const uint32_t* palette) {
     if (std::memcmp(palette, s_sink_palette, sizeof s_sink_palette) != 0) palette_follow(palette);
     s_sink_palette_is_cram = palette == s_cram_argb;
     s_sink_palette_writes = g_palette_writes;
 }
 
-inline void palette_check(int row, const uint32_t* palette) {
-    if (palette != s_cram_argb || !s_sink_palette_is_cram || g_palette_writes != s_sink_palette_writes ||
-        row <= s_sink_last_row)
-        palette_compare(palette);
+inline bool palette_settled(int row, const uint32_t* palette) {
+    return palette == s_cram_argb && s_sink_palette_is_cram && g_palette_writes == s_sink_palette_writes &&
+           row > s_sink_last_row;
 }
 
 // Adds one change's entries to a set, which stops counting once it holds more than it can follow.
@@ -84,30 +84,37 @@ void changed_add(PaletteChange& set, const PaletteChange& c) {
     }
 }
 
-[[gnu::cold]] void changed_since_work_out(uint64_t from, uint64_t to) {
+void changed_since_work_out(uint64_t from, uint64_t to) {
     ChangedSince& m = s_changed_since;
     m = ChangedSince{from, to, {}};
     for (uint64_t v = from + 1; v <= to; ++v) changed_add(m.set, s_palette_changes[v % kChangeHistory]);
 }
 
-// The entries that changed after version `from`; null when that is too far back or too many.
+// The entries that changed after version `from`, worked out beforehand (changed_since_known); null
+// when that is too far back or too many.
 inline const PaletteChange* palette_changed_since(uint64_t from) {
     const uint64_t to = s_sink_palette_version;
+    if (from == to) return &kNoChange;
     if (from == 0 || to - from > kChangeHistory) return nullptr;
-    if (s_changed_since.from != from || s_changed_since.to != to) changed_since_work_out(from, to);
     return s_changed_since.set.count <= kChangedMax ? &s_changed_since.set : nullptr;
 }
 
-[[gnu::cold]] void framebuf_forget() {
+inline bool changed_since_known(uint64_t from) {
+    const uint64_t to = s_sink_palette_version;
+    return from == to || from == 0 || to - from > kChangeHistory ||
+           (s_changed_since.from == from && s_changed_since.to == to);
+}
+
+void framebuf_forget() {
     for (SinkRow& r : s_sink_rows) r.palette_version = 0;
     s_sink_framebuf = s_framebuf;
     s_sink_stride = s_frame_stride;
     s_sink_framebuf_writes = g_framebuf_writes;
 }
 
-inline void framebuf_check() {
-    if (s_sink_framebuf != s_framebuf || s_sink_stride != s_frame_stride || s_sink_framebuf_writes != g_framebuf_writes)
-        framebuf_forget();
+inline bool framebuf_settled() {
+    return s_sink_framebuf == s_framebuf && s_sink_stride == s_frame_stride &&
+           s_sink_framebuf_writes == g_framebuf_writes;
 }
 
 // Index bytes to ARGB, one byte load a pixel: fewer instructions than splitting wider loads.
@@ -196,6 +203,39 @@ constexpr MapChangedFn kMapChanged[kChangedMax + 1] = {
     map_changed_groups<5>, map_changed_groups<6>, map_changed_groups<7>, map_changed_groups<8>,
 };
 
+void map_whole_row(uint32_t* dst, const uint8_t* idx, uint8_t* stored, int width, const uint32_t* palette) {
+    map_span(dst, idx, width, palette);
+    std::memcpy(stored, idx, size_t(width));
+}
+
+// Maps a row once every check below has been made; it ends in calls that need nothing kept.
+inline void sink_map_row(int row, const uint8_t* idx, int width, const uint32_t* palette) {
+    SinkRow& last = s_sink_rows[row];
+    const PaletteChange* changed = palette_changed_since(last.palette_version);
+    last.palette_version = s_sink_palette_version;
+    s_screen_width = width;
+    uint32_t* dst = s_framebuf + size_t(row) * size_t(s_frame_stride);
+    if (changed && last.width == width && !g_video_reference_paths)
+        return kMapChanged[changed->count](dst, idx, last.idx, width, palette, changed->entry);
+    last.width = width;
+    map_whole_row(dst, idx, last.idx, width, palette);
+}
+
+// Whether a row needs none of the work below: the usual case, kept free of calls.
+inline bool sink_settled(int row, const uint32_t* palette) {
+    return framebuf_settled() && palette_settled(row, palette) &&
+           changed_since_known(s_sink_rows[row].palette_version);
+}
+
+[[gnu::noinline]] void sink_row_checked(int row, const uint8_t* idx, int width, const uint32_t* palette) {
+    if (!framebuf_settled()) framebuf_forget();
+    if (!palette_settled(row, palette)) palette_compare(palette);
+    s_sink_last_row = row;
+    const uint64_t from = s_sink_rows[row].palette_version;
+    if (!changed_since_known(from)) changed_since_work_out(from, s_sink_palette_version);
+    sink_map_row(row, idx, width, palette);
+}
+
 }  // namespace
 
 void indexed_row_map(uint32_t* dst, const uint8_t* idx, int width, const uint32_t* palette) {
@@ -208,20 +248,8 @@ int own_indexed_accepts(void*, int row, int width) {
 
 void own_indexed_sink(void*, int row, const uint8_t* idx, int width, const uint32_t* palette) {
     if (!s_framebuf || row < 0 || row >= kFrameMaxRows || width < 1 || width > s_frame_stride) return;
-    framebuf_check();
-    palette_check(row, palette);
-    s_sink_last_row = row;
-    uint32_t* dst = s_framebuf + size_t(row) * size_t(s_frame_stride);
-    SinkRow& last = s_sink_rows[row];
-    const PaletteChange* changed = palette_changed_since(last.palette_version);
-    if (changed && last.width == width && !g_video_reference_paths) {
-        kMapChanged[changed->count](dst, idx, last.idx, width, palette, changed->entry);
-    } else {
-        indexed_row_map(dst, idx, width, palette);
-        std::memcpy(last.idx, idx, size_t(width));
-        last.width = width;
-    }
-    last.palette_version = s_sink_palette_version;
     if (g_gvdp_hd_enabled) gvdp_hd_palette_step(row, palette);
-    s_screen_width = width;
+    if (!sink_settled(row, palette)) return sink_row_checked(row, idx, width, palette);
+    s_sink_last_row = row;
+    sink_map_row(row, idx, width, palette);
 }

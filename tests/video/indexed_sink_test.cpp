@@ -37,7 +37,8 @@ const uint32_t* fetch_grey(NativeRow*) {
 }
 
 // Each other writer of the frame buffer makes the sink map the row again, though its bytes and
-// palette came again unchanged.
+// palette came again unchanged; the write comes between two rows of a frame, where the sink
+// checks least.
 TEST(VdpIndexedSink, RowWrittenByAnyOtherWriterIsMappedAgain) {
     static uint32_t other[kRowMaxWidth * kFrameMaxRows];
     const struct {
@@ -84,11 +85,12 @@ TEST(VdpIndexedSink, RowWrittenByAnyOtherWriterIsMappedAgain) {
     };
     SinkFixture f;
     for (const auto& c : cases) {
-        f.send(kRow);
-        ASSERT_TRUE(row_matches(kRow, f.idx, 320, f.palette)) << c.what << ", first send";
-        c.write();
-        f.send(kRow);
-        EXPECT_TRUE(row_matches(kRow, f.idx, 320, f.palette)) << c.what;
+        for (int frame = 0; frame < 2; ++frame) {
+            own_indexed_sink(nullptr, kRow - 1, f.idx, 320, s_cram_argb);
+            if (frame == 1) c.write();
+            own_indexed_sink(nullptr, kRow, f.idx, 320, s_cram_argb);
+            EXPECT_TRUE(row_matches(kRow, f.idx, 320, s_cram_argb)) << c.what << ", frame " << frame;
+        }
         c.undo();
     }
 }
