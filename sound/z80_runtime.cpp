@@ -205,23 +205,32 @@ struct SpinMark {
 constexpr uint32_t kCapturedReads = 48;
 constexpr uint32_t kRecordedWords = 16;  // the bytes read, as masked 8-byte words of RAM
 
-struct SpinRecord {
-    Z80State steps[kLoggedSteps];  // register file at each step's start
-    Z80Core cores[kLoggedSteps];   // the same in the interpreter's block
-    uint8_t cycles[kLoggedSteps];
-    uint8_t r_add[kLoggedSteps];   // what the step adds to R's low seven bits
-    uint8_t native[kLoggedSteps];  // 1 for a page step, 0 for a halted one
-    uint64_t word_mask[kRecordedWords];
-    uint64_t word_value[kRecordedWords];
-    uint16_t word_at[kRecordedWords];  // byte offset of the word in RAM
+struct RamWord {
+    uint64_t mask;
+    uint64_t value;
+};
+
+// The fields every span reads come first, the register files of the steps after them.
+struct alignas(64) SpinRecord {
     const Z80PageFn* pages;
+    uint64_t pass_inverse;  // ceil(2^32 / pass_cycles)
     uint32_t words;
     uint32_t length;  // steps in the pass; 0: no record
     uint32_t phase;   // step the last span stopped before
     int32_t pass_cycles;
-    uint64_t pass_inverse;  // ceil(2^32 / pass_cycles)
     uint32_t pass_r;
     uint32_t pass_native;
+    uint16_t word_at[kRecordedWords];  // byte offset of each word in RAM
+    // Running sums over two passes from the first step: cycles (past the two passes the largest
+    // value, so that a count of the sums below a bound runs over the whole table), what R's low
+    // seven bits gain, page (not halted) steps; and the cycles of the step that ends at each index.
+    int16_t sum_cycles[2 * kLoggedSteps];
+    uint8_t sum_r[2 * kLoggedSteps];
+    uint8_t sum_native[2 * kLoggedSteps];
+    uint8_t step_before[2 * kLoggedSteps];
+    RamWord ram[kRecordedWords];
+    Z80State steps[kLoggedSteps];  // register file at each step's start
+    Z80Core cores[kLoggedSteps];   // the same in the interpreter's block
 };
 
 SpinRecord s_record;
@@ -293,8 +302,8 @@ bool fold_captures() {
         masks[w][s_captured[i] & 7] = 0xFF;
     }
     for (uint32_t w = 0; w < rec.words; ++w) {
-        std::memcpy(&rec.word_mask[w], masks[w], sizeof rec.word_mask[w]);
-        rec.word_value[w] = ram_word(rec.word_at[w]) & rec.word_mask[w];
+        std::memcpy(&rec.ram[w].mask, masks[w], sizeof rec.ram[w].mask);
+        rec.ram[w].value = ram_word(rec.word_at[w]) & rec.ram[w].mask;
     }
     return true;
 }
@@ -336,19 +345,29 @@ bool spin_record(const SpinMark& m, uint64_t steps) {
     rec.length = 0;
     if (!capture_reads(m.log, uint32_t(length))) return false;
     rec.pages = s_pages;
-    rec.pass_cycles = 0;
-    rec.pass_r = 0;
-    rec.pass_native = 0;
+    uint8_t step_cycles[kLoggedSteps], step_r[kLoggedSteps], step_native[kLoggedSteps];
     for (uint32_t i = 0; i < length; ++i) {
         const Z80State& next = i + 1 < length ? m.log[i + 1] : g_z80;
         rec.steps[i] = m.log[i];
-        rec.cycles[i] = uint8_t(next.cycles - m.log[i].cycles);
-        rec.r_add[i] = uint8_t((next.r - m.log[i].r) & 0x7F);
-        rec.pass_cycles += rec.cycles[i];
-        rec.pass_r += rec.r_add[i];
-        rec.native[i] = m.log[i].halted ? 0 : 1;
-        rec.pass_native += rec.native[i];
+        step_cycles[i] = uint8_t(next.cycles - m.log[i].cycles);
+        step_r[i] = uint8_t((next.r - m.log[i].r) & 0x7F);
+        step_native[i] = m.log[i].halted ? 0 : 1;
     }
+    for (int16_t& sum : rec.sum_cycles) sum = INT16_MAX;
+    uint32_t cycles = 0, r = 0, native = 0;
+    for (uint32_t i = 0; i < 2 * length; ++i) {
+        const uint32_t at = i % length;
+        rec.sum_cycles[i] = int16_t(cycles);
+        rec.sum_r[i] = uint8_t(r);
+        rec.sum_native[i] = uint8_t(native);
+        rec.step_before[i] = step_cycles[(at + length - 1) % length];
+        cycles += step_cycles[at];
+        r += step_r[at];
+        native += step_native[at];
+    }
+    rec.pass_cycles = int32_t(cycles / 2);
+    rec.pass_r = r / 2;
+    rec.pass_native = native / 2;
     rec.pass_inverse = ((uint64_t(1) << 32) + uint64_t(rec.pass_cycles) - 1) / uint64_t(rec.pass_cycles);
     rec.phase = 0;
     rec.length = uint32_t(length);
@@ -362,7 +381,7 @@ bool at_recorded_step() {
     if (rec.length == 0 || rec.pages != s_pages || (g_machine.z80.state & kZ80StateIntPending)) return false;
     if (!same_regs(g_z80, rec.steps[rec.phase])) return false;
     uint64_t differ = 0;
-    for (uint32_t w = 0; w < rec.words; ++w) differ |= (ram_word(rec.word_at[w]) & rec.word_mask[w]) ^ rec.word_value[w];
+    for (uint32_t w = 0; w < rec.words; ++w) differ |= (ram_word(rec.word_at[w]) & rec.ram[w].mask) ^ rec.ram[w].value;
     return differ == 0;
 }
 
@@ -380,27 +399,27 @@ inline int32_t whole_passes(uint32_t cycles) {
 int32_t spin_replay(int32_t pos, int32_t end, uint64_t& steps) {
     SpinRecord& rec = s_record;
     const int32_t passes = whole_passes(uint32_t(end - pos));
-    int32_t p = pos + passes * rec.pass_cycles;
-    uint32_t r = uint32_t(passes) * rec.pass_r;
-    uint64_t n = uint64_t(passes) * rec.length;
-    uint64_t native = uint64_t(passes) * rec.pass_native;
-    uint32_t j = rec.phase;
-    while (p < end) {
-        p += rec.cycles[j];
-        r += rec.r_add[j];
-        native += rec.native[j];
-        ++n;
-        j = j + 1 == rec.length ? 0 : j + 1;
-    }
-    const uint32_t prev = j == 0 ? rec.length - 1 : j - 1;
-    s_z80_off = uint32_t(p - rec.cycles[prev]) * kZ80MasterPerCycle;
+    const uint32_t rest = uint32_t(end - pos - passes * rec.pass_cycles);  // below a pass
+    // The steps after the whole passes: from step j, those that start before the end. Index k is
+    // the first whose running sum reaches the rest, counted over both passes.
+    const uint32_t j = rec.phase;
+    const int16_t target = int16_t(rec.sum_cycles[j] + rest);
+    int16_t below = 0;
+    for (const int16_t sum : rec.sum_cycles) below = int16_t(below + (sum < target ? 1 : 0));
+    const uint32_t k = uint32_t(below);
+    const int32_t p = pos + passes * rec.pass_cycles + (rec.sum_cycles[k] - rec.sum_cycles[j]);
+    const uint32_t r = uint32_t(passes) * rec.pass_r + rec.sum_r[k] - rec.sum_r[j];
+    const uint64_t n = uint64_t(passes) * rec.length + (k - j);
+    const uint64_t native = uint64_t(passes) * rec.pass_native + rec.sum_native[k] - rec.sum_native[j];
+    s_z80_off = uint32_t(p - rec.step_before[k]) * kZ80MasterPerCycle;
+    const uint32_t next = k >= rec.length ? k - rec.length : k;
     // Stored straight into g_z80: a copy patched on the stack would be read back across a byte store.
     const uint8_t new_r = uint8_t((g_z80.r & 0x80) | ((g_z80.r + r) & 0x7F));
     const uint64_t new_cycles = g_z80.cycles + uint64_t(p - pos);
-    g_z80 = rec.steps[j];
+    g_z80 = rec.steps[next];
     g_z80.r = new_r;
     g_z80.cycles = new_cycles;
-    rec.phase = j;
+    rec.phase = next;
     steps += n;
     s_native_steps += native;
     return p;
