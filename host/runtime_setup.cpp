@@ -27,6 +27,7 @@
 #include "sound/mixer.h"
 #include "sound/sega_psg.h"
 #include "sound/wav_capture.h"
+#include "sound/z80.h"
 #include "sound/ym2612.h"
 #include "video/color_model.h"
 #include "video/display_view.h"
@@ -273,6 +274,8 @@ int runtime_setup(std::vector<uint8_t>& image, const std::string& rom_path, cons
     glue_fiber_setup();
     const char* m68k_reference = std::getenv("GENESIS_M68K_REFERENCE");
     g_m68k_reference_paths = m68k_reference && *m68k_reference && std::strcmp(m68k_reference, "0") != 0;
+    const char* z80_reference = std::getenv("GENESIS_Z80_REFERENCE");
+    g_z80_reference_paths = z80_reference && *z80_reference && std::strcmp(z80_reference, "0") != 0;
     std::atexit(report_native_instruction_share);
     setup_hd_slots();
     setup_sound(opts);

@@ -74,6 +74,7 @@ extern uint32_t s_fallback_unique_pcs;                       // distinct PCs tha
 extern uint64_t s_fallback_steps;                            // interpreted steps
 extern uint64_t s_native_steps;                              // compiled-page steps
 extern uint64_t g_z80_bus_events;  // Z80 bus accesses other than RAM reads (the run loop's spin check)
+extern int g_z80_reference_paths;  // every polling pass run, none counted (GENESIS_Z80_REFERENCE): output checks
 int32_t z80_run_span(int32_t start, int32_t end);            // runs [start, end) of the line; returns the position reached
 void z80_apply_pending_reset();                              // takes a pending reset before the Z80 runs
 void z80_request_vint();                                     // raises the Z80 INT line for about one line

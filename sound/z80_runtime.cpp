@@ -15,6 +15,7 @@ uint64_t s_z80_progress;
 uint32_t s_fallback_unique_pcs;
 uint64_t s_fallback_steps;
 uint64_t s_native_steps;
+int g_z80_reference_paths;
 
 namespace {
 
@@ -240,6 +241,8 @@ uint32_t s_captures;
 
 inline uint64_t spin_events() { return g_z80_bus_events + s_fallback_steps; }
 
+inline bool watch_passes() { return s_pages && !g_z80_reference_paths; }
+
 // LD A,R and LD R,A are the ways a pass can see or set R, which the skip takes to advance alike in
 // every pass; a prefix before ED is taken as one of them.
 inline bool touches_r(uint16_t pc) {
@@ -378,7 +381,9 @@ bool spin_record(const SpinMark& m, uint64_t steps) {
 // interrupt request as recorded.
 bool at_recorded_step() {
     const SpinRecord& rec = s_record;
-    if (rec.length == 0 || rec.pages != s_pages || (g_machine.z80.state & kZ80StateIntPending)) return false;
+    if (rec.length == 0 || rec.pages != s_pages || g_z80_reference_paths ||
+        (g_machine.z80.state & kZ80StateIntPending))
+        return false;
     if (!same_regs(g_z80, rec.steps[rec.phase])) return false;
     uint64_t differ = 0;
     for (uint32_t w = 0; w < rec.words; ++w) differ |= (ram_word(rec.word_at[w]) & rec.ram[w].mask) ^ rec.ram[w].value;
@@ -471,7 +476,7 @@ int32_t run_steps(int32_t pos, int32_t end, uint64_t& steps) {
     // A pass may start anywhere in a loop: watching from the span's first step saves running up to
     // the loop's jump first.
     SpinMark mark;
-    if (s_pages) spin_mark(mark, pos, steps);
+    if (watch_passes()) spin_mark(mark, pos, steps);
     while (pos < end) {
         ++steps;
         s_z80_off = uint32_t(pos) * kZ80MasterPerCycle;
@@ -501,7 +506,7 @@ int32_t run_steps(int32_t pos, int32_t end, uint64_t& steps) {
         pos += int32_t(g_z80.cycles - before);
         if (mark.pos >= 0 && g_z80.pc == mark.regs.pc) {
             if (spin_skip(mark, pos, end, steps)) break;
-        } else if (g_z80.pc < pc && s_pages) {
+        } else if (g_z80.pc < pc && watch_passes()) {
             spin_mark(mark, pos, steps);  // a backward jump: the start of a pass to watch
         }
     }

@@ -51,13 +51,13 @@ constexpr uint64_t kPngFold = 0x80AB88AF0DAF1CA2ull;   // frames 0, 10, ... 1450
 constexpr uint64_t kWavHash = 0x9FEC1DAC83468202ull;
 constexpr uint64_t kReplayHashLines = 0xCCC4E5CEDD9D66A6ull;  // the feedback replay's "H" lines, each with its newline
 
-// The renderer's and the routines' shortcuts on (the default) and off.
+// The renderer's, the routines' and the Z80 run loop's shortcuts on (the default) and off.
 struct PathCase {
     const char* name;
     ChildEnv env;
 };
 std::vector<PathCase> path_cases() {
-    return {{"fast paths", {}}, {"reference paths", {{{"GENESIS_VIDEO_REFERENCE", "1"}, {"GENESIS_M68K_REFERENCE", "1"}}, {}}}};
+    return {{"fast paths", {}}, {"reference paths", {{{"GENESIS_VIDEO_REFERENCE", "1"}, {"GENESIS_M68K_REFERENCE", "1"}, {"GENESIS_Z80_REFERENCE", "1"}}, {}}}};
 }
 
 ChildEnv with_user_dir(ChildEnv env, std::string* dir = nullptr) {
