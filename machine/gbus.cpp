@@ -103,6 +103,18 @@ uint16_t gbus_read16(GenesisBus* bus, uint32_t addr) {
     return 0xFFFF;
 }
 
+// The bytes [addr, addr + bytes) where they all decode to ROM or work RAM, which read the same
+// through gbus_read16 and straight from memory; null where any of them decodes elsewhere.
+const uint8_t* gbus_plain_span(const GenesisBus* bus, uint32_t addr, uint32_t bytes) {
+    const uint32_t last = addr + bytes - 1;
+    if (addr > kAddrMask || bytes == 0 || last > kAddrMask) return nullptr;
+    const bool battery = bus->battery_present && (bus->battery_enabled || bus->battery_always_mapped);
+    if (battery && addr <= bus->battery_end && last >= bus->battery_start) return nullptr;
+    if (last < kRomEnd) return g_rom + addr;
+    if (addr >= kRamStart) return g_ram + (addr & 0xFFFF);
+    return nullptr;
+}
+
 void gbus_write16(GenesisBus* bus, uint32_t addr, uint16_t value) {
     addr &= kAddrMask;
     const uint8_t h = static_cast<uint8_t>(value >> 8);

@@ -22,6 +22,7 @@ inline bool gbus_battery_hit(const GenesisBus* bus, uint32_t addr) {
 
 // gbus.cpp
 uint16_t gbus_read16(GenesisBus* bus, uint32_t addr);               // word read (even address), side effects included
+const uint8_t* gbus_plain_span(const GenesisBus* bus, uint32_t addr, uint32_t bytes);  // ROM or work RAM bytes, or null
 void gbus_write16(GenesisBus* bus, uint32_t addr, uint16_t value);  // word write (even address)
 void gbus_write8(GenesisBus* bus, uint32_t addr, uint8_t value);    // byte write
 uint32_t gbus_68k_stamp();                                           // master clock of the 68000 within the frame

@@ -22,7 +22,6 @@ uint16_t gvdp_data_read(VdpState* vdp);                              // data-por
 uint16_t gvdp_status(const VdpState* vdp);                           // status word as it reads now
 uint16_t gvdp_status_read(VdpState* vdp);                            // status read: clears F and the sprite flags, flips H
 uint16_t gvdp_hv_counter(const VdpState* vdp);                       // HV counter word
-void gvdp_vram_store(VdpState* vdp, uint16_t addr, uint16_t value);  // word store; odd addresses land byte-swapped
 void gvdp_cram_store(VdpState* vdp, uint16_t addr, uint16_t value);  // CRAM store (masked) and the colour callback
 void gvdp_vsram_store(VdpState* vdp, uint16_t addr, uint16_t value); // VSRAM store (masked), entries past 39 dropped
 
@@ -35,6 +34,15 @@ extern uint64_t g_gvdp_vram_clock;                      // the latest stamp
 extern uint64_t g_gvdp_vram_block_time[kVramBlocks];    // stamp of each block's last write
 inline void gvdp_vram_stamp(uint32_t addr) { g_gvdp_vram_block_time[(addr & 0xFFFF) >> kVramBlockShift] = ++g_gvdp_vram_clock; }
 void gvdp_vram_stamp_all();                             // all of VRAM replaced: reset, state loads, direct writes
+// Word store; odd addresses land byte-swapped. Inline for the DMA loop.
+inline void gvdp_vram_store(VdpState* vdp, uint16_t addr, uint16_t value) {
+    const uint8_t hi = static_cast<uint8_t>(value >> 8);
+    const uint8_t lo = static_cast<uint8_t>(value);
+    gvdp_vram_stamp(addr);
+    const uint16_t even = addr & 0xFFFE;
+    vdp->vram[even] = (addr & 1) ? lo : hi;
+    vdp->vram[even + 1] = (addr & 1) ? hi : lo;
+}
 static_assert(kVramBlocks == 64);
 // What a cache entry was made from: the blocks it read at `time`; `checked` is the clock at its
 // last good check, so a check with nothing written since is one compare.

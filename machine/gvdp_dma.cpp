@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "machine/gbus.h"
 #include "machine/glue.h"
 #include "machine/gvdp.h"
@@ -31,31 +33,81 @@ uint32_t slots_per_line(const VdpState* vdp) {
     return h40 ? kDmaSlotsH40Blank : kDmaSlotsH32Blank;
 }
 
-// The transfer runs at once; the 68000 pays for the bus time afterwards.
+// The source counter carries only within its 128 KiB block.
+uint32_t next_source(uint32_t src) {
+    return (src & 0xFE0000) | ((src + 2) & 0x1FFFF);
+}
+
+// `read` yields the source words in order.
+template <void (*Store)(VdpState*, uint16_t, uint16_t), typename Read>
+void dma_words(VdpState* vdp, uint32_t n, Read read) {
+    const uint8_t inc = vdp->reg[kRegAutoIncrement];
+    uint16_t a = vdp->address;
+    for (uint32_t k = 0; k < n; ++k) {
+        Store(vdp, a, read());
+        a = static_cast<uint16_t>(a + inc);
+        vdp->address = a;
+    }
+}
+
+template <typename Read>
+void dma_to_port(VdpState* vdp, uint32_t n, Read read) {
+    switch (vdp->code & 0x0F) {
+    case kVdpCodeCramWrite: return dma_words<gvdp_cram_store>(vdp, n, read);
+    case kVdpCodeVsramWrite: return dma_words<gvdp_vsram_store>(vdp, n, read);
+    default: return dma_words<gvdp_vram_store>(vdp, n, read);
+    }
+}
+
+// Words to consecutive even VRAM addresses land in guest byte order as they lie in memory: copied
+// a VRAM block at a time, each block stamped with the clock its last word would have given it.
+void dma_vram_run(VdpState* vdp, const uint8_t* src, uint32_t n) {
+    constexpr uint32_t kBlockBytes = 1u << kVramBlockShift;
+    uint16_t a = vdp->address;
+    uint64_t clock = g_gvdp_vram_clock;
+    while (n) {
+        const uint32_t room = (kBlockBytes - (a & (kBlockBytes - 1))) / 2;
+        const uint32_t k = n < room ? n : room;
+        std::memcpy(vdp->vram + a, src, 2 * k);
+        clock += k;
+        g_gvdp_vram_block_time[a >> kVramBlockShift] = clock;
+        a = static_cast<uint16_t>(a + 2 * k);
+        src += 2 * k;
+        n -= k;
+    }
+    g_gvdp_vram_clock = clock;
+    vdp->address = a;
+}
+
+bool is_vram_run(const VdpState* vdp) {
+    const uint8_t code = vdp->code & 0x0F;
+    return code != kVdpCodeCramWrite && code != kVdpCodeVsramWrite && vdp->reg[kRegAutoIncrement] == 2 &&
+           !(vdp->address & 1);
+}
+
+// The transfer runs at once; the 68000 pays for the bus time afterwards. A source that lies
+// wholly in ROM or work RAM without crossing its 128 KiB block is read straight from memory.
 void dma_from_68k(VdpState* vdp) {
     const uint32_t n = dma_length(vdp);
     vdp->dma_busy = 1;
     s_pending_68k_stall += n * kCyclesPerLine / slots_per_line(vdp);
-    if (vdp->dma_read) {
-        uint32_t src = ((vdp->reg[23] & 0x7F) << 16 | vdp->reg[22] << 8 | vdp->reg[21]) << 1;
-        const uint8_t inc = vdp->reg[kRegAutoIncrement];
-        for (uint32_t k = 0; k < n; ++k) {
+    uint32_t src = ((vdp->reg[23] & 0x7F) << 16 | vdp->reg[22] << 8 | vdp->reg[21]) << 1;
+    const bool one_block = (src & 0x1FFFF) + 2 * n <= 0x20000;
+    const uint8_t* plain = one_block && vdp->dma_read == vdp_bus_read ? gbus_plain_span(&g_machine.bus, src, 2 * n) : nullptr;
+    if (plain && is_vram_run(vdp)) {
+        dma_vram_run(vdp, plain, n);
+    } else if (plain) {
+        dma_to_port(vdp, n, [&plain] {
+            const uint16_t w = static_cast<uint16_t>(plain[0] << 8 | plain[1]);
+            plain += 2;
+            return w;
+        });
+    } else if (vdp->dma_read) {
+        dma_to_port(vdp, n, [vdp, &src] {
             const uint16_t w = vdp->dma_read(vdp->dma_read_user, src);
-            switch (vdp->code & 0x0F) {
-            case kVdpCodeCramWrite:
-                gvdp_cram_store(vdp, vdp->address, w);
-                break;
-            case kVdpCodeVsramWrite:
-                gvdp_vsram_store(vdp, vdp->address, w);
-                break;
-            default:
-                gvdp_vram_store(vdp, vdp->address, w);
-                break;
-            }
-            vdp->address = static_cast<uint16_t>(vdp->address + inc);
-            // The source counter carries only within its 128 KiB block.
-            src = (src & 0xFE0000) | ((src + 2) & 0x1FFFF);
-        }
+            src = next_source(src);
+            return w;
+        });
     }
     vdp->dma_busy = 0;
 }

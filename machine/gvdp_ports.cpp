@@ -31,19 +31,6 @@ uint16_t data_word(const VdpState* vdp) {
 
 } // namespace
 
-void gvdp_vram_store(VdpState* vdp, uint16_t addr, uint16_t value) {
-    const uint8_t hi = static_cast<uint8_t>(value >> 8);
-    const uint8_t lo = static_cast<uint8_t>(value);
-    gvdp_vram_stamp(addr);
-    if (addr & 1) {
-        vdp->vram[addr - 1] = lo;
-        vdp->vram[addr] = hi;
-    } else {
-        vdp->vram[addr] = hi;
-        vdp->vram[addr + 1] = lo;
-    }
-}
-
 void gvdp_cram_store(VdpState* vdp, uint16_t addr, uint16_t value) {
     const int entry = (addr >> 1) & 63;
     const uint16_t v = value & kCramMask;

@@ -1,5 +1,7 @@
 #include "bus_fixture.h"
 
+#include <algorithm>
+
 namespace {
 
 class VdpPorts : public BusTest {
@@ -185,6 +187,78 @@ TEST_F(VdpPorts, DmaSourceWrapsInside128KiB) {
     EXPECT_EQ(vdp()->vram[1], 0x22);
     EXPECT_EQ(vdp()->vram[2], 0x33);
     EXPECT_EQ(vdp()->vram[3], 0x44);
+}
+
+// Reads through the decode as vdp_bus_read does but is another function, so a DMA using it
+// takes the word-by-word path: the reference for sources read straight from memory.
+uint16_t decoded_read(void*, uint32_t src24) {
+    return gbus_read16(&g_machine.bus, src24);
+}
+
+struct DmaOutcome {
+    std::vector<uint8_t> vram;
+    std::vector<uint16_t> cram, vsram;
+    std::vector<uint64_t> stamps;
+    uint64_t clock;
+    uint16_t address;
+    size_t cram_calls;
+    uint32_t stall;
+    bool operator==(const DmaOutcome&) const = default;
+};
+
+TEST_F(VdpPorts, DmaReadStraightFromMemoryMatchesTheDecode) {
+    for (uint32_t i = 0; i < 0x220000; ++i) g_rom[i] = static_cast<uint8_t>(i * 7 + 3);
+    for (uint32_t i = 0; i < 0x10000; ++i) g_ram[i] = static_cast<uint8_t>(i * 5 + 1);
+    for (uint32_t i = 0; i < sizeof bus()->battery; ++i) bus()->battery[i] = static_cast<uint8_t>(0xA0 ^ i);
+    map_battery(0x210001, 0x213FFF);
+    struct Case {
+        const char* name;
+        uint8_t code;
+        uint16_t dst;
+        uint8_t inc;
+        uint32_t words;
+        uint32_t src;
+    };
+    const Case cases[] = {
+        {"ROM to VRAM across blocks", 0x21, 0x1234, 2, 0x400, 0x001000},
+        {"RAM to VRAM at four-byte steps", 0x21, 0x3000, 4, 0x100, 0xFF0000},
+        {"RAM to VRAM at odd addresses", 0x21, 0x2001, 1, 0x300, 0xFF8000},
+        {"all of a 128 KiB block, VRAM address wrapping", 0x21, 0x8000, 2, 0, 0x000000},
+        {"ROM to CRAM", 0x23, 0x0000, 2, 0x40, 0x002000},
+        {"RAM to VSRAM past its end", 0x25, 0x0040, 2, 0x20, 0xFFFF00},
+        {"unmapped words, then RAM", 0x21, 0x0000, 2, 0x10, 0xFEFFF8},
+        {"ROM running into the battery window", 0x21, 0x0000, 2, 0x20, 0x20FFF0},
+        {"crossing the 128 KiB block", 0x21, 0x0000, 2, 0x10, 0x03FFF8},
+    };
+    const auto run = [&](const Case& c, VdpDmaReadFn read) {
+        std::memset(vdp()->vram, 0, sizeof vdp()->vram);
+        std::memset(vdp()->cram, 0, sizeof vdp()->cram);
+        std::memset(vdp()->vsram, 0, sizeof vdp()->vsram);
+        std::fill(std::begin(g_gvdp_vram_block_time), std::end(g_gvdp_vram_block_time), 0);
+        g_gvdp_vram_clock = 100;
+        s_cram_calls.clear();
+        gvdp_set_pending_stall(0);
+        vdp()->dma_read = read;
+        vdp_ctrl(0x8114);
+        vdp_ctrl(static_cast<uint16_t>(0x8F00 | c.inc));
+        dma_setup(c.words, c.src);
+        vdp_command(c.code, c.dst);
+        return DmaOutcome{{vdp()->vram, vdp()->vram + sizeof vdp()->vram},
+                          {vdp()->cram, vdp()->cram + 64},
+                          {vdp()->vsram, vdp()->vsram + kVsramEntries},
+                          {std::begin(g_gvdp_vram_block_time), std::end(g_gvdp_vram_block_time)},
+                          g_gvdp_vram_clock,
+                          vdp()->address,
+                          s_cram_calls.size(),
+                          gvdp_pending_stall()};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DmaOutcome direct = run(c, vdp_bus_read);
+        const DmaOutcome decoded = run(c, decoded_read);
+        EXPECT_TRUE(direct == decoded);
+        EXPECT_FALSE(decoded == run(c, nullptr));  // the words landed somewhere
+    }
 }
 
 TEST_F(VdpPorts, DmaStallByModeAndTheChunkCharge) {
