@@ -32,7 +32,14 @@ constexpr int kVramBlockShift = 10;
 constexpr int kVramBlocks = 65536 >> kVramBlockShift;
 extern uint64_t g_gvdp_vram_clock;                      // the latest stamp
 extern uint64_t g_gvdp_vram_block_time[kVramBlocks];    // stamp of each block's last write
-inline void gvdp_vram_stamp(uint32_t addr) { g_gvdp_vram_block_time[(addr & 0xFFFF) >> kVramBlockShift] = ++g_gvdp_vram_clock; }
+// The same by 128-byte piece (a name table row of 64 cells), for entries that read one such piece.
+constexpr int kVramPieceShift = 7;
+extern uint64_t g_gvdp_vram_piece_time[65536 >> kVramPieceShift];
+inline void gvdp_vram_stamp(uint32_t addr) {
+    const uint64_t t = ++g_gvdp_vram_clock;
+    g_gvdp_vram_block_time[(addr & 0xFFFF) >> kVramBlockShift] = t;
+    g_gvdp_vram_piece_time[(addr & 0xFFFF) >> kVramPieceShift] = t;
+}
 void gvdp_vram_stamp_all();                             // all of VRAM replaced: reset, state loads, direct writes
 // Word store; odd addresses land byte-swapped. Inline for the DMA loop.
 inline void gvdp_vram_store(VdpState* vdp, uint16_t addr, uint16_t value) {

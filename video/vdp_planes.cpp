@@ -80,7 +80,7 @@ constexpr int kLineSlots = 512;               // per plane, by line number
 constexpr int kLinePlanes = 3;                // plane A, window, plane B
 struct LineTag {
     uint32_t key;                             // name row, fine row, width and tile height; 0 empty
-    VramHold vram;                            // the name row's and patterns' blocks
+    VramHold vram;                            // the patterns' blocks
 };
 LineTag s_line_tags[kLinePlanes][kLineSlots];
 alignas(64) uint8_t s_line_pix[kLinePlanes][kLineSlots][128 * 8];
@@ -94,11 +94,32 @@ void decode_plane_line(const VdpState* vdp, LineTag& line, uint8_t* pix_out, uin
         const uint32_t at = (row_base + uint32_t(c) * 2) & 0xFFFF;
         uint32_t addr;
         const uint64_t pix = cell_pixels(vdp->vram, at, fine4, flip4, tile_bytes_shift, &addr);
-        blocks |= 1ull << (at >> kVramBlockShift) | 1ull << (addr >> kVramBlockShift);
+        blocks |= 1ull << (addr >> kVramBlockShift);
         std::memcpy(pix_out + c * 8, &pix, 8);
     }
     line.key = key;
     gvdp_vram_hold(&line.vram, blocks);
+}
+
+// The name row is checked by its 128-byte pieces (a status line rewritten every frame then costs
+// only its own lines), the patterns by their blocks. The row is aligned to its size: 64, 128 or 256
+// bytes.
+bool line_held(LineTag& line, uint32_t row_base, int cells) {
+    if (line.vram.checked == g_gvdp_vram_clock) return true;
+    const uint32_t first = row_base >> kVramPieceShift;
+    const uint32_t last = ((row_base + uint32_t(cells) * 2 - 1) & 0xFFFF) >> kVramPieceShift;
+    if (g_gvdp_vram_piece_time[first] > line.vram.time || g_gvdp_vram_piece_time[last] > line.vram.time) return false;
+    return gvdp_vram_held(&line.vram);
+}
+
+// The 16-pixel columns of column scroll are the usual short span: two overlapping 16-byte moves.
+inline void copy_span(uint8_t* dst, const uint8_t* src, int n) {
+    if (n >= 16 && n <= 32) {
+        std::memcpy(dst, src, 16);
+        std::memcpy(dst + n - 16, src + n - 16, 16);
+    } else {
+        std::memcpy(dst, src, size_t(n));
+    }
 }
 
 // fetch_plane_span's pixels from the plane's line cache; returns the VRAM blocks they come from.
@@ -113,16 +134,16 @@ __attribute__((noinline)) uint64_t line_plane_span(const VdpState* vdp, int plan
     const int slot = y & (kLineSlots - 1);
     LineTag& line = s_line_tags[plane][slot];
     const uint8_t* pix = s_line_pix[plane][slot];
-    if (line.key != key || !gvdp_vram_held(&line.vram))
+    if (line.key != key || !line_held(line, row_base, plane_w_cells))
         decode_plane_line(vdp, line, s_line_pix[plane][slot], key, row_base, fine, plane_w_cells, interlace2);
     const int px = plane_w_cells * 8;
     for (int off = plane_x & (px - 1); width > 0; off = 0) {
         const int n = std::min(width, px - off);
-        std::memcpy(dst, pix + off, size_t(n));
+        copy_span(dst, pix + off, n);
         dst += n;
         width -= n;
     }
-    return line.vram.blocks;
+    return line.vram.blocks | 1ull << (row_base >> kVramBlockShift);
 }
 
 // Register 16 size code: 1 -> 64 cells, 3 -> 128, 0 and 2 -> 32.
