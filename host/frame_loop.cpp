@@ -191,7 +191,9 @@ FrameLoopResult host_frame_loop(const FrameLoopHost& host, const RunOptions& opt
     gstage_begin();
     // A run started from a state begins its script at the saved moment, as LOAD_STATE does.
     if (!opts.load_state.empty() && input_script_pass_at(0)) L.script_exit = 1;
+    gamepad_loop_reads_pads(true);
     while (!L.script_exit && frame_loop_pass(&L)) {
     }
+    gamepad_loop_reads_pads(false);
     return FrameLoopResult{L.frame, L.presents, L.running, L.quit_by_window, L.failure, L.script_exit, L.captures};
 }

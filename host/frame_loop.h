@@ -89,6 +89,7 @@ struct FrameLoop {
     uint32_t phase_us[kPhaseCount];
     uint64_t phase_mark;                    // counter at the end of the last phase
     uint64_t pass_start;
+    uint64_t pad_scan_mark;                 // pass_start of the last pad update, 0 none yet
     uint64_t last_conceals;
     uint32_t snd_vint_done;                 // --snd-dump-vint fired
     int wav_started;

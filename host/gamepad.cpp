@@ -20,6 +20,10 @@ constexpr int kDeviceGamepad = 2;
 constexpr int kMaxAxis = 5;
 constexpr int kMaxButton = 31;
 constexpr int kShortcutMaxButton = 20;
+// With no controller open the frame loop looks for a new one this often: every frame of a 120 Hz
+// loop, as before, while an unpaced loop skips the scan's system calls on most passes. Devices
+// not opened send no input events, so nothing else waits on the scan.
+constexpr uint64_t kPadScanMs = 8;
 
 struct NavButton {
     SDL_GameControllerButton button;
@@ -112,6 +116,18 @@ int gamepad_overlay_mask() {
     for (const NavButton& n : kNavButtons)
         if (SDL_GameControllerGetButton(pad, n.button)) mask |= n.bit;
     return mask;
+}
+
+void gamepad_loop_reads_pads(bool on) {
+    if (on) SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
+    else SDL_ResetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS);
+}
+
+int gamepad_loop_pump(uint64_t now, uint64_t frequency, uint64_t last) {
+    const bool scan_due = !last || now - last >= frequency / 1000 * kPadScanMs;
+    if (!scan_due && std::none_of(g_pads, g_pads + kInputMaxPads, [](SDL_GameController* p) { return p; })) return 0;
+    SDL_JoystickUpdate();
+    return 1;
 }
 
 int gamepad_consume_quicksave() { return consume(&g_pad_quicksave_pending); }

@@ -170,6 +170,8 @@ void loop_handle_key(FrameLoop* L, int sym, uint16_t mod, int repeat) {
 }
 
 void loop_handle_events(FrameLoop* L) {
+    const uint64_t f = L->host.counter_frequency ? L->host.counter_frequency : SDL_GetPerformanceFrequency();
+    if (gamepad_loop_pump(L->pass_start, f, L->pad_scan_mark)) L->pad_scan_mark = L->pass_start;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) present_drop_gpu(L);
@@ -242,7 +244,9 @@ int loop_pad_shortcuts(FrameLoop* L) {
     SDL_Texture* shown = L->shown ? L->shown : L->host.texture;
     const int* at = L->shown_src;
     const SDL_Rect shown_src = L->shown ? SDL_Rect{at[0], at[1], at[2], at[3]} : SDL_Rect{0, 0, s_screen_width, s_screen_height};
+    gamepad_loop_reads_pads(false);
     local_states_modal(L->host.renderer, shown, &shown_src, &L->running, &L->fast_forward);
+    gamepad_loop_reads_pads(true);
     if (!L->running) {
         quit_path(L);
         return 0;

@@ -55,3 +55,9 @@ int gamepad_consume_quicksave();            // 0 none pending; else cleared and 
 int gamepad_consume_quickload();
 int gamepad_cancels_quickload(const SDL_Event* ev); // 1 when the event cancels a held quick load
 int gamepad_threshold(int deadzone);        // deadzone clamped to 0..100, as axis units
+// While on, SDL's event pump leaves the pads to gamepad_loop_pump (off restores SDL's own updates,
+// which the modal screens with their own event loops rely on).
+void gamepad_loop_reads_pads(bool on);
+// Reads the devices and looks for new ones: on every call while a controller is open, else only
+// when the last update (a counter value, 0 none yet) is at least a few ms old. 1 when it ran.
+int gamepad_loop_pump(uint64_t now, uint64_t frequency, uint64_t last);

@@ -386,4 +386,39 @@ TEST_F(InputTest, PadBackFastForwardsOnlyAThreeButtonPad) {
     EXPECT_EQ(loop_fast_forward(&L), 0);
 }
 
+// With the loop reading the pads, an open controller is read on every pass and the scan for new
+// ones without one waits a few ms; SDL's own pump takes the pads back for the modal screens.
+TEST_F(InputTest, FrameLoopReadsOpenPadsEveryPassAndScansOtherwiseEvery8ms) {
+    gamepad_loop_reads_pads(true);
+    constexpr uint64_t kMs = 1000; // counter ticks a second: one tick a millisecond
+    struct Case {
+        uint64_t now, last;
+        int ran;
+    };
+    for (const Case& c : {Case{100, 0, 1}, Case{107, 100, 0}, Case{108, 100, 1}, Case{5000, 100, 1}})
+        EXPECT_EQ(gamepad_loop_pump(c.now, kMs, c.last), c.ran) << c.now << " after " << c.last;
+
+    attach_pad(0);
+    EXPECT_EQ(gamepad_loop_pump(101, kMs, 100), 1) << "an open controller waited for the scan";
+    RunOptions opts;
+    FrameLoop L{};
+    L.opts = &opts;
+    L.running = 1;
+    L.host.counter_frequency = kMs;
+    L.pass_start = L.pad_scan_mark = 200;
+    SDL_JoystickSetVirtualButton(joy(0), SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_PumpEvents();
+    EXPECT_EQ(SDL_GameControllerGetButton(g_pads[0], SDL_CONTROLLER_BUTTON_A), 0) << "SDL's pump still reads the pads";
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); // earlier tests' hotplug events
+    ++L.pass_start;
+    loop_handle_events(&L);
+    EXPECT_EQ(SDL_GameControllerGetButton(g_pads[0], SDL_CONTROLLER_BUTTON_A), 1) << "the press waited a pass";
+    EXPECT_EQ(L.pad_scan_mark, 201u);
+
+    gamepad_loop_reads_pads(false);
+    SDL_JoystickSetVirtualButton(joy(0), SDL_CONTROLLER_BUTTON_A, 0);
+    SDL_PumpEvents();
+    EXPECT_EQ(SDL_GameControllerGetButton(g_pads[0], SDL_CONTROLLER_BUTTON_A), 0) << "the modal screens' pump lost the pads";
+}
+
 } // namespace
