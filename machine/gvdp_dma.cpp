@@ -86,14 +86,16 @@ bool is_vram_run(const VdpState* vdp) {
 }
 
 // The transfer runs at once; the 68000 pays for the bus time afterwards. A source that lies
-// wholly in ROM or work RAM without crossing its 128 KiB block is read straight from memory.
+// wholly in ROM or work RAM without crossing its 128 KiB block is read straight from memory
+// (GENESIS_M68K_REFERENCE reads every word through the decode).
 void dma_from_68k(VdpState* vdp) {
     const uint32_t n = dma_length(vdp);
     vdp->dma_busy = 1;
     s_pending_68k_stall += n * kCyclesPerLine / slots_per_line(vdp);
     uint32_t src = ((vdp->reg[23] & 0x7F) << 16 | vdp->reg[22] << 8 | vdp->reg[21]) << 1;
     const bool one_block = (src & 0x1FFFF) + 2 * n <= 0x20000;
-    const uint8_t* plain = one_block && vdp->dma_read == vdp_bus_read ? gbus_plain_span(&g_machine.bus, src, 2 * n) : nullptr;
+    const bool direct = one_block && vdp->dma_read == vdp_bus_read && !g_m68k_reference_paths;
+    const uint8_t* plain = direct ? gbus_plain_span(&g_machine.bus, src, 2 * n) : nullptr;
     if (plain && is_vram_run(vdp)) {
         dma_vram_run(vdp, plain, n);
     } else if (plain) {
