@@ -31,9 +31,7 @@ uint64_t s_digest_scratch[kRbDigestWords];
 uint64_t counter_now() { return SDL_GetPerformanceCounter(); }
 
 int run_guest_frame(FrameLoop* L) {
-    // The previous frame's samples are cleared before the next frame fills the buffers.
-    std::memset(s_fm_accum, 0, static_cast<size_t>(L->fm_produced) * 2 * sizeof(int16_t));
-    std::memset(s_psg_accum, 0, static_cast<size_t>(L->psg_produced) * sizeof(int16_t));
+    // The mix writes every sample it counts and every reader stops at the counts: no clearing.
     s_fm_count = 0;
     s_psg_count = 0;
     g_input_frame = L->frame;

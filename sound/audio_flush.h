@@ -33,7 +33,7 @@ struct AudioFlushTiming {
 
 using AudioExtraSource = void (*)(const int16_t* frames, size_t n, double rate);
 
-extern int16_t s_fm_accum[kFmAccumFrames * 2];   // the frame's FM output, stereo (host frame loop clears it)
+extern int16_t s_fm_accum[kFmAccumFrames * 2];   // the frame's FM output, stereo
 extern uint64_t s_fm_count;
 extern int16_t s_psg_accum[kPsgAccumSamples];    // the frame's PSG output, mono
 extern uint64_t s_psg_count;
