@@ -2,6 +2,7 @@
 // pending-sample ring.
 #include "sound/ym2612.h"
 
+#include <array>
 #include <cstring>
 
 #include "sound/fm_shadow.h"
@@ -13,54 +14,82 @@ namespace {
 YmfmIface s_iface;
 
 constexpr size_t kBatch = 64;
-constexpr int32_t kLevelNum = 195;          // filter input level
-constexpr int32_t kLevelDen = 256;
-constexpr int64_t kLpfFeedback = 46568;     // y = (46568 y' + 9484 (x + x')) / 65536: DC gain 1
-constexpr int64_t kLpfInput = 9484;
-constexpr int64_t kLpfOne = 65536;
+constexpr int32_t kLpfFeedback = 46568;     // y = (46568 y' + 9484 (x + x')) / 65536: DC gain 1
+constexpr int32_t kLpfInput = 9484;
+constexpr int32_t kLpfOne = 65536;
 
-int16_t clamp16(int64_t v) {
-    return static_cast<int16_t>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
+// With a DC gain of 1 and inputs within +-kYmFilterInMax, an output in 16 bits stays in 16 bits and
+// every step fits 32 bits: no clamp is needed while the restored filter state is checked to match.
+static_assert(kLpfFeedback + 2 * kLpfInput == kLpfOne && kYmFilterInMax <= 32767);
+static_assert(int64_t{kLpfFeedback} * 32768 + int64_t{kLpfInput} * 2 * kYmFilterInMax <= INT32_MAX);
+
+// Filter input of every ladder sum: scaled to 16 bits, then the level, each step truncating.
+constexpr std::array<int16_t, 2 * kYmLadderSumMax + 1> make_filter_in() {
+    std::array<int16_t, 2 * kYmLadderSumMax + 1> t{};
+    for (int32_t v = -kYmLadderSumMax; v <= kYmLadderSumMax; ++v)
+        t[v + kYmLadderSumMax] = static_cast<int16_t>(v * kYmScaleNum / kYmScaleDen * kYmLevelNum / kYmLevelDen);
+    return t;
+}
+constexpr auto kFilterIn = make_filter_in();
+static_assert(kFilterIn[0] == -kYmFilterInMax && kFilterIn[2 * kYmLadderSumMax] == kYmFilterInMax);
+
+// Ladder sums of a block, left and right: base on every sample plus the outputs of the channels in
+// chans.
+void ladder_block(const FmFrame* lr, size_t n, uint32_t chans, int32_t base_l, int32_t base_r, int32_t (*sum)[2]) {
+    for (size_t i = 0; i < n; ++i) {
+        sum[i][0] = base_l;
+        sum[i][1] = base_r;
+    }
+    for (uint32_t m = chans; m; m &= m - 1) {
+        const int k = __builtin_ctz(m);
+        for (size_t i = 0; i < n; ++i) {
+            sum[i][0] += ym_ladder(lr[i][k][0]);
+            sum[i][1] += ym_ladder(lr[i][k][1]);
+        }
+    }
 }
 
-// One side of one sample through level and filter: stores raw and filtered.
-void filter_sample(int32_t w, int32_t* prev, int32_t* out, int16_t* raw_dst, int16_t* filt_dst) {
-    const int32_t x = w * kLevelNum / kLevelDen;
-    *raw_dst = clamp16(x);
-    const int16_t y = clamp16((kLpfFeedback * *out + kLpfInput * (static_cast<int64_t>(x) + *prev)) / kLpfOne);
-    *filt_dst = y;
-    *prev = x;
-    *out = y;
+// A block of ladder sums (each within +-kYmLadderSumMax) through scale, level and filter: stores raw and filtered pairs.
+void filter_block(const int32_t (*sum)[2], size_t n, int32_t* prev, int32_t* out, int16_t* raw, int16_t* filt) {
+    for (int s = 0; s < 2; ++s) {
+        int32_t x_prev = prev[s], y = out[s];
+        for (size_t i = 0; i < n; ++i) {
+            const int32_t x = kFilterIn[sum[i][s] + kYmLadderSumMax];
+            y = (kLpfFeedback * y + kLpfInput * (x + x_prev)) / kLpfOne;
+            x_prev = x;
+            raw[i * 2 + s] = static_cast<int16_t>(x);
+            filt[i * 2 + s] = static_cast<int16_t>(y);
+        }
+        prev[s] = x_prev;
+        out[s] = y;
+    }
 }
 
 void emit_samples(size_t count) {
     const size_t space = kYmRingFrames - s_scratch_write;
     if (count > space) count = space;
     const uint32_t mask = s_aud.mask;
+    const int channels = ym_fm_channels(*s_chip);
     while (count) {
         const size_t batch = count < kBatch ? count : kBatch;
         FmFrame lr[kBatch];
-        int32_t full[kBatch][2];
-        int32_t masked[kBatch][2];
-        const uint32_t live = s_chip->engine.render(batch, ym_fm_channels(*s_chip), lr);
-        for (size_t i = 0; i < batch; ++i) {
-            if (mask == kYmMaskAll)
-                ym_ladder_mix<false>(*s_chip, lr[i], live, mask, full[i], masked[i]);
-            else
-                ym_ladder_mix<true>(*s_chip, lr[i], live, mask, full[i], masked[i]);
-        }
+        int32_t sum[kBatch][2];
+        const uint32_t live = s_chip->engine.render(batch, channels, lr);
+        // No register write inside a block: the DAC word and the quiet channels hold for all of it.
+        int32_t dac_l = 0, dac_r = 0;
+        if (s_chip->dac_enable) ym_dac_ladder(*s_chip, &dac_l, &dac_r);
+        const int32_t quiet = (channels - __builtin_popcount(live)) * kYmLadderPos;
         const size_t base = s_scratch_write * 2;
-        for (size_t i = 0; i < batch; ++i)
-            for (int s = 0; s < 2; ++s) {
-                const size_t at = base + i * 2 + s;
-                filter_sample(full[i][s], &s_fm_lpf_prev[s], &s_fm_lpf_out[s], &s_raw_scratch[at], &s_scratch[at]);
-            }
+        ladder_block(lr, batch, live, quiet + dac_l, quiet + dac_r, sum);
+        filter_block(sum, batch, s_fm_lpf_prev, s_fm_lpf_out, &s_raw_scratch[base], &s_scratch[base]);
         if (mask != kYmMaskAll) {
-            for (size_t i = 0; i < batch; ++i)
-                for (int s = 0; s < 2; ++s) {
-                    const size_t at = base + i * 2 + s;
-                    filter_sample(masked[i][s], &s_aud.prev[s], &s_aud.out[s], &s_aud_raw[at], &s_aud_scratch[at]);
-                }
+            // a masked-out source counts as a channel giving 0
+            const uint32_t kept = live & mask;
+            const int32_t masked_quiet = (channels - __builtin_popcount(kept)) * kYmLadderPos;
+            const bool keep_dac = (mask >> kYmMaskDacBit) & 1;
+            if (s_chip->dac_enable && !keep_dac) dac_l = dac_r = kYmLadderPos;
+            ladder_block(lr, batch, kept, masked_quiet + dac_l, masked_quiet + dac_r, sum);
+            filter_block(sum, batch, s_aud.prev, s_aud.out, &s_aud_raw[base], &s_aud_scratch[base]);
         } else {
             if (s_aud_separate) {
                 std::memcpy(&s_aud_scratch[base], &s_scratch[base], batch * 2 * sizeof(int16_t));

@@ -42,6 +42,22 @@ inline int32_t ym_ladder(int32_t v) {
 
 inline int ym_fm_channels(const Ym2612Chip& chip) { return chip.dac_enable ? 5 : 6; }   // the DAC takes channel 6
 
+// A channel's output and the DAC word are 9-bit signed, so a ladder sum of six sources stays
+// within +-kYmLadderSumMax, and the filter's input within +-kYmFilterInMax.
+constexpr int32_t kYmLadderSumMax = kFmChannels * (255 + kYmLadderPos);
+static_assert(-256 + kYmLadderNeg == -(255 + kYmLadderPos));
+constexpr int32_t kYmLevelNum = 195;            // filter input level
+constexpr int32_t kYmLevelDen = 256;
+constexpr int32_t kYmFilterInMax = kYmLadderSumMax * kYmScaleNum / kYmScaleDen * kYmLevelNum / kYmLevelDen;
+
+// The DAC's ladder value on each side: channel 6's pan bits ($B6 of part II) steer it.
+inline void ym_dac_ladder(const Ym2612Chip& chip, int32_t* left, int32_t* right) {
+    const int32_t d = ym_ladder(static_cast<int16_t>(chip.dac_data << 7) >> 7);
+    const FmChannel& ch6 = chip.engine.ch[5];
+    *left = ch6.pan_l ? d : kYmLadderPos;
+    *right = ch6.pan_r ? d : kYmLadderPos;
+}
+
 // Sums one sample of the channels' outputs lr, of which only those in live may differ from 0:
 // every source with its ladder offset (the DAC in place of channel 6), scaled; with kMasked also
 // the masked mix, where a masked-out source contributes 4 on each side, as a channel giving 0 does.
@@ -64,10 +80,8 @@ inline void ym_ladder_mix(const Ym2612Chip& chip, const FmFrame& lr, uint32_t li
         }
     }
     if (chip.dac_enable) {
-        const int32_t d = ym_ladder(static_cast<int16_t>(chip.dac_data << 7) >> 7);
-        const FmChannel& ch6 = chip.engine.ch[5];   // channel 6's pan bits ($B6 of part II) steer the DAC
-        const int32_t l = ch6.pan_l ? d : kYmLadderPos;
-        const int32_t r = ch6.pan_r ? d : kYmLadderPos;
+        int32_t l, r;
+        ym_dac_ladder(chip, &l, &r);
         sl += l;
         sr += r;
         if (kMasked) {

@@ -40,8 +40,19 @@ void put_tail(uint8_t* p) {
     for (int i = 0; i < 10; ++i) put32(p + 4 * i, v[i]);
 }
 
+// A filter pair the mix can reach: an input within the ladder's range, an output in 16 bits.
+bool filter_valid(const uint8_t* prev, const uint8_t* out) {
+    for (int s = 0; s < 2; ++s) {
+        const int32_t x = static_cast<int32_t>(get32(prev + 4 * s));
+        const int32_t y = static_cast<int32_t>(get32(out + 4 * s));
+        if (x < -kYmFilterInMax || x > kYmFilterInMax || y < -32768 || y > 32767) return false;
+    }
+    return true;
+}
+
 bool tail_valid(const uint8_t* p) {
-    return get32(p) < kYmMasterClocksPerSample && get32(p + 20) <= kYmMaskAll;
+    return get32(p) < kYmMasterClocksPerSample && get32(p + 20) <= kYmMaskAll && filter_valid(p + 4, p + 12) &&
+           filter_valid(p + 24, p + 32);
 }
 
 // Takes over a validated tail and clears the scratch state.

@@ -2,6 +2,9 @@
 // refusals that change nothing, and identical continuation after a load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "sound/ym2612_internal.h"
 #include "tests/ym2612/ym_rig.h"
 #include "tests/ym2612/ym_wrapper_util.h"
 
@@ -98,6 +101,11 @@ TEST(YmSaveBlock, RefusedBlocksChangeNothing) {
         {"mask 128", kMaskAt, 128, kBlockSize},
         {"chip blob magic", kBlobAt, 0, kBlockSize},
         {"chip attenuation out of range", kBlobAt + 541, 0x0400, kBlockSize},
+        {"filter input above the mix's range", kLpfAt, kYmFilterInMax + 1, kBlockSize},
+        {"filter output above 16 bits", kLpfAt + 12, 32768, kBlockSize},
+        {"masked filter input below the mix's range", kMaskAt + 8, static_cast<uint32_t>(-kYmFilterInMax - 1),
+         kBlockSize},
+        {"masked filter output below 16 bits", kMaskAt + 12, static_cast<uint32_t>(-32769), kBlockSize},
         {"short read in the mask block", SIZE_MAX, 0, kBlockSize - 1},
         {"short read in the blob", SIZE_MAX, 0, 200},
         {"empty", SIZE_MAX, 0, 0},
@@ -204,6 +212,8 @@ TEST(YmRollback, SectionRoundTripAndRefusals) {
         {"pending count not matching the length", kBlockSize, 332, 0},
         {"mask 128", kMaskAt, 128, 0},
         {"accumulator 1008", kAccumAt, 1008, 0},
+        {"filter output below 16 bits", kLpfAt + 8, static_cast<uint32_t>(-32769), 0},
+        {"masked filter input above the mix's range", kMaskAt + 4, kYmFilterInMax + 1, 0},
         {"blob length above 1 MiB", 0, 0x100001, 0},
     };
     const std::vector<uint8_t> before = rb_section();
@@ -221,6 +231,36 @@ TEST(YmRollback, SectionRoundTripAndRefusals) {
     EXPECT_EQ(again, sec);
     drain();
     EXPECT_EQ(render_frames(500), expect_next);
+    reset();
+}
+
+// The filter runs without clamps: from every corner of the filter state a load accepts, the output
+// is the clamped 16-bit filter's, fed the same inputs.
+TEST(YmSaveBlock, FilterStateAtItsLimitsFollowsTheClampedFilter) {
+    const int32_t corners[][2] = {
+        {kYmFilterInMax, 32767}, {-kYmFilterInMax, -32768}, {kYmFilterInMax, -32768}, {-kYmFilterInMax, 32767}};
+    for (const auto& corner : corners) {
+        reset();
+        play_all();
+        std::vector<uint8_t> b = fm_block();
+        for (int s = 0; s < 2; ++s) {
+            put32(b, kLpfAt + 4 * s, static_cast<uint32_t>(corner[0]));
+            put32(b, kLpfAt + 8 + 4 * s, static_cast<uint32_t>(corner[1]));
+        }
+        ASSERT_TRUE(load_block(b));
+        ym2612_advance(400 * kYmMasterClocksPerSample);
+        const Frames f = drain();
+        ASSERT_EQ(f.raw.size(), 800u);
+        for (int s = 0; s < 2; ++s) {
+            int64_t x_prev = corner[0], y = corner[1];
+            for (size_t i = 0; i < 400; ++i) {
+                const int64_t x = f.raw[i * 2 + s];
+                y = std::clamp<int64_t>((46568 * y + 9484 * (x + x_prev)) / 65536, -32768, 32767);
+                x_prev = x;
+                ASSERT_EQ(f.filtered[i * 2 + s], y) << corner[0] << " " << corner[1] << " side " << s << " at " << i;
+            }
+        }
+    }
     reset();
 }
 
