@@ -305,7 +305,9 @@ TEST_F(LauncherLoop, PadKeyColourOnlyForTwentyFourBitPictures) {
         EXPECT_EQ(near(corner, 255, 0, 255, 8), c.key_shows) << c.bpp;
         // The keyed corner shows the backdrop, as the pixels beside the picture on the same row do.
         const Rgba beside = pic.at(pad.x - 4, top);
-        if (!c.key_shows) EXPECT_TRUE(near(corner, beside.r, beside.g, beside.b)) << c.bpp;
+        if (!c.key_shows) {
+            EXPECT_TRUE(near(corner, beside.r, beside.g, beside.b)) << c.bpp;
+        }
         Rgba centre = pic.at(pad.cx(), mid);
         EXPECT_TRUE(near(centre, 250, 250, 250, 8)) << c.bpp;
     }

@@ -45,7 +45,9 @@ TEST(PreloadedThreads, HookSlotsAndSavesTogether) {
             p->enable(p->user_data, "p", "f", i % 2);
             p->set_option(p->user_data, "p", "f", "n", i % 3 ? "4" : "x");
             p->last_error(p->user_data);
-            if (i % 8 == 0) EXPECT_EQ(p->commit(p->user_data, "/game.bin"), 1);
+            if (i % 8 == 0) {
+                EXPECT_EQ(p->commit(p->user_data, "/game.bin"), 1);
+            }
         }
     });
     std::thread saves([&] {

@@ -42,7 +42,9 @@ protected:
     void TearDown() override { genesis_replay_reset(); }
     std::string report() const { return dir + "/logs/KTB-feedback.replay"; }
     void init(const uint8_t* sram = nullptr, size_t size = 0, int loaded = 0, bool capture_mods = true) {
-        if (capture_mods) ASSERT_EQ(genesis_replay_mods(nullptr, nullptr), 1);
+        if (capture_mods) {
+            ASSERT_EQ(genesis_replay_mods(nullptr, nullptr), 1);
+        }
         ASSERT_EQ(genesis_replay_init((dir + "/").c_str(), nullptr, kGameImageCrc32, kGameImageBytes, sram, size, loaded),
                   1);
     }

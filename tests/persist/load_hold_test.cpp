@@ -45,7 +45,9 @@ protected:
                                                     SDL_CONTROLLER_BUTTON_MAX, 0);
         EXPECT_GE(index, 0) << SDL_GetError();
         attached.push_back(index);
-        if (open_into) EXPECT_EQ(open_pad_at(index, player), 1);
+        if (open_into) {
+            EXPECT_EQ(open_pad_at(index, player), 1);
+        }
         return index;
     }
     static void event(SDL_Event e) { load_hold_event(&e, nullptr); }

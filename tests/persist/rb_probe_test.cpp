@@ -22,7 +22,9 @@ TEST(RbProbe, ArmingTable) {
     for (const Case& c : cases) {
         const RbProbeSettings s = probe_parse_env(c.text, nullptr, nullptr, nullptr, nullptr);
         EXPECT_EQ(s.period, c.period) << (c.text ? c.text : "unset");
-        if (c.period) EXPECT_EQ(s.depth, c.depth) << c.text;
+        if (c.period) {
+            EXPECT_EQ(s.depth, c.depth) << c.text;
+        }
     }
     const RbProbeSettings s = probe_parse_env(nullptr, "100", "1", "0", "7");
     EXPECT_EQ(s.rewind_test, 100);

@@ -86,7 +86,9 @@ TEST_F(RbStateTest, FramingAndSectionSizes) {
     RbBlobView v;
     ASSERT_TRUE(genesis_rb_parse(b.data(), b.size(), &v));
     for (int i = 1; i < kRbSectionCount; ++i)
-        if (sizes[i] || i == 9) EXPECT_EQ(v.length[i], sizes[i]) << k_sections[i].name;
+        if (sizes[i] || i == 9) {
+            EXPECT_EQ(v.length[i], sizes[i]) << k_sections[i].name;
+        }
     // A parked game fiber carries its image: 12 + 112 + the live stack.
     EXPECT_GT(v.length[0], kExecHeadBytes + kExecImageHead);
     EXPECT_EQ(get32(v.payload[0] + 8) + kExecHeadBytes, v.length[0]);

@@ -161,7 +161,9 @@ TEST_F(RoutineEdge, CountedPollPassesLeaveWhatRunningThemLeaves) {
         EXPECT_GT(g_native_poll_passes, 0u) << c.accumulator;
         EXPECT_EQ(counted, ran) << c.accumulator << " " << c.chunk;
         EXPECT_EQ(ran_resumed, static_cast<int>(ran.size()));
-        if (c.chunk < 1000 && c.accumulator < kBudgetCheckLevel) EXPECT_LT(counted_resumed, ran_resumed) << c.accumulator;
+        if (c.chunk < 1000 && c.accumulator < kBudgetCheckLevel) {
+            EXPECT_LT(counted_resumed, ran_resumed) << c.accumulator;
+        }
     }
 }
 
@@ -273,8 +275,9 @@ TEST(RoutineTable, CommittedRoutinesMatchTheTranslator) {
     EXPECT_GT(files, 3);
     for (const auto& entry : std::filesystem::directory_iterator(test_source_path("generated"))) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("m68k_routines_", 0) == 0)
+        if (name.rfind("m68k_routines_", 0) == 0) {
             EXPECT_TRUE(std::filesystem::exists(out + "/" + name)) << "stale generated/" << name;
+        }
     }
 }
 
@@ -287,7 +290,9 @@ TEST(RoutineTable, CycleTableCoversEveryTranslatedInstruction) {
     ASSERT_GT(k_m68k_cycle_rows, 100u);
     for (uint32_t i = 0; i < k_m68k_cycle_rows; ++i) {
         const CycleRow& r = k_m68k_cycles[i];
-        if (i) EXPECT_LT(k_m68k_cycles[i - 1].address, r.address);
+        if (i) {
+            EXPECT_LT(k_m68k_cycles[i - 1].address, r.address);
+        }
         EXPECT_EQ(m68k_translated_cycles(r.address), static_cast<int>(r.cycles)) << std::hex << r.address;
         M68kDecoded d{};
         m68k_decode(r.address, &d);
