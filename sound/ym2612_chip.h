@@ -75,6 +75,7 @@ constexpr uint32_t kFmAllOps = (1u << (kFmChannels * 4)) - 1;   // bit c * 4 + o
 
 // Channel outputs of one sample as 9-bit L/R pairs.
 using FmFrame = int32_t[kFmChannels][2];
+constexpr size_t kFmRunSamples = 64;              // samples render() takes in one piece
 
 // The FM engine: registers, operators, envelopes, LFO and timers' registers.
 class FmEngine {
@@ -122,12 +123,16 @@ private:
     void decode_lfo();                            // am_value and pm_step of lfo_counter
     void clock_envelopes();                       // clock() up to the phases: keys, LFO, SSG-EG, envelopes
     bool settled(const FmChannel& c, bool outputs) const;  // a block of samples changes only its phases
+    bool runs_apart(uint32_t live) const;         // the live channels' phases do not depend on the envelopes
+    // n (at most kFmRunSamples) samples of render(): sample by sample, or the envelopes first
+    void render_samples(size_t n, uint32_t live, uint32_t outputs, FmFrame* out);
+    void render_runs(size_t n, uint32_t live, uint32_t outputs, FmFrame* out);
     // ym2612_phase.cpp
     void advance_phases();                        // one sample of every phase, LFO PM applied
-    void advance_pm_phases(FmChannel& c);         // one sample of a channel's phases under LFO PM
+    void advance_pm_phases(FmChannel& c, uint8_t step);  // one sample of a channel's phases at LFO PM step
     void advance_phases(FmChannel& c) {           // one sample of a channel's phases
         if (lfo_enable && c.pms) {
-            advance_pm_phases(c);
+            advance_pm_phases(c, pm_step);
             return;
         }
         for (FmOperator& op : c.op) op.phase = (op.phase + op.inc) & kFmPhaseMask;

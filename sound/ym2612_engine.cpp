@@ -2,6 +2,8 @@
 // its algorithm into a 9-bit output.
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 #include "sound/ym2612_chip.h"
 
@@ -111,23 +113,21 @@ inline int32_t accumulate(int32_t acc, int32_t out) {
     return s < kAccMin ? kAccMin : (s > kAccMax ? kAccMax : s);
 }
 
-// One sample of a channel's operators through its algorithm, at the phases already advanced.
-inline void channel_output(FmChannel& chan, uint32_t am_value, int32_t* left, int32_t* right) {
-    const FmOperator* ops = chan.op;
-    if (ops[0].heard >= kSilentAtten && ops[1].heard >= kSilentAtten && ops[2].heard >= kSilentAtten &&
-        ops[3].heard >= kSilentAtten) {   // every operator outputs 0 whatever its phase
-        chan.fb_hist[1] = chan.fb_hist[0];
-        chan.fb_hist[0] = 0;
-        chan.op2_prev = 0;
-        *left = *right = 0;
-        return;
-    }
+// Attenuation of each operator of a channel as it enters the operators: envelope, total level and
+// LFO AM, clamped to 10 bits.
+inline void channel_atten(const FmChannel& chan, uint32_t am_value, uint16_t* att) {
     const uint32_t am = am_value >> chan.ams_shift;
-    uint32_t att[4];
     for (int o = 0; o < 4; ++o) {
-        const uint32_t a = ops[o].heard + ops[o].tl + (ops[o].am_mask & am);
-        att[o] = a < kFmMaxAtten ? a : kFmMaxAtten;
+        const uint32_t a = chan.op[o].heard + chan.op[o].tl + (chan.op[o].am_mask & am);
+        att[o] = static_cast<uint16_t>(a < kFmMaxAtten ? a : kFmMaxAtten);
     }
+}
+
+// One sample of a channel's operators through algorithm kAlg at the attenuations att, the phases
+// already advanced; returns the 9-bit sum before panning. An operator from kSilentAtten outputs 0
+// at any phase, so a channel silent throughout needs no check of its own.
+template <int kAlg>
+inline int32_t algorithm_output(FmChannel& chan, const uint16_t* att) {
     auto op_out = [&](int o, int32_t mod) {
         if (att[o] >= kSilentAtten) return 0;   // commonly a silent total level: 0 at any phase
         return op_output(static_cast<uint32_t>(static_cast<int32_t>(chan.op[o].phase >> 10) + mod), att[o]);
@@ -140,57 +140,84 @@ inline void channel_output(FmChannel& chan, uint32_t am_value, int32_t* left, in
     // the previous sample, and the carriers accumulate in that order.
     const int32_t o2_prev = chan.op2_prev;
     int32_t o2, o3, o4, acc;
-    switch (chan.alg) {
-    case 0:   // 1 -> 2 -> 3 -> 4
+    if constexpr (kAlg == 0) {   // 1 -> 2 -> 3 -> 4
         o3 = op_out(2, o2_prev >> 1);
         o2 = op_out(1, o1 >> 1);
         o4 = op_out(3, o3 >> 1);
         acc = o4 >> kCarrierShift;
-        break;
-    case 1:   // (1 + 2) -> 3 -> 4
+    } else if constexpr (kAlg == 1) {   // (1 + 2) -> 3 -> 4
         o3 = op_out(2, (o1 + o2_prev) >> 1);
         o2 = op_out(1, 0);
         o4 = op_out(3, o3 >> 1);
         acc = o4 >> kCarrierShift;
-        break;
-    case 2:   // (1 + (2 -> 3)) -> 4
+    } else if constexpr (kAlg == 2) {   // (1 + (2 -> 3)) -> 4
         o3 = op_out(2, o2_prev >> 1);
         o2 = op_out(1, 0);
         o4 = op_out(3, (o1 + o3) >> 1);
         acc = o4 >> kCarrierShift;
-        break;
-    case 3:   // ((1 -> 2) + 3) -> 4
+    } else if constexpr (kAlg == 3) {   // ((1 -> 2) + 3) -> 4
         o3 = op_out(2, 0);
         o2 = op_out(1, o1 >> 1);
         o4 = op_out(3, (o2 + o3) >> 1);
         acc = o4 >> kCarrierShift;
-        break;
-    case 4:   // 1 -> 2*, 3 -> 4*
+    } else if constexpr (kAlg == 4) {   // 1 -> 2*, 3 -> 4*
         o3 = op_out(2, 0);
         o2 = op_out(1, o1 >> 1);
         o4 = op_out(3, o3 >> 1);
         acc = accumulate(o2 >> kCarrierShift, o4);
-        break;
-    case 5:   // 1 -> 2*, 3*, 4*
+    } else if constexpr (kAlg == 5) {   // 1 -> 2*, 3*, 4*
         o3 = op_out(2, o1 >> 1);
         o2 = op_out(1, o1 >> 1);
         o4 = op_out(3, o1 >> 1);
         acc = accumulate(accumulate(o3 >> kCarrierShift, o2), o4);
-        break;
-    case 6:   // 1 -> 2*, 3*, 4*
+    } else if constexpr (kAlg == 6) {   // 1 -> 2*, 3*, 4*
         o3 = op_out(2, 0);
         o2 = op_out(1, o1 >> 1);
         o4 = op_out(3, 0);
         acc = accumulate(accumulate(o3 >> kCarrierShift, o2), o4);
-        break;
-    default:   // 1*, 2*, 3*, 4*
+    } else {   // 1*, 2*, 3*, 4*
         o3 = op_out(2, 0);
         o2 = op_out(1, 0);
         o4 = op_out(3, 0);
         acc = accumulate(accumulate(accumulate(o1 >> kCarrierShift, o3), o2), o4);
-        break;
     }
     chan.op2_prev = o2;
+    return acc;
+}
+
+// n samples of a channel at the attenuations recorded for each: its phases stepped by advance(i),
+// then its output through algorithm kAlg into out[i][c].
+template <int kAlg, typename Advance>
+void channel_run(FmChannel& chan, size_t n, const uint16_t (*att)[4], Advance advance, FmFrame* out, int c) {
+    for (size_t i = 0; i < n; ++i) {
+        advance(i);
+        const int32_t acc = algorithm_output<kAlg>(chan, att[i]);
+        out[i][c][0] = chan.pan_l ? acc : 0;
+        out[i][c][1] = chan.pan_r ? acc : 0;
+    }
+}
+
+// The algorithms by number, for a call that picks one at run time.
+template <typename F>
+void with_algorithm(int alg, F f) {
+    switch (alg) {
+    case 0: f(std::integral_constant<int, 0>{}); break;
+    case 1: f(std::integral_constant<int, 1>{}); break;
+    case 2: f(std::integral_constant<int, 2>{}); break;
+    case 3: f(std::integral_constant<int, 3>{}); break;
+    case 4: f(std::integral_constant<int, 4>{}); break;
+    case 5: f(std::integral_constant<int, 5>{}); break;
+    case 6: f(std::integral_constant<int, 6>{}); break;
+    default: f(std::integral_constant<int, 7>{}); break;
+    }
+}
+
+// One sample of a channel's operators through its algorithm, at the phases already advanced.
+inline void channel_output(FmChannel& chan, uint32_t am_value, int32_t* left, int32_t* right) {
+    uint16_t att[4];
+    channel_atten(chan, am_value, att);
+    int32_t acc = 0;
+    with_algorithm(chan.alg, [&](auto alg) { acc = algorithm_output<decltype(alg)::value>(chan, att); });
     *left = chan.pan_l ? acc : 0;
     *right = chan.pan_r ? acc : 0;
 }
@@ -247,6 +274,29 @@ uint32_t FmEngine::render(size_t n, int channels, FmFrame* out) {
     uint32_t live = 0;   // channels run sample by sample
     for (int c = 0; c < kFmChannels; ++c)
         if (!settled(ch[c], (outputs >> c) & 1)) live |= 1u << c;
+    for (size_t done = 0; done < n;) {
+        const size_t len = n - done < kFmRunSamples ? n - done : kFmRunSamples;
+        if (runs_apart(live))
+            render_runs(len, live, outputs, out + done);
+        else
+            render_samples(len, live, outputs, out + done);
+        done += len;
+    }
+    const uint32_t steps = static_cast<uint32_t>(n);   // the phase wraps in 20 bits, so 32-bit wrap is harmless
+    for (uint32_t m = ~live & ((1u << kFmChannels) - 1); m; m &= m - 1)
+        for (FmOperator& op : ch[__builtin_ctz(m)].op) op.phase = (op.phase + steps * op.inc) & kFmPhaseMask;
+    return live & outputs;
+}
+
+// Without a key on its way and without SSG-EG on the live channels, the envelopes never touch a
+// phase, so they can run ahead of the operators.
+bool FmEngine::runs_apart(uint32_t live) const {
+    uint32_t ops = 0;
+    for (uint32_t m = live; m; m &= m - 1) ops |= 0xFu << (__builtin_ctz(m) * 4);
+    return !key_dirty && !(ssg_mask & ops);
+}
+
+void FmEngine::render_samples(size_t n, uint32_t live, uint32_t outputs, FmFrame* out) {
     for (size_t i = 0; i < n; ++i) {
         clock_envelopes();
         for (uint32_t m = live; m; m &= m - 1) {
@@ -255,8 +305,40 @@ uint32_t FmEngine::render(size_t n, int channels, FmFrame* out) {
             if ((outputs >> c) & 1) channel_output(ch[c], am_value, &out[i][c][0], &out[i][c][1]);
         }
     }
-    const uint32_t steps = static_cast<uint32_t>(n);   // the phase wraps in 20 bits, so 32-bit wrap is harmless
-    for (uint32_t m = ~live & ((1u << kFmChannels) - 1); m; m &= m - 1)
-        for (FmOperator& op : ch[__builtin_ctz(m)].op) op.phase = (op.phase + steps * op.inc) & kFmPhaseMask;
-    return live & outputs;
+}
+
+// The envelopes of every sample first, keeping each output channel's attenuations and the LFO PM
+// step; then each channel through its algorithm over the whole run.
+void FmEngine::render_runs(size_t n, uint32_t live, uint32_t outputs, FmFrame* out) {
+    uint16_t att[kFmChannels][kFmRunSamples][4];
+    uint8_t pm[kFmRunSamples];
+    const uint32_t written = live & outputs;
+    for (size_t i = 0; i < n; ++i) {
+        clock_envelopes();
+        pm[i] = pm_step;
+        // without key or SSG-EG events the levels move only on an envelope tick or an LFO step
+        const bool moved = i == 0 || eg_sub == 0 || (lfo_enable && lfo_sub == 0);
+        for (uint32_t m = written; m; m &= m - 1) {
+            const int c = __builtin_ctz(m);
+            if (moved)
+                channel_atten(ch[c], am_value, att[c][i]);
+            else
+                std::memcpy(att[c][i], att[c][i - 1], sizeof att[c][i]);
+        }
+    }
+    for (uint32_t m = live; m; m &= m - 1) {
+        const int c = __builtin_ctz(m);
+        FmChannel& chan = ch[c];
+        const bool pm_on = lfo_enable && chan.pms;
+        auto advance = [&](size_t i) {
+            if (pm_on)
+                advance_pm_phases(chan, pm[i]);
+            else
+                for (FmOperator& op : chan.op) op.phase = (op.phase + op.inc) & kFmPhaseMask;
+        };
+        if ((written >> c) & 1)
+            with_algorithm(chan.alg, [&](auto alg) { channel_run<decltype(alg)::value>(chan, n, att[c], advance, out, c); });
+        else
+            for (size_t i = 0; i < n; ++i) advance(i);
+    }
 }

@@ -365,6 +365,22 @@ TEST(FmGolden, BlocksMatchTheSampleBySamplePath) {
     }
 }
 
+TEST(FmGolden, BlocksHearLfoStepsBetweenEnvelopeTicks) {
+    // LFO periods of 109 and 68 samples put its steps between the envelope's ticks, every third
+    // sample: a block must take the AM step on its own sample, not at the next tick.
+    for (int rate : {0, 3}) {
+        const Scenario sc{"LFO AM off the envelope ticks", 6000, [rate](Script& s) {
+                              s.reg(0, 0x22, 0x08 | rate);
+                              for (int c = 0; c < 3; ++c) {
+                                  s.voice(c, 0x30 | (c + 4), 0xF0 | c, kBrass);
+                                  s.freq(c, 4, 700 + 250 * c);
+                                  s.key(c, 0xF);
+                              }
+                          }, {}};
+        expect_blocks_match(sc, {64});
+    }
+}
+
 TEST(FmGolden, PerChannelOutputIsStable) {
     for (const Scenario& sc : kScenarios) {
         const auto got = render(sc);
