@@ -2,7 +2,6 @@
 // its algorithm into a 9-bit output.
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <type_traits>
 
 #include "sound/ym2612_chip.h"
@@ -185,13 +184,14 @@ inline int32_t algorithm_output(FmChannel& chan, const uint16_t* att) {
     return acc;
 }
 
-// n samples of a channel at the attenuations recorded for each: its phases stepped by advance(i),
-// then its output through algorithm kAlg into out[i][c].
+// n samples of a channel, sample i at the attenuations att[level[i]]: its phases stepped by
+// advance(i), then its output through algorithm kAlg into out[i][c].
 template <int kAlg, typename Advance>
-void channel_run(FmChannel& chan, size_t n, const uint16_t (*att)[4], Advance advance, FmFrame* out, int c) {
+void channel_run(FmChannel& chan, size_t n, const uint16_t (*att)[4], const uint8_t* level, Advance advance,
+                 FmFrame* out, int c) {
     for (size_t i = 0; i < n; ++i) {
         advance(i);
-        const int32_t acc = algorithm_output<kAlg>(chan, att[i]);
+        const int32_t acc = algorithm_output<kAlg>(chan, att[level[i]]);
         out[i][c][0] = chan.pan_l ? acc : 0;
         out[i][c][1] = chan.pan_r ? acc : 0;
     }
@@ -307,24 +307,27 @@ void FmEngine::render_samples(size_t n, uint32_t live, uint32_t outputs, FmFrame
     }
 }
 
-// The envelopes of every sample first, keeping each output channel's attenuations and the LFO PM
-// step; then each channel through its algorithm over the whole run.
+// The envelopes of every sample first, keeping the LFO PM step of each and the output channels'
+// attenuations of each sample where they may have moved; then each channel through its algorithm
+// over the whole run.
 void FmEngine::render_runs(size_t n, uint32_t live, uint32_t outputs, FmFrame* out) {
     uint16_t att[kFmChannels][kFmRunSamples][4];
+    uint8_t level[kFmRunSamples];   // the att entry each sample hears
     uint8_t pm[kFmRunSamples];
     const uint32_t written = live & outputs;
+    uint8_t levels = 0;
     for (size_t i = 0; i < n; ++i) {
         clock_envelopes();
         pm[i] = pm_step;
         // without key or SSG-EG events the levels move only on an envelope tick or an LFO step
-        const bool moved = i == 0 || eg_sub == 0 || (lfo_enable && lfo_sub == 0);
-        for (uint32_t m = written; m; m &= m - 1) {
-            const int c = __builtin_ctz(m);
-            if (moved)
-                channel_atten(ch[c], am_value, att[c][i]);
-            else
-                std::memcpy(att[c][i], att[c][i - 1], sizeof att[c][i]);
+        if (i == 0 || eg_sub == 0 || (lfo_enable && lfo_sub == 0)) {
+            for (uint32_t m = written; m; m &= m - 1) {
+                const int c = __builtin_ctz(m);
+                channel_atten(ch[c], am_value, att[c][levels]);
+            }
+            ++levels;
         }
+        level[i] = static_cast<uint8_t>(levels - 1);
     }
     for (uint32_t m = live; m; m &= m - 1) {
         const int c = __builtin_ctz(m);
@@ -337,7 +340,9 @@ void FmEngine::render_runs(size_t n, uint32_t live, uint32_t outputs, FmFrame* o
                 for (FmOperator& op : chan.op) op.phase = (op.phase + op.inc) & kFmPhaseMask;
         };
         if ((written >> c) & 1)
-            with_algorithm(chan.alg, [&](auto alg) { channel_run<decltype(alg)::value>(chan, n, att[c], advance, out, c); });
+            with_algorithm(chan.alg, [&](auto alg) {
+                channel_run<decltype(alg)::value>(chan, n, att[c], level, advance, out, c);
+            });
         else
             for (size_t i = 0; i < n; ++i) advance(i);
     }
