@@ -92,7 +92,12 @@ int gvdp_render_scanline(VdpState* vdp, int row, uint8_t* out) {
             return g.canvas_w;
         }
     }
-    const bool sprites = sprite_render_slice(vdp, row, g.canvas_w, g.left_bar + g.extra, 0);
+    // A row that may be kept has no sprite on it: no table walk.
+    bool sprites = false;
+    if (memo)
+        sprite_empty_row(vdp, g.canvas_w);
+    else
+        sprites = sprite_render_slice(vdp, row, g.canvas_w, g.left_bar + g.extra, 0);
     uint64_t blocks;
     const int hs_b = vdp_plane_pass(vdp, row, g, s_plane_a, s_plane_b, &blocks);
     (sprites ? vdp_compose_span : vdp_compose_planes)(kLineLayers, g.left_bar, x, g.bg_index, sh, out);

@@ -31,6 +31,8 @@ extern int s_unlimited_sprites;             // per-row sprite limits off (rollba
 // Sprite line buffers of a row; true when some sprite took a pixel.
 bool sprite_render_slice(VdpState* vdp, int row, int canvas_w, int left_offset, int free_pos);
 bool sprite_row_empty(const VdpState* vdp, int row);  // no attribute table entry on the row
+// What sprite_render_slice leaves after a row that sprite_row_empty found empty, without the table walk.
+void sprite_empty_row(VdpState* vdp, int canvas_w);
 
 // vdp_compose.cpp
 extern const uint8_t s_layer_select[64];    // winning layer by sprite*16 + planeB*4 + planeA state

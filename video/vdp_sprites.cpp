@@ -177,6 +177,17 @@ SpriteTable sprite_table(const VdpState* vdp, uint32_t* key) {
     return t;
 }
 
+// After a row where no sprite took a pixel the four buffers are still clear.
+inline void clear_layers(int canvas_w) {
+    if (canvas_w > s_spr_clear_w) {
+        std::memset(s_spr_op, 0, size_t(canvas_w));
+        std::memset(s_spr_shadow_op, 0, size_t(canvas_w));
+        std::memset(s_spr_hilite_op, 0, size_t(canvas_w));
+        std::memset(s_spr_drawn, 0, size_t(canvas_w));
+        s_spr_clear_w = canvas_w;
+    }
+}
+
 }  // namespace
 
 bool sprite_row_empty(const VdpState* vdp, int row) {
@@ -187,15 +198,13 @@ bool sprite_row_empty(const VdpState* vdp, int row) {
     return row_sprites(vdp, table, key, row, &on_row, scratch) == 0;
 }
 
+void sprite_empty_row(VdpState* vdp, int canvas_w) {
+    clear_layers(canvas_w);
+    vdp->sprite_dot_overflow_row = 0;
+}
+
 bool sprite_render_slice(VdpState* vdp, int row, int canvas_w, int left_offset, int free_pos) {
-    // After a row where no sprite took a pixel the four buffers are still clear.
-    if (canvas_w > s_spr_clear_w) {
-        std::memset(s_spr_op, 0, size_t(canvas_w));
-        std::memset(s_spr_shadow_op, 0, size_t(canvas_w));
-        std::memset(s_spr_hilite_op, 0, size_t(canvas_w));
-        std::memset(s_spr_drawn, 0, size_t(canvas_w));
-        s_spr_clear_w = canvas_w;
-    }
+    clear_layers(canvas_w);
 
     const uint8_t* reg = vdp->reg;
     const bool h40 = reg[12] & 1;
