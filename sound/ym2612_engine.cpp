@@ -237,7 +237,7 @@ void FmEngine::decode_lfo() {
     pm_step = static_cast<uint8_t>(((pm & 0x08) ? (~pm & 7) : (pm & 7)) | ((pm & 0x10) ? 0x08 : 0));
 }
 
-void FmEngine::clock_envelopes() {
+inline void FmEngine::clock_envelopes() {
     if (key_dirty) advance_keys();
     if (lfo_enable && ++lfo_sub >= kLfoPeriod[lfo_rate]) {
         lfo_sub = 0;
