@@ -43,9 +43,11 @@ VEC_INLINE V vload(const uint8_t* p) {
     std::memcpy(&v, p, sizeof v);
     return v;
 }
+// Through 64-bit lanes: a byte added to every lane of a byte vector is built up one lane at a time.
 template <typename V>
 VEC_INLINE V splat(uint8_t b) {
-    return V{} + b;
+    typedef uint64_t W __attribute__((vector_size(sizeof(V))));
+    return V(W{} + b * kOnes);
 }
 template <typename V>
 VEC_INLINE V bit_set(V v, uint8_t bit) {
@@ -58,7 +60,8 @@ VEC_INLINE V vselect(V base, V v, V m) {
 
 // The same rules as the 64-bit word path below, a vector at a time; returns where it stopped.
 template <typename V>
-VEC_INLINE int compose_vec(const RowLayers& l, int x0, int n, uint8_t bg, bool shadow_highlight, uint8_t* out) {
+VEC_INLINE int compose_vec(const RowLayers& layers, int x0, int n, uint8_t bg, bool shadow_highlight, uint8_t* out) {
+    const RowLayers l = layers;  // a local copy: the stores to out cannot change the pointers
     constexpr int kW = sizeof(V);
     const V bgv = splat<V>(bg), colour = splat<V>(0x3F);
     int x = x0;
@@ -95,7 +98,8 @@ VEC_INLINE int compose_vec(const RowLayers& l, int x0, int n, uint8_t bg, bool s
 // Without sprite pixels: plane A where opaque unless only plane B is high priority, else plane B
 // where opaque, else the background; shadowed where neither plane has priority.
 template <typename V>
-VEC_INLINE int compose_planes_vec(const RowLayers& l, int x0, int n, uint8_t bg, bool shadow_highlight, uint8_t* out) {
+VEC_INLINE int compose_planes_vec(const RowLayers& layers, int x0, int n, uint8_t bg, bool shadow_highlight, uint8_t* out) {
+    const RowLayers l = layers;  // a local copy: the stores to out cannot change the pointers
     constexpr int kW = sizeof(V);
     const V bgv = splat<V>(bg), colour = splat<V>(0x3F);
     int x = x0;
