@@ -148,33 +148,39 @@ __attribute__((noinline)) void walk_lines(const VdpState* vdp, const SpriteTable
     gvdp_vram_hold(&l.vram, blocks);
 }
 
-// The entries on row, in link order; at most max_entries (a looping chain repeats entries).
-inline int row_sprites(const VdpState* vdp, const SpriteTable& t, uint32_t key, int row, const uint8_t** out,
-                uint8_t* scratch) {
-    if (vdp == &g_machine.vdp && !g_video_reference_paths && row < kFrameMaxRows) {
-        LineSprites& l = s_line_sprites;
-        if (l.key != key || !gvdp_vram_held(&l.vram)) walk_lines(vdp, t, key);
-        *out = l.index[row];
-        return l.count[row];
-    }
-    int n = 0;
-    walk_table(vdp, t, [&](int index, uint32_t, int top, int height) {
-        if (row >= top && row < top + height) scratch[n++] = uint8_t(index);
-    });
-    *out = scratch;
-    return n;
-}
-
-// The table as the mode places it, and its line lists' key.
-SpriteTable sprite_table(const VdpState* vdp, uint32_t* key) {
+// The table as the mode places it.
+SpriteTable sprite_table(const VdpState* vdp) {
     const uint8_t* reg = vdp->reg;
     const bool h40 = reg[12] & 1;
     const bool im2 = (reg[12] & 6) == 6;
     // Register 5 bit 0 is not decoded in 40-cell mode.
-    const SpriteTable t{uint32_t(reg[5] << 9) & (h40 ? 0xFC00u : 0xFE00u), im2 ? 0x3FF : 0x1FF,
-                        im2 ? 256 : kSpriteXOrigin, im2 ? 4 : 3, h40 ? kSpritesPerFrameH40 : kSpritesPerFrameH32};
-    *key = t.base | uint32_t(h40) << 16 | uint32_t(im2) << 17 | 1u << 18;
-    return t;
+    return SpriteTable{uint32_t(reg[5] << 9) & (h40 ? 0xFC00u : 0xFE00u), im2 ? 0x3FF : 0x1FF,
+                       im2 ? 256 : kSpriteXOrigin, im2 ? 4 : 3, h40 ? kSpritesPerFrameH40 : kSpritesPerFrameH32};
+}
+
+// The line lists' key: the table base and the mode bits sprite_table reads.
+inline uint32_t sprite_key(const VdpState* vdp) {
+    const uint32_t r12 = vdp->reg[12];
+    const uint32_t base = uint32_t(vdp->reg[5] << 9) & ((r12 & 1) ? 0xFC00u : 0xFE00u);
+    return base | (r12 & 1) << 16 | uint32_t((r12 & 6) == 6) << 17 | 1u << 18;
+}
+
+// The entries on row, in link order; at most max_entries (a looping chain repeats entries). The
+// table is only worked out when the row's lists are walked again.
+inline int row_sprites(const VdpState* vdp, int row, const uint8_t** out, uint8_t* scratch) {
+    if (vdp == &g_machine.vdp && !g_video_reference_paths && row < kFrameMaxRows) {
+        LineSprites& l = s_line_sprites;
+        const uint32_t key = sprite_key(vdp);
+        if (l.key != key || !gvdp_vram_held(&l.vram)) walk_lines(vdp, sprite_table(vdp), key);
+        *out = l.index[row];
+        return l.count[row];
+    }
+    int n = 0;
+    walk_table(vdp, sprite_table(vdp), [&](int index, uint32_t, int top, int height) {
+        if (row >= top && row < top + height) scratch[n++] = uint8_t(index);
+    });
+    *out = scratch;
+    return n;
 }
 
 // After a row where no sprite took a pixel the four buffers are still clear.
@@ -191,11 +197,9 @@ inline void clear_layers(int canvas_w) {
 }  // namespace
 
 bool sprite_row_empty(const VdpState* vdp, int row) {
-    uint32_t key;
-    const SpriteTable table = sprite_table(vdp, &key);
     uint8_t scratch[kSpritesPerFrameH40];
     const uint8_t* on_row;
-    return row_sprites(vdp, table, key, row, &on_row, scratch) == 0;
+    return row_sprites(vdp, row, &on_row, scratch) == 0;
 }
 
 void sprite_empty_row(VdpState* vdp, int canvas_w) {
@@ -214,11 +218,10 @@ bool sprite_render_slice(VdpState* vdp, int row, int canvas_w, int left_offset, 
     const int tile_bytes_shift = im2 ? 6 : 5;
     const int line_limit = h40 ? kSpritesPerLineH40 : kSpritesPerLineH32;
     const bool limits = !s_unlimited_sprites && !free_pos;
-    uint32_t key;
-    const SpriteTable table = sprite_table(vdp, &key);
+    const SpriteTable table = sprite_table(vdp);
     uint8_t scratch[kSpritesPerFrameH40];
     const uint8_t* on_row;
-    const int n_on_row = row_sprites(vdp, table, key, row, &on_row, scratch);
+    const int n_on_row = row_sprites(vdp, row, &on_row, scratch);
 
     // After a row that ran out of dots an X = 0 sprite masks even as the first; else only after a
     // sprite with X != 0. The row is machine state: snapshots and rollback carry it.
