@@ -1,5 +1,6 @@
 // Line buffers shared by the renderer's passes and the composition paths.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 #include "video/vdp_render.h"
@@ -46,7 +47,20 @@ struct RowGeometry {
     int bar_index;
     uint8_t bg_index;
 };
-RowGeometry vdp_row_geometry(const VdpState* vdp);
+// Inline: every row works it out, and the renderer keeps the fields in registers.
+inline RowGeometry vdp_row_geometry(const VdpState* vdp) {
+    RowGeometry g{};
+    const bool h40 = vdp->reg[12] & 1;
+    g.content_w = h40 ? 320 : 256;
+    g.extra = std::clamp(s_ws_extra, 0, h40 ? 96 : 128);
+    const int x = g.content_w + 2 * g.extra;
+    // The canvas is bounded by the 512-byte line buffers.
+    g.canvas_w = std::min(std::max(x, s_ws_canvas_w), kRowMaxWidth);
+    g.left_bar = (g.canvas_w - x) / 2;
+    g.bg_index = uint8_t(vdp->reg[7] & 0x3F);
+    g.bar_index = s_ws_bar_black ? kIndexBlackBar : g.bg_index;
+    return g;
+}
 // Draws planes into a/b; returns plane B's horizontal scroll (for the wrap marker). *blocks gets the
 // VRAM blocks the pixels came from for the machine's VDP, all blocks otherwise.
 int vdp_plane_pass(const VdpState* vdp, int row, const RowGeometry& g, uint8_t* a, uint8_t* b, uint64_t* blocks);

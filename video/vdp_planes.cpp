@@ -252,20 +252,6 @@ void fetch_plane_span(const VdpState* vdp, uint8_t* dst, int width, uint16_t nam
 
 int vdp_plane_b_width_px(const VdpState* vdp) { return plane_cells(vdp->reg[16] & 3) * 8; }
 
-RowGeometry vdp_row_geometry(const VdpState* vdp) {
-    RowGeometry g{};
-    const bool h40 = vdp->reg[12] & 1;
-    g.content_w = h40 ? 320 : 256;
-    g.extra = std::clamp(s_ws_extra, 0, h40 ? 96 : 128);
-    const int x = g.content_w + 2 * g.extra;
-    // The canvas is bounded by the 512-byte line buffers.
-    g.canvas_w = std::min(std::max(x, s_ws_canvas_w), kRowMaxWidth);
-    g.left_bar = (g.canvas_w - x) / 2;
-    g.bg_index = uint8_t(vdp->reg[7] & 0x3F);
-    g.bar_index = s_ws_bar_black ? kIndexBlackBar : g.bg_index;
-    return g;
-}
-
 uint32_t vdp_hscroll_entry(const VdpState* vdp, int row) {
     const uint8_t* reg = vdp->reg;
     const int line = (reg[12] & 6) == 6 ? row >> 1 : row;
