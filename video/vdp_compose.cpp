@@ -1,5 +1,5 @@
-// Layer priority and shadow/highlight: thirty-two or sixteen pixels at a time in vector registers,
-// then eight in a 64-bit word, a per-pixel path for the tail, and the plane B wrap marker.
+// Layer priority and shadow/highlight: thirty-two, sixteen or eight pixels at a time in vector
+// registers, a per-pixel path for the tail, and the plane B wrap marker.
 #include <cstring>
 
 #include "video/vdp_layers.h"
@@ -16,19 +16,11 @@ const uint8_t s_layer_select[64] = {
 namespace {
 
 constexpr uint64_t kOnes = 0x0101010101010101ull;
-constexpr uint64_t kColour = 0x3F3F3F3F3F3F3F3Full;
-
-inline uint64_t load8(const uint8_t* p) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
-// Bit `bit` of every byte as a full-byte mask.
-inline uint64_t byte_mask(uint64_t v, int bit) { return ((v >> bit) & kOnes) * 0xFF; }
-inline uint64_t select(uint64_t base, uint64_t v, uint64_t m) { return (base & ~m) | (v & m); }
 
 // Sixteen bytes in one register (SSE2 on x86-64, NEON on aarch64) or, where the processor has AVX2,
-// thirty-two; comparisons give 0xFF lanes. The loops are written once for either width.
+// thirty-two, and eight for the last steps; comparisons give 0xFF lanes. The loops are written once
+// for every width.
+typedef uint8_t V8 __attribute__((vector_size(8)));
 typedef uint8_t V16 __attribute__((vector_size(16)));
 #if defined(__x86_64__)
 typedef uint8_t V32 __attribute__((vector_size(32)));
@@ -58,7 +50,7 @@ VEC_INLINE V vselect(V base, V v, V m) {
     return (base & ~m) | (v & m);
 }
 
-// The same rules as the 64-bit word path below, a vector at a time; returns where it stopped.
+// The per-pixel rules below, a vector at a time; returns where it stopped.
 template <typename V>
 VEC_INLINE int compose_vec(const RowLayers& layers, int x0, int n, uint8_t bg, bool shadow_highlight, uint8_t* out) {
     const RowLayers l = layers;  // a local copy: the stores to out cannot change the pointers
@@ -118,6 +110,12 @@ VEC_INLINE int compose_planes_vec(const RowLayers& layers, int x0, int n, uint8_
 
 using ComposeFn = int (*)(const RowLayers&, int, int, uint8_t, bool, uint8_t*);
 
+int compose8(const RowLayers& l, int x0, int n, uint8_t bg, bool sh, uint8_t* out) {
+    return compose_vec<V8>(l, x0, n, bg, sh, out);
+}
+int compose8_planes(const RowLayers& l, int x0, int n, uint8_t bg, bool sh, uint8_t* out) {
+    return compose_planes_vec<V8>(l, x0, n, bg, sh, out);
+}
 int compose16(const RowLayers& l, int x0, int n, uint8_t bg, bool sh, uint8_t* out) {
     return compose_vec<V16>(l, x0, n, bg, sh, out);
 }
@@ -144,11 +142,12 @@ const ComposeFn s_wide_planes = have_avx2() ? compose32_planes : nullptr;
 constexpr ComposeFn s_wide = nullptr, s_wide_planes = nullptr;
 #endif
 
-// The wide steps, then sixteen at a time; returns where they stopped.
-int compose_vectors(ComposeFn wide, ComposeFn narrow, const RowLayers& l, int x0, int n, uint8_t bg, bool sh,
-                    uint8_t* out) {
-    const int x = wide ? wide(l, x0, n, bg, sh, out) : x0;
-    return narrow(l, x, x0 + n - x, bg, sh, out);
+// The wide steps, then sixteen and eight at a time; returns where they stopped.
+int compose_vectors(ComposeFn wide, ComposeFn sixteen, ComposeFn eight, const RowLayers& l, int x0, int n, uint8_t bg,
+                    bool sh, uint8_t* out) {
+    int x = wide ? wide(l, x0, n, bg, sh, out) : x0;
+    x = sixteen(l, x, x0 + n - x, bg, sh, out);
+    return eight(l, x, x0 + n - x, bg, sh, out);
 }
 
 }  // namespace
@@ -195,38 +194,7 @@ void vdp_compose_span(const RowLayers& l, int x0, int n, uint8_t bg, bool shadow
         vdp_compose_pixels(l, x0, n, bg, shadow_highlight, out);
         return;
     }
-    const uint64_t bg8 = bg * kOnes;
-    int x = compose_vectors(s_wide, compose16, l, x0, n, bg, shadow_highlight, out);
-    for (; x + 8 <= x0 + n; x += 8) {
-        const uint64_t A = load8(l.a + x), B = load8(l.b + x);
-        const uint64_t so = (load8(l.spr_op + x) & kOnes) * 0xFF;
-        const uint64_t shi = (load8(l.spr_hi + x) & kOnes) * 0xFF;
-        const uint64_t si = load8(l.spr_idx + x);
-        const uint64_t a_op = byte_mask(A, 6), a_pri = byte_mask(A, 7);
-        const uint64_t b_op = byte_mask(B, 6), b_pri = byte_mask(B, 7);
-        const uint64_t a_hi = a_op & a_pri, b_hi = b_op & b_pri;
-        // Later rules override earlier ones.
-        uint64_t c = bg8;
-        c = select(c, B & kColour, b_op);
-        c = select(c, A & kColour, a_op);
-        c = select(c, si & kColour, so);
-        c = select(c, B & kColour, b_hi);
-        c = select(c, A & kColour, a_hi);
-        c = select(c, si & kColour, so & shi);
-        if (shadow_highlight) {
-            const uint64_t prio = a_pri | b_pri;
-            const uint64_t sd = (load8(l.shadow_op + x) & kOnes) * 0xFF;
-            const uint64_t hl = (load8(l.hilite_op + x) & kOnes) * 0xFF;
-            const uint64_t top = (shi | ~(a_hi | b_hi)) & (so | sd | hl);
-            // Sprite colour 14: bytes whose low nibble ^ 14 is zero (no carry past a byte: values <= 15).
-            const uint64_t diff = (si & 0x0F0F0F0F0F0F0F0Full) ^ 0x0E0E0E0E0E0E0E0Eull;
-            const uint64_t c14 = ~byte_mask(diff + 0x7F7F7F7F7F7F7F7Full, 7);
-            const uint64_t shadow = (top & sd) | (top & so & ~(shi | prio | c14)) | (~top & ~prio);
-            const uint64_t highlight = top & hl & prio;
-            c |= (shadow & 0x4040404040404040ull) | (highlight & 0x8080808080808080ull);
-        }
-        std::memcpy(out + x, &c, 8);
-    }
+    const int x = compose_vectors(s_wide, compose16, compose8, l, x0, n, bg, shadow_highlight, out);
     if (x < x0 + n) vdp_compose_pixels(l, x, x0 + n - x, bg, shadow_highlight, out);
 }
 
@@ -240,16 +208,7 @@ void vdp_compose_planes(const RowLayers& l, int x0, int n, uint8_t bg, bool shad
         vdp_compose_pixels(l, x0, n, bg, shadow_highlight, out);
         return;
     }
-    const uint64_t bg8 = bg * kOnes;
-    int x = compose_vectors(s_wide_planes, compose16_planes, l, x0, n, bg, shadow_highlight, out);
-    for (; x + 8 <= x0 + n; x += 8) {
-        const uint64_t A = load8(l.a + x), B = load8(l.b + x);
-        const uint64_t a_op = byte_mask(A, 6), a_pri = byte_mask(A, 7);
-        const uint64_t b_op = byte_mask(B, 6), b_pri = byte_mask(B, 7);
-        uint64_t c = select(bg8, B & kColour, b_op);
-        c = select(c, A & kColour, a_op & (a_pri | ~(b_op & b_pri)));
-        if (shadow_highlight) c |= ~(a_pri | b_pri) & 0x4040404040404040ull;
-        std::memcpy(out + x, &c, 8);
-    }
+    const int x =
+        compose_vectors(s_wide_planes, compose16_planes, compose8_planes, l, x0, n, bg, shadow_highlight, out);
     if (x < x0 + n) vdp_compose_pixels(l, x, x0 + n - x, bg, shadow_highlight, out);
 }
