@@ -15,7 +15,7 @@ void end_of_run_teardown();                 // the ordered shutdown from the bat
 // streams. 0 when one of them could not be completed (reported).
 int end_of_run_finish_files();
 
-// Set when a file the run writes (a script dump, a screenshot, the frame log) could not be
-// completed: the run goes on and ends with exit 2.
+// Set when a file the run writes (a script dump, a screenshot, a state, the frame log) could not
+// be completed, or a script's state was refused at its load: the run goes on and ends with exit 2.
 extern int g_run_write_failed;
 void end_of_run_abort_teardown();           // an early exit after SDL started: device closed, SDL quit

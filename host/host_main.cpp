@@ -72,6 +72,7 @@ int host_main(int argc, char** argv) {
 
     RunOptions& opts = g_run_options;
     if (int rc = run_options_parse(argc, argv, &opts)) return rc;
+    if (opts.help) return 0;
     s_psg_vol_div = opts.psg_vol_div;
     if (!opts.replay_diagnostic.empty() && g_data_dir.empty()) {
         std::fputs("Replay needs a separate application storage folder.\n", stderr);

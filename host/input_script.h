@@ -11,6 +11,8 @@
 //   WRITE_RAM8/16/32 a v       write guest memory; WRITE_CPU_A7 v sets the stack pointer
 //   RESTART_GAME 200           restart the game at a guest address
 //   SCREENSHOT [p], SAVE_STATE p, LOAD_STATE p, DUMP_RAM p, DUMP_VRAM p
+//                              one that fails (a write, or a state refused at its load) says why;
+//                              the script goes on and the run ends with status 2
 //   EXIT [n]                   end the run with status n (0..255)
 // Numbers are decimal, 0x hexadecimal or 0-prefixed octal; addresses and memory values are
 // hexadecimal with an optional 0x, checked against the command's width. Relative paths are

@@ -46,8 +46,10 @@ int input_script_pass_at(uint64_t next) {
     if (next >= s.wait_until) input_script_tick(next);
 
     ScriptRequests& r = s.req;
-    if (r.save_state[0]) runner_save_state_file(r.save_state);
-    if (r.load_state[0]) runner_load_state_file(r.load_state);
+    // A state that could not be saved, or one refused at its load, fails the run at its end as a
+    // failed dump does; the script and the game go on.
+    if (r.save_state[0] && !runner_save_state_file(r.save_state)) g_run_write_failed = 1;
+    if (r.load_state[0] && !runner_load_state_file(r.load_state)) g_run_write_failed = 1;
     if (r.restart_pc) glue_restart_game_fiber(r.restart_pc);
     if (r.dump_ram[0]) dump_ram(r.dump_ram);
     if (r.dump_vram[0]) dump_vram(r.dump_vram);

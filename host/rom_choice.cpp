@@ -9,6 +9,7 @@
 #include "host/rom_image.h"
 #include "host/run_options.h"
 #include "launcher/launcher.h"
+#include "launcher/script_driver.h"
 #include "persist/outside_file.h"
 #include "settings/app_config.h"
 #include "settings/host_paths.h"
@@ -51,6 +52,9 @@ int show_launcher(const RunOptions& o, const std::string& prefill, std::string* 
     return r;
 }
 
+// Leaving the launcher is a clean end, unless its script was refused: nothing the script asked for ran.
+int quit_status() { return launcher_script_refused() ? kExitUsage : 0; }
+
 }  // namespace
 
 int host_choose_rom(const RunOptions& o, const char* argv0, std::string* rom) {
@@ -69,7 +73,7 @@ int host_choose_rom(const RunOptions& o, const char* argv0, std::string* rom) {
             *rom = path;
             return kRomChosen;
         }
-        if (show_launcher(o, path, &chosen) == kLauncherQuit) return 0;
+        if (show_launcher(o, path, &chosen) == kLauncherQuit) return quit_status();
         if (chosen.empty()) {
             std::fputs("[rom] Noninteractive launch has no ROM; file picker suppressed.\n", stderr);
             return 1;
@@ -91,7 +95,7 @@ int host_choose_rom(const RunOptions& o, const char* argv0, std::string* rom) {
             return kRomChosen;
         }
     }
-    if (show_launcher(o, prefill, &chosen) == kLauncherQuit) return 0;
+    if (show_launcher(o, prefill, &chosen) == kLauncherQuit) return quit_status();
     if (!chosen.empty()) {
         *rom = chosen;
         return kRomChosen;

@@ -1,5 +1,6 @@
 #include "host/run_options.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +59,96 @@ bool parse_measure_count(const char* s, uint32_t* out) {
     return true;
 }
 
+// The options the runner knows, one help line each; an option missing here is refused as unknown,
+// so the help cannot fall behind the parser.
+enum : uint8_t { kSpaced = 1, kInline = 2 };  // "--name VALUE", "--name=VALUE"
+struct OptionHelp {
+    const char* name;
+    const char* value;  // null for a switch
+    uint8_t forms;
+    const char* text;
+};
+constexpr OptionHelp kOptionHelp[] = {
+    {"--help", nullptr, kSpaced, "print this list and exit (also -h)"},
+    {"--launcher", nullptr, kSpaced, "show the launcher even when a ROM is given"},
+    {"--no-launcher", nullptr, kSpaced, "run without the launcher"},
+    {"--max-frames", "N", kSpaced, "stop after N frames (0 = no limit)"},
+    {"--exit-at-frame", "N", kSpaced, "frame after which a capture run stops"},
+    {"--turbo", nullptr, kSpaced, "fast-forward from the start"},
+    {"--target-fps", "F", kSpaced, "target frame rate, 1 to 1000"},
+    {"--pacing", "MODE", kSpaced | kInline, "pacing: fiber or accurate"},
+    {"--interlace-display", "MODE", kSpaced | kInline, "how interlaced frames are shown"},
+    {"--load-state", "FILE", kSpaced, "start from a saved state"},
+    {"--input-script", "FILE", kSpaced, "drive the game from a script (see host/input_script.h)"},
+    {"--replay-diagnostic", "FILE", kSpaced, "play a feedback replay back (needs GENESIS_USER_DIR)"},
+    {"--capture-out", "DIR", kSpaced, "write PNG frames into DIR"},
+    {"--capture-size", "WxH", kSpaced, "size of the capture window, each side 64 to 16384 (default 1920x1080)"},
+    {"--capture-from", "N", kSpaced, "first captured frame (default 0)"},
+    {"--capture-to", "N", kSpaced, "last captured frame"},
+    {"--capture-every", "N", kSpaced, "capture every N-th frame (0 is taken as 1)"},
+    {"--capture-wav", "FILE", kSpaced, "write the capture window's sound as WAV"},
+    {"--wav", "FILE", kSpaced, "write the whole run's sound as WAV"},
+    {"--benchmark", "N", kSpaced, "unpaced run of N frames with a hidden window; prints one JSON line"},
+    {"--measure-runtime", "N", kSpaced, "measured run of N frames, 1 to 1000000"},
+    {"--runtime-uncapped", nullptr, kSpaced, "with --measure-runtime: no vsync and no pacing"},
+    {"--framelog", "FILE", kSpaced, "per-frame log of the first 10,000 frames"},
+    {"--hash-frames", "N", kSpaced, "print a frame hash every N frames"},
+    {"--hash-on-mode", nullptr, kSpaced, "marks the run as automated"},
+    {"--exec-coverage-out", "FILE", kSpaced, "write the executed addresses at exit"},
+    {"--yield-log", nullptr, kSpaced, "log the game's yields"},
+    {"--fresh-evidence", nullptr, kSpaced, "start the runtime evidence afresh"},
+    {"--psg-vol-div", "N", kSpaced, "PSG volume divisor, 1 to 64 (default 8)"},
+    {"--snd-dump-frame", "N", kSpaced, "run the sound trace dumps at frame N"},
+    {"--snd-dump-vint", "N", kSpaced, "run the chip trace dump when the game's interrupt count reaches N"},
+    {"--script-start", "N", kSpaced, "press Start from frame N"},
+    {"--script-right", "N", kSpaced, "hold Right from frame N"},
+    {"--mem-write-log", "SPEC", kSpaced, "not available in this build (marks the run as automated)"},
+    {"--port", "N", kSpaced, "not used (marks the run as automated)"},
+    {"--widescreen", "MODE", kSpaced, "not available in this build (always refused)"},
+    {"--audio-backend", "X", kInline, "obsolete (one backend)"},
+};
+
+// A known option in a form the table allows: "--name", or "--name=value" for an inline one.
+bool known_option(const char* a) {
+    if (!std::strcmp(a, "-h")) return true;
+    const char* eq = std::strchr(a, '=');
+    const size_t n = eq ? static_cast<size_t>(eq - a) : std::strlen(a);
+    for (const OptionHelp& h : kOptionHelp)
+        if (std::strlen(h.name) == n && !std::strncmp(h.name, a, n)) return (h.forms & (eq ? kInline : kSpaced)) != 0;
+    return false;
+}
+
+void print_usage(FILE* to, const char* program) {
+    std::fprintf(to, "Usage: %s [options] ROM\n", program);
+}
+
+void print_help(const char* program) {
+    print_usage(stdout, program);
+    for (const OptionHelp& h : kOptionHelp) {
+        char form[48];
+        if (!h.value) std::snprintf(form, sizeof form, "%s", h.name);
+        else if (h.forms == kInline) std::snprintf(form, sizeof form, "%s=%s", h.name, h.value);
+        else if (h.forms & kInline) std::snprintf(form, sizeof form, "%s[=]%s", h.name, h.value);
+        else std::snprintf(form, sizeof form, "%s %s", h.name, h.value);
+        std::printf("  %-28s %s\n", form, h.text);
+    }
+}
+
+// "WxH" as plain digits, each side saturating above 16384 so that any length of digits is seen as
+// too large rather than as malformed; false for any other text.
+bool parse_size(const char* s, int* w, int* h) {
+    int* side[2] = {w, h};
+    for (int k = 0; k < 2; ++k) {
+        const char* start = s;
+        int v = 0;
+        for (; *s >= '0' && *s <= '9'; ++s) v = std::min(v * 10 + (*s - '0'), kCaptureSizeMax + 1);
+        if (s == start || *s != (k == 0 ? 'x' : '\0')) return false;
+        *side[k] = v;
+        ++s;
+    }
+    return true;
+}
+
 int usage_error(const char* text) {
     std::fputs(text, stderr);
     return kExitUsage;
@@ -97,8 +188,20 @@ int run_options_parse(int argc, char** argv, RunOptions* out) {
     bool yes = false;  // an option of the automation table is in force
     const char* capture_setting = nullptr;  // the first frame-range option, which needs an output
     bool capture_output = false;             // --capture-out or --capture-wav given
+    const char* program = argc > 0 && argv[0] && *argv[0] ? argv[0] : "gridholt";
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
+        if (a[0] == '-' && !known_option(a)) {
+            std::fprintf(stderr, "unknown option %s\n", a);
+            print_usage(stderr, program);
+            return kExitUsage;
+        }
+        if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h")) {
+            print_help(program);
+            o.help = true;
+            *out = o;
+            return 0;
+        }
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
         auto is = [a](const char* name) { return std::strcmp(a, name) == 0; };
         // Options taking a value consume it; a missing value is refused.
@@ -111,6 +214,16 @@ int run_options_parse(int argc, char** argv, RunOptions* out) {
             apply(v);
             ++i;
         };
+        // A path option takes a path: a following option is the user's next option, not a file name
+        // (a file whose name begins with '-' is written ./-name).
+        auto take_path = [&](auto&& apply) {
+            if (v && v[0] == '-') {
+                std::fprintf(stderr, "%s requires a path (got the option %s)\n", a, v);
+                refused = kExitUsage;
+                return;
+            }
+            take(apply);
+        };
         // A number option: parsed strictly and range-checked, else the run is refused.
         auto take_number = [&](uint64_t lo, uint64_t hi, auto&& apply) {
             take([&](const char* s) {
@@ -122,13 +235,16 @@ int run_options_parse(int argc, char** argv, RunOptions* out) {
         if (is("--widescreen")) {
             return usage_error("--widescreen requires off, fit, stage, or W:H and a custom renderer\n");
         } else if (is("--capture-out")) {
-            take([&](const char* s) { o.capture_out = s; o.capture_mode = capture_output = true; });
+            take_path([&](const char* s) { o.capture_out = s; o.capture_mode = capture_output = true; });
         } else if (is("--capture-size")) {
             if (!v) return missing_value(a);
             int w = 0, h = 0;
-            if (std::sscanf(v, "%dx%d", &w, &h) != 2 || w < kCaptureSizeMin || w > kCaptureSizeMax ||
-                h < kCaptureSizeMin || h > kCaptureSizeMax)
-                return usage_error("--capture-size requires WxH\n");
+            if (!parse_size(v, &w, &h)) return usage_error("--capture-size requires WxH\n");
+            if (w < kCaptureSizeMin || w > kCaptureSizeMax || h < kCaptureSizeMin || h > kCaptureSizeMax) {
+                std::fprintf(stderr, "--capture-size requires WxH with each side from %d to %d (got '%s')\n",
+                             kCaptureSizeMin, kCaptureSizeMax, v);
+                return kExitUsage;
+            }
             o.capture_width = w;
             o.capture_height = h;
             o.capture_mode = true;
@@ -143,11 +259,11 @@ int run_options_parse(int argc, char** argv, RunOptions* out) {
             capture_setting = capture_setting ? capture_setting : "--capture-every";
             take_number(0, kFrameCountMax, [&](uint64_t n) { o.capture_every = n ? static_cast<uint32_t>(n) : 1; });
         } else if (is("--capture-wav")) {
-            take([&](const char* s) { o.capture_wav = s; o.capture_mode = capture_output = true; });
+            take_path([&](const char* s) { o.capture_wav = s; o.capture_mode = capture_output = true; });
         } else if (is("--exit-at-frame")) {
             take_number(0, kFrameCountMax, [&](uint64_t n) { o.exit_at_frame = static_cast<uint32_t>(n); });
         } else if (is("--load-state")) {
-            take([&](const char* s) { o.load_state = s; });
+            take_path([&](const char* s) { o.load_state = s; });
         } else if (is("--max-frames")) {
             take_number(0, kU32Max, [&](uint64_t n) { o.max_frames = static_cast<uint32_t>(n); max_frames_given = true; });
         } else if (is("--runtime-uncapped")) {
@@ -161,14 +277,14 @@ int run_options_parse(int argc, char** argv, RunOptions* out) {
             if (!v) return usage_error("--benchmark requires a positive frame count\n");
             take_number(1, kFrameCountMax, [&](uint64_t n) { o.benchmark = static_cast<uint32_t>(n); });
         } else if (is("--framelog")) {
-            take([&](const char* s) { o.framelog = s; });
+            take_path([&](const char* s) { o.framelog = s; });
         } else if (is("--turbo")) {
             o.turbo = true;
             yes = true;
         } else if (is("--launcher")) {
             o.launcher = true;
         } else if (is("--replay-diagnostic")) {
-            take([&](const char* s) { o.replay_diagnostic = s; o.automation = true; });
+            take_path([&](const char* s) { o.replay_diagnostic = s; o.automation = true; });
         } else if (is("--no-launcher")) {
             o.no_launcher = true;
             o.automation = true;
@@ -204,7 +320,7 @@ int run_options_parse(int argc, char** argv, RunOptions* out) {
         } else if (is("--mem-write-log")) {
             take([&](const char* s) { o.mem_write_log = s; yes = true; });
         } else if (is("--wav")) {
-            take([&](const char* s) { o.wav = s; yes = true; });
+            take_path([&](const char* s) { o.wav = s; yes = true; });
         } else if (is("--pacing")) {
             take([&](const char* s) { o.pacing = s; o.pacing_given = true; });
         } else if (!std::strncmp(a, "--pacing=", 9)) {
@@ -221,9 +337,9 @@ int run_options_parse(int argc, char** argv, RunOptions* out) {
             o.hash_on_mode = true;
             yes = true;
         } else if (is("--input-script")) {
-            take([&](const char* s) { o.input_script = s; yes = true; });
+            take_path([&](const char* s) { o.input_script = s; yes = true; });
         } else if (is("--exec-coverage-out")) {
-            take([&](const char* s) { o.exec_coverage_out = s; });
+            take_path([&](const char* s) { o.exec_coverage_out = s; });
         } else if (is("--yield-log")) {
             o.yield_log = true;
         } else if (is("--fresh-evidence")) {
@@ -235,6 +351,7 @@ int run_options_parse(int argc, char** argv, RunOptions* out) {
             o.rom_path_given = true;
         } else {
             std::fprintf(stderr, "unknown option %s\n", a);
+            print_usage(stderr, program);
             return kExitUsage;
         }
         if (refused) return refused;
@@ -242,6 +359,11 @@ int run_options_parse(int argc, char** argv, RunOptions* out) {
 
     if (capture_setting && !capture_output) {
         std::fprintf(stderr, "%s requires --capture-out or --capture-wav\n", capture_setting);
+        return kExitUsage;
+    }
+    if (o.capture_to_given && o.capture_from > o.capture_to) {
+        std::fprintf(stderr, "--capture-from %u is after --capture-to %u: no frame would be captured\n", o.capture_from,
+                     o.capture_to);
         return kExitUsage;
     }
     if (o.measure_runtime) {

@@ -45,6 +45,7 @@ struct RunOptions {
     bool fresh_evidence = false;    // --fresh-evidence
     std::string rom_path;           // last argument that does not begin with '-'
     bool rom_path_given = false;
+    bool help = false;              // --help or -h: the list was printed, the program ends with 0
 
     // Decided by validation.
     bool capture_mode = false;      // --capture-out, --capture-size or --capture-wav given

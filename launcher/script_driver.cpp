@@ -33,6 +33,7 @@ int g_cmd_index = 0;
 int g_wait_frames = 0;
 bool g_wait_play = false;
 bool g_active = false;
+bool s_refused = false;  // the last script loaded was refused whole
 SDL_Keycode s_key_up_pending = SDLK_UNKNOWN;  // this ImGui misses a down and up in one frame
 LauncherPlayHandler s_play = nullptr;
 LauncherNetplayHandler s_netplay = nullptr;
@@ -407,7 +408,7 @@ void launcher_script_load() { launcher_script_load_text(std::getenv("WYX_SCRIPT"
 void launcher_script_load_text(const char* v) {
     std::memset(g_script, 0, sizeof g_script);
     g_cmd_count = g_cmd_index = g_wait_frames = 0;
-    g_wait_play = g_active = g_resume_after_launch = false;
+    g_wait_play = g_active = g_resume_after_launch = s_refused = false;
     s_key_up_pending = SDLK_UNKNOWN;
     if (!v || !*v) return;
     // A script that does not fit is refused whole and ends the run at its first step, never cut
@@ -415,7 +416,7 @@ void launcher_script_load_text(const char* v) {
     const size_t length = std::strlen(v);
     if (length >= sizeof g_script) {
         std::fprintf(stderr, "[dbg] script refused: %zu characters, at most %zu\n", length, sizeof g_script - 1);
-        g_active = true;
+        g_active = s_refused = true;
         return;
     }
     std::memcpy(g_script, v, length + 1);
@@ -429,7 +430,7 @@ void launcher_script_load_text(const char* v) {
     }
     if (found > kScriptMaxCommands) {
         std::fprintf(stderr, "[dbg] script refused: %d commands, at most %d\n", found, kScriptMaxCommands);
-        g_active = true;
+        g_active = s_refused = true;
         return;
     }
     g_cmd_count = found;
@@ -438,6 +439,7 @@ void launcher_script_load_text(const char* v) {
 }
 
 bool launcher_script_active() { return g_active; }
+bool launcher_script_refused() { return s_refused; }
 
 void launcher_script_play_started() {
     if (!g_active) return;

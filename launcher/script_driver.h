@@ -14,6 +14,7 @@ constexpr int kScriptMaxCommands = 64;
 void launcher_script_load();
 void launcher_script_load_text(const char* script);  // the same from a script's text (null: none)
 bool launcher_script_active();
+bool launcher_script_refused();  // the last script loaded was refused whole (the runner then exits 2)
 // One step; true when the script has finished or must stop. The model is null while a job owns
 // the screen: then only the input, wait, shot and quit commands run.
 bool launcher_debug_step_impl(LauncherPlatform* p, LauncherModel* m);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -49,4 +50,18 @@ std::string fuzz_write(const char* name, const uint8_t* data, size_t size) {
 void fuzz_clear_dir() {
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(fuzz_dir(), ec)) std::filesystem::remove_all(e.path(), ec);
+}
+
+std::string fuzz_confine_paths(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (char c : text) {
+        if (c == '\\') c = '/';
+        const char prev = out.empty() ? '\0' : out.back();
+        if (c == '.' && prev == '.') c = '_';
+        const bool name_char = std::isalnum(static_cast<unsigned char>(prev)) || prev == '_' || prev == '-' || prev == '.';
+        if (c == '/' && !name_char) out += 'x';
+        out += c;
+    }
+    return out;
 }

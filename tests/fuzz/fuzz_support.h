@@ -8,3 +8,6 @@
 const std::string& fuzz_dir();                                             // made once, removed at exit
 std::string fuzz_write(const char* name, const uint8_t* data, size_t size); // path of the written file
 void fuzz_clear_dir();                                                     // empties the scratch folder
+// The text with every path it may hold kept inside the working folder: backslashes become '/',
+// ".." loses its second dot, and a '/' that would start a path gets a name before it.
+std::string fuzz_confine_paths(const std::string& text);

@@ -1,7 +1,7 @@
 // The launcher's automation script (the text of WYX_SCRIPT): split into commands and each stepped over a model
-// and a window-less platform record, as the launcher's frame loop steps them. Inputs naming a path
-// with a slash are skipped so that no command can write outside the scratch folder, the working
-// folder of this process.
+// and a window-less platform record, as the launcher's frame loop steps them. The path-taking
+// commands (shot:, media:, resource-import:, ...) run in the scratch folder, the working folder of
+// this process: the script's paths are made relative and lose their "..", so none leaves it.
 #include <SDL.h>
 
 #include <unistd.h>
@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)ready;
-    const std::string script(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
-    if (script.find('/') != std::string::npos || script.find('\\') != std::string::npos) return 0;
+    const std::string script = fuzz_confine_paths(
+        std::string(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size)));
     auto m = std::make_unique<LauncherModel>();
     LauncherHostDesc d = genesis_desc();
     LauncherSettingsRecord s = genesis_settings();
@@ -44,5 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (SDL_PollEvent(&ev)) {
     }
     launcher_script_load_text(nullptr);
+    fuzz_clear_dir();
     return 0;
 }

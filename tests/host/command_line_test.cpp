@@ -3,6 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "generated/game_identity.h"
 #include "host/run_options.h"
 #include "tests/host/host_child.h"
@@ -37,17 +41,36 @@ bool mentions(const ChildRun& r, const std::string& text) {
 
 struct UsageCase {
     std::vector<std::string> args;
-    const char* message;
+    std::string message;
 };
 
 TEST(CommandLine, UsageErrorsExitTwoWithTheirText) {
     const std::string rom = short_rom();
     const char* kMeasureRange = "--measure-runtime requires 1..1000000 frames\n";
+    const std::string kSides = "--capture-size requires WxH with each side from 64 to 16384 (got '";
     const char* kCaptureCombo = "--capture-* cannot combine with --benchmark/--measure-runtime\n";
     const UsageCase cases[] = {
-        {{"--capture-size", "63x100", rom}, "--capture-size requires WxH\n"},
+        {{"--capture-size", "63x100", rom}, kSides + "63x100')\n"},
         {{"--capture-size", "640", rom}, "--capture-size requires WxH\n"},
-        {{"--capture-size", "64x16385", rom}, "--capture-size requires WxH\n"},
+        {{"--capture-size", "64x", rom}, "--capture-size requires WxH\n"},
+        {{"--capture-size", "-64x64", rom}, "--capture-size requires WxH\n"},
+        {{"--capture-size", "64x64px", rom}, "--capture-size requires WxH\n"},
+        {{"--capture-size", "64x16385", rom}, kSides + "64x16385')\n"},
+        {{"--capture-size", "100000x100000", rom}, kSides + "100000x100000')\n"},
+        {{"--capture-size", "99999999999999999999x64", rom}, kSides + "99999999999999999999x64')\n"},
+        {{"--capture-out", "caps", "--capture-from", "5", "--capture-to", "2", rom},
+         "--capture-from 5 is after --capture-to 2: no frame would be captured\n"},
+        {{"--capture-to", "2", "--capture-from", "3", "--capture-wav", "a.wav", rom},
+         "--capture-from 3 is after --capture-to 2: no frame would be captured\n"},
+        {{"--load-state", "--max-frames", "5", rom}, "--load-state requires a path (got the option --max-frames)\n"},
+        {{"--input-script", "-h", rom}, "--input-script requires a path (got the option -h)\n"},
+        {{"--capture-out", "--capture-to", "3", rom}, "--capture-out requires a path (got the option --capture-to)\n"},
+        {{"--capture-wav", "--x", rom}, "--capture-wav requires a path (got the option --x)\n"},
+        {{"--wav", "--turbo", rom}, "--wav requires a path (got the option --turbo)\n"},
+        {{"--framelog", "--turbo", rom}, "--framelog requires a path (got the option --turbo)\n"},
+        {{"--exec-coverage-out", "-", rom}, "--exec-coverage-out requires a path (got the option -)\n"},
+        {{"--replay-diagnostic", "--no-launcher", rom},
+         "--replay-diagnostic requires a path (got the option --no-launcher)\n"},
         {{"--measure-runtime", "0", rom}, kMeasureRange},
         {{"--measure-runtime", "-5", rom}, kMeasureRange},
         {{"--measure-runtime", "12x", rom}, kMeasureRange},
@@ -81,6 +104,8 @@ TEST(CommandLine, AcceptedValuesGoOnToTheRom) {
     const std::string rom = short_rom();
     const std::vector<std::string> accepted[] = {
         {"--capture-size", "16384x64", "--max-frames", "1", rom},
+        {"--capture-size", "64x16384", "--capture-out", "caps", "--capture-from", "2", "--capture-to", "2", rom},
+        {"--load-state", "./-state.bin", "--max-frames", "1", rom},
         {"--measure-runtime", "1000000", rom},
         {"--measure-runtime", "1", "--runtime-uncapped", rom},
         {"--benchmark", "5", rom},
@@ -95,6 +120,49 @@ TEST(CommandLine, AcceptedValuesGoOnToTheRom) {
     }
     struct stat st{};
     EXPECT_EQ(stat((test_user_dir() + "/caps/a/b").c_str(), &st), 0) << "capture folder and its parents are made";
+}
+
+// --help and -h print the usage line and one line per option; every option the list names is one
+// the runner takes, and an unknown one is refused with the usage line after it.
+TEST(CommandLine, HelpListsEveryOptionTheRunnerTakes) {
+    const std::string usage = "Usage: " + test_runner_path() + " [options] ROM\n";
+    ChildRun help = run_gridholt({"--help"});
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_EQ(help.err, "");
+    ASSERT_EQ(help.out.compare(0, usage.size(), usage), 0) << help.out;
+    ChildRun h = run_gridholt({short_rom(), "-h", "--unknown"});
+    EXPECT_EQ(h.exit_code, 0);
+    EXPECT_EQ(h.out, help.out);
+
+    std::istringstream lines(help.out.substr(usage.size()));
+    std::string line;
+    std::vector<std::string> listed;
+    while (std::getline(lines, line)) {
+        ASSERT_EQ(line.compare(0, 4, "  --"), 0) << line;
+        const std::string form = line.substr(2, line.find(' ', 2) - 2);
+        ASSERT_GT(line.size(), 31u) << "a line of its own with its text: " << line;
+        listed.push_back(form);
+    }
+    EXPECT_GE(listed.size(), 37u);
+    // Each form as written in the list: never "unknown option".
+    for (const std::string& form : listed) {
+        std::vector<std::string> args;
+        const size_t eq = form.find("[=]");
+        if (eq != std::string::npos) args = {form.substr(0, eq) + "=x"};
+        else if (form.find('=') != std::string::npos) args = {form};
+        else args = {form, "1"};
+        args.push_back(short_rom());
+        SCOPED_TRACE(form);
+        const ChildRun r = run_gridholt(args);
+        EXPECT_EQ(r.err.find("unknown option"), std::string::npos) << r.err;
+    }
+    // The options the list leaves out are unknown, whatever they look like.
+    for (const char* bad : {"--helpme", "-x", "--audio-backend", "--turbo=1", "--widescreen=fit", "-"}) {
+        SCOPED_TRACE(bad);
+        const ChildRun r = run_gridholt({bad, short_rom()});
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_EQ(r.err, std::string("unknown option ") + bad + "\n" + usage);
+    }
 }
 
 TEST(CommandLine, ObsoleteAndPsgOptionsPrintTheirLines) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/end_of_run.h"
 #include "host/input_script.h"
 #include "host/script_exit.h"
 #include "host/sim_step.h"
@@ -113,7 +114,8 @@ TEST_F(ScriptedCartridge, RestartAndStateRequestsAreServedBetweenFrames) {
 }
 
 // A state the script saved carries its checksum; with one bit flipped, or a FIFO in its place, the
-// script's load is refused with its reason and the game and the script go on.
+// script's load is refused with its reason, the game and the script go on, and the run ends with 2
+// whatever code the script asked for.
 TEST_F(ScriptedCartridge, ADamagedOrNonFileStateIsRefusedAndTheScriptGoesOn) {
     const std::string dir = test_make_temp_dir("states");
     const std::string state = dir + "/s.bin", fifo = dir + "/fifo.bin";
@@ -126,11 +128,18 @@ TEST_F(ScriptedCartridge, ADamagedOrNonFileStateIsRefusedAndTheScriptGoesOn) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::string out, err;
     const uint64_t before = g_frame_count;
-    EXPECT_EQ(run("LOAD_STATE " + state + "\nWAIT 3\nLOAD_STATE " + fifo + "\nWAIT 3\nEXIT 0\n", &out, &err), 0);
+    EXPECT_EQ(run("LOAD_STATE " + state + "\nWAIT 3\nLOAD_STATE " + fifo + "\nWAIT 3\nEXIT 0\n", &out, &err), 2);
     EXPECT_NE(err.find("[LOAD] " + state + " is damaged (checksum)\n"), std::string::npos) << err;
     EXPECT_NE(err.find("[LOAD] " + fifo + " is not a regular file\n"), std::string::npos) << err;
     EXPECT_EQ(err.find("[LOAD] loaded"), std::string::npos) << err;
     EXPECT_GE(g_frame_count, before + 6) << "the game ran on from where it was";
+    g_run_write_failed = 0;
+
+    // A state that cannot be saved (its path is a folder) fails the run the same way.
+    EXPECT_EQ(run("WAIT 2\nSAVE_STATE " + dir + "\nWAIT 2\nEXIT 0\n", &out, &err), 2);
+    EXPECT_NE(err.find("[SAVE] failed"), std::string::npos) << err;
+    EXPECT_NE(out.find("[input_script] exiting per script directive (code=0)\n"), std::string::npos) << out;
+    g_run_write_failed = 0;
 }
 
 }  // namespace

@@ -561,6 +561,29 @@ TEST_F(RunnerLauncher, PickerSelfTestEndsTheRun) {
     }
 }
 
+// A script refused whole for its length or its command count ends the run with 2 at its first step;
+// one at both limits runs to its quit and ends with 0.
+TEST_F(RunnerLauncher, RefusedScriptEndsTheRunWithTwo) {
+    std::string at_limit;
+    for (int i = 0; i < 63; ++i) at_limit += "wait:0;";
+    const struct {
+        std::string script;
+        int exit_code;
+        std::string said;
+    } cases[] = {
+        {at_limit + "quit", 0, "[dbg] script: 64 commands\n"},
+        {at_limit + "wait:0;quit", 2, "[dbg] script refused: 65 commands, at most 64\n"},
+        {"wait:1;quit;" + std::string(2040, ' '), 2, "[dbg] script refused: 2052 characters, at most 2047\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        LauncherChildRun r = run({"--launcher", cartridge()}, {{"WYX_SCRIPT", c.script}, {"WYX_TEST_HIDDEN", "1"}});
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("[STAGES]"), std::string::npos) << "no game ran";
+    }
+}
+
 TEST_F(RunnerLauncher, ForgedImageRefusedAtPlayLeavesTheCache) {
     std::string forged = data_ + "/forged.bin";
     ASSERT_TRUE(test_write_file(forged, std::string(1 << 20, 'f')));

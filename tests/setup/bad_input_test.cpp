@@ -45,7 +45,7 @@ TEST(BadInput, NumbersAndUnknownOptionsAreRefused) {
         {{"--psg-vol-div", "abc"}, "--psg-vol-div" + frames + "1 to 64 (got 'abc')\n"},
         {{"--psg-vol-div", "100"}, "--psg-vol-div" + frames + "1 to 64 (got '100')\n"},
         {{"--hash-frames", "12x"}, "--hash-frames" + frames + "0 to 4294967295 (got '12x')\n"},
-        {{"--unknown-flag"}, "unknown option --unknown-flag\n"},
+        {{"--unknown-flag"}, "unknown option --unknown-flag\nUsage: " + test_runner_path() + " [options] ROM\n"},
         {{"rom.bin", "--max-frames"}, "--max-frames requires a value\n"},
         {{"rom.bin", "--capture-size"}, "--capture-size requires a value\n"},
         {{"rom.bin", "--load-state"}, "--load-state requires a value\n"},

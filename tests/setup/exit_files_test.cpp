@@ -107,6 +107,37 @@ TEST_F(ExitFiles, EveryExitFinishesItsFiles) {
     }
 }
 
+// A request of the script that fails (a state or dump that cannot be written, a state refused at its
+// load) is said, the script goes on, and the run ends with 2 whatever code the script asked for.
+TEST_F(ExitFiles, ScriptRequestsThatFailEndWithTwo) {
+    const std::string good = data + "/good.state", damaged = data + "/damaged.state";
+    const std::string script = data + "/requests.script";
+    ASSERT_TRUE(test_write_file(script, "WAIT 5\nSAVE_STATE " + good + "\nWAIT 1\nLOAD_STATE " + good + "\nEXIT 0\n"));
+    ChildRun r = run_gridholt({"--input-script", script, cart}, env);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::string bytes = test_read_file(good);
+    ASSERT_GT(bytes.size(), 4096u);
+    bytes[bytes.size() / 2] ^= 0x10;  // a body byte, the checksum left as it was
+    ASSERT_TRUE(test_write_file(damaged, bytes));
+    const struct {
+        const char* tag;
+        std::string request, said;
+    } cases[] = {
+        {"save into a folder", "SAVE_STATE " + data, "[SAVE] failed"},
+        {"damaged load", "LOAD_STATE " + damaged, "[LOAD] " + damaged + " is damaged (checksum)\n"},
+        {"missing load", "LOAD_STATE " + data + "/absent.state", "[LOAD] empty/missing " + data + "/absent.state\n"},
+        {"folder load", "LOAD_STATE " + data, "[LOAD] " + data + " is a directory\n"},
+        {"dump into a folder", "DUMP_RAM " + data, "[RAMDUMP] failed to write " + data + "\n"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(test_write_file(script, "WAIT 5\n" + c.request + "\nWAIT 5\nEXIT 0\n"));
+        r = run_gridholt({"--input-script", script, cart}, env);
+        EXPECT_EQ(r.exit_code, 2) << c.tag << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << c.tag << "\n" << r.err;
+        EXPECT_NE(r.out.find("[input_script] EXIT 0 at frame 11\n"), std::string::npos) << c.tag << ": the script went on";
+    }
+}
+
 // A battery RAM that cannot be stored at the end fails the run, whatever code the script asked for.
 TEST_F(ExitFiles, FailedFinalWritesEndWithTwo) {
     const std::string script = data + "/exit.script";
