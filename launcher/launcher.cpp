@@ -290,6 +290,7 @@ int launcher_run_host(const LauncherHostDesc& desc, const char* rom_path, const 
     if (m->stop_requested) return kLauncherStopped;
 
     rec = m->settings;
+    launcher_rom_sidecar_write(m.get(), "");  // the current folder, then beside the program
     if (char exe_dir[1024]; lm_running_exe_dir(exe_dir, sizeof exe_dir)) launcher_rom_sidecar_write(m.get(), exe_dir);
     if (m->settings_in_config_ini) {
         if (int failed = launcher_config_ini_write(config_file, d, rec, snapshot))

@@ -571,6 +571,33 @@ TEST_F(RunnerLauncher, ForgedImageRefusedAtPlayLeavesTheCache) {
     EXPECT_EQ(test_read_file(data_ + "/rom-KTB.cfg"), "/earlier/choice.bin\n");
 }
 
+// A run that ends on a verified cartridge leaves its real path in rom.cfg in the folder it was started
+// in and beside the program, whichever way it ends.
+TEST_F(RunnerLauncher, TheRomSidecarIsWrittenHereAndBesideTheProgram) {
+    char real[4096], here[4096];
+    ASSERT_NE(realpath(cartridge().c_str(), real), nullptr);
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    const std::string beside = test_runner_path().substr(0, test_runner_path().rfind('/') + 1) + "rom.cfg";
+    const std::string local = std::string(here) + "/rom.cfg";
+    const struct {
+        const char* what;
+        LauncherChildEnv env;
+    } cases[] = {
+        {"closed", {{"WYX_SMOKE_FRAMES", "3"}, {"WYX_TEST_HIDDEN", "1"}}},
+        {"played", {{"WYX_SCRIPT", "wait:2;play"}, {"WYX_TEST_HIDDEN", "1"}}},
+    };
+    for (const auto& c : cases) {
+        std::remove(beside.c_str());
+        std::remove(local.c_str());
+        LauncherChildRun r = run({"--launcher", "--max-frames", "10", cartridge()}, c.env);
+        EXPECT_EQ(r.exit_code, 0) << c.what << r.err;
+        EXPECT_EQ(test_read_file(local), std::string(real) + "\n") << c.what;
+        EXPECT_EQ(test_read_file(beside), std::string(real) + "\n") << c.what;
+    }
+    std::remove(beside.c_str());
+    std::remove(local.c_str());
+}
+
 TEST_F(RunnerLauncher, ClosingKeepsWhatTheUserDidNotChange) {
     const std::string before = "[audio]\nfrequency = 48000\n\n[rewind]\nenabled = 1\ndepth = 60\ninterval = 6\n\n"
                                "[input.p1]\ndevice = 3\n\n[mods.preloaded/kept/feature]\nk = \"v\"\n";
