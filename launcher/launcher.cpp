@@ -188,6 +188,16 @@ void write_rom_cache(const char* cache_path, const char* rom) {
         std::fprintf(stderr, "[launcher] Could not save %s: %s\n", cache_path, std::strerror(errno));
 }
 
+// The host names the image it was built for (a CRC, a digest, or an image it accepts).
+bool expects_identity(const LauncherModel* m) {
+    if (m->expected_crc32_set) return true;
+    if ((m->expected_sha256_list && m->expected_sha256_count > 0) || (m->expected_sha1_list && m->expected_sha1_count > 0))
+        return true;
+    for (int i = 0; m->known_images && i < m->known_image_count; ++i)
+        if (m->known_images[i].accepted) return true;
+    return false;
+}
+
 }  // namespace
 
 // The ROM sidecar ("rom.cfg" unless the host names another) in dir, for a verified image only:
@@ -197,7 +207,7 @@ void launcher_rom_sidecar_write(const LauncherModel* m, const char* dir) {
     const LauncherHostJobs* jobs = m->host_jobs;
     if (jobs && (jobs->setup_required || jobs->bios_generate_supported || jobs->no_sidecar_files)) return;
     if (m->profile->disc_based || m->disc_count > 1 || !lm_path_readable(m->rom_path)) return;
-    if (m->expected_crc32_set && m->rom_state != kVerdictVerified) return;
+    if (expects_identity(m) && m->rom_state != kVerdictVerified) return;
     char real[PATH_MAX];
     if (!realpath(m->rom_path, real) || std::strlen(real) > 1023) return;
     const char* name = m->rom_sidecar_name && *m->rom_sidecar_name ? m->rom_sidecar_name : "rom.cfg";

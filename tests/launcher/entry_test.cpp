@@ -498,6 +498,43 @@ TEST(LauncherRomSidecar, WrittenOnlyWhenNoHostStepOwnsIt) {
     }
 }
 
+// Whatever identity the host names (a CRC, a digest list, an accepted image), an image that does not
+// match it gets no sidecar; a host that names none takes any readable image.
+TEST(LauncherRomSidecar, OnlyAVerifiedImageWhereTheHostNamesOne) {
+    const std::string rom = test_binary_path("cartridge/gridholt.bin");
+    static const char* const kWrongSha1[] = {"0000000000000000000000000000000000000000"};
+    static const char kWrongDigest[32] = {};
+    static const char* const kWrongSha256[] = {kWrongDigest};
+    static const KnownImage kAccepted[] = {{"Other game", nullptr, "0000000000000000000000000000000000000000", nullptr, 1,
+                                            nullptr}};
+    struct Case {
+        const char* what;
+        void (*host)(LauncherHostDesc*);
+        bool written;
+    } cases[] = {
+        {"no identity", [](LauncherHostDesc*) {}, true},
+        {"its CRC", [](LauncherHostDesc* d) { d->expected_crc32 = kGameImageCrc32, d->expected_crc32_set = 1; }, true},
+        {"another CRC", [](LauncherHostDesc* d) { d->expected_crc32 = kGameImageCrc32 ^ 1, d->expected_crc32_set = 1; },
+         false},
+        {"another SHA-1", [](LauncherHostDesc* d) { d->expected_sha1_list = kWrongSha1, d->expected_sha1_count = 1; }, false},
+        {"another SHA-256",
+         [](LauncherHostDesc* d) { d->expected_sha256_list = kWrongSha256, d->expected_sha256_count = 1; }, false},
+        {"another accepted image", [](LauncherHostDesc* d) { d->known_images = kAccepted, d->known_image_count = 1; },
+         false},
+    };
+    for (const Case& c : cases) {
+        const std::string dir = test_make_temp_dir("rom_sidecar_identity") + "/";
+        LauncherHostDesc d{};
+        d.console_name = "SEGA GENESIS";
+        c.host(&d);
+        LauncherSettingsRecord s{};
+        auto m = std::make_unique<LauncherModel>();
+        launcher_model_init(m.get(), &s, &d, rom.c_str());
+        launcher_rom_sidecar_write(m.get(), dir.c_str());
+        EXPECT_EQ(access((dir + "rom.cfg").c_str(), F_OK) == 0, c.written) << c.what << " (verdict " << m->rom_state << ")";
+    }
+}
+
 // ---- The runner with its launcher ----
 
 class RunnerLauncher : public testing::Test {
