@@ -1,5 +1,6 @@
 // The lobby room (view 7): the seat and spectator tables, the side column with the lobby chat (and
-// the cartridge library for Transfer Pak games), and the room's pop-ups. Everything is read from the back end and a fresh snapshot every frame.
+// the cartridge library for Transfer Pak games), and the room's pop-ups. Everything is read from
+// the back end and a fresh snapshot every frame.
 #include "launcher/netplay/np_widgets.h"
 #include "launcher/netplay/lobby_room.h"
 
