@@ -95,7 +95,10 @@ bool side_tabs_shown(const LauncherModel* m) { return m->cartridge_library && m-
 
 void seats_column(LauncherModel* m, const LauncherTheme& t, const VantorLauncherCNetplayCallbacks* np,
                   const LobbySnapshot& s) {
-    if (m->cartridge_library && !side_tabs_shown(m)) draw_cartridge_library(m, false);
+    if (m->cartridge_library && !side_tabs_shown(m)) {
+        draw_cartridge_library(m, false);
+        ImGui::Spacing();
+    }
     ImGui::TextColored(ui_vec(t.accent2), "%s", "PLAYERS");
     ImGui::SameLine(0, 0);
     char count[48];
