@@ -212,9 +212,21 @@ void launcher_rom_sidecar_write(const LauncherModel* m, const char* dir) {
     if (!realpath(m->rom_path, real) || std::strlen(real) > 1023) return;
     const char* name = m->rom_sidecar_name && *m->rom_sidecar_name ? m->rom_sidecar_name : "rom.cfg";
     std::string path = std::string(dir) + name;
-    std::string text = std::string(real) + "\n";
-    if (!vantor_atomic_file_store(path.c_str(), text.data(), text.size()))
+    const std::string text = std::string(real) + "\n";
+    vantor_atomic_file* f = vantor_atomic_file_begin(path.c_str(), text.size());
+    if (!f) {
         std::fprintf(stderr, "[launcher] Could not save %s: %s\n", path.c_str(), std::strerror(errno));
+        return;
+    }
+    // Begun but not published: the old file, if any, is still there.
+    if (!vantor_atomic_file_write(f, text.data(), text.size())) {
+        const int error = errno;
+        vantor_atomic_file_abort(f);
+        std::fprintf(stderr, "[launcher] Could not finish saving %s: %s\n", path.c_str(), std::strerror(error));
+        return;
+    }
+    if (!vantor_atomic_file_commit(f))
+        std::fprintf(stderr, "[launcher] Could not finish saving %s: %s\n", path.c_str(), std::strerror(errno));
 }
 
 bool launcher_picker_selftest_ran() { return s_selftest_ran; }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -16,6 +17,7 @@
 #include "launcher/launcher.h"
 #include "launcher/launcher_model.h"
 #include "launcher/theme.h"
+#include "persist/atomic_file.h"
 #include "settings/app_config.h"
 #include "tests/launcher/launcher_child.h"
 #include "tests/launcher/shot_probe.h"
@@ -533,6 +535,34 @@ TEST(LauncherRomSidecar, OnlyAVerifiedImageWhereTheHostNamesOne) {
         launcher_rom_sidecar_write(m.get(), dir.c_str());
         EXPECT_EQ(access((dir + "rom.cfg").c_str(), F_OK) == 0, c.written) << c.what << " (verdict " << m->rom_state << ")";
     }
+}
+
+// A sidecar that cannot be begun says so; one begun but not published says it was not finished, and
+// the rom.cfg already there stays as it was.
+TEST(LauncherRomSidecar, FailedSavesAreNamed) {
+    const std::string rom = test_binary_path("cartridge/gridholt.bin");
+    LauncherHostDesc d{};
+    d.console_name = "SEGA GENESIS";
+    LauncherSettingsRecord s{};
+    auto m = std::make_unique<LauncherModel>();
+    launcher_model_init(m.get(), &s, &d, rom.c_str());
+    const std::string missing = test_make_temp_dir("rom_sidecar_fail") + "/no/such/folder/";
+    testing::internal::CaptureStderr();
+    launcher_rom_sidecar_write(m.get(), missing.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[launcher] Could not save " + missing + "rom.cfg: No such file or directory\n");
+
+    const std::string dir = test_make_temp_dir("rom_sidecar_fail") + "/";
+    ASSERT_TRUE(test_write_file(dir + "rom.cfg", "/earlier/choice.bin\n"));
+    AtomicFileOps ops = vantor_atomic_file_system_ops();
+    ops.rename = [](const char*, const char*) { return errno = EIO, -1; };
+    vantor_atomic_file_set_ops(&ops);
+    testing::internal::CaptureStderr();
+    launcher_rom_sidecar_write(m.get(), dir.c_str());
+    vantor_atomic_file_set_ops(nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[launcher] Could not finish saving " + dir + "rom.cfg: Input/output error\n");
+    EXPECT_EQ(test_read_file(dir + "rom.cfg"), "/earlier/choice.bin\n");
 }
 
 // ---- The runner with its launcher ----
