@@ -54,3 +54,20 @@ void run_verify(LauncherModel* m) {
     m->disc_header_ok = 1;
     m->disc_verdict = 1;
 }
+
+const char* launcher_model_disc_note(const LauncherModel* m, char* out, size_t size, bool* serious) {
+    *serious = false;
+    out[0] = '\0';
+    if (!m->rom_loaded) return out;
+    const bool disc = m->disc_serial[0] != '\0', needed = m->required_serial[0] != '\0';
+    if (m->serial_match == 2 && (disc || needed)) {
+        *serious = true;
+        if (disc && needed) std::snprintf(out, size, "This disc is %s. This build needs %s.", m->disc_serial, m->required_serial);
+        else if (disc) std::snprintf(out, size, "This disc is %s. This build is made for another disc.", m->disc_serial);
+        else std::snprintf(out, size, "No serial was found on this disc. This build needs %s.", m->required_serial);
+        return out;
+    }
+    // The verifier's own note matters only where the track layout is checked (netplay) and failed.
+    if (m->netplay_enabled && m->disc_note_text[0] && !m->disc_tracks_ok) lm_copy_text(out, size, m->disc_note_text);
+    return out;
+}

@@ -188,6 +188,16 @@ void write_rom_cache(const char* cache_path, const char* rom) {
         std::fprintf(stderr, "[launcher] Could not save %s: %s\n", cache_path, std::strerror(errno));
 }
 
+// The host names the image it was built for (a CRC, a digest, or an image it accepts).
+bool expects_identity(const LauncherModel* m) {
+    if (m->expected_crc32_set) return true;
+    if ((m->expected_sha256_list && m->expected_sha256_count > 0) || (m->expected_sha1_list && m->expected_sha1_count > 0))
+        return true;
+    for (int i = 0; m->known_images && i < m->known_image_count; ++i)
+        if (m->known_images[i].accepted) return true;
+    return false;
+}
+
 }  // namespace
 
 // The ROM sidecar ("rom.cfg" unless the host names another) in dir, for a verified image only:
@@ -197,14 +207,26 @@ void launcher_rom_sidecar_write(const LauncherModel* m, const char* dir) {
     const LauncherHostJobs* jobs = m->host_jobs;
     if (jobs && (jobs->setup_required || jobs->bios_generate_supported || jobs->no_sidecar_files)) return;
     if (m->profile->disc_based || m->disc_count > 1 || !lm_path_readable(m->rom_path)) return;
-    if (m->expected_crc32_set && m->rom_state != kVerdictVerified) return;
+    if (expects_identity(m) && m->rom_state != kVerdictVerified) return;
     char real[PATH_MAX];
     if (!realpath(m->rom_path, real) || std::strlen(real) > 1023) return;
     const char* name = m->rom_sidecar_name && *m->rom_sidecar_name ? m->rom_sidecar_name : "rom.cfg";
     std::string path = std::string(dir) + name;
-    std::string text = std::string(real) + "\n";
-    if (!vantor_atomic_file_store(path.c_str(), text.data(), text.size()))
+    const std::string text = std::string(real) + "\n";
+    vantor_atomic_file* f = vantor_atomic_file_begin(path.c_str(), text.size());
+    if (!f) {
         std::fprintf(stderr, "[launcher] Could not save %s: %s\n", path.c_str(), std::strerror(errno));
+        return;
+    }
+    // Begun but not published: the old file, if any, is still there.
+    if (!vantor_atomic_file_write(f, text.data(), text.size())) {
+        const int error = errno;
+        vantor_atomic_file_abort(f);
+        std::fprintf(stderr, "[launcher] Could not finish saving %s: %s\n", path.c_str(), std::strerror(error));
+        return;
+    }
+    if (!vantor_atomic_file_commit(f))
+        std::fprintf(stderr, "[launcher] Could not finish saving %s: %s\n", path.c_str(), std::strerror(errno));
 }
 
 bool launcher_picker_selftest_ran() { return s_selftest_ran; }
@@ -290,6 +312,7 @@ int launcher_run_host(const LauncherHostDesc& desc, const char* rom_path, const 
     if (m->stop_requested) return kLauncherStopped;
 
     rec = m->settings;
+    launcher_rom_sidecar_write(m.get(), "");  // the current folder, then beside the program
     if (char exe_dir[1024]; lm_running_exe_dir(exe_dir, sizeof exe_dir)) launcher_rom_sidecar_write(m.get(), exe_dir);
     if (m->settings_in_config_ini) {
         if (int failed = launcher_config_ini_write(config_file, d, rec, snapshot))

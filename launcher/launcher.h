@@ -24,8 +24,9 @@ int launcher_run_host(const LauncherHostDesc& desc, const char* rom_path, const 
                       const char* settings_path, const char* rom_cache_path);
 // After a relaunch result: the program to start again, as the host named it, else empty.
 extern char g_last_relaunch_exe[512];
-// The ROM sidecar the entry writes at exit, into dir (which ends with '/'): the real path of a
-// verified image, unless the host's setup, BIOS build or own sidecar keeping owns the file.
+// The ROM sidecar the entry writes at exit, into dir (which ends with '/'; empty: the current
+// folder): the real path of a verified image, unless the host's setup, BIOS build or own sidecar
+// keeping owns the file.
 void launcher_rom_sidecar_write(const LauncherModel* m, const char* dir);
 // True after a call that ran the picker self-test instead of the window (the runner then exits 0).
 bool launcher_picker_selftest_ran();

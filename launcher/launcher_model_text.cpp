@@ -85,7 +85,7 @@ bool lm_read_first_line(const char* path, char out[1024]) {
 bool lm_running_exe_dir(char* out, int out_size) {
     if (!out || out_size < 2) return false;
     ssize_t n = readlink("/proc/self/exe", out, size_t(out_size) - 1);
-    if (n <= 0) return false;
+    if (n <= 0 || n >= out_size - 1) return false;  // filled to the end: maybe cut, so refused
     out[n] = '\0';
     char* slash = std::strrchr(out, '/');
     if (!slash) return false;

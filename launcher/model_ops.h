@@ -83,6 +83,9 @@ int launcher_model_host_card_blocking_slot(const LauncherModel* m);
 
 // ---- disc_verify.cpp ----
 void run_verify(LauncherModel* m);
+// The note under the disc check list (empty without media) into out, which it returns; serious
+// when the disc is not the one this build needs.
+const char* launcher_model_disc_note(const LauncherModel* m, char* out, size_t size, bool* serious);
 
 // ---- pad_names.cpp ----
 // Saturn hosts: each gamepad player's controller name from the poll, "Gamepad disconnected" when gone.

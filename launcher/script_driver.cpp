@@ -22,8 +22,6 @@
 #include "launcher/ui/mod_pages.h"
 #include "video/png_writer.h"
 
-bool g_resume_after_launch = false;
-
 namespace {
 
 char g_script[2048];
@@ -408,7 +406,7 @@ void launcher_script_load() { launcher_script_load_text(std::getenv("WYX_SCRIPT"
 void launcher_script_load_text(const char* v) {
     std::memset(g_script, 0, sizeof g_script);
     g_cmd_count = g_cmd_index = g_wait_frames = 0;
-    g_wait_play = g_active = g_resume_after_launch = s_refused = false;
+    g_wait_play = g_active = s_refused = false;
     s_key_up_pending = SDLK_UNKNOWN;
     if (!v || !*v) return;
     // A script that does not fit is refused whole and ends the run at its first step, never cut
@@ -442,13 +440,12 @@ bool launcher_script_active() { return g_active; }
 bool launcher_script_refused() { return s_refused; }
 
 void launcher_script_play_started() {
-    if (!g_active) return;
-    g_wait_play = false;
-    g_resume_after_launch = true;
+    if (g_active) g_wait_play = false;
 }
 
-bool launcher_debug_step_impl(LauncherPlatform* p, LauncherModel* m) {
-    if (!g_active) return false;
+namespace {
+
+bool step_once(LauncherPlatform* p, LauncherModel* m) {
     if (s_key_up_pending != SDLK_UNKNOWN) {
         push_key(p, s_key_up_pending, false);
         s_key_up_pending = SDLK_UNKNOWN;
@@ -522,4 +519,17 @@ bool launcher_debug_step_impl(LauncherPlatform* p, LauncherModel* m) {
     else if (name == "caphk") cmd_capture_hotkey(m, arg);
     else if (!launcher_script_host_command(m, name, arg)) std::fprintf(stderr, "[dbg] unknown command: %s\n", cmd);
     return false;
+}
+
+}  // namespace
+
+bool launcher_debug_step_impl(LauncherPlatform* p, LauncherModel* m) {
+    if (!g_active) return false;
+    const bool done = step_once(p, m);
+    // The lobby's match never starts once the launcher leaves for the game, so its wait goes.
+    if (m && m->action == kActionPlay) {
+        g_wait_play = false;
+        if (g_cmd_index < g_cmd_count && !std::strcmp(g_cmds[g_cmd_index], "netplay:wait-start")) ++g_cmd_index;
+    }
+    return done;
 }

@@ -16,11 +16,11 @@ void launcher_script_load_text(const char* script);  // the same from a script's
 bool launcher_script_active();
 bool launcher_script_refused();  // the last script loaded was refused whole (the runner then exits 2)
 // One step; true when the script has finished or must stop. The model is null while a job owns
-// the screen: then only the input, wait, shot and quit commands run.
+// the screen: then only the input, wait, shot and quit commands run. A step that leaves the model
+// at play skips a following "netplay:wait-start".
 bool launcher_debug_step_impl(LauncherPlatform* p, LauncherModel* m);
-// Ends the wait for Play after a launch (the host may go on with the script in the game).
+// Ends the wait for Play after a launch.
 void launcher_script_play_started();
-extern bool g_resume_after_launch;
 
 // The play handler: the footer's Play action, nonzero when accepted.
 typedef int (*LauncherPlayHandler)(LauncherModel* m);

@@ -61,6 +61,10 @@ void launcher_model_set_view(LauncherModel* m, int view) {
         if (m->on_netplay_view) m->on_netplay_view(0);
     }
     if (m->view == kViewLobbyBrowser && view != kViewLobbyBrowser) m->lobby_browser_opened = 0;
+    // Out of a lobby, the Transfer Pak room starts again on its Cartridges tab with a fresh chat.
+    if (view != m->view && m->cartridge_library && m->cartridge_library->transfer_pak && np && np->in_lobby &&
+        !np->in_lobby(np->user_data))
+        m->np_lobby_tab = m->np_lobby_chat_seen = m->np_lobby_chat_last = 0;
     m->view = view;
 }
 

@@ -1,5 +1,6 @@
-// The lobby room (view 7): the seat and spectator tables, the side column with the lobby chat, and
-// the room's pop-ups. Everything is read from the back end and a fresh snapshot every frame.
+// The lobby room (view 7): the seat and spectator tables, the side column with the lobby chat (and
+// the cartridge library for Transfer Pak games), and the room's pop-ups. Everything is read from
+// the back end and a fresh snapshot every frame.
 #include "launcher/netplay/np_widgets.h"
 #include "launcher/netplay/lobby_room.h"
 
@@ -22,6 +23,8 @@
 #include "launcher/netplay/netplay_text.h"
 #include "launcher/netplay/seat_row.h"
 #include "launcher/theme.h"
+#include "launcher/ui/game/cartridge_library.h"
+#include "launcher/ui/game/game_look.h"
 #include "launcher/ui/pickers/launcher_picks.h"
 #include "launcher/ui/pickers/pickers.h"
 #include "launcher/ui/imgui_shim.h"
@@ -87,8 +90,15 @@ void psx_notes(const LauncherTheme& t, const VantorLauncherCNetplayCallbacks* np
                          note).c_str());
 }
 
+// Transfer Pak games keep their cartridges in a tab beside the chat; others show them over the seats.
+bool side_tabs_shown(const LauncherModel* m) { return m->cartridge_library && m->cartridge_library->transfer_pak; }
+
 void seats_column(LauncherModel* m, const LauncherTheme& t, const VantorLauncherCNetplayCallbacks* np,
                   const LobbySnapshot& s) {
+    if (m->cartridge_library && !side_tabs_shown(m)) {
+        draw_cartridge_library(m, false);
+        ImGui::Spacing();
+    }
     ImGui::TextColored(ui_vec(t.accent2), "%s", "PLAYERS");
     ImGui::SameLine(0, 0);
     char count[48];
@@ -155,6 +165,63 @@ void seats_column(LauncherModel* m, const LauncherTheme& t, const VantorLauncher
                                    "of play."
                                  : "Drag a row to move a player to another seat.");
     }
+}
+
+// A speech bubble filling the box: a rounded body and its tail at the lower left.
+void chat_bubble(ImDrawList* dl, ImVec2 p, float size, ImU32 colour) {
+    const float body = size * 0.72f;
+    dl->AddRectFilled(p, ImVec2(p.x + size, p.y + body), colour, size * 0.2f);
+    dl->AddTriangleFilled(ImVec2(p.x + size * 0.2f, p.y + body - 1), ImVec2(p.x + size * 0.46f, p.y + body - 1),
+                          ImVec2(p.x + size * 0.16f, p.y + size), colour);
+}
+
+// The "Cartridges" / "Chat" strip: two halves when the wider tab fits in one, else a line each.
+void side_tabs(LauncherModel* m, const LauncherTheme* theme, bool unread) {
+    static const char* const kNames[2] = {"Cartridges", "Chat"};
+    static const char* const kPublished[2] = {"tab:Cartridges", "tab:Chat"};
+    constexpr float kIconRoom = 22.0f;
+    constexpr ImU32 kUnread = IM_COL32(64, 144, 255, 255);
+    const VuiPlayerTabsLook look = dash_tabs_look(theme);
+    float widths[2];
+    for (int i = 0; i < 2; ++i) widths[i] = std::ceil(ImGui::CalcTextSize(kNames[i]).x) + 16 + (i == 1 ? kIconRoom : 0);
+    const float avail = ImGui::GetContentRegionAvail().x;
+    const bool halves = std::max(widths[0], widths[1]) <= avail * 0.5f;
+    ImGui::PushID("lobby_side_tabs");
+    for (int i = 0; i < 2; ++i) {
+        ImGui::PushID(i);
+        if (halves && i == 1) ImGui::SameLine(0, 0);
+        const ImVec2 size(halves ? std::floor(avail * 0.5f) : avail, look.height);
+        const ImVec2 p = ImGui::GetCursorScreenPos();
+        if (ImGui::InvisibleButton("##tab", size)) m->np_lobby_tab = i;
+        shim_publish(kPublished[i]);
+        const bool selected = m->np_lobby_tab == i;
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        const ImVec2 end(p.x + size.x, p.y + size.y);
+        dl->AddRectFilled(p, end, selected ? look.bg_selected : ImGui::IsItemHovered() ? look.bg_hovered : look.bg,
+                          look.rounding);
+        if (selected) dl->AddRect(p, end, look.border_selected, look.rounding);
+        const ImU32 text = selected ? look.text_selected : look.text;
+        float x = p.x + std::floor((size.x - (widths[i] - 16)) * 0.5f);  // text and icon centred
+        if (i == 1) {
+            const float icon = std::min(ImGui::GetFontSize(), 16.0f);
+            chat_bubble(dl, ImVec2(x, p.y + std::floor((size.y - icon) * 0.5f)), icon, unread ? kUnread : text);
+            x += kIconRoom;
+        }
+        dl->AddText(ImVec2(x, p.y + std::floor((size.y - ImGui::GetFontSize()) * 0.5f)), text, kNames[i]);
+        ImGui::PopID();
+    }
+    ImGui::PopID();
+    ImGui::Dummy(ImVec2(0, look.gap));
+}
+
+void side_column(LauncherModel* m, const LauncherTheme* theme, const VantorLauncherCNetplayCallbacks* np, bool unread) {
+    if (!side_tabs_shown(m)) {
+        draw_lobby_chat(m, theme, np, false);
+        return;
+    }
+    side_tabs(m, theme, unread);
+    if (m->np_lobby_tab == 1) draw_lobby_chat(m, theme, np, true);
+    else draw_cartridge_library(m, true);
 }
 
 void swap_prompt(const LauncherTheme& t, const VantorLauncherCNetplayCallbacks* np, const LobbySnapshot& s) {
@@ -372,7 +439,11 @@ void draw_lobby(LauncherModel* m, const LauncherTheme* theme) {
     if (np->poll) np->poll(ud);
     np_ingest_last_error(m, np);
     if (np_profile_is_psx(m) && np->offer_memory_card) np->offer_memory_card(ud, np_local_card_state(m), -1);
-    if (np->set_local_game_ready) np->set_local_game_ready(ud, launcher_model_can_launch(m) ? 1 : 0);
+    if (np->set_local_game_ready) {
+        const LauncherCartridgeLibrary* lib = m->cartridge_library;
+        const bool game = !lib || !lib->game_ready || lib->game_ready(lib->user_data);
+        np->set_local_game_ready(ud, launcher_model_can_launch(m) && game ? 1 : 0);
+    }
     if (np->launch_ready && np->launch_ready(ud)) np_try_launch(m);
     if (!in_lobby(m, np)) {
         np_muted(t, "Leaving lobby\u2026");
@@ -380,6 +451,7 @@ void draw_lobby(LauncherModel* m, const LauncherTheme* theme) {
     }
     LobbySnapshot s;
     np_lobby_snapshot(m, np, &s);
+    const bool unread = np_lobby_chat_unread(m, np);
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     if (avail.x >= 920) {
         begin_container("lobby_seats", ImVec2(avail.x - 400, 0), 0, 0);
@@ -387,7 +459,7 @@ void draw_lobby(LauncherModel* m, const LauncherTheme* theme) {
         end_container(false);
         ImGui::SameLine(0, 20);
         begin_container("lobby_side", ImVec2(380, 0), 0, 0);
-        draw_lobby_chat(m, theme, np, false);
+        side_column(m, theme, np, unread);
         end_container(false);
     } else {
         // ImGui 1.86 has no auto-resizing child: the seats take the height they measured last frame.
@@ -395,11 +467,10 @@ void draw_lobby(LauncherModel* m, const LauncherTheme* theme) {
         seats_column(m, t, np, s);
         end_container(true);
         ImGui::Dummy(ImVec2(0, 12));
-        begin_container("lobby_side", ImVec2(0, 320), 0, 0);
-        draw_lobby_chat(m, theme, np, false);
+        begin_container("lobby_side", ImVec2(0, side_tabs_shown(m) ? 520.0f : 320.0f), 0, 0);
+        side_column(m, theme, np, unread);
         end_container(false);
     }
-    np_lobby_chat_unread(m, np);
     draw_lobby_mods_popup(m, theme, np, s.local_is_host);
     if (!m->np_mods_open && !s.cannot_launch) draw_lobby_mod_files_popup(m, theme, np, s.local_is_host);
     settings_modal(m, theme, np, s);

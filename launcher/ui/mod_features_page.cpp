@@ -187,6 +187,13 @@ void draw_detail(LauncherModel* m, const ModFeatureList& list, const LauncherThe
     const ImVec4 muted = ui_vec(t->text_muted);
     ImGui::TextColored(ui_vec(t->accent2), "%s", f.name);
     shim_publish("##feature_name");
+    if (m->quick_mods && p->set_quick_access) {
+        bool quick = f.quick_access != 0;
+        if (ImGui::Checkbox("Show in Quick Mods", &quick) &&
+            !p->set_quick_access(p->user_data, f.package_id, f.id, quick ? 1 : 0))
+            mod_note_error(m);
+        shim_publish("Show in Quick Mods");
+    }
     if (f.channel == 1 || f.channel == 2) {
         ImGui::SameLine();
         ImGui::TextColored(ui_vec(f.channel == 1 ? t->warn : t->accent2), "%s", f.channel == 1 ? "EXPERIMENTAL" : "DEVELOPER");

@@ -236,6 +236,54 @@ TEST_F(LauncherDriver, PlayRefusedEndsTheScript) {
     launcher_script_set_play_handler(nullptr);
 }
 
+// Once a step leaves the model at play, the lobby's wait for the match start that follows is skipped:
+// at once when Play is granted in the step, or at the first step after the launch commit granted it.
+TEST_F(LauncherDriver, PlaySkipsAFollowingWaitForTheMatchStart) {
+    static int waits;
+    launcher_script_set_netplay_handler([](LauncherModel*, const char* cmd) {
+        if (std::strcmp(cmd, "wait-start")) return 1;
+        ++waits;
+        return 0;  // the match never starts
+    });
+    const struct {
+        const char* script;
+        bool prepared;  // the launch commit runs first and grants Play later
+        bool skipped;
+    } cases[] = {
+        {"play;netplay:wait-start;quit", false, true},
+        {"play;netplay:wait-start;quit", true, true},
+        {"play;wait:0;netplay:wait-start;quit", false, false},
+    };
+    for (const auto& c : cases) {
+        static bool prepared;
+        prepared = c.prepared;
+        launcher_script_set_play_handler([](LauncherModel* m) {
+            if (prepared) m->launch_state = 1;
+            else m->action = kActionPlay;
+            return 1;
+        });
+        m_->action = kActionNone;
+        m_->launch_state = 0;
+        load(c.script);
+        EXPECT_FALSE(step_err().first) << c.script;
+        if (c.prepared) {
+            EXPECT_FALSE(step()) << "waiting while the launch is prepared";
+            m_->launch_state = 0;
+            m_->action = kActionPlay;  // the commit succeeded
+            EXPECT_FALSE(step());
+        }
+        // The game ran and came back: the script goes on from where it was.
+        m_->action = kActionNone;
+        waits = 0;
+        bool done = false;
+        for (int i = 0; i < 3 && !done; ++i) done = step();
+        EXPECT_EQ(done, c.skipped) << c.script << (c.prepared ? " (prepared)" : "");
+        EXPECT_EQ(waits == 0, c.skipped) << c.script;
+    }
+    launcher_script_set_play_handler(nullptr);
+    launcher_script_set_netplay_handler(nullptr);
+}
+
 TEST_F(LauncherDriver, UnknownCommandsAndRefusedNetplay) {
     load("frobnicate:1;netplay:host");
     EXPECT_EQ(step_err().second, "[dbg] unknown command: frobnicate:1\n");

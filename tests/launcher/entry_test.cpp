@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -16,6 +17,7 @@
 #include "launcher/launcher.h"
 #include "launcher/launcher_model.h"
 #include "launcher/theme.h"
+#include "persist/atomic_file.h"
 #include "settings/app_config.h"
 #include "tests/launcher/launcher_child.h"
 #include "tests/launcher/shot_probe.h"
@@ -498,6 +500,71 @@ TEST(LauncherRomSidecar, WrittenOnlyWhenNoHostStepOwnsIt) {
     }
 }
 
+// Whatever identity the host names (a CRC, a digest list, an accepted image), an image that does not
+// match it gets no sidecar; a host that names none takes any readable image.
+TEST(LauncherRomSidecar, OnlyAVerifiedImageWhereTheHostNamesOne) {
+    const std::string rom = test_binary_path("cartridge/gridholt.bin");
+    static const char* const kWrongSha1[] = {"0000000000000000000000000000000000000000"};
+    static const char kWrongDigest[32] = {};
+    static const char* const kWrongSha256[] = {kWrongDigest};
+    static const KnownImage kAccepted[] = {{"Other game", nullptr, "0000000000000000000000000000000000000000", nullptr, 1,
+                                            nullptr}};
+    struct Case {
+        const char* what;
+        void (*host)(LauncherHostDesc*);
+        bool written;
+    } cases[] = {
+        {"no identity", [](LauncherHostDesc*) {}, true},
+        {"its CRC", [](LauncherHostDesc* d) { d->expected_crc32 = kGameImageCrc32, d->expected_crc32_set = 1; }, true},
+        {"another CRC", [](LauncherHostDesc* d) { d->expected_crc32 = kGameImageCrc32 ^ 1, d->expected_crc32_set = 1; },
+         false},
+        {"another SHA-1", [](LauncherHostDesc* d) { d->expected_sha1_list = kWrongSha1, d->expected_sha1_count = 1; }, false},
+        {"another SHA-256",
+         [](LauncherHostDesc* d) { d->expected_sha256_list = kWrongSha256, d->expected_sha256_count = 1; }, false},
+        {"another accepted image", [](LauncherHostDesc* d) { d->known_images = kAccepted, d->known_image_count = 1; },
+         false},
+    };
+    for (const Case& c : cases) {
+        const std::string dir = test_make_temp_dir("rom_sidecar_identity") + "/";
+        LauncherHostDesc d{};
+        d.console_name = "SEGA GENESIS";
+        c.host(&d);
+        LauncherSettingsRecord s{};
+        auto m = std::make_unique<LauncherModel>();
+        launcher_model_init(m.get(), &s, &d, rom.c_str());
+        launcher_rom_sidecar_write(m.get(), dir.c_str());
+        EXPECT_EQ(access((dir + "rom.cfg").c_str(), F_OK) == 0, c.written) << c.what << " (verdict " << m->rom_state << ")";
+    }
+}
+
+// A sidecar that cannot be begun says so; one begun but not published says it was not finished, and
+// the rom.cfg already there stays as it was.
+TEST(LauncherRomSidecar, FailedSavesAreNamed) {
+    const std::string rom = test_binary_path("cartridge/gridholt.bin");
+    LauncherHostDesc d{};
+    d.console_name = "SEGA GENESIS";
+    LauncherSettingsRecord s{};
+    auto m = std::make_unique<LauncherModel>();
+    launcher_model_init(m.get(), &s, &d, rom.c_str());
+    const std::string missing = test_make_temp_dir("rom_sidecar_fail") + "/no/such/folder/";
+    testing::internal::CaptureStderr();
+    launcher_rom_sidecar_write(m.get(), missing.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[launcher] Could not save " + missing + "rom.cfg: No such file or directory\n");
+
+    const std::string dir = test_make_temp_dir("rom_sidecar_fail") + "/";
+    ASSERT_TRUE(test_write_file(dir + "rom.cfg", "/earlier/choice.bin\n"));
+    AtomicFileOps ops = vantor_atomic_file_system_ops();
+    ops.rename = [](const char*, const char*) { return errno = EIO, -1; };
+    vantor_atomic_file_set_ops(&ops);
+    testing::internal::CaptureStderr();
+    launcher_rom_sidecar_write(m.get(), dir.c_str());
+    vantor_atomic_file_set_ops(nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[launcher] Could not finish saving " + dir + "rom.cfg: Input/output error\n");
+    EXPECT_EQ(test_read_file(dir + "rom.cfg"), "/earlier/choice.bin\n");
+}
+
 // ---- The runner with its launcher ----
 
 class RunnerLauncher : public testing::Test {
@@ -592,6 +659,33 @@ TEST_F(RunnerLauncher, ForgedImageRefusedAtPlayLeavesTheCache) {
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.err.find("[dbg] Play refused by the normal launch gate\n"), std::string::npos) << r.err;
     EXPECT_EQ(test_read_file(data_ + "/rom-KTB.cfg"), "/earlier/choice.bin\n");
+}
+
+// A run that ends on a verified cartridge leaves its real path in rom.cfg in the folder it was started
+// in and beside the program, whichever way it ends.
+TEST_F(RunnerLauncher, TheRomSidecarIsWrittenHereAndBesideTheProgram) {
+    char real[4096], here[4096];
+    ASSERT_NE(realpath(cartridge().c_str(), real), nullptr);
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    const std::string beside = test_runner_path().substr(0, test_runner_path().rfind('/') + 1) + "rom.cfg";
+    const std::string local = std::string(here) + "/rom.cfg";
+    const struct {
+        const char* what;
+        LauncherChildEnv env;
+    } cases[] = {
+        {"closed", {{"WYX_SMOKE_FRAMES", "3"}, {"WYX_TEST_HIDDEN", "1"}}},
+        {"played", {{"WYX_SCRIPT", "wait:2;play"}, {"WYX_TEST_HIDDEN", "1"}}},
+    };
+    for (const auto& c : cases) {
+        std::remove(beside.c_str());
+        std::remove(local.c_str());
+        LauncherChildRun r = run({"--launcher", "--max-frames", "10", cartridge()}, c.env);
+        EXPECT_EQ(r.exit_code, 0) << c.what << r.err;
+        EXPECT_EQ(test_read_file(local), std::string(real) + "\n") << c.what;
+        EXPECT_EQ(test_read_file(beside), std::string(real) + "\n") << c.what;
+    }
+    std::remove(beside.c_str());
+    std::remove(local.c_str());
 }
 
 TEST_F(RunnerLauncher, ClosingKeepsWhatTheUserDidNotChange) {

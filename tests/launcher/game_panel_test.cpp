@@ -740,6 +740,45 @@ TEST_F(DiscChecks, SelectorLabelsAndOneDisc) {
     EXPECT_FALSE(drawn("##disc_selection")) << "a locked disc hides the selector";
 }
 
+// Which note a verification leaves: a wrong disc names what is known of the two serials; the
+// verifier's own note shows only where the track layout is checked (netplay) and was not accepted.
+TEST_F(DiscChecks, DiscNoteByVerification) {
+    const struct {
+        int loaded, match;
+        const char *disc, *needed, *text;
+        int netplay, tracks_ok;
+        const char* note;
+        bool serious;
+    } cases[] = {
+        {1, 2, "SLUS-00001", "SLUS-00002", "", 0, 1, "This disc is SLUS-00001. This build needs SLUS-00002.", true},
+        {1, 2, "SLUS-00001", "", "", 0, 1, "This disc is SLUS-00001. This build is made for another disc.", true},
+        {1, 2, "", "SLUS-00002", "", 0, 1, "No serial was found on this disc. This build needs SLUS-00002.", true},
+        {1, 2, "", "", "Track 2 is missing.", 1, 0, "Track 2 is missing.", false},
+        {1, 2, "", "", "", 1, 0, "", false},
+        {1, 1, "SLUS-00001", "SLUS-00001", "Track 2 is missing.", 1, 0, "Track 2 is missing.", false},
+        {1, 1, "SLUS-00001", "SLUS-00001", "Track 2 is missing.", 0, 0, "", false},
+        {1, 1, "SLUS-00001", "SLUS-00001", "Track 2 is missing.", 1, 1, "", false},
+        {0, 2, "SLUS-00001", "SLUS-00002", "Track 2 is missing.", 1, 0, "", false},
+    };
+    for (const auto& c : cases) {
+        m_->rom_loaded = c.loaded;
+        m_->serial_match = c.match;
+        std::snprintf(m_->disc_serial, sizeof m_->disc_serial, "%s", c.disc);
+        std::snprintf(m_->required_serial, sizeof m_->required_serial, "%s", c.needed);
+        std::snprintf(m_->disc_note_text, sizeof m_->disc_note_text, "%s", c.text);
+        m_->netplay_enabled = uint8_t(c.netplay);
+        m_->disc_tracks_ok = c.tracks_ok;
+        char note[256];
+        bool serious = !c.serious;
+        EXPECT_STREQ(launcher_model_disc_note(m_.get(), note, sizeof note, &serious), c.note)
+            << c.disc << "/" << c.needed << " netplay " << c.netplay;
+        EXPECT_EQ(serious, c.serious) << c.note;
+        m_->disc_verdict = 3;
+        gui_.frame(draw_);
+        EXPECT_EQ(drawn("##disc_note"), c.note[0] != '\0') << c.note;
+    }
+}
+
 TEST_F(DiscChecks, WrongSerialNoteIsRevealedOnTwoFrames) {
     m_->rom_loaded = 1;
     m_->disc_verdict = 3;
@@ -748,8 +787,8 @@ TEST_F(DiscChecks, WrongSerialNoteIsRevealedOnTwoFrames) {
     std::snprintf(m_->required_serial, sizeof m_->required_serial, "%s", "SLUS-00002");
     char note[256];
     bool serious = false;
-    disc_note(m_.get(), note, sizeof note, &serious);
-    EXPECT_STREQ(note, "This disc is SLUS-00001. This build needs SLUS-00002.");
+    EXPECT_STREQ(launcher_model_disc_note(m_.get(), note, sizeof note, &serious),
+                 "This disc is SLUS-00001. This build needs SLUS-00002.");
     EXPECT_TRUE(serious);
     std::vector<bool> reveals;
     for (int i = 0; i < 4; ++i) {

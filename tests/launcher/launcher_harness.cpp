@@ -7,7 +7,9 @@
 // the chosen controller's place + 1), host_jobs (1: a job table whose poll is counted),
 // background_style and scanline_alpha (theme overrides), emoji_text (a text the root window draws
 // through the emoji display), motion (the host reads a gyroscope), custom_content (1: a host
-// importer with an import running).
+// importer with an import running), lobby (plain or tpak: a netplay back end sitting in a two-player
+// lobby with a chat line from the other player, and a host cartridge library, a Transfer Pak one
+// for tpak).
 // With "entry = 1" the run goes through the launcher's entry instead, as a host would call it, with
 // settings (the settings.ini it writes back), cache (the ROM-path cache), config (a config.ini
 // host's file), verify_stop (1: the media check asks to stop) and netplay (accept: a back end
@@ -163,6 +165,49 @@ VantorLauncherCCustomContentImporter running_importer() {
     return c;
 }
 
+// A back end in a two-player lobby hosted by the local player, whose chat holds one line of the guest.
+VantorLauncherCNetplayCallbacks lobby_netplay() {
+    VantorLauncherCNetplayCallbacks np{};
+    np.in_lobby = [](void*) { return 1; };
+    np.local_is_host = [](void*) { return 1; };
+    np.lobby_max_players = [](void*) { return 2; };
+    np.member_count = [](void*) { return 2; };
+    np.member_get = [](void*, int i, NpLobbyMember* out) {
+        *out = NpLobbyMember{};
+        out->seat = i;
+        std::snprintf(out->name, sizeof out->name, "%s", i ? "Guest" : "Host");
+        out->is_host = out->is_local = i == 0;
+        out->ready = 1;
+        out->rtt_ms = -1;
+        return 1;
+    };
+    np.lobby_chat_count = [](void*) { return 1; };
+    np.lobby_chat_get = [](void*, int, NpChatLine* out) {
+        *out = NpChatLine{};
+        std::snprintf(out->sender, sizeof out->sender, "%s", "Guest");
+        std::snprintf(out->text, sizeof out->text, "%s", "ready when you are");
+        out->serial = 1;
+        return 1;
+    };
+    np.lobby_chat_send = [](void*, const char*) { return 1; };
+    return np;
+}
+
+LauncherCartridgeLibrary lobby_library(bool transfer_pak) {
+    LauncherCartridgeLibrary lib{};
+    lib.cartridge_count = 1;
+    lib.cartridge_get = [](void*, int, char* name, int name_size, char* path, int path_size, int* verified) {
+        std::snprintf(name, size_t(name_size), "%s", "Pocket Cart");
+        std::snprintf(path, size_t(path_size), "%s", "/carts/pocket.gb");
+        *verified = 1;
+        return 1;
+    };
+    lib.chosen = [](void*) { return 1; };
+    lib.game_ready = [](void*) { return 1; };
+    lib.transfer_pak = transfer_pak ? 1 : 0;
+    return lib;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -206,6 +251,13 @@ int main(int argc, char** argv) {
     if (get("host_jobs", "0") == "1") d.jobs = &jobs;
     static const VantorLauncherCCustomContentImporter importer = running_importer();
     if (get("custom_content", "0") == "1") d.custom_content = &importer;
+    static const VantorLauncherCNetplayCallbacks lobby_np = lobby_netplay();
+    static const LauncherCartridgeLibrary library = lobby_library(get("lobby", "") == "tpak");
+    if (kv.count("lobby")) {
+        d.netplay = &lobby_np;
+        d.netplay_enabled = 1;
+        d.cartridge_library = &library;
+    }
     static VantorLauncherCModProvider slow{};
     s_prepare_frames = std::atoi(get("commit_frames", "0").c_str());
     s_close_in_commit = get("close_in_commit", "0") == "1";

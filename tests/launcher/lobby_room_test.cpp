@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/launcher_model.h"
 #include "launcher/netplay/lobby_room.h"
 #include "launcher/netplay/lobby_snapshot.h"
 #include "launcher/netplay/match_start.h"
@@ -259,6 +260,148 @@ TEST(LobbyRoom, LayoutByWidth) {
             EXPECT_GT(side->Pos.y, seats->Pos.y);
         }
     }
+}
+
+// A host cartridge library with one verified slot; game_ready follows the test's flag.
+struct RoomLibrary {
+    static int s_ready;
+    static LauncherCartridgeLibrary table(bool transfer_pak) {
+        LauncherCartridgeLibrary t{};
+        t.cartridge_count = 1;
+        t.cartridge_get = [](void*, int, char* name, int name_size, char* path, int path_size, int* verified) {
+            std::snprintf(name, size_t(name_size), "%s", "Pocket Cart");
+            std::snprintf(path, size_t(path_size), "%s", "/carts/pocket.gb");
+            *verified = 1;
+            return 1;
+        };
+        t.chosen = [](void*) { return 1; };
+        t.game_ready = [](void*) { return s_ready; };
+        t.transfer_pak = transfer_pak ? 1 : 0;
+        return t;
+    }
+};
+int RoomLibrary::s_ready = 1;
+
+float rect_y(const char* name) {
+    ShimRect r{};
+    return shim_item_rect(name, &r) ? r.y : -1.0f;
+}
+
+// Where the cartridge library goes: a Transfer Pak library has its own tab beside the chat; any
+// other sits over the seats under its header with the chat alone at the side; none shows neither.
+TEST(LobbyRoom, CartridgeLibraryPlaces) {
+    struct Case {
+        const char* what;
+        int library;  // 0 none, 1 plain, 2 Transfer Pak
+        float width;
+        bool tabs, header;
+        float side_h;  // narrow layouts only
+    } cases[] = {
+        {"no library", 0, 1000, false, false, 0},
+        {"plain library", 1, 1000, false, true, 0},
+        {"Transfer Pak library", 2, 1000, true, false, 0},
+        {"plain library, narrow", 1, 700, false, true, 320},
+        {"Transfer Pak library, narrow", 2, 700, true, false, 520},
+    };
+    for (const Case& c : cases) {
+        Room r;
+        r.np.with_chat();
+        r.members = {member(0, "Ann"), member(1, "Bob")};
+        r.members[0].is_local = 1;
+        const LauncherCartridgeLibrary lib = RoomLibrary::table(c.library == 2);
+        r.m->cartridge_library = c.library ? &lib : nullptr;
+        ImGui::GetIO().DisplaySize = ImVec2(c.width + 2 * ImGui::GetStyle().WindowPadding.x, 800);
+        const std::string text = r.room();
+        EXPECT_EQ(rect_y("tab:Cartridges") >= 0, c.tabs) << c.what;
+        EXPECT_EQ(rect_y("tab:Chat") >= 0, c.tabs) << c.what;
+        EXPECT_EQ(rect_y("Cartridges") >= 0, c.header) << c.what << ": the header over the seats";
+        EXPECT_EQ(drawn_text_has(text, "Cartridges"), c.library != 0) << c.what;
+        EXPECT_EQ(drawn_text_has(text, "Pocket Cart"), c.library != 0) << c.what << ": the library starts shown";
+        EXPECT_EQ(drawn_text_has(text, "Say hello"), c.library != 2) << c.what << ": the chat is behind its tab";
+        if (c.header) EXPECT_LT(rect_y("Cartridges"), rect_y("My game")) << c.what;
+        ImGuiWindow *seats = nullptr, *side = nullptr;
+        for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+            if (w->Active && w->ParentWindow && std::string(w->ParentWindow->Name) == "##test_root")
+                (seats ? side : seats) = w;
+        ASSERT_TRUE(seats && side) << c.what;
+        if (c.header) {
+            ShimRect header{};
+            ASSERT_TRUE(shim_item_rect("Cartridges", &header));
+            EXPECT_GE(header.x, seats->Pos.x) << c.what;
+            EXPECT_LE(header.x + header.w, seats->Pos.x + seats->Size.x + 1) << c.what << ": inside the seats column";
+        }
+        if (c.side_h > 0) EXPECT_FLOAT_EQ(side->Size.y, c.side_h) << c.what;
+    }
+}
+
+// The Transfer Pak tabs switch the side column, and the Chat tab's bubble turns blue while another
+// player's line is unread.
+TEST(LobbyRoom, SideTabsSwitchAndMarkUnreadChat) {
+    Room r;
+    r.np.with_chat();
+    r.members = {member(0, "Ann"), member(1, "Bob")};
+    r.members[0].is_local = 1;
+    const LauncherCartridgeLibrary lib = RoomLibrary::table(true);
+    r.m->cartridge_library = &lib;
+    auto blue_drawn = [&] {
+        r.ui.frame([&] { draw_lobby(r.m.get(), &r.ui.theme); });
+        const ImDrawData* d = ImGui::GetDrawData();
+        for (int i = 0; d && i < d->CmdListsCount; ++i)
+            for (const ImDrawVert& v : d->CmdLists[i]->VtxBuffer)
+                if (v.col == IM_COL32(64, 144, 255, 255)) return true;
+        return false;
+    };
+    r.room();
+    EXPECT_FALSE(blue_drawn()) << "an empty chat has nothing unread";
+    r.np.chat = {chat_line("Bob", "bob", "hi", 1)};
+    EXPECT_TRUE(blue_drawn());
+    r.click("tab:Chat");
+    EXPECT_EQ(r.m->np_lobby_tab, 1);
+    std::string text = r.room();
+    EXPECT_TRUE(drawn_text_has(text, "hi"));
+    EXPECT_FALSE(drawn_text_has(text, "Pocket Cart"));
+    EXPECT_FALSE(drawn_text_has(text, "CHAT")) << "no heading inside its tab";
+    r.m->np_lobby_chat_seen = 1;  // the panel scrolled to the line
+    EXPECT_FALSE(blue_drawn());
+    r.click("tab:Cartridges");
+    EXPECT_EQ(r.m->np_lobby_tab, 0);
+    text = r.room();
+    EXPECT_TRUE(drawn_text_has(text, "Pocket Cart"));
+    EXPECT_FALSE(drawn_text_has(text, "Say hello"));
+
+    // Leaving the lobby room while out of the lobby starts the next one on the Cartridges tab.
+    r.m->np_lobby_tab = 1;
+    r.m->view = kViewLobbyRoom;
+    launcher_model_set_view(r.m.get(), kViewDashboard);
+    EXPECT_EQ(r.m->np_lobby_tab, 1) << "still in the lobby";
+    r.in_lobby = 0;
+    launcher_model_set_view(r.m.get(), kViewLobbyRoom);
+    EXPECT_EQ(r.m->np_lobby_tab, 0);
+    EXPECT_EQ(r.m->np_lobby_chat_seen, 0);
+    EXPECT_EQ(r.m->np_lobby_chat_last, 0);
+}
+
+// The local game is ready only when the launcher could launch and the library's game is ready too.
+TEST(LobbyRoom, LocalGameReadyAsksTheLibrary) {
+    static int s_told;
+    struct Case {
+        bool verified, library;
+        int game_ready, told;
+    } cases[] = {{true, false, 0, 1}, {true, true, 1, 1}, {true, true, 0, 0}, {false, true, 1, 0}};
+    for (const Case& c : cases) {
+        Room r;
+        r.members = {member(0, "Ann"), member(1, "Bob")};
+        r.members[0].is_local = 1;
+        r.np.table.set_local_game_ready = [](void*, int ready) { s_told = ready; };
+        const LauncherCartridgeLibrary lib = RoomLibrary::table(false);
+        r.m->cartridge_library = c.library ? &lib : nullptr;
+        RoomLibrary::s_ready = c.game_ready;
+        r.verified(c.verified);
+        s_told = -1;
+        r.room();
+        EXPECT_EQ(s_told, c.told) << c.verified << c.library << c.game_ready;
+    }
+    RoomLibrary::s_ready = 1;
 }
 
 TEST(LobbyRoom, KeepMySeatDeclinesForThirtySeconds) {

@@ -2,6 +2,7 @@
 // lists, resources, and the binding widget with its capture, in headless GUI frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -855,6 +856,54 @@ TEST_F(FeaturesPage, InputDisplaySwitchesTheOsdSibling) {
     gui_.frame(body_);
     ASSERT_TRUE(gui_.click("On", body_));
     EXPECT_EQ(c.features[1].enabled, 1);
+}
+
+// The box needs both the host's Quick Mods tile and the provider's slot; what it sets shows in the
+// tile, and a refused change lands in the notice.
+TEST_F(FeaturesPage, ShowInQuickModsBox) {
+    struct Case {
+        bool tile, slot, drawn;
+    };
+    for (const Case k : {Case{false, false, false}, Case{true, false, false}, Case{false, true, false},
+                         Case{true, true, true}}) {
+        Catalog c;
+        c.features = {feature("p", "f", "Feature"), feature("p", "g", "Other")};
+        if (k.slot)
+            c.fake.set_quick_access = [&c](const char* pkg, const char* id, int on) {
+                for (auto& f : c.features)
+                    if (!std::strcmp(f.package_id, pkg) && !std::strcmp(f.id, id)) f.quick_access = on;
+                return 1;
+            };
+        use(c);
+        m_->quick_mods = k.tile ? 1 : 0;
+        m_->mod_feature_selected = 0;
+        gui_.frame(body_);
+        gui_.frame(body_);
+        ShimRect r;
+        ASSERT_EQ(shim_item_rect("Show in Quick Mods", &r), k.drawn) << k.tile << k.slot;
+        if (!k.drawn) continue;
+        EXPECT_TRUE(mod_quick_list(m_->mod_provider).empty());
+        ASSERT_TRUE(gui_.click("Show in Quick Mods", body_));
+        auto called = [&c](const char* call) { return std::count(c.fake.calls.begin(), c.fake.calls.end(), call); };
+        ASSERT_EQ(called("set_quick_access(p,f,1)"), 1);
+        const auto listed = mod_quick_list(m_->mod_provider);
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_STREQ(listed[0].feature.name, "Feature");
+        gui_.frame(body_);
+        ASSERT_TRUE(gui_.click("Show in Quick Mods", body_));
+        EXPECT_EQ(called("set_quick_access(p,f,0)"), 1);
+        EXPECT_TRUE(mod_quick_list(m_->mod_provider).empty());
+
+        c.fake.set_quick_access = [&c](const char*, const char*, int) {
+            c.error = "quick access is locked";
+            return 0;
+        };
+        use(c);
+        gui_.frame(body_);
+        ASSERT_TRUE(gui_.click("Show in Quick Mods", body_));
+        EXPECT_STREQ(m_->notice, "quick access is locked");
+        EXPECT_EQ(c.features[0].quick_access, 0);
+    }
 }
 
 TEST_F(FeaturesPage, AReadOnlyOptionIsNeverWritten) {

@@ -120,15 +120,6 @@ TEST_F(SettingsPanels, RewindOffDisablesItsButtons) {
 }
 
 TEST_F(SettingsPanels, HostRowsAndOrders) {
-    struct Size {
-        int width, aspect;
-        const char* text;
-    } sizes[] = {{0, 0, "960 \xc3\x97 720"}, {1920, 2, "1920 \xc3\x97 822"}, {1280, 1, "1280 \xc3\x97 720"}};
-    for (const Size& s : sizes) {
-        m_->settings.window_width = s.width;
-        m_->settings.display_aspect = s.aspect;
-        EXPECT_STREQ(window_size_text(m_.get()), s.text);
-    }
     // A renderer choice with an empty id list does not select the full order.
     m_->rewind_available = 0;
     m_->renderer_choice = 1;
@@ -165,6 +156,78 @@ TEST_F(SettingsPanels, HostRowsAndOrders) {
     draw();
     ASSERT_TRUE(click("row:Language"));
     EXPECT_EQ(m_->settings.language_index, 0);
+}
+
+// Every cycle row of the display section steps and labels its value through the model's own
+// cycler and label, from in-table and out-of-table starts alike.
+TEST_F(SettingsPanels, DisplayCycleRowsFollowTheModel) {
+    static const char* const layouts[] = {"Stacked", "Side by side", "Single"};
+    m_->window_size_supported = 1;
+    m_->scaling_filter_supported = 1;
+    m_->layout_names = layouts;
+    m_->layout_count = 3;
+    m_->screen_kind_supported = 1;
+    m_->interp_supported = 1;
+    m_->interp_rate_class = 4;
+    m_->settings.frame_interpolation = 1;
+    struct Case {
+        const char* row;
+        int LauncherSettingsRecord::*field;
+        int start;
+        void (*cycle)(LauncherModel*);
+        const char* (*label)(const LauncherModel*);
+    } cases[] = {
+        {"row:Window size", &LauncherSettingsRecord::window_width, 1600, launcher_model_cycle_window_size,
+         launcher_model_window_size_label},
+        {"row:Window size", &LauncherSettingsRecord::window_width, 1000, launcher_model_cycle_window_size,
+         launcher_model_window_size_label},
+        {"row:Scaling filter", &LauncherSettingsRecord::linear_filtering, 0, launcher_model_cycle_scaling_filter,
+         launcher_model_scaling_filter_label},
+        {"row:Screen layout", &LauncherSettingsRecord::display_layout, -2, launcher_model_cycle_display_layout,
+         launcher_model_display_layout_label},
+        {"row:Screen layout", &LauncherSettingsRecord::display_layout, 9, launcher_model_cycle_display_layout,
+         launcher_model_display_layout_label},
+        {"row:Screen model", &LauncherSettingsRecord::screen_kind, 2, launcher_model_cycle_screen_kind,
+         launcher_model_screen_kind_label},
+        {"row:Presentation target", &LauncherSettingsRecord::interp_target, 240, launcher_model_cycle_interp_fps,
+         launcher_model_interp_fps_label},
+        {"row:Presentation target", &LauncherSettingsRecord::interp_target, 0, launcher_model_cycle_interp_fps,
+         launcher_model_interp_fps_label},
+    };
+    for (const Case& c : cases) {
+        m_->settings.*c.field = c.start;
+        m_->settings.sharp_fractional = 0;
+        draw();
+        for (int step = 0; step < 5; ++step) {
+            LauncherModel want = *m_;
+            const std::string before = c.label(m_.get());
+            ShimRect r{};
+            ASSERT_TRUE(shim_item_rect(c.row, &r)) << c.row;
+            EXPECT_GE(r.w + 0.5f, ImGui::CalcTextSize(before.c_str()).x) << c.row << " shows " << before;
+            ASSERT_TRUE(click(c.row)) << c.row;
+            c.cycle(&want);
+            EXPECT_EQ(m_->settings.*c.field, want.settings.*c.field) << c.row << " from " << before;
+            EXPECT_EQ(m_->settings.sharp_fractional, want.settings.sharp_fractional) << c.row;
+        }
+    }
+}
+
+// The frame-blending row says what blending does, in both row orders.
+TEST_F(SettingsPanels, FrameBlendingTooltip) {
+    m_->frame_blend_supported = 1;
+    for (bool deep : {true, false}) {
+        m_->rewind_available = deep;
+        draw();
+        ShimRect r{};
+        ASSERT_TRUE(shim_item_rect("##frame_blend", &r)) << deep;
+        gui_.pointer(r.x + r.w / 2, r.y + r.h / 2);
+        for (int i = 0; i < 60; ++i) gui_.frame([&] { body(); });
+        EXPECT_EQ(headless_tooltip_text(),
+                  "Averageeachframewiththepreviousone.Steadiesalternate-frameflickertransparency(thrusters,"
+                  "explosions)asaCRTwould;costsalittlemotionghosting.")
+            << deep;
+        gui_.pointer(-1, -1);
+    }
 }
 
 TEST_F(SettingsPanels, Ps2ShowsFullscreenOnly) {

@@ -11,6 +11,7 @@
 
 #include "launcher/launcher_images.h"
 #include "launcher/launcher_model.h"
+#include "launcher/model_ops.h"
 #include "launcher/theme.h"
 #include "launcher/ui/game/game_look.h"
 #include "launcher/ui/imgui_shim.h"
@@ -122,7 +123,7 @@ void draw_checklist(LauncherModel* m, const LauncherTheme& t) {
 void draw_note(LauncherModel* m, const LauncherTheme& t, float w, bool reveal) {
     char note[256];
     bool serious = false;
-    disc_note(m, note, sizeof note, &serious);
+    launcher_model_disc_note(m, note, sizeof note, &serious);
     bool revealed = false;
     if (reveal) {
         if (serious && note[0]) {
@@ -163,18 +164,6 @@ const char* disc_headline(const LauncherModel* m) {
         case 3: return "Disc verification failed";
         default: return "Disc not recognized";
     }
-}
-
-void disc_note(const LauncherModel* m, char* out, size_t size, bool* serious) {
-    *serious = false;
-    out[0] = '\0';
-    if (!m->rom_loaded) return;
-    if (m->serial_match == 2 && m->disc_serial[0] && m->required_serial[0]) {
-        std::snprintf(out, size, "This disc is %s. This build needs %s.", m->disc_serial, m->required_serial);
-        *serious = true;
-        return;
-    }
-    lm_copy_text(out, size, m->disc_note_text);
 }
 
 const char* disc_selector_label(const LauncherModel* m, int i) {

@@ -17,7 +17,5 @@ void draw_disc_selector(LauncherModel* m, const LauncherTheme* theme, bool card_
 
 // The headline text of a disc verdict.
 const char* disc_headline(const LauncherModel* m);
-// The note under the check list; serious when the disc is not the one this build needs.
-void disc_note(const LauncherModel* m, char* out, size_t size, bool* serious);
 // The label of disc i of the set ("Disc %d" without a name).
 const char* disc_selector_label(const LauncherModel* m, int i);

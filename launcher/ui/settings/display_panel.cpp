@@ -19,7 +19,9 @@
 namespace {
 
 constexpr float kCycleH = 30.0f;
-constexpr int kInterpFps[7] = {0, 90, 120, 144, 165, 240, 360};
+constexpr const char* kFrameBlendTip =
+    "Average each frame with the previous one.\nSteadies alternate-frame flicker transparency\n(thrusters, "
+    "explosions) as a CRT would; costs a\nlittle motion ghosting.";
 
 struct VsyncChoice {
     int value;
@@ -52,85 +54,42 @@ bool cycle_row(const char* label, const char* value, float w, const LauncherThem
     return pressed;
 }
 
-int next_of(const int* list, int n, int v, int fallback) {
-    for (int i = 0; i < n; ++i)
-        if (list[i] == v) return list[(i + 1) % n];
-    return fallback;
-}
-
-// ---- Rewind ----
-void step_depth(LauncherModel* m) { launcher_model_cycle_rewind_depth(m); }
-const char* depth_label(const LauncherModel* m) { return launcher_model_rewind_depth_label(m); }
-void step_interval(LauncherModel* m) { launcher_model_cycle_rewind_interval(m); }
-const char* interval_label(const LauncherModel* m) { return launcher_model_rewind_interval_label(m); }
-
 void rewind_rows(LauncherModel* m, const LauncherTheme* t) {
     LauncherSettingsRecord& s = m->settings;
     checkbox_row("Rewind", "##rewind_enabled", &s.rewind_enabled, t,
                  "Preview earlier moments and continue from one (F8, or Select+R3).\nTurning rewind off clears the "
                  "stored history.");
     ImGui::BeginDisabled(s.rewind_enabled == 0);
-    const float dw = settings_cycle_w(m, "Rewind buffer", t, step_depth, depth_label);
-    if (cycle_row("Rewind buffer", depth_label(m), dw, t,
+    const float dw = settings_cycle_w(m, "Rewind buffer", t, launcher_model_cycle_rewind_depth,
+                                      launcher_model_rewind_depth_label);
+    if (cycle_row("Rewind buffer", launcher_model_rewind_depth_label(m), dw, t,
                   "How many local rewind snapshots to keep (50 / 60 / 100 / 150 / 200).\nKeeping more history uses more "
                   "memory.\nTakes effect on the next launch.") &&
         s.rewind_enabled)
-        step_depth(m);
-    const float iw = settings_cycle_w(m, "Rewind interval", t, step_interval, interval_label);
-    if (cycle_row("Rewind interval", interval_label(m), iw, t,
+        launcher_model_cycle_rewind_depth(m);
+    const float iw = settings_cycle_w(m, "Rewind interval", t, launcher_model_cycle_rewind_interval,
+                                      launcher_model_rewind_interval_label);
+    if (cycle_row("Rewind interval", launcher_model_rewind_interval_label(m), iw, t,
                   "Frames between rewind snapshots (1 / 4 / 6 / 8 / 12 / 15 / 30).\nSmaller intervals give finer control "
                   "when choosing a moment.\nTakes effect on the next launch.") &&
         s.rewind_enabled)
-        step_interval(m);
+        launcher_model_cycle_rewind_interval(m);
     ImGui::EndDisabled();
 }
 
-// ---- Window size ----
-void step_window(LauncherModel* m) {
-    static constexpr int kWidths[4] = {960, 1280, 1600, 1920};
-    m->settings.window_width = next_of(kWidths, 4, m->settings.window_width, 1280);
-}
-
 void window_size_row(LauncherModel* m, const LauncherTheme* t) {
-    const float w = settings_cycle_w(m, "Window size", t, step_window, window_size_text);
-    if (cycle_row("Window size", window_size_text(m), w, t)) step_window(m);
-}
-
-// ---- Frame interpolation ----
-void step_interp(LauncherModel* m) {
-    const int k = std::clamp(m->interp_rate_class, 0, 7);
-    if (k <= 1) return;
-    int& v = m->settings.interp_target;
-    for (int i = 0; i < k; ++i)
-        if (kInterpFps[i] == v) {
-            v = kInterpFps[(i + 1) % k];
-            return;
-        }
-    v = 90;
-}
-const char* interp_label(const LauncherModel* m) {
-    static char s[24];
-    if (m->settings.interp_target) std::snprintf(s, sizeof s, "%d fps", m->settings.interp_target);
-    else std::snprintf(s, sizeof s, "%s", "Display refresh");
-    return s;
-}
-
-// ---- Scaling filter ----
-void step_scaling(LauncherModel* m) {
-    LauncherSettingsRecord& s = m->settings;
-    if (s.sharp_fractional) s.sharp_fractional = s.linear_filtering = 0;
-    else if (s.linear_filtering) s.linear_filtering = 0, s.sharp_fractional = 1;
-    else s.linear_filtering = 1;
-}
-const char* scaling_label(const LauncherModel* m) {
-    return m->settings.sharp_fractional ? "Sharp fractional" : m->settings.linear_filtering ? "Linear" : "Nearest";
+    const float w = settings_cycle_w(m, "Window size", t, launcher_model_cycle_window_size,
+                                     launcher_model_window_size_label);
+    if (cycle_row("Window size", launcher_model_window_size_label(m), w, t)) launcher_model_cycle_window_size(m);
 }
 
 void filter_rows(LauncherModel* m, const LauncherTheme* t, bool texture_row) {
     LauncherSettingsRecord& s = m->settings;
     if (m->scaling_filter_supported) {
-        const float w = settings_cycle_w(m, "Scaling filter", t, step_scaling, scaling_label);
-        if (cycle_row("Scaling filter", scaling_label(m), w, t)) step_scaling(m);
+        const float w = settings_cycle_w(m, "Scaling filter", t, launcher_model_cycle_scaling_filter,
+                                         launcher_model_scaling_filter_label);
+        if (cycle_row("Scaling filter", launcher_model_scaling_filter_label(m), w, t))
+            launcher_model_cycle_scaling_filter(m);
     } else if (texture_row && m->texture_filter_supported) {
         const float w = settings_cycle_w(m, "Texture filtering", t, launcher_model_toggle_texture_filter,
                                          launcher_model_texture_filter_label);
@@ -278,42 +237,13 @@ void renderer_row(LauncherModel* m, const LauncherTheme* t) {
     if (m->renderer_note && *m->renderer_note) ImGui::TextColored(ui_vec(t->text_muted), "%s", m->renderer_note);
 }
 
-void step_layout(LauncherModel* m) {
-    if (!m->layout_names || m->layout_count <= 0) return;
-    int& i = m->settings.display_layout;
-    i = (i < 0 ? 1 : std::min(i, m->layout_count - 1) + 1) % m->layout_count;
-}
-const char* layout_label(const LauncherModel* m) {
-    if (!m->layout_names) return "Default";
-    const char* n = m->layout_names[std::clamp(m->settings.display_layout, 0, m->layout_count - 1)];
-    return n ? n : "";
-}
-
 void layout_row(LauncherModel* m, const LauncherTheme* t) {
     if (m->layout_count <= 0) return;
-    const float w = settings_cycle_w(m, "Screen layout", t, step_layout, layout_label);
+    const float w = settings_cycle_w(m, "Screen layout", t, launcher_model_cycle_display_layout,
+                                     launcher_model_display_layout_label);
     ImGui::PushID("screen_layout");
-    if (cycle_row("Screen layout", layout_label(m), w, t)) step_layout(m);
+    if (cycle_row("Screen layout", launcher_model_display_layout_label(m), w, t)) launcher_model_cycle_display_layout(m);
     ImGui::PopID();
-}
-
-constexpr const char* kScreenKindNames[4] = {"Raw", "CRT", "Composite", "Trinitron"};
-int screen_kind_count(const LauncherModel* m) {
-    const LauncherSystemProfile* p = m->profile;
-    return p && p->screen_kind_names && p->screen_kind_count > 0 ? p->screen_kind_count : 4;
-}
-const char* screen_kind_at(const LauncherModel* m, int i) {
-    const LauncherSystemProfile* p = m->profile;
-    const char* n = p && p->screen_kind_names && p->screen_kind_count > 0 ? p->screen_kind_names[i] : kScreenKindNames[i];
-    return n ? n : "";
-}
-void step_screen(LauncherModel* m) {
-    const int n = screen_kind_count(m);
-    int& i = m->settings.screen_kind;
-    i = (i < 0 ? 1 : std::min(i, n - 1) + 1) % n;
-}
-const char* screen_label(const LauncherModel* m) {
-    return screen_kind_at(m, std::clamp(m->settings.screen_kind, 0, screen_kind_count(m) - 1));
 }
 
 void scanline_rows(LauncherModel* m, const LauncherTheme* t) {
@@ -412,7 +342,7 @@ void full_order(LauncherModel* m, const LauncherTheme* t) {
     layout_row(m, t);
     aspect_row(m, t);
     filter_rows(m, t, true);
-    if (m->frame_blend_supported) checkbox_row("Frame blending", "##frame_blend", &s.frame_blend, t);
+    if (m->frame_blend_supported) checkbox_row("Frame blending", "##frame_blend", &s.frame_blend, t, kFrameBlendTip);
     if (m->antialiasing_supported) {
         const float w = settings_cycle_w(m, "Antialiasing", t, launcher_model_cycle_aa, launcher_model_aa_label);
         ImGui::PushID("antialiasing");
@@ -424,15 +354,18 @@ void full_order(LauncherModel* m, const LauncherTheme* t) {
         checkbox_row("Affine background smoothing", "##affine_filter", &s.affine_smoothing, t);
     draw_shader_row(m, t);
     if (m->screen_kind_supported) {
-        const float w = settings_cycle_w(m, "Screen model", t, step_screen, screen_label);
-        if (cycle_row("Screen model", screen_label(m), w, t)) step_screen(m);
+        const float w = settings_cycle_w(m, "Screen model", t, launcher_model_cycle_screen_kind,
+                                         launcher_model_screen_kind_label);
+        if (cycle_row("Screen model", launcher_model_screen_kind_label(m), w, t)) launcher_model_cycle_screen_kind(m);
     }
     if (m->scanlines_supported) scanline_rows(m, t);
     if (m->interp_supported && (!m->renderer_choice || s.renderer_index != 0)) {
         checkbox_row("Frame interpolation", "##fi", &s.frame_interpolation, t);
         if (s.frame_interpolation) {
-            const float w = settings_cycle_w(m, "Presentation target", t, step_interp, interp_label);
-            if (cycle_row("Presentation target", interp_label(m), w, t)) step_interp(m);
+            const float w = settings_cycle_w(m, "Presentation target", t, launcher_model_cycle_interp_fps,
+                                             launcher_model_interp_fps_label);
+            if (cycle_row("Presentation target", launcher_model_interp_fps_label(m), w, t))
+                launcher_model_cycle_interp_fps(m);
         }
     }
     if (m->vsync_supported && !draw_vsync_overridden_row(m, t)) vsync_combo(m, t);
@@ -453,7 +386,7 @@ void reduced_order(LauncherModel* m, const LauncherTheme* t) {
     filter_rows(m, t, false);
     if (m->affine_smoothing_supported)
         checkbox_row("Affine background smoothing", "##affine_filter", &s.affine_smoothing, t);
-    if (m->frame_blend_supported) checkbox_row("Frame blending", "##frame_blend", &s.frame_blend, t);
+    if (m->frame_blend_supported) checkbox_row("Frame blending", "##frame_blend", &s.frame_blend, t, kFrameBlendTip);
     if (m->run_ahead_supported) row_run_ahead(m, t);
     if (m->vsync_supported && !draw_vsync_overridden_row(m, t)) vsync_checkbox(m, t);
     draw_shader_row(m, t);
@@ -466,15 +399,6 @@ void reduced_order(LauncherModel* m, const LauncherTheme* t) {
 void hd_pack_chosen(LauncherModel* m, const char* path) {
     if (!path || std::strlen(path) >= sizeof m->settings.hd_pack_dir) return;
     std::snprintf(m->settings.hd_pack_dir, sizeof m->settings.hd_pack_dir, "%s", path);
-}
-
-const char* window_size_text(const LauncherModel* m) {
-    static char s[40];
-    const int w = m->settings.window_width > 0 ? m->settings.window_width : 960;
-    const int a = m->settings.display_aspect;
-    const int h = a == 1 ? w * 9 / 16 : a >= 2 ? w * 9 / 21 : w * 3 / 4;
-    std::snprintf(s, sizeof s, "%d \xc3\x97 %d", w, h);
-    return s;
 }
 
 bool any_deep_display(const LauncherModel* m) {

@@ -12,7 +12,6 @@ void draw_display_controls(LauncherModel* m, const LauncherTheme* t);  // headin
 void draw_display_rows(LauncherModel* m, const LauncherTheme* t);      // the rows alone
 bool any_deep_display(const LauncherModel* m);                     // the full row order applies
 bool draw_vsync_overridden_row(LauncherModel* m, const LauncherTheme* t);  // true: a mod forces vsync off
-const char* window_size_text(const LauncherModel* m);               // "960 × 720"
 void hd_pack_chosen(LauncherModel* m, const char* path);            // the Browse callback
 
 // ---- audio_panel.cpp ----
