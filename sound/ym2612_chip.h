@@ -18,6 +18,7 @@ enum FmEgState : uint8_t {
 constexpr uint16_t kFmMaxAtten = 0x3FF;   // 10-bit attenuation, about 96 dB
 constexpr uint32_t kFmPhaseMask = 0xFFFFF;  // 20-bit phase accumulator
 constexpr uint32_t kFmEgSamplesPerTick = 3; // the envelope advances every third sample
+constexpr uint16_t kFmEgCounterReset = 0xFFD; // the counter at reset: its first tick is three counts before the 1 after the wrap
 constexpr uint8_t kFmEgAnyRate = 63;         // the top envelope rate
 
 // One operator. Registers $30-$9F address it at slot offsets +0, +4, +8, +C = operators 1, 3, 2, 4.
@@ -111,6 +112,7 @@ public:
     uint32_t ssg_mask;                            // bit c * 4 + o: operator o of channel c has SSG-EG on
     uint32_t ssg_live;                            // the same bits: its SSG check may act on the next sample
     uint32_t eg_fresh;                            // the same bits: entered the attack on this sample (cleared after it)
+    uint32_t eg_keyed;                            // the same bits: keyed on this sample into a stepping attack (cleared after it)
     uint32_t eg_busy;                             // the same bits: an envelope step may change it
     uint8_t eg_peak;                              // top rate a busy operator steps at next; kFmEgAnyRate after a change
 

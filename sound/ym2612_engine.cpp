@@ -16,8 +16,10 @@ constexpr int32_t kAccMax = 255;
 constexpr int32_t kCarrierShift = 5;            // a carrier's 14-bit output enters the sum as 9 bits
 constexpr uint32_t kAmPeak = 126;               // AM attenuation at LFO step 0
 
-// Samples per LFO step, $22 bits 0-2: 3.98 Hz .. 72.2 Hz at an 8 MHz clock, as the chip is documented.
-constexpr uint8_t kLfoPeriod[8] = {109, 78, 72, 68, 63, 45, 9, 6};
+// Samples per LFO step, $22 bits 0-2. The chip checks its counter's match on every internal cycle,
+// so the step lands in the sample whose count reaches the limit: one sample sooner at every rate than
+// the documented 3.98 Hz .. 72.2 Hz give.
+constexpr uint8_t kLfoPeriod[8] = {108, 77, 71, 67, 62, 44, 8, 5};
 
 // Series forms of sin, log2 and exp2: the library functions are not constant expressions for every
 // compiler. Within the tables' ranges they agree with them far below the rounding the tables keep.
@@ -246,7 +248,7 @@ inline void FmEngine::clock_envelopes() {
     }
     if (ssg_live) ssg_sample();
     if (++eg_sub >= kFmEgSamplesPerTick) envelope_tick();
-    eg_fresh = 0;
+    eg_fresh = eg_keyed = 0;
 }
 
 void FmEngine::clock() {

@@ -11,6 +11,7 @@ constexpr uint32_t kEgFastRate = 48;          // from here every tick steps
 constexpr uint32_t kEgInstantRate = 62;       // attack at once
 constexpr uint32_t kEgMaxStep = 4;
 constexpr uint16_t kSsgThreshold = 0x200;     // SSG-EG acts from this attenuation
+constexpr int kKeyLateChannels = 2;           // channels 1-2 take a key write a sample after the others
 
 // Rates below 48, one tick in 2^(11 - rate / 4): step or not. Index: [rate & 3][(counter >> shift) & 7].
 constexpr uint8_t kEgStepLow[4][8] = {
@@ -71,7 +72,8 @@ bool ssg_pending(const FmOperator& op) {
     return !held(op);
 }
 
-// Enters the attack. From another phase the chip takes no attack step on this sample.
+// Enters the attack. An SSG-EG restart from another phase takes no attack step on this sample; a
+// key-on does, when the tick is due, unless the attack is instant.
 bool start_attack(FmOperator& op) {
     const bool fresh = op.eg_state != kEgAttack;
     op.eg_state = kEgAttack;
@@ -107,7 +109,7 @@ uint32_t eg_due_rate(uint32_t counter) {
 // heard level does not depend on outside release).
 bool step_operator(FmOperator& op, uint32_t counter, uint32_t due, bool fresh) {
     const bool ssg = (op.ssg & 0x08) != 0;
-    if (fresh) return false;   // the attack starts on the next step
+    if (fresh) return false;   // the attack (or, after an instant one, the decay) starts on the next step
     if (op.eg_state == kEgAttack && op.att == 0) op.eg_state = kEgDecay;
     if (op.eg_state == kEgDecay && op.att >= op.sl) op.eg_state = kEgSustain;
 
@@ -164,8 +166,10 @@ uint32_t fm_envelope_output(const FmOperator& op) {
 }
 
 // A key write reaches operators 2-4 four samples after the chip sees it and operator 1 one
-// sample later still. A key-on starts the attack without a step and without an SSG check on that
-// sample: the chip's SSG inversion follows the key state of the sample before.
+// sample later still; channels 3-6, which the chip takes later in the sample than the write's
+// latch, one sample sooner. A key-on starts the attack with the step of that sample's tick (none when
+// the attack is instant) and without an SSG check on that sample: the chip's SSG inversion follows
+// the key state of the sample before.
 void FmEngine::advance_keys() {
     --key_dirty;
     for (FmChannel& c : ch) {
@@ -174,7 +178,7 @@ void FmEngine::advance_keys() {
         c.key_pipe = (c.key_pipe << 4 | written) & kKeyPipeMask;
         for (int o = 0; o < 4; ++o) {
             FmOperator& op = c.op[o];
-            const uint8_t want = (c.key_pipe >> (o ? 16 : 20) >> o) & 1;
+            const uint8_t want = (c.key_pipe >> ((o ? 16 : 20) - (&c - ch >= kKeyLateChannels ? 4 : 0)) >> o) & 1;
             if (want == op.key_on) continue;
             const uint32_t bit = 1u << ((&c - ch) * 4 + o);
             eg_busy |= bit;
@@ -185,6 +189,7 @@ void FmEngine::advance_keys() {
                 op.ssg_toggle = 0;
                 start_attack(op);
                 eg_fresh |= bit;
+                if (op.eg_rate[kEgAttack] < kEgInstantRate) eg_keyed |= bit;
             } else {
                 // the level heard so far is where the release starts
                 if (op.eg_state != kEgRelease && ssg_inverted(op)) op.att = (kSsgThreshold - op.att) & kFmMaxAtten;
@@ -243,7 +248,7 @@ void FmEngine::envelope_tick() {
             eg_busy &= ~(1u << i);
             continue;
         }
-        if (step_operator(op, eg_counter, due, (eg_fresh >> i) & 1))
+        if (step_operator(op, eg_counter, due, ((eg_fresh & ~eg_keyed) >> i) & 1))
             op.heard = static_cast<uint16_t>(fm_envelope_output(op));
         const uint32_t next = next_rate(op);
         peak = next > peak ? next : peak;

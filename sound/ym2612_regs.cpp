@@ -39,10 +39,10 @@ void FmEngine::reset() {
     std::memset(regs, 0, sizeof regs);
     fnum_latch = fnum3_latch = 0;
     lfo_counter = lfo_sub = 0;
-    eg_counter = 0;
-    eg_sub = 0;
+    eg_counter = kFmEgCounterReset;
+    eg_sub = kFmEgSamplesPerTick - 1;   // the first envelope tick comes on the first sample
     key_dirty = 0;
-    ssg_mask = ssg_live = eg_fresh = 0;
+    ssg_mask = ssg_live = eg_fresh = eg_keyed = 0;
     for (FmChannel& c : ch)
         for (FmOperator& op : c.op) {
             op.att = kFmMaxAtten;
