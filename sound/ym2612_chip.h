@@ -20,6 +20,7 @@ constexpr uint32_t kFmPhaseMask = 0xFFFFF;  // 20-bit phase accumulator
 constexpr uint32_t kFmEgSamplesPerTick = 3; // the envelope advances every third sample
 constexpr uint16_t kFmEgCounterReset = 0xFFD; // the counter at reset: its first tick is three counts before the 1 after the wrap
 constexpr uint8_t kFmEgAnyRate = 63;         // the top envelope rate
+constexpr int8_t kFmLfoHeldSub = -3;         // a held LFO's divider: its first step comes three samples after a period
 
 // One operator. Registers $30-$9F address it at slot offsets +0, +4, +8, +C = operators 1, 3, 2, 4.
 struct FmOperator {
@@ -100,7 +101,7 @@ public:
     uint8_t fnum_latch;                           // $A4-$A6 high byte, committed by $A0-$A2, saved
     uint8_t fnum3_latch;                          // $AC-$AE high byte, committed by $A8-$AA, saved
     uint8_t lfo_counter;                          // 7-bit LFO step, saved
-    uint8_t lfo_sub;                              // samples into the LFO step, saved
+    int8_t lfo_sub;                               // samples into the LFO step (kFmLfoHeldSub..107), saved
     uint16_t eg_counter;                          // 12-bit envelope counter, saved
     uint8_t eg_sub;                               // samples since the last envelope tick (0-2), saved
     uint8_t key_dirty;                            // samples the key pipes still move after a $28 write, saved
