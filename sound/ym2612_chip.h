@@ -114,6 +114,7 @@ public:
     uint32_t ssg_live;                            // the same bits: its SSG check may act on the next sample
     uint32_t eg_fresh;                            // the same bits: entered the attack on this sample (cleared after it)
     uint32_t eg_keyed;                            // the same bits: keyed on this sample into a stepping attack (cleared after it)
+    uint32_t ssg_phase_zero;                      // the same bits: phase restarted by SSG-EG, 0 once this sample's phases moved
     uint32_t eg_busy;                             // the same bits: an envelope step may change it
     uint8_t eg_peak;                              // top rate a busy operator steps at next; kFmEgAnyRate after a change
 
@@ -132,6 +133,7 @@ private:
     void render_runs(size_t n, uint32_t live, uint32_t outputs, FmFrame* out);
     // ym2612_phase.cpp
     void advance_phases();                        // one sample of every phase, LFO PM applied
+    void zero_ssg_phases(uint32_t ops);           // phases of ssg_phase_zero within ops to 0
     void advance_pm_phases(FmChannel& c, uint8_t step);  // one sample of a channel's phases at LFO PM step
     void advance_phases(FmChannel& c) {           // one sample of a channel's phases
         if (lfo_enable && c.pms) {
@@ -142,7 +144,8 @@ private:
     }
     // ym2612_envelope.cpp
     void advance_keys();                          // key pipes one sample on; operators take their delayed key state
-    void ssg_sample();                            // every sample: SSG-EG checks of the operators in ssg_live
+    void ssg_sample();                            // every sample before the step: SSG-EG hold and repeat of the operators in ssg_live
+    void ssg_checks();                            // every sample after the step: their SSG-EG checks and inversion
     void ssg_refresh();                           // ssg_live from the operators' state
     void envelope_tick();                         // every third sample: one envelope step of the eg_busy operators
 };

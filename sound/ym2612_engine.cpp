@@ -255,12 +255,14 @@ inline void FmEngine::clock_envelopes() {
     }
     if (ssg_live) ssg_sample();
     if (++eg_sub >= kFmEgSamplesPerTick) envelope_tick();
+    if (ssg_live) ssg_checks();
     eg_fresh = eg_keyed = 0;
 }
 
 void FmEngine::clock() {
     clock_envelopes();
     advance_phases();
+    if (ssg_phase_zero) zero_ssg_phases(kFmAllOps);
 }
 
 void FmEngine::output(int c, int32_t* left, int32_t* right) {
@@ -311,6 +313,7 @@ void FmEngine::render_samples(size_t n, uint32_t live, uint32_t outputs, FmFrame
         for (uint32_t m = live; m; m &= m - 1) {
             const int c = __builtin_ctz(m);
             advance_phases(ch[c]);
+            if (ssg_phase_zero) zero_ssg_phases(0xFu << (c * 4));
             if ((outputs >> c) & 1) channel_output(ch[c], am_value, &out[i][c][0], &out[i][c][1]);
         }
     }

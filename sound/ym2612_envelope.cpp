@@ -81,21 +81,24 @@ bool start_attack(FmOperator& op) {
     return fresh;
 }
 
-// SSG-EG at or past the threshold, in attack, decay or sustain. True when the attack restarts from
-// another phase.
+// SSG-EG acting on the sample after its check found the level at or past the threshold, in attack,
+// decay or sustain. True when the attack restarts from another phase.
 bool ssg_update(FmOperator& op) {
-    if (op.ssg & 0x01) {   // hold: alternate sets the inversion, the level stays or falls silent
-        if (op.ssg & 0x02) op.ssg_toggle = 1;
+    if (op.ssg & 0x01) {   // hold: the level stays or falls silent
         if (op.eg_state != kEgAttack && !ssg_holds_up(op)) op.att = kFmMaxAtten;
         return false;
     }
-    // repeat: alternate flips the inversion, otherwise the phase restarts; both restart the
-    // attack from the level reached
-    if (op.ssg & 0x02)
+    return start_attack(op);   // repeat: the attack restarts from the level reached
+}
+
+// The check itself, on the level the sample's step left, while the key is on: alternate flips the
+// inversion (on every such sample, so also through a slow attack), alternate with hold sets it.
+void ssg_check(FmOperator& op) {
+    if (!op.key_on || op.eg_state == kEgRelease || op.att < kSsgThreshold) return;
+    if ((op.ssg & 0x03) == 0x02)
         op.ssg_toggle ^= 1;
-    else
-        op.phase = 0;
-    return start_attack(op);
+    else if ((op.ssg & 0x03) == 0x03)
+        op.ssg_toggle = 1;
 }
 
 // Rates below the result make no step at this counter: below 48 a rate steps only when the
@@ -202,9 +205,9 @@ void FmEngine::advance_keys() {
     if (ssg_mask) ssg_refresh();
 }
 
-// The SSG checks run every sample: at or past $200 an operator inverts, holds or repeats in any
-// phase but release; in release it falls silent. An operator keyed on this sample is checked from
-// the next one.
+// Every sample, before the envelope steps, the operators that the last check found at or past $200
+// hold or repeat in any phase but release; in release they fall silent. An operator keyed on this
+// sample acts from the next one.
 void FmEngine::ssg_sample() {
     for (uint32_t m = ssg_live & ~eg_fresh; m; m &= m - 1) {
         const int i = __builtin_ctz(m);
@@ -215,9 +218,22 @@ void FmEngine::ssg_sample() {
                 op.att = kFmMaxAtten;
             else if (ssg_update(op))
                 eg_fresh |= 1u << i;
+            // a repeat without alternate restarts the phase: the sample is heard at phase 0
+            if (!(op.ssg & 0x03)) ssg_phase_zero |= 1u << i;
         }
         op.heard = static_cast<uint16_t>(fm_envelope_output(op));
         if (!ssg_pending(op)) ssg_live &= ~(1u << i);
+    }
+}
+
+// Every sample, after the envelope steps: the SSG checks of the operators at or past $200, whose
+// inversion the sample is heard with.
+void FmEngine::ssg_checks() {
+    for (uint32_t m = ssg_live; m; m &= m - 1) {
+        const int i = __builtin_ctz(m);
+        FmOperator& op = ch[i >> 2].op[i & 3];
+        ssg_check(op);
+        op.heard = static_cast<uint16_t>(fm_envelope_output(op));
     }
 }
 
