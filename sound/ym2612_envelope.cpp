@@ -132,8 +132,7 @@ bool step_operator(FmOperator& op, uint32_t counter, uint32_t due, bool fresh) {
     }
     if (ssg && op.eg_state != kEgRelease && op.att >= kSsgThreshold) return false;   // SSG-EG decays no further than $200
     const uint32_t add = (1u << (step - 1)) << (ssg ? 2 : 0);
-    uint32_t a = op.att + add;
-    if (ssg && op.eg_state == kEgRelease && a >= kSsgThreshold) a = kFmMaxAtten;   // SSG release ends at $200
+    const uint32_t a = op.att + add;   // an SSG release reaching $200 falls silent on the next sample
     op.att = static_cast<uint16_t>(a < kFmMaxAtten ? a : kFmMaxAtten);
     return true;
 }
@@ -232,7 +231,7 @@ void FmEngine::ssg_checks() {
     for (uint32_t m = ssg_live; m; m &= m - 1) {
         const int i = __builtin_ctz(m);
         FmOperator& op = ch[i >> 2].op[i & 3];
-        ssg_check(op);
+        if (!((eg_keyed >> i) & 1)) ssg_check(op);
         op.heard = static_cast<uint16_t>(fm_envelope_output(op));
     }
 }
