@@ -114,7 +114,7 @@ public:
     uint32_t ssg_live;                            // the same bits: its SSG check may act on the next sample
     uint32_t eg_fresh;                            // the same bits: entered the attack on this sample (cleared after it)
     uint32_t eg_keyed;                            // the same bits: keyed on this sample into a stepping attack (cleared after it)
-    uint32_t ssg_phase_zero;                      // the same bits: phase restarted by SSG-EG, 0 once this sample's phases moved
+    uint32_t phase_zero;                          // the same bits: phase restarted (SSG-EG, coming key-on), 0 once this sample's phases moved
     uint32_t eg_busy;                             // the same bits: an envelope step may change it
     uint8_t eg_peak;                              // top rate a busy operator steps at next; kFmEgAnyRate after a change
 
@@ -133,7 +133,7 @@ private:
     void render_runs(size_t n, uint32_t live, uint32_t outputs, FmFrame* out);
     // ym2612_phase.cpp
     void advance_phases();                        // one sample of every phase, LFO PM applied
-    void zero_ssg_phases(uint32_t ops);           // phases of ssg_phase_zero within ops to 0
+    void zero_phases(uint32_t ops);               // phases of phase_zero within ops to 0
     void advance_pm_phases(FmChannel& c, uint8_t step);  // one sample of a channel's phases at LFO PM step
     void advance_phases(FmChannel& c) {           // one sample of a channel's phases
         if (lfo_enable && c.pms) {

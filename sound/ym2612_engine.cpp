@@ -262,7 +262,7 @@ inline void FmEngine::clock_envelopes() {
 void FmEngine::clock() {
     clock_envelopes();
     advance_phases();
-    if (ssg_phase_zero) zero_ssg_phases(kFmAllOps);
+    if (phase_zero) zero_phases(kFmAllOps);
 }
 
 void FmEngine::output(int c, int32_t* left, int32_t* right) {
@@ -313,7 +313,7 @@ void FmEngine::render_samples(size_t n, uint32_t live, uint32_t outputs, FmFrame
         for (uint32_t m = live; m; m &= m - 1) {
             const int c = __builtin_ctz(m);
             advance_phases(ch[c]);
-            if (ssg_phase_zero) zero_ssg_phases(0xFu << (c * 4));
+            if (phase_zero) zero_phases(0xFu << (c * 4));
             if ((outputs >> c) & 1) channel_output(ch[c], am_value, &out[i][c][0], &out[i][c][1]);
         }
     }

@@ -180,9 +180,12 @@ void FmEngine::advance_keys() {
         c.key_pipe = (c.key_pipe << 4 | written) & kKeyPipeMask;
         for (int o = 0; o < 4; ++o) {
             FmOperator& op = c.op[o];
-            const uint8_t want = (c.key_pipe >> ((o ? 16 : 20) - (&c - ch >= kKeyLateChannels ? 4 : 0)) >> o) & 1;
-            if (want == op.key_on) continue;
+            const uint32_t stage = (o ? 16 : 20) - (&c - ch >= kKeyLateChannels ? 4 : 0);
+            const uint8_t want = (c.key_pipe >> stage >> o) & 1;
             const uint32_t bit = 1u << ((&c - ch) * 4 + o);
+            // the chip restarts the phase a sample before the key-on is heard
+            if (!want && ((c.key_pipe >> (stage - 4) >> o) & 1)) phase_zero |= bit;
+            if (want == op.key_on) continue;
             eg_busy |= bit;
             eg_peak = kFmEgAnyRate;
             if (want) {
@@ -218,7 +221,7 @@ void FmEngine::ssg_sample() {
             else if (ssg_update(op))
                 eg_fresh |= 1u << i;
             // a repeat without alternate restarts the phase: the sample is heard at phase 0
-            if (!(op.ssg & 0x03)) ssg_phase_zero |= 1u << i;
+            if (!(op.ssg & 0x03)) phase_zero |= 1u << i;
         }
         op.heard = static_cast<uint16_t>(fm_envelope_output(op));
         if (!ssg_pending(op)) ssg_live &= ~(1u << i);
