@@ -113,6 +113,7 @@ public:
     uint32_t ssg_mask;                            // bit c * 4 + o: operator o of channel c has SSG-EG on
     uint32_t ssg_live;                            // the same bits: its SSG check may act on the next sample
     uint32_t eg_fresh;                            // the same bits: entered the attack on this sample (cleared after it)
+    uint32_t eg_leaving;                          // the same bits: keyed off this sample from decay or sustain (cleared after it)
     uint32_t eg_keyed;                            // the same bits: keyed on this sample into a stepping attack (cleared after it)
     uint32_t phase_zero;                          // the same bits: phase restarted (SSG-EG, coming key-on), 0 once this sample's phases moved
     uint32_t eg_busy;                             // the same bits: an envelope step may change it
@@ -147,6 +148,7 @@ private:
     void ssg_sample();                            // every sample before the step: SSG-EG hold and repeat of the operators in ssg_live
     void ssg_checks();                            // every sample after the step: their SSG-EG checks and inversion
     void ssg_refresh();                           // ssg_live from the operators' state
+    void leave_phases();                          // the key-offs of eg_leaving into the release, after the sample's step
     void envelope_tick();                         // every third sample: one envelope step of the eg_busy operators
 };
 

@@ -255,6 +255,7 @@ inline void FmEngine::clock_envelopes() {
     }
     if (ssg_live) ssg_sample();
     if (++eg_sub >= kFmEgSamplesPerTick) envelope_tick();
+    if (eg_leaving) leave_phases();
     if (ssg_live) ssg_checks();
     eg_fresh = eg_keyed = 0;
 }

@@ -48,7 +48,7 @@ uint32_t eg_step(uint32_t rate, uint32_t counter) {
 }
 
 bool ssg_inverted(const FmOperator& op) {
-    return (op.ssg & 0x08) && (((op.ssg >> 2) ^ op.ssg_toggle) & 1);
+    return (op.ssg & 0x08) && op.key_on && (((op.ssg >> 2) ^ op.ssg_toggle) & 1);
 }
 
 // Shapes 11 (alternate, hold) and 13 (attack, hold) hold their inverted end: the level stays where
@@ -167,11 +167,11 @@ uint32_t fm_envelope_output(const FmOperator& op) {
     return op.att;
 }
 
-// A key write reaches operators 2-4 four samples after the chip sees it and operator 1 one
-// sample later still; channels 3-6, which the chip takes later in the sample than the write's
-// latch, one sample sooner. A key-on starts the attack with the step of that sample's tick (none when
-// the attack is instant) and without an SSG check on that sample: the chip's SSG inversion follows
-// the key state of the sample before.
+// A key-on is heard on operators 2-4 four samples after the chip sees the write and on operator 1
+// one sample later still; on channels 3-6, which the chip takes later in the sample than the
+// write's latch, one sample sooner. A key-off lands a sample before that. A key-on starts the
+// attack with the step of that sample's tick (none when the attack is instant) and, when that step
+// is due, without an SSG check on that sample.
 void FmEngine::advance_keys() {
     --key_dirty;
     for (FmChannel& c : ch) {
@@ -181,10 +181,12 @@ void FmEngine::advance_keys() {
         for (int o = 0; o < 4; ++o) {
             FmOperator& op = c.op[o];
             const uint32_t stage = (o ? 16 : 20) - (&c - ch >= kKeyLateChannels ? 4 : 0);
-            const uint8_t want = (c.key_pipe >> stage >> o) & 1;
+            // the chip takes the key a sample before a key-on's level is heard: a key-off and a
+            // key-on's phase restart land there
+            const uint32_t taken = (c.key_pipe >> (stage - 4) >> o) & 1;
+            const uint8_t want = static_cast<uint8_t>((c.key_pipe >> stage >> o) & taken);
             const uint32_t bit = 1u << ((&c - ch) * 4 + o);
-            // the chip restarts the phase a sample before the key-on is heard
-            if (!want && ((c.key_pipe >> (stage - 4) >> o) & 1)) phase_zero |= bit;
+            if (!want && taken) phase_zero |= bit;
             if (want == op.key_on) continue;
             eg_busy |= bit;
             eg_peak = kFmEgAnyRate;
@@ -196,10 +198,14 @@ void FmEngine::advance_keys() {
                 eg_fresh |= bit;
                 if (op.eg_rate[kEgAttack] < kEgInstantRate) eg_keyed |= bit;
             } else {
-                // the level heard so far is where the release starts
+                // the level heard so far is where the release starts; the sample's step still
+                // takes the rate of the phase left (none from the attack)
                 if (op.eg_state != kEgRelease && ssg_inverted(op)) op.att = (kSsgThreshold - op.att) & kFmMaxAtten;
                 op.key_on = 0;
-                op.eg_state = kEgRelease;
+                if (op.eg_state == kEgDecay || op.eg_state == kEgSustain)
+                    eg_leaving |= bit;
+                else
+                    op.eg_state = kEgRelease;
             }
             op.heard = static_cast<uint16_t>(fm_envelope_output(op));
         }
@@ -211,7 +217,7 @@ void FmEngine::advance_keys() {
 // hold or repeat in any phase but release; in release they fall silent. An operator keyed on this
 // sample acts from the next one.
 void FmEngine::ssg_sample() {
-    for (uint32_t m = ssg_live & ~eg_fresh; m; m &= m - 1) {
+    for (uint32_t m = ssg_live & ~(eg_fresh | eg_leaving); m; m &= m - 1) {
         const int i = __builtin_ctz(m);
         FmOperator& op = ch[i >> 2].op[i & 3];
         if (op.att >= kSsgThreshold) {
@@ -272,5 +278,18 @@ void FmEngine::envelope_tick() {
         peak = next > peak ? next : peak;
     }
     eg_peak = static_cast<uint8_t>(peak);
+    if (ssg_mask) ssg_refresh();
+}
+
+// Key-offs of this sample from decay or sustain enter the release once its step is done.
+void FmEngine::leave_phases() {
+    for (uint32_t m = eg_leaving; m; m &= m - 1) {
+        const int i = __builtin_ctz(m);
+        FmOperator& op = ch[i >> 2].op[i & 3];
+        op.eg_state = kEgRelease;
+        op.heard = static_cast<uint16_t>(fm_envelope_output(op));
+    }
+    eg_leaving = 0;
+    eg_peak = kFmEgAnyRate;
     if (ssg_mask) ssg_refresh();
 }

@@ -43,7 +43,7 @@ void FmEngine::reset() {
     eg_counter = kFmEgCounterReset;
     eg_sub = kFmEgSamplesPerTick - 1;   // the first envelope tick comes on the first sample
     key_dirty = 0;
-    ssg_mask = ssg_live = eg_fresh = eg_keyed = phase_zero = 0;
+    ssg_mask = ssg_live = eg_fresh = eg_keyed = eg_leaving = phase_zero = 0;
     for (FmChannel& c : ch)
         for (FmOperator& op : c.op) {
             op.att = kFmMaxAtten;
