@@ -289,6 +289,7 @@ void FmEngine::leave_phases() {
         op.eg_state = kEgRelease;
         op.heard = static_cast<uint16_t>(fm_envelope_output(op));
     }
+    eg_busy |= eg_leaving;   // the step of the phase left may have found it idle
     eg_leaving = 0;
     eg_peak = kFmEgAnyRate;
     if (ssg_mask) ssg_refresh();

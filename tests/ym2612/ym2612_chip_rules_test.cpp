@@ -57,7 +57,7 @@ TEST(FmTiming, KeyWritesReachOperatorsTwoToFourOnTheFifthClockAndOneOnTheSixth) 
             for (int o = 0; o < 4; ++o) EXPECT_EQ(rig.oper(0, o).key_on, c.want[o][t]) << c.name << " op " << o + 1 << " clock " << t + 1;
         }
     }
-    // A key-off and a key-on two samples apart both arrive, two samples apart: the note retriggers.
+    // A key-off and a key-on two samples apart both arrive: the note retriggers.
     FmRig rig;
     voice(rig, 7, {1, 1, 1, 1}, {0, 0, 0, 0});
     rig.key_settled(0, 0xF);
@@ -72,8 +72,9 @@ TEST(FmTiming, KeyWritesReachOperatorsTwoToFourOnTheFifthClockAndOneOnTheSixth) 
         op2 += static_cast<char>('0' + rig.oper(0, 1).key_on);
         op1 += static_cast<char>('0' + rig.oper(0, 0).key_on);
     }
-    EXPECT_EQ(op2, "1100111111");   // off on clocks 3-4 after the key-off's 5th clock
-    EXPECT_EQ(op1, "1110011111");
+    // a key-off lands a sample before a key-on's level would be heard: off on clocks 2-4
+    EXPECT_EQ(op2, "1000111111");
+    EXPECT_EQ(op1, "1100011111");
 }
 
 TEST(FmTiming, FirstOutputFourSamplesAfterTheWriteFiveForOperatorOne) {
@@ -94,29 +95,30 @@ TEST(FmTiming, FirstOutputFourSamplesAfterTheWriteFiveForOperatorOne) {
     }
 }
 
-// Operators run in the order 1, 3, 2, 4: operator 3 takes operator 2's output of the sample before.
+// Operators run in the order 1, 3, 2, 4: operator 3 takes operator 2's output of the sample before,
+// and operator 1's too, which it comes too soon after to take that of its own sample.
 TEST(FmTiming, OperatorThreeHearsOperatorTwoOneSampleLate) {
     struct Case {
         int alg;
-        // o1..o4 of sample m from the phases, this sample's o1, o2 and the previous sample's o2
-        std::function<int32_t(const uint32_t* ph, int32_t o1, int32_t o2, int32_t o2_prev)> carrier;
+        // o1..o4 of sample m from the phases, this sample's o1, o2 and the previous sample's o1, o2
+        std::function<int32_t(const uint32_t* ph, int32_t o1, int32_t o2, int32_t o1_prev, int32_t o2_prev)> carrier;
     };
     const int tl[4] = {20, 16, 12, 0};
     const int mul[4] = {3, 2, 1, 1};
     const Case cases[] = {
-        {0, [&](const uint32_t* ph, int32_t, int32_t, int32_t o2_prev) {   // 1 -> 2 -> 3 -> 4
+        {0, [&](const uint32_t* ph, int32_t, int32_t, int32_t, int32_t o2_prev) {   // 1 -> 2 -> 3 -> 4
              const int32_t o3 = out_at(ph[2], o2_prev >> 1, tl[2]);
              return out_at(ph[3], o3 >> 1, tl[3]);
          }},
-        {1, [&](const uint32_t* ph, int32_t o1, int32_t, int32_t o2_prev) {   // (1 + 2) -> 3 -> 4
-             const int32_t o3 = out_at(ph[2], (o1 + o2_prev) >> 1, tl[2]);
+        {1, [&](const uint32_t* ph, int32_t, int32_t, int32_t o1_prev, int32_t o2_prev) {   // (1 + 2) -> 3 -> 4
+             const int32_t o3 = out_at(ph[2], (o1_prev + o2_prev) >> 1, tl[2]);
              return out_at(ph[3], o3 >> 1, tl[3]);
          }},
-        {2, [&](const uint32_t* ph, int32_t o1, int32_t, int32_t o2_prev) {   // (1 + (2 -> 3)) -> 4
+        {2, [&](const uint32_t* ph, int32_t o1, int32_t, int32_t, int32_t o2_prev) {   // (1 + (2 -> 3)) -> 4
              const int32_t o3 = out_at(ph[2], o2_prev >> 1, tl[2]);
              return out_at(ph[3], (o1 + o3) >> 1, tl[3]);
          }},
-        {3, [&](const uint32_t* ph, int32_t, int32_t o2, int32_t) {   // ((1 -> 2) + 3) -> 4: same sample
+        {3, [&](const uint32_t* ph, int32_t, int32_t o2, int32_t, int32_t) {   // ((1 -> 2) + 3) -> 4: same sample
              const int32_t o3 = out_at(ph[2], 0, tl[2]);
              return out_at(ph[3], (o2 + o3) >> 1, tl[3]);
          }},
@@ -126,7 +128,7 @@ TEST(FmTiming, OperatorThreeHearsOperatorTwoOneSampleLate) {
         voice(rig, c.alg, mul, tl);
         rig.key(0, 0xF);
         const std::vector<int32_t> out = rig.run(0, FmRig::kKeyClocksOps - 1 + 400);
-        int32_t o2_prev = 0;
+        int32_t o1_prev = 0, o2_prev = 0;
         for (int m = 0; m < 400; ++m) {
             // Operators 2-4 restart their phase on sample 0, operator 1 on sample 1.
             uint32_t ph[4];
@@ -136,7 +138,8 @@ TEST(FmTiming, OperatorThreeHearsOperatorTwoOneSampleLate) {
             }
             const int32_t o1 = m == 0 ? 0 : out_at(ph[0], 0, tl[0]);
             const int32_t o2 = out_at(ph[1], (c.alg == 0 || c.alg == 3) ? o1 >> 1 : 0, tl[1]);
-            const int32_t want = c.carrier(ph, o1, o2, o2_prev) >> 5;
+            const int32_t want = c.carrier(ph, o1, o2, o1_prev, o2_prev) >> 5;
+            o1_prev = o1;
             o2_prev = o2;
             ASSERT_EQ(out[static_cast<size_t>(FmRig::kKeyClocksOps - 1 + m)], want) << "alg " << c.alg << " sample " << m;
         }
