@@ -196,12 +196,13 @@ TEST(FmLfo, AmWithTheLfoOffHoldsStepZerosAttenuation) {
 
 namespace {
 
-// The heard level of operator 1 with SSG-EG, checked sample by sample against the chip's rule:
-// from the level of the sample before, at or past $200 outside release the operator inverts
-// (alternate), holds or restarts its attack and phase (repeat), and is heard with the inversion
-// it has after the check; in release it goes silent. The keying sample itself is not checked.
+// The heard level of operator 1 with SSG-EG, checked sample by sample against the chip's rule: the
+// check looks at the level the sample's step left; at or past $200 outside release alternate flips
+// the inversion (alternate with hold sets it) and the sample is heard with it. On the next sample
+// a repeat restarts the attack, without alternate also the phase, which is heard at 0 there; in
+// release the operator goes silent on the sample after it reached $200.
 struct SsgTrace {
-    int turnarounds = 0;     // samples on which the check acted without holding
+    int turnarounds = 0;     // samples on which a repeat acted
     int flips = 0;           // inversion changes
     int phase_resets = 0;
     bool ended_silent = false;
@@ -228,23 +229,23 @@ SsgTrace trace_ssg(uint8_t ar, uint8_t shape, int key_off_at, int samples) {
         const uint8_t state = op.eg_state, toggle = op.ssg_toggle;
         rig.chip.engine.clock();
         if (state == kEgRelease || op.eg_state == kEgRelease) {
-            // A released SSG operator never rests between $200 and silence.
-            EXPECT_TRUE(op.att < 0x200 || op.att == 0x3FF) << std::hex << int(shape) << " att " << op.att;
+            // A released SSG operator rests past $200 for one sample at most, then falls silent.
+            if (state == kEgRelease && att >= 0x200) EXPECT_EQ(op.att, 0x3FF) << std::hex << int(shape) << " att " << att;
             continue;
         }
-        const bool hit = att >= 0x200;
         const bool hold = shape & 1, alternate = shape & 2;
-        const uint8_t want_toggle = !hit ? toggle : (hold ? (alternate ? 1 : toggle) : (alternate ? toggle ^ 1 : toggle));
-        EXPECT_EQ(op.ssg_toggle, want_toggle) << std::hex << int(shape) << " sample " << std::dec << n;
-        t.flips += want_toggle != toggle;
-        if (hit && !hold) {
+        if (att >= 0x200 && !hold) {
             ++t.turnarounds;
-            EXPECT_TRUE(op.eg_state == kEgAttack || op.att == 0) << "a repeat restarts the attack";
+            EXPECT_EQ(op.eg_state, kEgAttack) << "a repeat restarts the attack";
             if (!alternate) {
-                EXPECT_EQ(op.phase, op.inc) << "a repeat restarts the phase";
+                EXPECT_EQ(op.phase, 0u) << "a repeat is heard at phase 0";
                 ++t.phase_resets;
             }
         }
+        const bool hit = op.att >= 0x200;
+        const uint8_t want_toggle = !hit || !alternate ? toggle : (hold ? 1 : toggle ^ 1);
+        EXPECT_EQ(op.ssg_toggle, want_toggle) << std::hex << int(shape) << " sample " << std::dec << n;
+        t.flips += want_toggle != toggle;
         const bool inverted = ((op.ssg >> 2) & 1) != op.ssg_toggle;
         EXPECT_EQ(op.heard, heard_with(op.att, inverted)) << std::hex << int(shape) << " sample " << std::dec << n;
     }
@@ -285,25 +286,29 @@ TEST(FmSsgEg, ChecksEverySampleInAttackDecayAndSustain) {
     }
 }
 
-// Mode 10 at its first turnaround: the fall ends near $200 and the inverted rise starts from $200
-// heard, with no loud sample between them.
-TEST(FmSsgEg, ModeTenTurnaroundStaysQuiet) {
+// Mode 10 at its first turnaround: the sample whose step reaches $200 is heard inverted, so loud
+// for that one sample, and the instant attack of the next starts the inverted rise from $200 heard.
+TEST(FmSsgEg, ModeTenTurnaroundIsHeardInvertedForOneSample) {
     FmRig rig;
     rig.ch_reg(0, 0xB0, 0x07);
     rig.op(0, 0, 0x01, 0x00, 0x1F, 24, 0, 0xFF, 0x0A);
     rig.freq(0, 4, 1084);
     rig.key_settled(0, 1);
-    std::vector<uint32_t> heard;
+    std::vector<uint32_t> heard, att;
     size_t at = 0;   // first sample heard inverted
     for (int n = 0; n < 500; ++n) {
         rig.chip.engine.clock();
         heard.push_back(rig.oper(0, 0).heard);
+        att.push_back(rig.oper(0, 0).att);
         if (!at && rig.oper(0, 0).ssg_toggle) at = heard.size() - 1;
     }
     ASSERT_GT(at, 10u);
     ASSERT_LT(at + 20, heard.size());
-    EXPECT_EQ(heard[at], 0x200u) << "the rise starts from $200 heard";
-    for (size_t i = at - 5; i < at + 20; ++i) EXPECT_GE(heard[i], 0x1C0u) << "sample " << i;
+    ASSERT_GE(att[at], 0x200u);
+    EXPECT_EQ(heard[at], (0x200u - att[at]) & 0x3FF) << "the turnaround sample is heard inverted";
+    EXPECT_GE(heard[at - 1], 0x1C0u) << "the fall ends near $200";
+    EXPECT_EQ(heard[at + 1], 0x200u) << "the rise starts from $200 heard";
+    for (size_t i = at + 1; i < at + 20; ++i) EXPECT_GE(heard[i], 0x1C0u) << "sample " << i;
 }
 
 TEST(FmSsgEg, ReleaseEndsInSilenceAtHalfAttenuation) {
