@@ -366,7 +366,7 @@ TEST(FmGolden, BlocksMatchTheSampleBySamplePath) {
 }
 
 TEST(FmGolden, BlocksHearLfoStepsBetweenEnvelopeTicks) {
-    // LFO periods of 109 and 68 samples put its steps between the envelope's ticks, every third
+    // LFO periods of 108 and 67 samples put its steps between the envelope's ticks, every third
     // sample: a block must take the AM step on its own sample, not at the next tick.
     for (int rate : {0, 3}) {
         const Scenario sc{"LFO AM off the envelope ticks", 6000, [rate](Script& s) {
