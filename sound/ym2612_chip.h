@@ -18,7 +18,9 @@ enum FmEgState : uint8_t {
 constexpr uint16_t kFmMaxAtten = 0x3FF;   // 10-bit attenuation, about 96 dB
 constexpr uint32_t kFmPhaseMask = 0xFFFFF;  // 20-bit phase accumulator
 constexpr uint32_t kFmEgSamplesPerTick = 3; // the envelope advances every third sample
+constexpr uint16_t kFmEgCounterReset = 0xFFD; // the counter at reset: its first tick is three counts before the 1 after the wrap
 constexpr uint8_t kFmEgAnyRate = 63;         // the top envelope rate
+constexpr int8_t kFmLfoHeldSub = -3;         // a held LFO's divider: its first step comes three samples after a period
 
 // One operator. Registers $30-$9F address it at slot offsets +0, +4, +8, +C = operators 1, 3, 2, 4.
 struct FmOperator {
@@ -99,7 +101,7 @@ public:
     uint8_t fnum_latch;                           // $A4-$A6 high byte, committed by $A0-$A2, saved
     uint8_t fnum3_latch;                          // $AC-$AE high byte, committed by $A8-$AA, saved
     uint8_t lfo_counter;                          // 7-bit LFO step, saved
-    uint8_t lfo_sub;                              // samples into the LFO step, saved
+    int8_t lfo_sub;                               // samples into the LFO step (kFmLfoHeldSub..107), saved
     uint16_t eg_counter;                          // 12-bit envelope counter, saved
     uint8_t eg_sub;                               // samples since the last envelope tick (0-2), saved
     uint8_t key_dirty;                            // samples the key pipes still move after a $28 write, saved
@@ -111,6 +113,9 @@ public:
     uint32_t ssg_mask;                            // bit c * 4 + o: operator o of channel c has SSG-EG on
     uint32_t ssg_live;                            // the same bits: its SSG check may act on the next sample
     uint32_t eg_fresh;                            // the same bits: entered the attack on this sample (cleared after it)
+    uint32_t eg_leaving;                          // the same bits: keyed off this sample from decay or sustain (cleared after it)
+    uint32_t eg_keyed;                            // the same bits: keyed on this sample into a stepping attack (cleared after it)
+    uint32_t phase_zero;                          // the same bits: phase restarted (SSG-EG, coming key-on), 0 once this sample's phases moved
     uint32_t eg_busy;                             // the same bits: an envelope step may change it
     uint8_t eg_peak;                              // top rate a busy operator steps at next; kFmEgAnyRate after a change
 
@@ -129,6 +134,7 @@ private:
     void render_runs(size_t n, uint32_t live, uint32_t outputs, FmFrame* out);
     // ym2612_phase.cpp
     void advance_phases();                        // one sample of every phase, LFO PM applied
+    void zero_phases(uint32_t ops);               // phases of phase_zero within ops to 0
     void advance_pm_phases(FmChannel& c, uint8_t step);  // one sample of a channel's phases at LFO PM step
     void advance_phases(FmChannel& c) {           // one sample of a channel's phases
         if (lfo_enable && c.pms) {
@@ -139,8 +145,10 @@ private:
     }
     // ym2612_envelope.cpp
     void advance_keys();                          // key pipes one sample on; operators take their delayed key state
-    void ssg_sample();                            // every sample: SSG-EG checks of the operators in ssg_live
+    void ssg_sample();                            // every sample before the step: SSG-EG hold and repeat of the operators in ssg_live
+    void ssg_checks();                            // every sample after the step: their SSG-EG checks and inversion
     void ssg_refresh();                           // ssg_live from the operators' state
+    void leave_phases();                          // the key-offs of eg_leaving into the release, after the sample's step
     void envelope_tick();                         // every third sample: one envelope step of the eg_busy operators
 };
 

@@ -8,7 +8,7 @@ namespace {
 
 constexpr uint32_t kStateMagic = 0x53324D59;   // "YM2S"
 constexpr uint32_t kStateVersion = 3;
-constexpr uint32_t kMaxLfoSub = 108;           // longest LFO step is 109 samples
+constexpr int32_t kMaxLfoSub = 108;            // longest LFO step is 108 samples; 108 comes from blobs of the 109-sample step
 constexpr int32_t kOpOutMin = -8192;           // operator outputs are 14-bit signed
 constexpr int32_t kOpOutMax = 8191;
 
@@ -39,6 +39,11 @@ struct Reader {
         ok &= v <= max;
         return v;
     }
+    int32_t s8(int32_t min, int32_t max) {
+        const int32_t v = static_cast<int8_t>(u8(0xFF));
+        ok &= v >= min && v <= max;
+        return v;
+    }
     int32_t s16(int32_t min, int32_t max) {
         const int32_t v = static_cast<int16_t>(u16(0xFFFF));
         ok &= v >= min && v <= max;
@@ -61,7 +66,7 @@ void Ym2612Chip::save(uint8_t* out) const {
     w.u8(e.fnum_latch);
     w.u8(e.fnum3_latch);
     w.u8(e.lfo_counter);
-    w.u8(e.lfo_sub);
+    w.u8(static_cast<uint8_t>(e.lfo_sub));
     w.u16(e.eg_counter);
     w.u8(e.eg_sub);
     w.u8(e.key_dirty);
@@ -94,7 +99,7 @@ bool Ym2612Chip::restore(const uint8_t* in, size_t len) {
     e.fnum_latch = static_cast<uint8_t>(r.u8(0xFF));
     e.fnum3_latch = static_cast<uint8_t>(r.u8(0xFF));
     e.lfo_counter = static_cast<uint8_t>(r.u8(0x7F));
-    e.lfo_sub = static_cast<uint8_t>(r.u8(kMaxLfoSub));
+    e.lfo_sub = static_cast<int8_t>(r.s8(kFmLfoHeldSub, kMaxLfoSub));
     e.eg_counter = static_cast<uint16_t>(r.u16(0xFFF));
     e.eg_sub = static_cast<uint8_t>(r.u8(2));
     e.key_dirty = static_cast<uint8_t>(r.u8(kKeyPipeStages));

@@ -16,8 +16,10 @@ constexpr int32_t kAccMax = 255;
 constexpr int32_t kCarrierShift = 5;            // a carrier's 14-bit output enters the sum as 9 bits
 constexpr uint32_t kAmPeak = 126;               // AM attenuation at LFO step 0
 
-// Samples per LFO step, $22 bits 0-2: 3.98 Hz .. 72.2 Hz at an 8 MHz clock, as the chip is documented.
-constexpr uint8_t kLfoPeriod[8] = {109, 78, 72, 68, 63, 45, 9, 6};
+// Samples per LFO step, $22 bits 0-2. The chip checks its counter's match on every internal cycle,
+// so the step lands in the sample whose count reaches the limit: one sample sooner at every rate than
+// the documented 3.98 Hz .. 72.2 Hz give.
+constexpr uint8_t kLfoPeriod[8] = {108, 77, 71, 67, 62, 44, 8, 5};
 
 // Series forms of sin, log2 and exp2: the library functions are not constant expressions for every
 // compiler. Within the tables' ranges they agree with them far below the rounding the tables keep.
@@ -132,11 +134,13 @@ inline int32_t algorithm_output(FmChannel& chan, const uint16_t* att) {
         return op_output(static_cast<uint32_t>(static_cast<int32_t>(chan.op[o].phase >> 10) + mod), att[o]);
     };
     const int32_t fb_mod = chan.fb ? (chan.fb_hist[0] + chan.fb_hist[1]) >> (10 - chan.fb) : 0;
+    const int32_t o1_prev = chan.fb_hist[0];
     const int32_t o1 = op_out(0, fb_mod);
     chan.fb_hist[1] = chan.fb_hist[0];
     chan.fb_hist[0] = o1;
-    // The chip computes operators in the order 1, 3, 2, 4: operator 3 takes operator 2's output of
-    // the previous sample, and the carriers accumulate in that order.
+    // The chip computes operators in the order 1, 3, 2, 4: operator 3 comes too soon after operator 1
+    // and before operator 2, so it takes both of their outputs of the previous sample; the carriers
+    // accumulate in that order.
     const int32_t o2_prev = chan.op2_prev;
     int32_t o2, o3, o4, acc;
     if constexpr (kAlg == 0) {   // 1 -> 2 -> 3 -> 4
@@ -145,7 +149,7 @@ inline int32_t algorithm_output(FmChannel& chan, const uint16_t* att) {
         o4 = op_out(3, o3 >> 1);
         acc = o4 >> kCarrierShift;
     } else if constexpr (kAlg == 1) {   // (1 + 2) -> 3 -> 4
-        o3 = op_out(2, (o1 + o2_prev) >> 1);
+        o3 = op_out(2, (o1_prev + o2_prev) >> 1);
         o2 = op_out(1, 0);
         o4 = op_out(3, o3 >> 1);
         acc = o4 >> kCarrierShift;
@@ -165,7 +169,7 @@ inline int32_t algorithm_output(FmChannel& chan, const uint16_t* att) {
         o4 = op_out(3, o3 >> 1);
         acc = accumulate(o2 >> kCarrierShift, o4);
     } else if constexpr (kAlg == 5) {   // 1 -> 2*, 3*, 4*
-        o3 = op_out(2, o1 >> 1);
+        o3 = op_out(2, o1_prev >> 1);
         o2 = op_out(1, o1 >> 1);
         o4 = op_out(3, o1 >> 1);
         acc = accumulate(accumulate(o3 >> kCarrierShift, o2), o4);
@@ -232,26 +236,34 @@ void FmEngine::decode_lfo() {
     // AM: a triangle 126..0..126 over the whole cycle, fully attenuated at step 0 (and while the
     // LFO is off, held there)
     am_value = static_cast<uint8_t>(kAmPeak - (((lfo_counter & 0x40) ? 0x3F - (lfo_counter & 0x3F) : (lfo_counter & 0x3F)) << 1));
-    // PM: 32 steps, a quarter wave in 8 steps mirrored, the second half negative
-    const uint32_t pm = lfo_counter >> 2;
+    // PM: 32 steps, a quarter wave in 8 steps mirrored, the second half negative; it follows the
+    // counter a sample late, so on the step's own sample it still has the step before
+    const uint32_t pm = ((lfo_sub == 0 ? lfo_counter - 1 : lfo_counter) & kLfoMask) >> 2;
     pm_step = static_cast<uint8_t>(((pm & 0x08) ? (~pm & 7) : (pm & 7)) | ((pm & 0x10) ? 0x08 : 0));
 }
 
 inline void FmEngine::clock_envelopes() {
     if (key_dirty) advance_keys();
-    if (lfo_enable && ++lfo_sub >= kLfoPeriod[lfo_rate]) {
-        lfo_sub = 0;
-        lfo_counter = (lfo_counter + 1) & kLfoMask;
-        decode_lfo();
+    if (lfo_enable) {
+        if (++lfo_sub >= kLfoPeriod[lfo_rate]) {
+            lfo_sub = 0;
+            lfo_counter = (lfo_counter + 1) & kLfoMask;
+            decode_lfo();
+        } else if (lfo_sub == 1) {
+            decode_lfo();   // PM takes the step a sample after AM
+        }
     }
     if (ssg_live) ssg_sample();
     if (++eg_sub >= kFmEgSamplesPerTick) envelope_tick();
-    eg_fresh = 0;
+    if (eg_leaving) leave_phases();
+    if (ssg_live) ssg_checks();
+    eg_fresh = eg_keyed = 0;
 }
 
 void FmEngine::clock() {
     clock_envelopes();
     advance_phases();
+    if (phase_zero) zero_phases(kFmAllOps);
 }
 
 void FmEngine::output(int c, int32_t* left, int32_t* right) {
@@ -302,6 +314,7 @@ void FmEngine::render_samples(size_t n, uint32_t live, uint32_t outputs, FmFrame
         for (uint32_t m = live; m; m &= m - 1) {
             const int c = __builtin_ctz(m);
             advance_phases(ch[c]);
+            if (phase_zero) zero_phases(0xFu << (c * 4));
             if ((outputs >> c) & 1) channel_output(ch[c], am_value, &out[i][c][0], &out[i][c][1]);
         }
     }

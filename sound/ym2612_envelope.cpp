@@ -11,6 +11,7 @@ constexpr uint32_t kEgFastRate = 48;          // from here every tick steps
 constexpr uint32_t kEgInstantRate = 62;       // attack at once
 constexpr uint32_t kEgMaxStep = 4;
 constexpr uint16_t kSsgThreshold = 0x200;     // SSG-EG acts from this attenuation
+constexpr int kKeyLateChannels = 2;           // channels 1-2 take a key write a sample after the others
 
 // Rates below 48, one tick in 2^(11 - rate / 4): step or not. Index: [rate & 3][(counter >> shift) & 7].
 constexpr uint8_t kEgStepLow[4][8] = {
@@ -47,7 +48,7 @@ uint32_t eg_step(uint32_t rate, uint32_t counter) {
 }
 
 bool ssg_inverted(const FmOperator& op) {
-    return (op.ssg & 0x08) && (((op.ssg >> 2) ^ op.ssg_toggle) & 1);
+    return (op.ssg & 0x08) && op.key_on && (((op.ssg >> 2) ^ op.ssg_toggle) & 1);
 }
 
 // Shapes 11 (alternate, hold) and 13 (attack, hold) hold their inverted end: the level stays where
@@ -71,7 +72,8 @@ bool ssg_pending(const FmOperator& op) {
     return !held(op);
 }
 
-// Enters the attack. From another phase the chip takes no attack step on this sample.
+// Enters the attack. An SSG-EG restart from another phase takes no attack step on this sample; a
+// key-on does, when the tick is due, unless the attack is instant.
 bool start_attack(FmOperator& op) {
     const bool fresh = op.eg_state != kEgAttack;
     op.eg_state = kEgAttack;
@@ -79,21 +81,24 @@ bool start_attack(FmOperator& op) {
     return fresh;
 }
 
-// SSG-EG at or past the threshold, in attack, decay or sustain. True when the attack restarts from
-// another phase.
+// SSG-EG acting on the sample after its check found the level at or past the threshold, in attack,
+// decay or sustain. True when the attack restarts from another phase.
 bool ssg_update(FmOperator& op) {
-    if (op.ssg & 0x01) {   // hold: alternate sets the inversion, the level stays or falls silent
-        if (op.ssg & 0x02) op.ssg_toggle = 1;
+    if (op.ssg & 0x01) {   // hold: the level stays or falls silent
         if (op.eg_state != kEgAttack && !ssg_holds_up(op)) op.att = kFmMaxAtten;
         return false;
     }
-    // repeat: alternate flips the inversion, otherwise the phase restarts; both restart the
-    // attack from the level reached
-    if (op.ssg & 0x02)
+    return start_attack(op);   // repeat: the attack restarts from the level reached
+}
+
+// The check itself, on the level the sample's step left, while the key is on: alternate flips the
+// inversion (on every such sample, so also through a slow attack), alternate with hold sets it.
+void ssg_check(FmOperator& op) {
+    if (!op.key_on || op.eg_state == kEgRelease || op.att < kSsgThreshold) return;
+    if ((op.ssg & 0x03) == 0x02)
         op.ssg_toggle ^= 1;
-    else
-        op.phase = 0;
-    return start_attack(op);
+    else if ((op.ssg & 0x03) == 0x03)
+        op.ssg_toggle = 1;
 }
 
 // Rates below the result make no step at this counter: below 48 a rate steps only when the
@@ -107,7 +112,7 @@ uint32_t eg_due_rate(uint32_t counter) {
 // heard level does not depend on outside release).
 bool step_operator(FmOperator& op, uint32_t counter, uint32_t due, bool fresh) {
     const bool ssg = (op.ssg & 0x08) != 0;
-    if (fresh) return false;   // the attack starts on the next step
+    if (fresh) return false;   // the attack (or, after an instant one, the decay) starts on the next step
     if (op.eg_state == kEgAttack && op.att == 0) op.eg_state = kEgDecay;
     if (op.eg_state == kEgDecay && op.att >= op.sl) op.eg_state = kEgSustain;
 
@@ -127,8 +132,7 @@ bool step_operator(FmOperator& op, uint32_t counter, uint32_t due, bool fresh) {
     }
     if (ssg && op.eg_state != kEgRelease && op.att >= kSsgThreshold) return false;   // SSG-EG decays no further than $200
     const uint32_t add = (1u << (step - 1)) << (ssg ? 2 : 0);
-    uint32_t a = op.att + add;
-    if (ssg && op.eg_state == kEgRelease && a >= kSsgThreshold) a = kFmMaxAtten;   // SSG release ends at $200
+    const uint32_t a = op.att + add;   // an SSG release reaching $200 falls silent on the next sample
     op.att = static_cast<uint16_t>(a < kFmMaxAtten ? a : kFmMaxAtten);
     return true;
 }
@@ -163,9 +167,11 @@ uint32_t fm_envelope_output(const FmOperator& op) {
     return op.att;
 }
 
-// A key write reaches operators 2-4 four samples after the chip sees it and operator 1 one
-// sample later still. A key-on starts the attack without a step and without an SSG check on that
-// sample: the chip's SSG inversion follows the key state of the sample before.
+// A key-on is heard on operators 2-4 four samples after the chip sees the write and on operator 1
+// one sample later still; on channels 3-6, which the chip takes later in the sample than the
+// write's latch, one sample sooner. A key-off lands a sample before that. A key-on starts the
+// attack with the step of that sample's tick (none when the attack is instant) and, when that step
+// is due, without an SSG check on that sample.
 void FmEngine::advance_keys() {
     --key_dirty;
     for (FmChannel& c : ch) {
@@ -174,9 +180,14 @@ void FmEngine::advance_keys() {
         c.key_pipe = (c.key_pipe << 4 | written) & kKeyPipeMask;
         for (int o = 0; o < 4; ++o) {
             FmOperator& op = c.op[o];
-            const uint8_t want = (c.key_pipe >> (o ? 16 : 20) >> o) & 1;
-            if (want == op.key_on) continue;
+            const uint32_t stage = (o ? 16 : 20) - (&c - ch >= kKeyLateChannels ? 4 : 0);
+            // the chip takes the key a sample before a key-on's level is heard: a key-off and a
+            // key-on's phase restart land there
+            const uint32_t taken = (c.key_pipe >> (stage - 4) >> o) & 1;
+            const uint8_t want = static_cast<uint8_t>((c.key_pipe >> stage >> o) & taken);
             const uint32_t bit = 1u << ((&c - ch) * 4 + o);
+            if (!want && taken) phase_zero |= bit;
+            if (want == op.key_on) continue;
             eg_busy |= bit;
             eg_peak = kFmEgAnyRate;
             if (want) {
@@ -185,11 +196,16 @@ void FmEngine::advance_keys() {
                 op.ssg_toggle = 0;
                 start_attack(op);
                 eg_fresh |= bit;
+                if (op.eg_rate[kEgAttack] < kEgInstantRate) eg_keyed |= bit;
             } else {
-                // the level heard so far is where the release starts
+                // the level heard so far is where the release starts; the sample's step still
+                // takes the rate of the phase left (none from the attack)
                 if (op.eg_state != kEgRelease && ssg_inverted(op)) op.att = (kSsgThreshold - op.att) & kFmMaxAtten;
                 op.key_on = 0;
-                op.eg_state = kEgRelease;
+                if (op.eg_state == kEgDecay || op.eg_state == kEgSustain)
+                    eg_leaving |= bit;
+                else
+                    op.eg_state = kEgRelease;
             }
             op.heard = static_cast<uint16_t>(fm_envelope_output(op));
         }
@@ -197,11 +213,11 @@ void FmEngine::advance_keys() {
     if (ssg_mask) ssg_refresh();
 }
 
-// The SSG checks run every sample: at or past $200 an operator inverts, holds or repeats in any
-// phase but release; in release it falls silent. An operator keyed on this sample is checked from
-// the next one.
+// Every sample, before the envelope steps, the operators that the last check found at or past $200
+// hold or repeat in any phase but release; in release they fall silent. An operator keyed on this
+// sample acts from the next one.
 void FmEngine::ssg_sample() {
-    for (uint32_t m = ssg_live & ~eg_fresh; m; m &= m - 1) {
+    for (uint32_t m = ssg_live & ~(eg_fresh | eg_leaving); m; m &= m - 1) {
         const int i = __builtin_ctz(m);
         FmOperator& op = ch[i >> 2].op[i & 3];
         if (op.att >= kSsgThreshold) {
@@ -210,9 +226,22 @@ void FmEngine::ssg_sample() {
                 op.att = kFmMaxAtten;
             else if (ssg_update(op))
                 eg_fresh |= 1u << i;
+            // a repeat without alternate restarts the phase: the sample is heard at phase 0
+            if (!(op.ssg & 0x03)) phase_zero |= 1u << i;
         }
         op.heard = static_cast<uint16_t>(fm_envelope_output(op));
         if (!ssg_pending(op)) ssg_live &= ~(1u << i);
+    }
+}
+
+// Every sample, after the envelope steps: the SSG checks of the operators at or past $200, whose
+// inversion the sample is heard with.
+void FmEngine::ssg_checks() {
+    for (uint32_t m = ssg_live; m; m &= m - 1) {
+        const int i = __builtin_ctz(m);
+        FmOperator& op = ch[i >> 2].op[i & 3];
+        if (!((eg_keyed >> i) & 1)) ssg_check(op);
+        op.heard = static_cast<uint16_t>(fm_envelope_output(op));
     }
 }
 
@@ -243,11 +272,25 @@ void FmEngine::envelope_tick() {
             eg_busy &= ~(1u << i);
             continue;
         }
-        if (step_operator(op, eg_counter, due, (eg_fresh >> i) & 1))
+        if (step_operator(op, eg_counter, due, ((eg_fresh & ~eg_keyed) >> i) & 1))
             op.heard = static_cast<uint16_t>(fm_envelope_output(op));
         const uint32_t next = next_rate(op);
         peak = next > peak ? next : peak;
     }
     eg_peak = static_cast<uint8_t>(peak);
+    if (ssg_mask) ssg_refresh();
+}
+
+// Key-offs of this sample from decay or sustain enter the release once its step is done.
+void FmEngine::leave_phases() {
+    for (uint32_t m = eg_leaving; m; m &= m - 1) {
+        const int i = __builtin_ctz(m);
+        FmOperator& op = ch[i >> 2].op[i & 3];
+        op.eg_state = kEgRelease;
+        op.heard = static_cast<uint16_t>(fm_envelope_output(op));
+    }
+    eg_busy |= eg_leaving;   // the step of the phase left may have found it idle
+    eg_leaving = 0;
+    eg_peak = kFmEgAnyRate;
     if (ssg_mask) ssg_refresh();
 }

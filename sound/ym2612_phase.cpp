@@ -81,3 +81,11 @@ void FmEngine::advance_pm_phases(FmChannel& c, uint8_t step) {
 void FmEngine::advance_phases() {
     for (FmChannel& c : ch) advance_phases(c);
 }
+
+void FmEngine::zero_phases(uint32_t ops) {
+    for (uint32_t m = phase_zero & ops; m; m &= m - 1) {
+        const int i = __builtin_ctz(m);
+        ch[i >> 2].op[i & 3].phase = 0;
+    }
+    phase_zero &= ~ops;
+}

@@ -38,11 +38,12 @@ void FmEngine::reset() {
     std::memset(ch, 0, sizeof ch);
     std::memset(regs, 0, sizeof regs);
     fnum_latch = fnum3_latch = 0;
-    lfo_counter = lfo_sub = 0;
-    eg_counter = 0;
-    eg_sub = 0;
+    lfo_counter = 0;
+    lfo_sub = kFmLfoHeldSub;
+    eg_counter = kFmEgCounterReset;
+    eg_sub = kFmEgSamplesPerTick - 1;   // the first envelope tick comes on the first sample
     key_dirty = 0;
-    ssg_mask = ssg_live = eg_fresh = 0;
+    ssg_mask = ssg_live = eg_fresh = eg_keyed = eg_leaving = phase_zero = 0;
     for (FmChannel& c : ch)
         for (FmOperator& op : c.op) {
             op.att = kFmMaxAtten;
@@ -82,7 +83,10 @@ void FmEngine::write(uint16_t reg, uint8_t data) {
     case 0x22:   // LFO: enable bit 3, rate bits 0-2; a disabled LFO is held at step 0
         lfo_enable = (data >> 3) & 1;
         lfo_rate = data & 7;
-        if (!lfo_enable) lfo_counter = lfo_sub = 0;
+        if (!lfo_enable) {
+            lfo_counter = 0;
+            lfo_sub = kFmLfoHeldSub;
+        }
         decode_lfo();
         break;
     case 0x27:

@@ -60,15 +60,13 @@ std::vector<int> model_heard(const Voice& v, ModelCounter clock, int samples) {
     std::vector<int> heard;
     for (int n = 0; n < samples; ++n) {
         bool fresh = false;
-        if (n == 0) {   // keying sample: the attack starts, no SSG check, no step
-            fresh = true;
+        if (n == 0) {   // keying sample: the attack starts with the tick's step, or at once
+            fresh = instant;
             if (instant) level = 0;
-        } else if (ssg && level >= 0x200) {
+        } else if (ssg && level >= 0x200) {   // the last check found it at or past $200
             if (hold) {
-                if (alternate) flipped = true;
                 if (state != kAttack && !hold_up) level = 0x3FF;
             } else {
-                if (alternate) flipped = !flipped;
                 fresh = state != kAttack;
                 state = kAttack;
                 if (instant) level = 0;
@@ -87,6 +85,8 @@ std::vector<int> model_heard(const Voice& v, ModelCounter clock, int samples) {
                 if (level > 0x3FF) level = 0x3FF;
             }
         }
+        // the check, on the level the step left; not on the keying sample of a stepping attack
+        if (ssg && alternate && level >= 0x200 && (n > 0 || instant)) flipped = hold ? true : !flipped;
         const bool inverted = ssg && (invert != flipped);
         heard.push_back(inverted ? (0x200 - level) & 0x3FF : level);
     }
@@ -141,26 +141,26 @@ TEST(FmChipModel, SsgEgShapesAtSlowMiddleAndFastRates) {
     }
 }
 
-// The slow mode-10 voice: the attack toggles the inversion on every sample it spends at or past
-// $200 after the keying sample, an even number here, so the decay is heard upright and loud.
-TEST(FmChipModel, SlowAlternateVoiceIsHeardUprightAfterItsAttack) {
+// The slow mode-10 voice: the check flips the inversion on every sample whose step leaves the attack
+// at or past $200 after the keying sample, an odd number here, so the decay is heard inverted, near
+// $200: nearly silent, as the chip keeps a slow mode-10 attack.
+TEST(FmChipModel, SlowAlternateVoiceIsHeardInvertedAfterItsAttack) {
     const Voice v{20, 7, 5, 5, 8, 0x0A, kKeyCode19Ksr};
     FmRig rig;
     key_voice(rig, v);
     int at_or_past = 0;
     for (int n = 0; n < 4000; ++n) {
-        const uint16_t att = rig.oper(0, 0).att;
         rig.chip.engine.clock();
-        at_or_past += n > 0 && att >= 0x200 && rig.oper(0, 0).eg_state == kEgAttack;
+        at_or_past += n > 0 && rig.oper(0, 0).att >= 0x200 && rig.oper(0, 0).eg_state == kEgAttack;
     }
-    EXPECT_EQ(at_or_past % 2, 0) << at_or_past;
-    EXPECT_EQ(rig.oper(0, 0).ssg_toggle, 0);
-    EXPECT_LT(rig.oper(0, 0).heard, 0x40) << "near full level";
+    EXPECT_EQ(at_or_past % 2, 1) << at_or_past;
+    EXPECT_EQ(rig.oper(0, 0).ssg_toggle, 1);
+    EXPECT_GT(rig.oper(0, 0).heard, 0x1C0) << "near $200";
 }
 
 // Algorithm 4 with all four operators on AM (AMS 3) and PM (PMS 7) at LFO rate 7: every operator,
 // modulators too, is attenuated by the AM triangle of the sample's LFO step, and its phase moves by
-// the PM increment of the same step.
+// the PM increment of the step, which PM takes a sample after AM.
 TEST(FmChipModel, AmAndPmTogetherOnFourOperators) {
     FmRig rig;
     rig.reg(0, 0x22, 0x0F);
@@ -178,14 +178,14 @@ TEST(FmChipModel, AmAndPmTogetherOnFourOperators) {
     for (int o = 0; o < 4; ++o) phase[o] = rig.oper(0, o).phase;
     const int kcode = 5 << 2 | 3;   // F-number 1500: note bits 3
     int differing = 0;
-    for (int n = 0; n < 128 * 6 * 2; ++n) {
-        if (++lfo_sub >= 6) {
+    for (int n = 0; n < 128 * 5 * 2; ++n) {
+        if (++lfo_sub >= 5) {
             lfo_sub = 0;
             lfo = (lfo + 1) & 0x7F;
         }
         const int tri = lfo < 64 ? 63 - lfo : lfo - 64;   // 63 at step 0, 0 mid-cycle
         const uint32_t am = static_cast<uint32_t>(tri * 2);
-        const int pm = lfo >> 2;
+        const int pm = (lfo_sub == 0 ? (lfo - 1) & 0x7F : lfo) >> 2;   // PM takes the step a sample later
         const uint32_t pm_step = static_cast<uint32_t>(((pm & 8) ? (~pm & 7) : (pm & 7)) | (pm & 16 ? 8 : 0));
         int32_t out[4];
         for (int o = 0; o < 4; ++o) {
@@ -211,7 +211,7 @@ TEST(FmChipModel, AmAndPmTogetherOnFourOperators) {
 }
 
 // Key scaling at blocks 6 and 7: rate = 2 * AR + (key code >> (3 - KS)), at most 63. The attack
-// takes its first step on the first stepping tick after the keying sample; from 62 it is at once.
+// takes its first step on the first stepping tick from the keying sample on; from 62 it is at once.
 TEST(FmChipModel, KeyScalingAtHighBlocksSetsTheAttackOnset) {
     struct Case {
         int block, fnum, ar;
@@ -240,11 +240,7 @@ TEST(FmChipModel, KeyScalingAtHighBlocksSetsTheAttackOnset) {
             }
             EXPECT_EQ(got_onset, want_onset);
             const int rate = model_rate(c.ar, kcode >> (3 - ks));
-            if (rate >= 62) {
-                EXPECT_EQ(got_onset, 0) << "instant attack on the keying sample";
-            } else {
-                EXPECT_GT(got_onset, 0) << "no attack step on the keying sample";
-            }
+            if (rate >= 62) EXPECT_EQ(got_onset, 0) << "instant attack on the keying sample";
         }
     }
 }

@@ -57,7 +57,7 @@ TEST(FmTiming, KeyWritesReachOperatorsTwoToFourOnTheFifthClockAndOneOnTheSixth) 
             for (int o = 0; o < 4; ++o) EXPECT_EQ(rig.oper(0, o).key_on, c.want[o][t]) << c.name << " op " << o + 1 << " clock " << t + 1;
         }
     }
-    // A key-off and a key-on two samples apart both arrive, two samples apart: the note retriggers.
+    // A key-off and a key-on two samples apart both arrive: the note retriggers.
     FmRig rig;
     voice(rig, 7, {1, 1, 1, 1}, {0, 0, 0, 0});
     rig.key_settled(0, 0xF);
@@ -72,8 +72,9 @@ TEST(FmTiming, KeyWritesReachOperatorsTwoToFourOnTheFifthClockAndOneOnTheSixth) 
         op2 += static_cast<char>('0' + rig.oper(0, 1).key_on);
         op1 += static_cast<char>('0' + rig.oper(0, 0).key_on);
     }
-    EXPECT_EQ(op2, "1100111111");   // off on clocks 3-4 after the key-off's 5th clock
-    EXPECT_EQ(op1, "1110011111");
+    // a key-off lands a sample before a key-on's level would be heard: off on clocks 2-4
+    EXPECT_EQ(op2, "1000111111");
+    EXPECT_EQ(op1, "1100011111");
 }
 
 TEST(FmTiming, FirstOutputFourSamplesAfterTheWriteFiveForOperatorOne) {
@@ -94,29 +95,30 @@ TEST(FmTiming, FirstOutputFourSamplesAfterTheWriteFiveForOperatorOne) {
     }
 }
 
-// Operators run in the order 1, 3, 2, 4: operator 3 takes operator 2's output of the sample before.
+// Operators run in the order 1, 3, 2, 4: operator 3 takes operator 2's output of the sample before,
+// and operator 1's too, which it comes too soon after to take that of its own sample.
 TEST(FmTiming, OperatorThreeHearsOperatorTwoOneSampleLate) {
     struct Case {
         int alg;
-        // o1..o4 of sample m from the phases, this sample's o1, o2 and the previous sample's o2
-        std::function<int32_t(const uint32_t* ph, int32_t o1, int32_t o2, int32_t o2_prev)> carrier;
+        // o1..o4 of sample m from the phases, this sample's o1, o2 and the previous sample's o1, o2
+        std::function<int32_t(const uint32_t* ph, int32_t o1, int32_t o2, int32_t o1_prev, int32_t o2_prev)> carrier;
     };
     const int tl[4] = {20, 16, 12, 0};
     const int mul[4] = {3, 2, 1, 1};
     const Case cases[] = {
-        {0, [&](const uint32_t* ph, int32_t, int32_t, int32_t o2_prev) {   // 1 -> 2 -> 3 -> 4
+        {0, [&](const uint32_t* ph, int32_t, int32_t, int32_t, int32_t o2_prev) {   // 1 -> 2 -> 3 -> 4
              const int32_t o3 = out_at(ph[2], o2_prev >> 1, tl[2]);
              return out_at(ph[3], o3 >> 1, tl[3]);
          }},
-        {1, [&](const uint32_t* ph, int32_t o1, int32_t, int32_t o2_prev) {   // (1 + 2) -> 3 -> 4
-             const int32_t o3 = out_at(ph[2], (o1 + o2_prev) >> 1, tl[2]);
+        {1, [&](const uint32_t* ph, int32_t, int32_t, int32_t o1_prev, int32_t o2_prev) {   // (1 + 2) -> 3 -> 4
+             const int32_t o3 = out_at(ph[2], (o1_prev + o2_prev) >> 1, tl[2]);
              return out_at(ph[3], o3 >> 1, tl[3]);
          }},
-        {2, [&](const uint32_t* ph, int32_t o1, int32_t, int32_t o2_prev) {   // (1 + (2 -> 3)) -> 4
+        {2, [&](const uint32_t* ph, int32_t o1, int32_t, int32_t, int32_t o2_prev) {   // (1 + (2 -> 3)) -> 4
              const int32_t o3 = out_at(ph[2], o2_prev >> 1, tl[2]);
              return out_at(ph[3], (o1 + o3) >> 1, tl[3]);
          }},
-        {3, [&](const uint32_t* ph, int32_t, int32_t o2, int32_t) {   // ((1 -> 2) + 3) -> 4: same sample
+        {3, [&](const uint32_t* ph, int32_t, int32_t o2, int32_t, int32_t) {   // ((1 -> 2) + 3) -> 4: same sample
              const int32_t o3 = out_at(ph[2], 0, tl[2]);
              return out_at(ph[3], (o2 + o3) >> 1, tl[3]);
          }},
@@ -126,7 +128,7 @@ TEST(FmTiming, OperatorThreeHearsOperatorTwoOneSampleLate) {
         voice(rig, c.alg, mul, tl);
         rig.key(0, 0xF);
         const std::vector<int32_t> out = rig.run(0, FmRig::kKeyClocksOps - 1 + 400);
-        int32_t o2_prev = 0;
+        int32_t o1_prev = 0, o2_prev = 0;
         for (int m = 0; m < 400; ++m) {
             // Operators 2-4 restart their phase on sample 0, operator 1 on sample 1.
             uint32_t ph[4];
@@ -136,7 +138,8 @@ TEST(FmTiming, OperatorThreeHearsOperatorTwoOneSampleLate) {
             }
             const int32_t o1 = m == 0 ? 0 : out_at(ph[0], 0, tl[0]);
             const int32_t o2 = out_at(ph[1], (c.alg == 0 || c.alg == 3) ? o1 >> 1 : 0, tl[1]);
-            const int32_t want = c.carrier(ph, o1, o2, o2_prev) >> 5;
+            const int32_t want = c.carrier(ph, o1, o2, o1_prev, o2_prev) >> 5;
+            o1_prev = o1;
             o2_prev = o2;
             ASSERT_EQ(out[static_cast<size_t>(FmRig::kKeyClocksOps - 1 + m)], want) << "alg " << c.alg << " sample " << m;
         }
@@ -193,12 +196,13 @@ TEST(FmLfo, AmWithTheLfoOffHoldsStepZerosAttenuation) {
 
 namespace {
 
-// The heard level of operator 1 with SSG-EG, checked sample by sample against the chip's rule:
-// from the level of the sample before, at or past $200 outside release the operator inverts
-// (alternate), holds or restarts its attack and phase (repeat), and is heard with the inversion
-// it has after the check; in release it goes silent. The keying sample itself is not checked.
+// The heard level of operator 1 with SSG-EG, checked sample by sample against the chip's rule: the
+// check looks at the level the sample's step left; at or past $200 outside release alternate flips
+// the inversion (alternate with hold sets it) and the sample is heard with it. On the next sample
+// a repeat restarts the attack, without alternate also the phase, which is heard at 0 there; in
+// release the operator goes silent on the sample after it reached $200.
 struct SsgTrace {
-    int turnarounds = 0;     // samples on which the check acted without holding
+    int turnarounds = 0;     // samples on which a repeat acted
     int flips = 0;           // inversion changes
     int phase_resets = 0;
     bool ended_silent = false;
@@ -225,23 +229,23 @@ SsgTrace trace_ssg(uint8_t ar, uint8_t shape, int key_off_at, int samples) {
         const uint8_t state = op.eg_state, toggle = op.ssg_toggle;
         rig.chip.engine.clock();
         if (state == kEgRelease || op.eg_state == kEgRelease) {
-            // A released SSG operator never rests between $200 and silence.
-            EXPECT_TRUE(op.att < 0x200 || op.att == 0x3FF) << std::hex << int(shape) << " att " << op.att;
+            // A released SSG operator rests past $200 for one sample at most, then falls silent.
+            if (state == kEgRelease && att >= 0x200) EXPECT_EQ(op.att, 0x3FF) << std::hex << int(shape) << " att " << att;
             continue;
         }
-        const bool hit = att >= 0x200;
         const bool hold = shape & 1, alternate = shape & 2;
-        const uint8_t want_toggle = !hit ? toggle : (hold ? (alternate ? 1 : toggle) : (alternate ? toggle ^ 1 : toggle));
-        EXPECT_EQ(op.ssg_toggle, want_toggle) << std::hex << int(shape) << " sample " << std::dec << n;
-        t.flips += want_toggle != toggle;
-        if (hit && !hold) {
+        if (att >= 0x200 && !hold) {
             ++t.turnarounds;
-            EXPECT_TRUE(op.eg_state == kEgAttack || op.att == 0) << "a repeat restarts the attack";
+            EXPECT_EQ(op.eg_state, kEgAttack) << "a repeat restarts the attack";
             if (!alternate) {
-                EXPECT_EQ(op.phase, op.inc) << "a repeat restarts the phase";
+                EXPECT_EQ(op.phase, 0u) << "a repeat is heard at phase 0";
                 ++t.phase_resets;
             }
         }
+        const bool hit = op.att >= 0x200;
+        const uint8_t want_toggle = !hit || !alternate ? toggle : (hold ? 1 : toggle ^ 1);
+        EXPECT_EQ(op.ssg_toggle, want_toggle) << std::hex << int(shape) << " sample " << std::dec << n;
+        t.flips += want_toggle != toggle;
         const bool inverted = ((op.ssg >> 2) & 1) != op.ssg_toggle;
         EXPECT_EQ(op.heard, heard_with(op.att, inverted)) << std::hex << int(shape) << " sample " << std::dec << n;
     }
@@ -282,25 +286,29 @@ TEST(FmSsgEg, ChecksEverySampleInAttackDecayAndSustain) {
     }
 }
 
-// Mode 10 at its first turnaround: the fall ends near $200 and the inverted rise starts from $200
-// heard, with no loud sample between them.
-TEST(FmSsgEg, ModeTenTurnaroundStaysQuiet) {
+// Mode 10 at its first turnaround: the sample whose step reaches $200 is heard inverted, so loud
+// for that one sample, and the instant attack of the next starts the inverted rise from $200 heard.
+TEST(FmSsgEg, ModeTenTurnaroundIsHeardInvertedForOneSample) {
     FmRig rig;
     rig.ch_reg(0, 0xB0, 0x07);
     rig.op(0, 0, 0x01, 0x00, 0x1F, 24, 0, 0xFF, 0x0A);
     rig.freq(0, 4, 1084);
     rig.key_settled(0, 1);
-    std::vector<uint32_t> heard;
+    std::vector<uint32_t> heard, att;
     size_t at = 0;   // first sample heard inverted
     for (int n = 0; n < 500; ++n) {
         rig.chip.engine.clock();
         heard.push_back(rig.oper(0, 0).heard);
+        att.push_back(rig.oper(0, 0).att);
         if (!at && rig.oper(0, 0).ssg_toggle) at = heard.size() - 1;
     }
     ASSERT_GT(at, 10u);
     ASSERT_LT(at + 20, heard.size());
-    EXPECT_EQ(heard[at], 0x200u) << "the rise starts from $200 heard";
-    for (size_t i = at - 5; i < at + 20; ++i) EXPECT_GE(heard[i], 0x1C0u) << "sample " << i;
+    ASSERT_GE(att[at], 0x200u);
+    EXPECT_EQ(heard[at], (0x200u - att[at]) & 0x3FF) << "the turnaround sample is heard inverted";
+    EXPECT_GE(heard[at - 1], 0x1C0u) << "the fall ends near $200";
+    EXPECT_EQ(heard[at + 1], 0x200u) << "the rise starts from $200 heard";
+    for (size_t i = at + 1; i < at + 20; ++i) EXPECT_GE(heard[i], 0x1C0u) << "sample " << i;
 }
 
 TEST(FmSsgEg, ReleaseEndsInSilenceAtHalfAttenuation) {

@@ -359,6 +359,7 @@ TEST(FmStateBlob, BadBlobsAreRefusedAndLeaveTheChipUntouched) {
         {"dac enable", 12, 2},
         {"LFO step", 527, 0x80},
         {"LFO sub-step past the longest step", 528, 109},
+        {"LFO sub-step before the held divider", 528, 0xFC},
         {"key pipe count", 532, 7},
         {"operator 2 output above 14 bits", ch0 + 5, 0x20},
         {"key pipe above six stages", ch0 + 9, 0x01},

@@ -99,7 +99,7 @@ const Scenario kScenarios[] = {
          s.now = 4000;
          for (int c = 0; c < 4; ++c) s.key(c, 0);
      },
-     {0x495f0fdbc06a637d, 0xc4fa0676108dba4c, 0xb9915bfa7230d4cd, 0x5038953aefd6f584, 0x8fed60f1e1889625, 0x8fed60f1e1889625}},
+     {0xbcd4be83b0032c15, 0x0ed98ce04a5b61e6, 0xee32d7852b180421, 0xe6c5a4b9f1ffbbbe, 0x8fed60f1e1889625, 0x8fed60f1e1889625}},
     {"algorithms 4-7 over both parts", 6000,
      [](Script& s) {
          for (int c = 0; c < 6; ++c) {
@@ -111,7 +111,7 @@ const Scenario kScenarios[] = {
          s.key(4, 0x5);
          s.freq(5, 4, 1200);
      },
-     {0x97255e68af838489, 0x0e941dfed4e97f1c, 0x14b1de0bd712ecd9, 0x702b851981d5a229, 0xe4adb4d5e7fc535f, 0x5ee073419bcb322d}},
+     {0x04fbbccbe47ac7d5, 0x322af5b6dd5b3b6d, 0x9a36e8b1130401f9, 0xe1325ad777ab29ad, 0xef3dd33c34a8b607, 0x38ccf9a33b3858d9}},
     {"SSG-EG shapes", 12000,
      [](Script& s) {
          for (int c = 0; c < 6; ++c) {
@@ -128,7 +128,7 @@ const Scenario kScenarios[] = {
          s.now = 9000;
          for (int c = 0; c < 6; c += 2) s.key(c, 0);
      },
-     {0x5154e4679fab6315, 0x918010821cea2c1d, 0x873c26425b11c625, 0x149c620b3a9ec851, 0x0e68306c2ad9c2c9, 0x402ac2fe1631b799}},
+     {0xfc9e475e6cff4f65, 0x1f4e647a73d8afdd, 0x065cdcc2d1f12cc1, 0xd99b2df42a155d2d, 0x9beee165a92116ad, 0x48d1a5bcd1e3ab45}},
     {"LFO AM and PM", 10000,
      [](Script& s) {
          s.reg(0, 0x22, 0x0D);
@@ -142,7 +142,7 @@ const Scenario kScenarios[] = {
          s.now = 8000;
          s.reg(0, 0x22, 0x00);
      },
-     {0x7750decab450118d, 0x32ebfb26a29f523d, 0x21d466b969af1445, 0x95d56613c8fa70a5, 0xfed648ca86b6ab65, 0xb086ac71c7d718d5}},
+     {0xafd8d8ae8b28fcd5, 0xd21efe18c5c76819, 0x4bfc0c9dc7dfe599, 0x1fc79ab68b269075, 0x5d94401aba8bc479, 0x6156d668a265c1a5}},
     {"channel 3 special mode", 6000,
      [](Script& s) {
          s.reg(0, 0x27, 0x40);
@@ -160,7 +160,7 @@ const Scenario kScenarios[] = {
          s.reg(0, 0x27, 0x00);
          s.key(2, 0xF);
      },
-     {0x8fed60f1e1889625, 0x8fed60f1e1889625, 0x6ab0430084d653d5, 0x8fed60f1e1889625, 0x8fed60f1e1889625, 0x8fed60f1e1889625}},
+     {0x8fed60f1e1889625, 0x8fed60f1e1889625, 0x0ecf4ec0f1924ee5, 0x8fed60f1e1889625, 0x8fed60f1e1889625, 0x8fed60f1e1889625}},
     {"rates, key scale, release and retrigger", 9000,
      [](Script& s) {
          for (int c = 0; c < 6; ++c) {
@@ -179,7 +179,7 @@ const Scenario kScenarios[] = {
              for (int c = 0; c < 6; ++c) s.key(c, (t + c) % 2 ? 0 : 0xF);
          }
      },
-     {0xdc144be881605391, 0x774cc4e1355acb9d, 0xe6c3c72110280f4d, 0xa63a4b7138baac61, 0x315f1decd4538f7d, 0x0025e4a91fce8c8d}},
+     {0xc5834518b46324f1, 0x0e7e9acb91f86799, 0x27d9c420a5cc9495, 0xb23edffecd276285, 0x6768babbf367bd0d, 0xf2d55742d3a0ef51}},
     {"detune, multiple and block", 4000,
      [](Script& s) {
          for (int c = 0; c < 6; ++c) {
@@ -193,7 +193,7 @@ const Scenario kScenarios[] = {
              s.key(c, 0xF);
          }
      },
-     {0x6ad9a7b174252691, 0x786108637ae9013d, 0x6f3dd2f7bb49482d, 0xb1b5c2aeccf62c5d, 0x0247bd94118185cd, 0x468016f0f5e98e79}},
+     {0xa131f74bc8ef5785, 0x5c45ed99f20c5e41, 0x5b8ea0ec5983f6a1, 0x1b48c716ccce5af1, 0x372223d75f77b9cd, 0xb7a1b5764df4b501}},
     // what makes a silent channel or a resting envelope move again
     {"resting envelopes woken by rate, level, key-scale and key writes", 9000,
      [](Script& s) {
@@ -219,7 +219,7 @@ const Scenario kScenarios[] = {
          s.now = 7000;
          s.key(0, 0);              // release from rest
      },
-     {0xe5df66ce63491531, 0x21e90d42eeffafa5, 0x21e90d42eeffafa5, 0x21e90d42eeffafa5, 0x21e90d42eeffafa5, 0x21e90d42eeffafa5}},
+     {0x2f88f51db8d1e669, 0x21e90d42eeffafa5, 0x21e90d42eeffafa5, 0x21e90d42eeffafa5, 0x21e90d42eeffafa5, 0x21e90d42eeffafa5}},
     {"release from a resting sustain", 4000,
      [](Script& s) {
          int ops[4][7];
@@ -233,7 +233,7 @@ const Scenario kScenarios[] = {
          s.now = 2000;
          s.key(4, 0);
      },
-     {0x2c36c2471ceec525, 0x2c36c2471ceec525, 0x2c36c2471ceec525, 0x2c36c2471ceec525, 0x7bfd86f9c2d48ecd, 0x2c36c2471ceec525}},
+     {0x2c36c2471ceec525, 0x2c36c2471ceec525, 0x2c36c2471ceec525, 0x2c36c2471ceec525, 0x4d9b41ae433c1061, 0x2c36c2471ceec525}},
     {"attack rate cleared on a level already at 0", 3000,
      [](Script& s) {
          int ops[4][7];
@@ -246,7 +246,7 @@ const Scenario kScenarios[] = {
          s.key(3, 0xF);   // operator 1 keys on sample 5, a tick, with an instant attack; the next tick is on 8
          for (s.now = 6; s.now < 8; ++s.now) s.op(3, 0, 0x50, 0x00);
      },
-     {0x1dfeaf773f5ebca5, 0x1dfeaf773f5ebca5, 0x1dfeaf773f5ebca5, 0x2c5d1577a2202731, 0x1dfeaf773f5ebca5, 0x1dfeaf773f5ebca5}},
+     {0x1dfeaf773f5ebca5, 0x1dfeaf773f5ebca5, 0x1dfeaf773f5ebca5, 0x591a1ffa6f0d63d9, 0x1dfeaf773f5ebca5, 0x1dfeaf773f5ebca5}},
     {"SSG-EG repeats over a slow decay", 4000,
      [](Script& s) {
          int ops[4][7];
@@ -258,7 +258,7 @@ const Scenario kScenarios[] = {
          s.freq(0, 3, 500);
          s.key(0, 0xF);
      },
-     {0x36adfe383cd53d59, 0x2c36c2471ceec525, 0x2c36c2471ceec525, 0x2c36c2471ceec525, 0x2c36c2471ceec525, 0x2c36c2471ceec525}},
+     {0x606e3326cd2fc299, 0x2c36c2471ceec525, 0x2c36c2471ceec525, 0x2c36c2471ceec525, 0x2c36c2471ceec525, 0x2c36c2471ceec525}},
     {"a frequency write speeds up the only decaying operator", 4000,
      [](Script& s) {
          int ops[4][7];   // operators 1-3 rest at once, operator 4 decays slowly at key scale 3
@@ -273,7 +273,7 @@ const Scenario kScenarios[] = {
          s.now = 1500;
          s.freq(4, 7, 2000);
      },
-     {0x2c36c2471ceec525, 0x2c36c2471ceec525, 0x2c36c2471ceec525, 0x2c36c2471ceec525, 0xe2061d8c2d0f360d, 0x2c36c2471ceec525}},
+     {0x2c36c2471ceec525, 0x2c36c2471ceec525, 0x2c36c2471ceec525, 0x2c36c2471ceec525, 0xe4a0a2ffb6eac14d, 0x2c36c2471ceec525}},
     {"SSG-EG release with feedback falls silent at once, then a new note", 6000,
      [](Script& s) {
          int ops[4][7];   // held loud at the inverted $200 until the key-off, then silent
@@ -311,7 +311,7 @@ const Scenario kScenarios[] = {
          s.now = 7000;
          s.key(5, 0xF);
      },
-     {0x6dd87a7499715965, 0xca662abe6cef6725, 0xca662abe6cef6725, 0xca662abe6cef6725, 0xca662abe6cef6725, 0xc902e7ef7a60ad9d}},
+     {0xc0c7c1ad4f6eef29, 0xca662abe6cef6725, 0xca662abe6cef6725, 0xca662abe6cef6725, 0xca662abe6cef6725, 0xfff3bcaedaf5c255}},
 };
 
 // Runs a scenario twice: blocks through render(), their lengths cycling through schedule from its
@@ -366,7 +366,7 @@ TEST(FmGolden, BlocksMatchTheSampleBySamplePath) {
 }
 
 TEST(FmGolden, BlocksHearLfoStepsBetweenEnvelopeTicks) {
-    // LFO periods of 109 and 68 samples put its steps between the envelope's ticks, every third
+    // LFO periods of 108 and 67 samples put its steps between the envelope's ticks, every third
     // sample: a block must take the AM step on its own sample, not at the next tick.
     for (int rate : {0, 3}) {
         const Scenario sc{"LFO AM off the envelope ticks", 6000, [rate](Script& s) {

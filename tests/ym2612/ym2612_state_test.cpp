@@ -288,6 +288,6 @@ TEST(YmGolden, FilteredAndRawMixAreStable) {
                 h ^= (static_cast<uint16_t>(s) >> (8 * i)) & 0xFF;
                 h *= 0x100000001B3ull;
             }
-    EXPECT_EQ(h, 0xc01d47e28e27916dull) << std::hex << "0x" << h;
+    EXPECT_EQ(h, 0x5a0fbd9fa323ba25ull) << std::hex << "0x" << h;
     reset();
 }

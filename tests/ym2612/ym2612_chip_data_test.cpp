@@ -1,0 +1,142 @@
+// The core against the chip's own channel outputs in ../shared/testdata/ym2612: register-write
+// scripts and, for each of their samples, the 9-bit value of all six channels. Agreement is exact.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sound/ym2612_chip.h"
+#include "tests/support/test_support.h"
+#include "tests/ym2612/ym_rig.h"
+
+namespace {
+
+const char* const kScenarios[] = {
+    "lfo_ampm_alg5",   "lfo_ampm_alg4_r5", "lfo_ampm_alg7",     "lfo_ampm_alg0",
+    "ssgeg_fast_8_13", "ssgeg_fast_14_15", "ssgeg_cycle_8_13",  "ssgeg_cycle_14_15",
+    "ssgeg_mid_8_13",  "ssgeg_keyon_retrigger", "keyscale_hi_blocks", "keyscale_attack_first_step",
+};
+
+struct Write {
+    uint32_t sample;
+    int part;
+    uint8_t reg, value;
+};
+
+struct Scenario {
+    uint32_t samples = 0;
+    std::vector<Write> writes;
+    std::vector<int16_t> expected;   // samples x 6, sample-major
+};
+
+// The folder beside the project; a worktree elsewhere names it in YM2612_DATA_DIR.
+std::string data_dir() {
+    const std::string shared = test_data_dir();
+    if (!shared.empty()) return shared + "/ym2612";
+    const char* env = std::getenv("YM2612_DATA_DIR");
+    return env ? env : "";
+}
+
+// False with a reason when the files are unreadable or malformed.
+bool load(const std::string& dir, const std::string& name, Scenario* s, std::string* why) {
+    std::ifstream script(dir + "/" + name + ".script.txt");
+    if (!script) return *why = "no script", false;
+    std::string line;
+    std::getline(script, line);
+    const size_t at = line.find("samples=");
+    if (at == std::string::npos) return *why = "no sample count", false;
+    s->samples = static_cast<uint32_t>(std::strtoul(line.c_str() + at + 8, nullptr, 10));
+    if (s->samples == 0 || s->samples > 1000000) return *why = "bad sample count", false;
+    while (std::getline(script, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream in(line);
+        unsigned long sample;
+        int part;
+        std::string reg, value;
+        if (!(in >> sample >> part >> reg >> value) || part < 0 || part > 1 || sample >= s->samples)
+            return *why = "bad line: " + line, false;
+        s->writes.push_back({static_cast<uint32_t>(sample), part, static_cast<uint8_t>(std::stoul(reg, nullptr, 16)),
+                             static_cast<uint8_t>(std::stoul(value, nullptr, 16))});
+    }
+    gzFile gz = gzopen((dir + "/" + name + ".out.bin.gz").c_str(), "rb");
+    if (!gz) return *why = "no output file", false;
+    s->expected.resize(static_cast<size_t>(s->samples) * kFmChannels);
+    const int want = static_cast<int>(s->expected.size() * sizeof(int16_t));
+    const int got = gzread(gz, s->expected.data(), static_cast<unsigned>(want));
+    char extra;
+    const bool longer = gzread(gz, &extra, 1) > 0;
+    gzclose(gz);
+    if (got != want || longer) return *why = "output file of the wrong length", false;
+    return true;
+}
+
+// The core's six channels for every sample; with blocks, through render() between writes,
+// else clock() and output() sample by sample.
+std::vector<int16_t> run(const Scenario& s, bool blocks) {
+    FmRig rig;
+    std::vector<int16_t> got(static_cast<size_t>(s.samples) * kFmChannels);
+    std::vector<FmFrame> frames(s.samples);
+    size_t w = 0;
+    for (uint32_t i = 0; i < s.samples;) {
+        for (; w < s.writes.size() && s.writes[w].sample == i; ++w) rig.reg(s.writes[w].part, s.writes[w].reg, s.writes[w].value);
+        const uint32_t next = w < s.writes.size() ? s.writes[w].sample : s.samples;
+        if (blocks) {
+            const uint32_t live = rig.chip.engine.render(next - i, kFmChannels, &frames[i]);
+            for (uint32_t k = i; k < next; ++k)
+                for (int c = 0; c < kFmChannels; ++c)
+                    got[k * kFmChannels + c] = static_cast<int16_t>(((live >> c) & 1) ? frames[k][c][0] : 0);
+            i = next;
+            continue;
+        }
+        rig.chip.engine.clock();
+        for (int c = 0; c < kFmChannels; ++c) {
+            int32_t l, r;
+            rig.chip.engine.output(c, &l, &r);
+            got[i * kFmChannels + c] = static_cast<int16_t>(l);
+        }
+        ++i;
+    }
+    return got;
+}
+
+class ChipData : public testing::TestWithParam<const char*> {};
+
+TEST_P(ChipData, EveryChannelEqualsTheChipInEverySample) {
+    const std::string dir = data_dir();
+    const std::string name = GetParam();
+    if (dir.empty()) GTEST_SKIP() << "YM2612 chip data absent (../shared/testdata/ym2612)";
+    Scenario s;
+    std::string why;
+    ASSERT_TRUE(load(dir, name, &s, &why)) << name << ": " << why;
+    for (bool blocks : {false, true}) {
+        const std::vector<int16_t> got = run(s, blocks);
+        std::string shares;
+        long first = -1;
+        for (int c = 0; c < kFmChannels; ++c) {
+            uint32_t same = 0;
+            for (uint32_t i = 0; i < s.samples; ++i) {
+                const size_t k = static_cast<size_t>(i) * kFmChannels + c;
+                if (got[k] == s.expected[k]) ++same;
+                else if (first < 0 || k < static_cast<size_t>(first)) first = static_cast<long>(k);
+            }
+            char part[32];
+            std::snprintf(part, sizeof part, " ch%d %.2f%%", c, 100.0 * same / s.samples);
+            shares += part;
+        }
+        std::printf("%s (%s):%s\n", name.c_str(), blocks ? "blocks" : "samples", shares.c_str());
+        if (first >= 0)
+            ADD_FAILURE() << name << (blocks ? " (block renderer)" : "") << ": first mismatch at sample "
+                          << first / kFmChannels << ", channel " << first % kFmChannels << ": expected "
+                          << s.expected[first] << ", got " << got[first];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ChipData, testing::ValuesIn(kScenarios),
+                         [](const testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+
+}  // namespace
