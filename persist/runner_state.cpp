@@ -147,6 +147,7 @@ bool runner_state_bytes(std::vector<uint8_t>* out) {
     glue_rb_sched_save(sched, sizeof sched);
     put(f, sched, sizeof sched);
     put_value(f, runner_state_chain_digest());
+    put_value(f, z80_int_deadline());
     runner_state_seal(f.data(), f.size());
     return true;
 }
@@ -197,6 +198,7 @@ StateFileView runner_state_parse(const uint8_t* p, size_t n) {
     v.psg = p + psg;
     v.sched = p + trailer + 8;
     std::memcpy(&v.chain_digest, p + trailer + 8 + kSecSchedBytes, 8);
+    std::memcpy(&v.z80_int_deadline, p + trailer + 16 + kSecSchedBytes, 8);
     if (!machine_image_valid(p + kStateOffMachine, p + kStateOffZ80) || !glue_rb_sched_check(v.sched, kSecSchedBytes))
         return v;
     std::memcpy(&word, v.sched + 4 * kSchedYieldSiteWord, 4);
@@ -252,6 +254,7 @@ bool apply_file(const uint8_t* p, const StateFileView& v) {
     s_own_hint_latched = p[kStateOffLatches + 1] ? 1 : 0;
     std::memcpy(g_ram, p + kStateOffRam, kRamSize);
     machine_image_apply(p + kStateOffMachine, p + kStateOffZ80);
+    z80_set_int_deadline(v.z80_int_deadline);
     std::memcpy(&g_snd_frame, p + kStateOffSndFrame, 8);
     return apply_stream(v.fm, v.fm_bytes, read_fm) && apply_stream(v.psg, kPsgSaveBytes, read_psg);
 }

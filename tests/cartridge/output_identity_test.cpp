@@ -49,7 +49,7 @@ constexpr const char* kStateHash = "B1D479E11D6BDFED";
 constexpr const char* kAudioStateHash = "364CE67F5FEFE868";
 constexpr uint64_t kPngFold = 0x80AB88AF0DAF1CA2ull;   // frames 0, 10, ... 1450 at 640x448, in capture order
 constexpr uint64_t kWavHash = 0x9FEC1DAC83468202ull;
-constexpr uint64_t kReplayHashLines = 0xCCC4E5CEDD9D66A6ull;  // the feedback replay's "H" lines, each with its newline
+constexpr uint64_t kReplayHashLines = 0xB9CE9DF15087FF6Aull;  // the feedback replay's "H" lines, each with its newline
 
 // The renderer's, the routines' and the Z80 run loop's shortcuts on (the default) and off.
 struct PathCase {

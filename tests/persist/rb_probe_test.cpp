@@ -5,6 +5,8 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "persist/rb_probe.h"
 #include "tests/host/host_child.h"
@@ -64,6 +66,27 @@ TEST_F(RbProbeRunner, EveryPassOfSixHundredFramesIsExact) {
     for (const char* c : {"save  ", "load  ", "digest", "resim "})
         EXPECT_NE(r.err.find(std::string("rb_probe: cost ") + c + " n="), std::string::npos) << c;
     EXPECT_NE(r.err.find("rb_probe: snapshot bytes min="), std::string::npos);
+}
+
+// Every tick is a window's start: power on, the Z80's load and hand-over during boot, and every
+// VDP mode scene's set-up and its way back to the show, on the shortcuts and on the reference paths.
+TEST_F(RbProbeRunner, EveryTickFromPowerOnOverEverySceneChangeResumesExactly) {
+    constexpr int kFrames = 1460;  // past the show's return at frame 1,324
+    const std::vector<std::pair<std::string, std::string>> reference = {
+        {"GENESIS_VIDEO_REFERENCE", "1"}, {"GENESIS_M68K_REFERENCE", "1"}, {"GENESIS_Z80_REFERENCE", "1"}};
+    for (bool ref : {false, true}) {
+        SCOPED_TRACE(ref ? "reference paths" : "shortcuts");
+        std::vector<std::pair<std::string, std::string>> vars = {{"GENESIS_RB_PROBE", "1"}};
+        if (ref) vars.insert(vars.end(), reference.begin(), reference.end());
+        const ChildRun r = run(kFrames, vars);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_NE(r.err.find("rb_probe: pass=1 tick=1 depth=1 OK\n"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("rb_probe: pass=3 tick=3 depth=1 OK\n"), std::string::npos) << r.err;
+        EXPECT_EQ(count(r.err, "DIVERGE") + count(r.err, "ASYMMETRIC"), 0) << r.err;
+        EXPECT_NE(r.err.find("rb_probe: summary passes=" + std::to_string(kFrames - 1) +
+                             " divergences=0 asymmetric=0 period=1 depth=1\n"),
+                  std::string::npos);
+    }
 }
 
 TEST_F(RbProbeRunner, NegativeControlMakesEveryPassFail) {

@@ -86,7 +86,7 @@ TEST_F(StateFile, LayoutAndByteIdenticalResave) {
     EXPECT_EQ(std::memcmp(&b[kStateOffMachine], g_machine.vdp.vram, sizeof g_machine.vdp.vram), 0);
     EXPECT_EQ(peek<uint64_t>(b, kStateOffSndFrame), g_snd_frame);
     const size_t trailer = fm_end(b) + 64;
-    EXPECT_EQ(b.compare(trailer, 8, "GVTRAIL1"), 0);
+    EXPECT_EQ(b.compare(trailer, 8, "GVTRAIL2"), 0);
     EXPECT_EQ(b.size(), trailer + kTrailerBytes);
 
     const auto before = digest_now();

@@ -2,6 +2,7 @@
 // saved at frame 1,000 and shows the same pictures frame by frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -47,6 +48,54 @@ TEST(StateRunner, AFreshProcessResumesTheSavedMoment) {
     for (unsigned f = 1; f <= 100; ++f) {
         ASSERT_TRUE(ha.count(1000 + f)) << f;
         EXPECT_EQ(hb.at(f), ha.at(1000 + f)) << "frame " << 1000 + f;
+    }
+}
+
+// A state saved in the first frames, while the Z80's program is loaded and its interrupts begin,
+// goes on with the uninterrupted run's sound sample for sample: the loaded run's capture is one
+// stretch of the uninterrupted one's.
+TEST(StateRunner, AStateSavedDuringBootGoesOnWithTheSameSound) {
+    const std::string cart = test_binary_path("cartridge/gridholt.bin");
+    if (test_read_file(cart).empty()) GTEST_SKIP() << "bundled cartridge not built";
+    const std::string data = test_make_temp_dir("boot-sound");
+    auto fresh_env = [] {
+        ChildEnv env;
+        env.set = {{"GENESIS_USER_DIR", test_make_temp_dir("boot-sound-user")}};
+        return env;
+    };
+    constexpr size_t kWavHeader = 44, kStretch = 8000;
+    const ChildRun whole = run_gridholt({"--turbo", "--max-frames", "320", "--capture-wav", data + "/whole.wav", cart},
+                                        fresh_env());
+    ASSERT_EQ(whole.exit_code, 0) << whole.err;
+    const std::string full = test_read_file(data + "/whole.wav");
+    ASSERT_GT(full.size(), kWavHeader);
+    const std::string all = full.substr(kWavHeader);
+    for (int wait : {1, 2, 3, 5, 10}) {
+        SCOPED_TRACE("WAIT " + std::to_string(wait));
+        const std::string tag = std::to_string(wait), state = data + "/s" + tag + ".bin";
+        const std::string script = data + "/save" + tag + ".script", wav = data + "/loaded" + tag + ".wav";
+        ASSERT_TRUE(test_write_file(script, "WAIT " + tag + "\nSAVE_STATE " + state + "\nEXIT 0\n"));
+        const ChildRun save = run_gridholt({"--turbo", "--input-script", script, cart}, fresh_env());
+        ASSERT_NE(save.err.find("[SAVE] saved " + state), std::string::npos) << save.err;
+        const ChildRun load =
+            run_gridholt({"--turbo", "--max-frames", "300", "--load-state", state, "--capture-wav", wav, cart}, fresh_env());
+        ASSERT_EQ(load.exit_code, 0) << load.err;
+        const std::string loaded = test_read_file(wav).substr(kWavHeader);
+        ASSERT_GT(loaded.size(), 40 * kStretch);
+        // Aligned on the first stretch with sound in it that occurs once in the whole run.
+        size_t from = 0, at = std::string::npos;
+        for (; from + kStretch <= loaded.size(); from += 400) {
+            const std::string piece = loaded.substr(from, kStretch);
+            if (std::count(piece.begin(), piece.end(), '\0') > static_cast<long>(kStretch) * 9 / 10) continue;
+            at = all.find(piece);
+            if (at != std::string::npos && all.find(piece, at + 1) == std::string::npos) break;
+            at = std::string::npos;
+        }
+        ASSERT_NE(at, std::string::npos) << "no stretch of the loaded run's sound is in the uninterrupted run's";
+        ASSERT_GE(at, from);
+        const size_t start = at - from;
+        ASSERT_LE(start + loaded.size(), all.size());
+        EXPECT_TRUE(all.compare(start, loaded.size(), loaded) == 0) << "the sound differs after the load";
     }
 }
 
