@@ -167,4 +167,36 @@ TEST_F(RbProbeRunner, AWindowWithAStateLoadShowsTheRealFrames) {
     EXPECT_EQ(probed, plain);
 }
 
+// A load just before a window's first tick, inside a window and between windows: the windows it
+// touches give up as for a load on any later tick, and nothing is reported as a divergence.
+TEST_F(RbProbeRunner, ALoadOnAWindowsFirstTickAbandonsIt) {
+    const std::string data = test_make_temp_dir("probe-first-tick");
+    const std::string state = data + "/s.bin";
+    struct Case {
+        int load_at;
+        int abandoned;  // the window's first tick, 0 when no window is touched
+    };
+    const Case cases[] = {{120, 120}, {150, 0}, {300, 300}, {122, 120}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("LOAD_STATE at frame " + std::to_string(c.load_at));
+        const std::string script = data + "/load" + std::to_string(c.load_at) + ".script";
+        ASSERT_TRUE(test_write_file(script, "100 P1:RIGHT\nSAVE_STATE " + state + "\n" + std::to_string(c.load_at) +
+                                                " P1:-\nLOAD_STATE " + state + "\n400 P1:-\nEXIT 0\n"));
+        ChildEnv env;
+        env.set = {{"GENESIS_USER_DIR", data}, {"GENESIS_RB_PROBE", "60:8"}};
+        const ChildRun r = run_gridholt({"--turbo", "--input-script", script, cart}, env);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        ASSERT_NE(r.err.find("[LOAD] loaded " + state), std::string::npos) << r.err;
+        EXPECT_EQ(count(r.err, "DIVERGE") + count(r.err, "ASYMMETRIC"), 0) << r.err;
+        EXPECT_EQ(count(r.err, " abandoned: the machine changed between ticks (state load)\n"), c.abandoned ? 1 : 0)
+            << r.err;
+        if (c.abandoned)
+            EXPECT_NE(r.err.find("rb_probe: window tick=" + std::to_string(c.abandoned) + " abandoned"), std::string::npos)
+                << r.err;
+        EXPECT_NE(r.err.find("rb_probe: summary passes=" + std::to_string(c.abandoned ? 5 : 6) + " divergences=0"),
+                  std::string::npos)
+            << r.err;
+    }
+}
+
 }  // namespace
