@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
@@ -96,6 +97,47 @@ TEST(StateRunner, AStateSavedDuringBootGoesOnWithTheSameSound) {
         const size_t start = at - from;
         ASSERT_LE(start + loaded.size(), all.size());
         EXPECT_TRUE(all.compare(start, loaded.size(), loaded) == 0) << "the sound differs after the load";
+    }
+}
+
+// The end-of-run lines count every snapshot the rewind ring took: one each interval (6 frames),
+// also across a state load, which empties the ring but not the run's count.
+TEST(RewindCounters, EndOfRunLinesCountEverySnapshotTaken) {
+    const std::string cart = test_binary_path("cartridge/gridholt.bin");
+    if (test_read_file(cart).empty()) GTEST_SKIP() << "bundled cartridge not built";
+    const std::string data = test_make_temp_dir("rewind-count");
+    const std::string state = data + "/r.bin", script = data + "/load.script";
+    ASSERT_TRUE(test_write_file(script, "200 P1:-\nSAVE_STATE " + state + "\n300 P1:-\nLOAD_STATE " + state +
+                                            "\n400 P1:-\nEXIT 0\n"));
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        unsigned long long at_least, exactly;  // exactly 0: not fixed
+    };
+    const Case cases[] = {{"400 frames", {"--max-frames", "400"}, 66, 66},
+                          {"a load at frame 300", {"--input-script", script}, 61, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChildEnv env;
+        env.set = {{"GENESIS_USER_DIR", test_make_temp_dir("rewind-count-user")}};
+        std::vector<std::string> args = {"--turbo"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back(cart);
+        const ChildRun r = run_gridholt(args, env);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        auto number = [&](const std::string& line_start, const char* key) {
+            const size_t line = r.err.find(line_start);
+            if (line == std::string::npos) return ~0ull;
+            const size_t at = r.err.find(std::string(" ") + key + "=", line);
+            if (at == std::string::npos || at > r.err.find('\n', line)) return ~0ull;
+            return std::stoull(r.err.substr(at + std::strlen(key) + 2));
+        };
+        const unsigned long long audit = number("[PATH-AUDIT] services ", "captures");
+        const unsigned long long units = number("[UNITS] live totals ", "rewind_captures");
+        ASSERT_NE(audit, ~0ull) << r.err;
+        EXPECT_EQ(units, audit) << r.err;
+        EXPECT_GE(audit, c.at_least);
+        if (c.exactly) EXPECT_EQ(audit, c.exactly);
     }
 }
 
