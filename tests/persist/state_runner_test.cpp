@@ -154,7 +154,7 @@ protected:
         state_ = data_ + "/saved.bin";
         // Walking right keeps the picture changing frame by frame, so one frame off shows.
         const std::string script = "100 P1:RIGHT\n160 P1:-\n300 P1:A\n301 P1:-\n900 P1:RIGHT\nSAVE_STATE " + state_ +
-                                   "\nWAIT 9\nSCREENSHOT " + data_ + "/go-on-9.png\nWAIT 1\nSCREENSHOT " + data_ +
+                                   "\nSCREENSHOT " + data_ + "/go-on-0.png\nWAIT 9\nSCREENSHOT " + data_ + "/go-on-9.png\nWAIT 1\nSCREENSHOT " + data_ +
                                    "/go-on.png\nWAIT 1\nSCREENSHOT " + data_ + "/go-on-11.png\nEXIT 0\n";
         save_run_ = run_script("save.script", script, {});
     }
@@ -204,6 +204,29 @@ TEST_F(LoadPaths, WaitTenAfterTheSavedMomentShowsTheSamePictureOnEveryPath) {
         EXPECT_NE(r.err.find("[LOAD] loaded " + state_), std::string::npos) << r.err;
         EXPECT_TRUE(test_read_file(data_ + (p.name[0] == '-' ? "/cli.png" : "/LOAD_STATE.png")) == go_on)
             << "the picture 10 frames after the saved moment differs";
+    }
+}
+
+// Before the first tick after a load, the picture is the one the saved moment showed, on every path.
+TEST_F(LoadPaths, AScreenshotRightAfterTheLoadShowsTheSavedMomentsPicture) {
+    const std::string saved = test_read_file(data_ + "/go-on-0.png");
+    ASSERT_FALSE(saved.empty());
+    ASSERT_TRUE(test_read_file(data_ + "/go-on-9.png") != saved);
+    struct Path {
+        const char* name;
+        std::string script;
+        std::vector<std::string> args;
+    };
+    const Path paths[] = {
+        {"cli0", "SCREENSHOT " + data_ + "/cli0.png\nWAIT 1\nEXIT 0\n", {"--load-state", state_}},
+        {"load0", "200 P1:-\nLOAD_STATE " + state_ + "\nSCREENSHOT " + data_ + "/load0.png\nWAIT 1\nEXIT 0\n", {}},
+    };
+    for (const Path& p : paths) {
+        SCOPED_TRACE(p.name);
+        const ChildRun r = run_script(std::string(p.name) + ".script", p.script, p.args);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_NE(r.err.find("[LOAD] loaded " + state_), std::string::npos) << r.err;
+        EXPECT_TRUE(test_read_file(data_ + "/" + p.name + ".png") == saved) << "frame 0 after the load is another picture";
     }
 }
 
