@@ -1,8 +1,8 @@
 // Rollback sections and save-state blocks of the guest state: the register file ("cpu"), work RAM
-// ("ram") and the machine block with the sound frame counters and the compiled Z80's registers
-// ("machine") with the Z80's held INT line, with the range table that every loaded machine image passes first. Save: null
-// destination gives the size, else the bytes written or 0. Check: 1 when load would accept it,
-// nothing changed. Load: 1 applied, 0 refused with nothing changed.
+// ("ram") and the machine block with the sound frame counters, the Z80's held INT line and the
+// compiled Z80's registers ("machine"), with the range table that every loaded machine image passes
+// first. Save: null destination gives the size, else the bytes written or 0. Check: 1 when load
+// would accept it, nothing changed. Load: 1 applied, 0 refused with nothing changed.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,7 @@
 // Save-state files ("GVOWNS4"): the build and a checksum, the guest machine at a frame boundary,
-// then a trailer with the scheduler words and the parked call chain. Loads check every block before
-// any is applied; a state whose parked chain is not the live one resumes on the interpreter floor.
+// then a trailer with the scheduler words and the parked call chain, and the picture of that moment.
+// Loads check every block before any is applied; a state whose parked chain is not the live one
+// resumes on the interpreter floor.
 #include "persist/runner_state.h"
 
 #include <unistd.h>
