@@ -206,9 +206,10 @@ TEST_F(RbProbeRunner, ALoadOnAWindowsFirstTickAbandonsIt) {
         EXPECT_EQ(count(r.err, "DIVERGE") + count(r.err, "ASYMMETRIC"), 0) << r.err;
         EXPECT_EQ(count(r.err, " abandoned: the machine changed between ticks (state load)\n"), c.abandoned ? 1 : 0)
             << r.err;
-        if (c.abandoned)
+        if (c.abandoned) {
             EXPECT_NE(r.err.find("rb_probe: window tick=" + std::to_string(c.abandoned) + " abandoned"), std::string::npos)
                 << r.err;
+        }
         EXPECT_NE(r.err.find("rb_probe: summary passes=" + std::to_string(c.abandoned ? 5 : 6) + " divergences=0"),
                   std::string::npos)
             << r.err;

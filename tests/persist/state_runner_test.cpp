@@ -137,7 +137,9 @@ TEST(RewindCounters, EndOfRunLinesCountEverySnapshotTaken) {
         ASSERT_NE(audit, ~0ull) << r.err;
         EXPECT_EQ(units, audit) << r.err;
         EXPECT_GE(audit, c.at_least);
-        if (c.exactly) EXPECT_EQ(audit, c.exactly);
+        if (c.exactly) {
+            EXPECT_EQ(audit, c.exactly);
+        }
     }
 }
 
