@@ -113,6 +113,7 @@ void gstage_begin() {
     std::memset(g_gstage_ticks, 0, sizeof g_gstage_ticks);
     std::memset(g_gstage_fine_ticks, 0, sizeof g_gstage_fine_ticks);
     std::memset(g_gunit, 0, sizeof g_gunit);
+    g_gstage_run.rewind_captures = 0;
     g_gstage_fine = 0;
     g_gstage_cur = kStageHost;
     g_gstage_bank = 0;

@@ -25,14 +25,16 @@ uint64_t get64(const uint8_t* p) { uint64_t v; std::memcpy(&v, p, 8); return v; 
 
 bool flag(uint8_t v) { return v <= 1; }
 
-// The 24 bytes after the machine: sound frame and line, owed DMA stall, sprite-limit switch and the
-// running handler's entry stack pointer.
+// The bytes after the machine: sound frame and line, owed DMA stall, sprite-limit switch, the
+// running handler's entry stack pointer and the clock at which the Z80's held INT drops (the
+// request bit alone would be held afresh from the load, a different length of time).
 void put_tail(uint8_t* t) {
     put64(t, g_snd_frame);
     put32(t + 8, g_snd_line);
     put32(t + 12, gvdp_pending_stall());
     put32(t + 16, s_unlimited_sprites ? 1 : 0);
     put32(t + 20, s_irq_entry_sp);
+    put64(t + 24, z80_int_deadline());
 }
 
 }  // namespace
@@ -77,7 +79,7 @@ void machine_rb_pieces(MachinePieceFn piece, void* ctx) {
         at = p + sizeof kZero;
     }
     piece(ctx, m + at, sizeof(GenesisMachine) - at);
-    uint8_t tail[24];
+    uint8_t tail[kMachineTailBytes];
     put_tail(tail);
     piece(ctx, tail, sizeof tail);
     piece(ctx, &g_z80, sizeof g_z80);
@@ -165,28 +167,29 @@ int sec_ram_load(const uint8_t* src, size_t len) {
 }
 
 // g_machine, then g_snd_frame, g_snd_line, the owed DMA stall, the sprite-limit switch, the entry
-// stack pointer of the running handler, and g_z80.
+// stack pointer of the running handler, the held INT's deadline, and g_z80.
 size_t machine_rb_save(uint8_t* dst, size_t cap) {
     if (!dst) return kSecMachineBytes;
     if (cap < kSecMachineBytes) return 0;
     machine_image_store(dst);
     put_tail(dst + kTailOffset);
-    std::memcpy(dst + kTailOffset + 24, &g_z80, sizeof g_z80);
+    std::memcpy(dst + kTailOffset + kMachineTailBytes, &g_z80, sizeof g_z80);
     return kSecMachineBytes;
 }
 
 int machine_rb_check(const uint8_t* src, size_t len) {
-    return src && len == kSecMachineBytes && machine_image_valid(src, src + kTailOffset + 24);
+    return src && len == kSecMachineBytes && machine_image_valid(src, src + kTailOffset + kMachineTailBytes);
 }
 
 int machine_rb_load(const uint8_t* src, size_t len) {
     if (!machine_rb_check(src, len)) return 0;
     const uint8_t* t = src + kTailOffset;
-    machine_image_apply(src, t + 24);
+    machine_image_apply(src, t + kMachineTailBytes);
     g_snd_frame = get64(t);
     g_snd_line = get32(t + 8);
     gvdp_set_pending_stall(get32(t + 12));
     s_unlimited_sprites = get32(t + 16) ? 1 : 0;
     s_irq_entry_sp = get32(t + 20);
+    z80_set_int_deadline(get64(t + 24));
     return 1;
 }

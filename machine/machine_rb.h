@@ -1,8 +1,8 @@
 // Rollback sections and save-state blocks of the guest state: the register file ("cpu"), work RAM
-// ("ram") and the machine block with the sound frame counters and the compiled Z80's registers
-// ("machine"), with the range table that every loaded machine image passes first. Save: null
-// destination gives the size, else the bytes written or 0. Check: 1 when load would accept it,
-// nothing changed. Load: 1 applied, 0 refused with nothing changed.
+// ("ram") and the machine block with the sound frame counters, the Z80's held INT line and the
+// compiled Z80's registers ("machine"), with the range table that every loaded machine image passes
+// first. Save: null destination gives the size, else the bytes written or 0. Check: 1 when load
+// would accept it, nothing changed. Load: 1 applied, 0 refused with nothing changed.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +12,8 @@
 struct Z80State;
 
 constexpr size_t kSecCpuBytes = sizeof(M68kState);                       // 76
-constexpr size_t kSecMachineBytes = sizeof(GenesisMachine) + 8 + 4 * 4 + 48; // 90,656
+constexpr size_t kMachineTailBytes = 8 + 4 * 4 + 8;                      // after g_machine, before g_z80
+constexpr size_t kSecMachineBytes = sizeof(GenesisMachine) + kMachineTailBytes + 48; // 90,664
 
 size_t sec_cpu_save(uint8_t* dst, size_t cap);
 int sec_cpu_check(const uint8_t* src, size_t len);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "diagnostics/stage_report.h"
 #include "persist/atomic_file.h"
 #include "persist/rb_state.h"
 #include "persist/rbe_snap_ring.h"
@@ -167,6 +168,7 @@ void genesis_local_states_note_frame(const uint32_t* pixels, int stride, int wid
     size_t len = 0;
     rbe_snap_ring_peek(s.ring, tick, &len);
     s.captures += 1;
+    g_gstage_run.rewind_captures += 1;   // the run's count, across loads and ring restarts
     s.tick = tick;
     if (s.count == 0)
         std::printf("[rewind] snapshot size %zu bytes; full ring about %.1f MiB\n", len,

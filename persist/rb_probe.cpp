@@ -49,6 +49,8 @@ struct Probe {
     uint64_t d0[kRbDigestWords];
     SimInput inputs[kMaxDepth];
     uint64_t digests[kMaxDepth][kRbDigestWords];
+    uint64_t last_end;                      // combined digest after the last tick, when known
+    bool last_end_known;
     CostSet save, load, digest, resim;
     size_t min_len, max_len;
     uint32_t rewind_phase;
@@ -238,6 +240,11 @@ void verify_window() {
     std::fprintf(stderr, "rb_probe: pass=%u tick=%u depth=%d OK\n", p.passes, first, depth);
 }
 
+void abandon_window(uint32_t first) {
+    std::fprintf(stderr, "rb_probe: window tick=%u abandoned: the machine changed between ticks (state load)\n", first);
+    s_probe.recording = 0;
+}
+
 }  // namespace
 
 RbProbeSettings probe_parse_env(const char* probe, const char* rewind_test, const char* statics, const char* stackscan,
@@ -287,11 +294,7 @@ void rb_probe_pre_tick() {
         // Something between the ticks changed the machine: the window's start is another timeline.
         uint64_t d[kRbDigestWords];
         genesis_rb_digest(d);
-        if (d[0] != p.digests[p.recording - 2][0]) {
-            std::fprintf(stderr, "rb_probe: window tick=%u abandoned: the machine changed between ticks (state load)\n",
-                         p.ticks - static_cast<uint32_t>(p.recording - 1));
-            p.recording = 0;
-        }
+        if (d[0] != p.last_end) abandon_window(p.ticks - static_cast<uint32_t>(p.recording - 1));
     }
     if (p.cfg.period <= 0 || p.recording || p.ticks == 0 || p.ticks % static_cast<uint32_t>(p.cfg.period)) return;
     p.s0.resize(std::max(p.s0.size(), genesis_rb_bound()));
@@ -307,6 +310,12 @@ void rb_probe_pre_tick() {
     const double td = now_ms();
     genesis_rb_digest_blob(p.s0.data(), p.s0_len, p.d0);
     p.digest.add(now_ms() - td);
+    // The same for a change just before the window's first tick: its snapshot is not where the last
+    // tick ended.
+    if (p.last_end_known && p.d0[0] != p.last_end) {
+        abandon_window(p.ticks);
+        return;
+    }
     if (p.cfg.statics) take_statics();
     p.recording = 1;
 }
@@ -314,12 +323,26 @@ void rb_probe_pre_tick() {
 void rb_probe_post_tick() {
     Probe& p = s_probe;
     p.ticks += 1;
-    if (p.cfg.period <= 0 || !p.recording) return;
+    if (p.cfg.period <= 0) return;
+    if (!p.recording) {
+        // Only the tick before a window's start needs its end known.
+        p.last_end_known = p.ticks % static_cast<uint32_t>(p.cfg.period) == 0;
+        if (p.last_end_known) {
+            uint64_t d[kRbDigestWords];
+            const double t = now_ms();
+            genesis_rb_digest(d);
+            p.digest.add(now_ms() - t);
+            p.last_end = d[0];
+        }
+        return;
+    }
     const int i = p.recording - 1;
     p.inputs[i] = g_sim_input;
     const double t = now_ms();
     genesis_rb_digest(p.digests[i]);
     p.digest.add(now_ms() - t);
+    p.last_end = p.digests[i][0];
+    p.last_end_known = true;
     p.recording += 1;
     if (p.recording - 1 < p.cfg.depth) return;
     verify_window();

@@ -1,6 +1,7 @@
 // Save-state files ("GVOWNS4"): the build and a checksum, the guest machine at a frame boundary,
-// then a trailer with the scheduler words and the parked call chain. Loads check every block before
-// any is applied; a state whose parked chain is not the live one resumes on the interpreter floor.
+// then a trailer with the scheduler words and the parked call chain, and the picture of that moment.
+// Loads check every block before any is applied; a state whose parked chain is not the live one
+// resumes on the interpreter floor.
 #include "persist/runner_state.h"
 
 #include <unistd.h>
@@ -85,6 +86,33 @@ bool apply_stream(const uint8_t* p, size_t n, bool (*read)(std::FILE*)) {
 bool read_fm(std::FILE* f) { return ym2612_load_state(f); }
 bool read_psg(std::FILE* f) { return sega_psg_load(get_psg(), f) == 1; }
 
+// The native picture as the last tick drew it: what the saved moment shows.
+bool put_picture(std::vector<uint8_t>& out) {
+    const int w = s_screen_width, h = s_screen_height;
+    const bool shown = w > 0 && h > 0 && w <= s_frame_stride && h <= kFrameMaxRows;
+    put_value<uint32_t>(out, shown ? static_cast<uint32_t>(w) : 0);
+    put_value<uint32_t>(out, shown ? static_cast<uint32_t>(h) : 0);
+    if (!shown) {
+        put_value<uint32_t>(out, 0);
+        return true;
+    }
+    std::vector<uint32_t> rows(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y)
+        std::memcpy(rows.data() + static_cast<size_t>(y) * w, s_framebuf + static_cast<size_t>(y) * s_frame_stride,
+                    static_cast<size_t>(w) * 4);
+    const uLong raw = static_cast<uLong>(rows.size() * 4);
+    uLongf packed = compressBound(raw);
+    const size_t at = out.size() + 4;
+    out.resize(at + packed);
+    if (compress2(out.data() + at, &packed, reinterpret_cast<const Bytef*>(rows.data()), raw, 1) != Z_OK ||
+        packed > kPictureMaxBytes)
+        return false;
+    out.resize(at + packed);
+    const uint32_t n = static_cast<uint32_t>(packed);
+    std::memcpy(out.data() + at - 4, &n, 4);
+    return true;
+}
+
 bool read_whole(std::FILE* f, std::vector<uint8_t>* out) {
     uint8_t chunk[65536];
     size_t n;
@@ -147,6 +175,8 @@ bool runner_state_bytes(std::vector<uint8_t>* out) {
     glue_rb_sched_save(sched, sizeof sched);
     put(f, sched, sizeof sched);
     put_value(f, runner_state_chain_digest());
+    put_value(f, z80_int_deadline());
+    if (!put_picture(f)) return false;
     runner_state_seal(f.data(), f.size());
     return true;
 }
@@ -189,7 +219,17 @@ StateFileView runner_state_parse(const uint8_t* p, size_t n) {
     if (!fm) return v;
     const size_t psg = kStateOffFm + fm;
     const size_t trailer = psg + kPsgSaveBytes;
-    if (n != trailer + kTrailerBytes) return v;
+    const size_t picture = trailer + kTrailerBytes;
+    if (n < picture + kPictureHeadBytes) return v;
+    uint32_t pw, ph, pn;
+    std::memcpy(&pw, p + picture, 4);
+    std::memcpy(&ph, p + picture + 4, 4);
+    std::memcpy(&pn, p + picture + 8, 4);
+    if (pn > kPictureMaxBytes || n != picture + kPictureHeadBytes + pn) return v;
+    const bool none = pw == 0 && ph == 0 && pn == 0;
+    if (!none && (pw == 0 || pw > static_cast<uint32_t>(kRowMaxWidth) || ph == 0 ||
+                  ph > static_cast<uint32_t>(kFrameMaxRows) || pn == 0))
+        return v;
     if (!genesis_psg_block_check(p + psg) || std::memcmp(p + trailer, kTrailerMagic, sizeof kTrailerMagic) != 0)
         return v;
     v.fm = p + kStateOffFm;
@@ -197,6 +237,11 @@ StateFileView runner_state_parse(const uint8_t* p, size_t n) {
     v.psg = p + psg;
     v.sched = p + trailer + 8;
     std::memcpy(&v.chain_digest, p + trailer + 8 + kSecSchedBytes, 8);
+    std::memcpy(&v.z80_int_deadline, p + trailer + 16 + kSecSchedBytes, 8);
+    v.picture_width = pw;
+    v.picture_height = ph;
+    v.picture = p + picture + kPictureHeadBytes;
+    v.picture_bytes = pn;
     if (!machine_image_valid(p + kStateOffMachine, p + kStateOffZ80) || !glue_rb_sched_check(v.sched, kSecSchedBytes))
         return v;
     std::memcpy(&word, v.sched + 4 * kSchedYieldSiteWord, 4);
@@ -252,8 +297,34 @@ bool apply_file(const uint8_t* p, const StateFileView& v) {
     s_own_hint_latched = p[kStateOffLatches + 1] ? 1 : 0;
     std::memcpy(g_ram, p + kStateOffRam, kRamSize);
     machine_image_apply(p + kStateOffMachine, p + kStateOffZ80);
+    z80_set_int_deadline(v.z80_int_deadline);
     std::memcpy(&g_snd_frame, p + kStateOffSndFrame, 8);
     return apply_stream(v.fm, v.fm_bytes, read_fm) && apply_stream(v.psg, kPsgSaveBytes, read_psg);
+}
+
+// The saved picture's rows, inflated before anything is applied; false when they do not inflate to
+// exactly its size. Empty for a file without a picture.
+bool inflate_picture(const StateFileView& v, std::vector<uint32_t>* rows) {
+    rows->clear();
+    if (v.picture_bytes == 0) return true;
+    if (v.picture_width > static_cast<uint32_t>(s_frame_stride)) return false;
+    rows->resize(static_cast<size_t>(v.picture_width) * v.picture_height);
+    uLongf n = static_cast<uLongf>(rows->size() * 4);
+    return uncompress(reinterpret_cast<Bytef*>(rows->data()), &n, v.picture, static_cast<uLong>(v.picture_bytes)) ==
+               Z_OK &&
+           n == rows->size() * 4;
+}
+
+// The loaded moment shows its own picture until the next tick draws one.
+void show_picture(const StateFileView& v, const std::vector<uint32_t>& rows) {
+    if (rows.empty()) return;
+    const int w = static_cast<int>(v.picture_width), h = static_cast<int>(v.picture_height);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(s_framebuf + static_cast<size_t>(y) * s_frame_stride, rows.data() + static_cast<size_t>(y) * w,
+                    static_cast<size_t>(w) * 4);
+    s_screen_width = w;
+    s_screen_height = h;
+    ++g_framebuf_writes;
 }
 
 void after_load(const uint8_t* bytes, size_t size) {
@@ -318,7 +389,8 @@ int load_image(const uint8_t* data, size_t size, bool read, const char* name) {
         std::fprintf(stderr, "[LOAD] %s is damaged (checksum)\n", name);
         return 0;
     }
-    if (v.status != kStateOk) {
+    std::vector<uint32_t> picture;
+    if (v.status != kStateOk || !inflate_picture(v, &picture)) {
         std::fprintf(stderr, "[LOAD] failed/truncated %s\n", name);
         return 0;
     }
@@ -346,6 +418,7 @@ int load_image(const uint8_t* data, size_t size, bool read, const char* name) {
         return 0;
     }
     if (!same_chain) s_loaded_chain = v.chain_digest;
+    show_picture(v, picture);
     std::fprintf(stderr, "[LOAD] loaded %s\n", name);
     after_load(data, size);
     return 1;

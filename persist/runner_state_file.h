@@ -4,7 +4,9 @@
 //   92 g_frame_count; 100 g_cycle_accumulator; 104 g_vblank_threshold; 108 VINT latched;
 //   109 HINT latched; 110 g_ram; 65,646 g_machine (host addresses zero); 156,230 g_snd_frame;
 //   156,238 g_z80 (48); 156,286 FM block (u32 n, n bytes, 40 bytes); PSG (64);
-//   trailer: "GVTRAIL1", the 184-byte "sched" words, u64 parked-chain digest.
+//   trailer: "GVTRAIL2", the 184-byte "sched" words, u64 parked-chain digest, u64 master clock at
+//   which the Z80's held INT drops (0 none placed); then the picture last presented: u32 width,
+//   u32 height, u32 n, n bytes of zlib-deflated ARGB rows (0 x 0 with n = 0: none).
 // The fingerprint sits where every build puts it, so a file of another build is named as such
 // whatever its layout; the checksum is checked before the layout, so a damaged file is too.
 #pragma once
@@ -14,9 +16,10 @@
 
 #include "machine/glue_rb.h"
 #include "machine/machine.h"
+#include "video/vdp_render.h"
 
 constexpr char kStateMagic[8] = {'G', 'V', 'O', 'W', 'N', 'S', '4', '\0'};
-constexpr char kTrailerMagic[8] = {'G', 'V', 'T', 'R', 'A', 'I', 'L', '1'};
+constexpr char kTrailerMagic[8] = {'G', 'V', 'T', 'R', 'A', 'I', 'L', '2'};
 constexpr size_t kStateOffFingerprint = 8;
 constexpr size_t kStateOffCrc = 12;
 constexpr size_t kStateOffCpu = 16;                                            // the checksum covers from here
@@ -29,9 +32,12 @@ constexpr size_t kStateOffMachine = kStateOffRam + kRamSize;                   /
 constexpr size_t kStateOffSndFrame = kStateOffMachine + sizeof(GenesisMachine); // 156,230
 constexpr size_t kStateOffZ80 = kStateOffSndFrame + 8;                         // 156,238
 constexpr size_t kStateOffFm = kStateOffZ80 + 48;                              // 156,286
-constexpr size_t kTrailerBytes = 8 + kSecSchedBytes + 8;
-constexpr size_t kStateFixedBytes = kStateOffFm + 4 + 40 + 64 + kTrailerBytes;
-constexpr size_t kStateFileMaxBytes = kStateFixedBytes + 1048576;
+constexpr size_t kTrailerBytes = 8 + kSecSchedBytes + 8 + 8;
+constexpr size_t kPictureHeadBytes = 12;
+constexpr size_t kPictureMaxPixels = size_t{kRowMaxWidth} * kFrameMaxRows;
+constexpr size_t kPictureMaxBytes = kPictureMaxPixels * 4 + 65536;           // above deflate's worst case
+constexpr size_t kStateFixedBytes = kStateOffFm + 4 + 40 + 64 + kTrailerBytes + kPictureHeadBytes;
+constexpr size_t kStateFileMaxBytes = kStateFixedBytes + 1048576 + kPictureMaxBytes;
 constexpr size_t kStateOffCpuPc = kStateOffCpu + offsetof(M68kState, pc);      // g_cpu.pc
 constexpr size_t kSchedYieldSiteWord = 18;
 constexpr size_t kSchedIrqWord = 22;        // a pending handler runs on the game fiber
@@ -48,6 +54,11 @@ struct StateFileView {
     const uint8_t* psg;         // 64-byte PSG block
     const uint8_t* sched;       // 184 bytes
     uint64_t chain_digest;      // parked call chain at the save
+    uint64_t z80_int_deadline;  // when the Z80's held INT drops
+    uint32_t picture_width;     // the picture last presented, 0 x 0 when the file has none
+    uint32_t picture_height;
+    const uint8_t* picture;     // its deflated rows and their length
+    size_t picture_bytes;
     uint32_t yield_site;        // where the game was parked
     bool handler_running;       // inside an interrupt handler
 };

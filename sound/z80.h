@@ -78,6 +78,8 @@ extern int g_z80_reference_paths;  // every polling pass run, none counted (GENE
 int32_t z80_run_span(int32_t start, int32_t end);            // runs [start, end) of the line; returns the position reached
 void z80_apply_pending_reset();                              // takes a pending reset before the Z80 runs
 void z80_request_vint();                                     // raises the Z80 INT line for about one line
+uint64_t z80_int_deadline();                                 // master clock the held INT drops at; 0 = not placed
+void z80_set_int_deadline(uint64_t clock);                   // a state's held INT (the request bit is the machine's)
 void sms_dispatch_miss(uint16_t pc);                         // one instruction on the interpreter
 void z80_state_to_core();                                    // g_z80 -> g_machine.z80
 void z80_state_from_core();                                  // g_machine.z80 -> g_z80

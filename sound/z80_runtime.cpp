@@ -557,6 +557,10 @@ void z80_request_vint() {
     s_int_deadline = g_snd_frame * kMasterClocksPerFrame + s_line_base + 2 * kMasterClocksPerLine;
 }
 
+uint64_t z80_int_deadline() { return s_int_deadline; }
+
+void z80_set_int_deadline(uint64_t clock) { s_int_deadline = clock; }
+
 void z80_install_hooks() {
     Z80Core& z = g_machine.z80;
     z.read8 = z80_read;

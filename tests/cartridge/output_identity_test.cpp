@@ -49,7 +49,7 @@ constexpr const char* kStateHash = "697F4028902B9EC2";
 constexpr const char* kAudioStateHash = "73FD715D2E8DE92B";
 constexpr uint64_t kPngFold = 0x80AB88AF0DAF1CA2ull;   // frames 0, 10, ... 1450 at 640x448, in capture order
 constexpr uint64_t kWavHash = 0xC0E2EE4EB4151EAAull;
-constexpr uint64_t kReplayHashLines = 0xD5B76B7A566F7A8Aull;  // the feedback replay's "H" lines, each with its newline
+constexpr uint64_t kReplayHashLines = 0x441EAC5CA022E688ull;  // the feedback replay's "H" lines, each with its newline
 
 // The renderer's, the routines' and the Z80 run loop's shortcuts on (the default) and off.
 struct PathCase {

@@ -5,6 +5,8 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "persist/rb_probe.h"
 #include "tests/host/host_child.h"
@@ -64,6 +66,43 @@ TEST_F(RbProbeRunner, EveryPassOfSixHundredFramesIsExact) {
     for (const char* c : {"save  ", "load  ", "digest", "resim "})
         EXPECT_NE(r.err.find(std::string("rb_probe: cost ") + c + " n="), std::string::npos) << c;
     EXPECT_NE(r.err.find("rb_probe: snapshot bytes min="), std::string::npos);
+}
+
+// Every tick is a window's start: power on, the Z80's load and hand-over during boot, and every
+// VDP mode scene's set-up and its way back to the show, on the shortcuts and on the reference paths;
+// then the pad's sound commands (the DAC sample among them) and C moving the scenes on at once.
+TEST_F(RbProbeRunner, EveryTickFromPowerOnOverEverySceneChangeResumesExactly) {
+    constexpr int kFrames = 1460;  // past the show's return at frame 1,324
+    const std::vector<std::pair<std::string, std::string>> reference = {
+        {"GENESIS_VIDEO_REFERENCE", "1"}, {"GENESIS_M68K_REFERENCE", "1"}, {"GENESIS_Z80_REFERENCE", "1"}};
+    const std::string script = test_make_temp_dir("probe-pad") + "/pad.script";
+    ASSERT_TRUE(test_write_file(script, "50 P1:B\n52 P1:-\n80 P1:A\n82 P1:-\n110 P1:START\n112 P1:-\n140 P1:C\n"
+                                        "142 P1:-\n200 P1:C\n202 P1:-\n260 P1:C\n262 P1:-\n400 P1:RIGHT\n440 P1:-\n"
+                                        "500 P1:C\n502 P1:-\n700 P1:-\nEXIT 0\n"));
+    struct Case {
+        const char* name;
+        bool reference, pad;
+        int frames;
+    };
+    for (const Case& c : {Case{"shortcuts", false, false, kFrames}, Case{"reference paths", true, false, kFrames},
+                          Case{"pad presses", false, true, 700}}) {
+        SCOPED_TRACE(c.name);
+        ChildEnv env;
+        env.set = {{"GENESIS_USER_DIR", test_make_temp_dir("probe")}, {"GENESIS_RB_PROBE", "1"}};
+        if (c.reference) env.set.insert(env.set.end(), reference.begin(), reference.end());
+        std::vector<std::string> args = {"--turbo"};
+        if (c.pad) args.insert(args.end(), {"--input-script", script});
+        else args.insert(args.end(), {"--max-frames", std::to_string(c.frames)});
+        args.push_back(cart);
+        const ChildRun r = run_gridholt(args, env);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_NE(r.err.find("rb_probe: pass=1 tick=1 depth=1 OK\n"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("rb_probe: pass=3 tick=3 depth=1 OK\n"), std::string::npos) << r.err;
+        EXPECT_EQ(count(r.err, "DIVERGE") + count(r.err, "ASYMMETRIC"), 0) << r.err;
+        EXPECT_NE(r.err.find("rb_probe: summary passes=" + std::to_string(c.frames - 1) +
+                             " divergences=0 asymmetric=0 period=1 depth=1\n"),
+                  std::string::npos);
+    }
 }
 
 TEST_F(RbProbeRunner, NegativeControlMakesEveryPassFail) {
@@ -142,6 +181,39 @@ TEST_F(RbProbeRunner, AWindowWithAStateLoadShowsTheRealFrames) {
     EXPECT_EQ(count(probe_err, "DIVERGE") + count(probe_err, "ASYMMETRIC"), 0) << probe_err;
     ASSERT_GE(plain.size(), 250u);
     EXPECT_EQ(probed, plain);
+}
+
+// A load just before a window's first tick, inside a window and between windows: the windows it
+// touches give up as for a load on any later tick, and nothing is reported as a divergence.
+TEST_F(RbProbeRunner, ALoadOnAWindowsFirstTickAbandonsIt) {
+    const std::string data = test_make_temp_dir("probe-first-tick");
+    const std::string state = data + "/s.bin";
+    struct Case {
+        int load_at;
+        int abandoned;  // the window's first tick, 0 when no window is touched
+    };
+    const Case cases[] = {{120, 120}, {150, 0}, {300, 300}, {122, 120}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("LOAD_STATE at frame " + std::to_string(c.load_at));
+        const std::string script = data + "/load" + std::to_string(c.load_at) + ".script";
+        ASSERT_TRUE(test_write_file(script, "100 P1:RIGHT\nSAVE_STATE " + state + "\n" + std::to_string(c.load_at) +
+                                                " P1:-\nLOAD_STATE " + state + "\n400 P1:-\nEXIT 0\n"));
+        ChildEnv env;
+        env.set = {{"GENESIS_USER_DIR", data}, {"GENESIS_RB_PROBE", "60:8"}};
+        const ChildRun r = run_gridholt({"--turbo", "--input-script", script, cart}, env);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        ASSERT_NE(r.err.find("[LOAD] loaded " + state), std::string::npos) << r.err;
+        EXPECT_EQ(count(r.err, "DIVERGE") + count(r.err, "ASYMMETRIC"), 0) << r.err;
+        EXPECT_EQ(count(r.err, " abandoned: the machine changed between ticks (state load)\n"), c.abandoned ? 1 : 0)
+            << r.err;
+        if (c.abandoned) {
+            EXPECT_NE(r.err.find("rb_probe: window tick=" + std::to_string(c.abandoned) + " abandoned"), std::string::npos)
+                << r.err;
+        }
+        EXPECT_NE(r.err.find("rb_probe: summary passes=" + std::to_string(c.abandoned ? 5 : 6) + " divergences=0"),
+                  std::string::npos)
+            << r.err;
+    }
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST_F(RbStateTest, FramingAndSectionSizes) {
     std::memcpy(&id, b.data() + 8, 8);
     EXPECT_EQ(id, 0u);
     EXPECT_EQ(b.size(), genesis_rb_bound());
-    const size_t sizes[] = {0, 76, 184, 65536, 90656, 0, 0, 0, 24, 0};
+    const size_t sizes[] = {0, 76, 184, 65536, 90664, 0, 0, 0, 24, 0};
     RbBlobView v;
     ASSERT_TRUE(genesis_rb_parse(b.data(), b.size(), &v));
     for (int i = 1; i < kRbSectionCount; ++i)

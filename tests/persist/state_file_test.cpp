@@ -86,8 +86,11 @@ TEST_F(StateFile, LayoutAndByteIdenticalResave) {
     EXPECT_EQ(std::memcmp(&b[kStateOffMachine], g_machine.vdp.vram, sizeof g_machine.vdp.vram), 0);
     EXPECT_EQ(peek<uint64_t>(b, kStateOffSndFrame), g_snd_frame);
     const size_t trailer = fm_end(b) + 64;
-    EXPECT_EQ(b.compare(trailer, 8, "GVTRAIL1"), 0);
-    EXPECT_EQ(b.size(), trailer + kTrailerBytes);
+    EXPECT_EQ(b.compare(trailer, 8, "GVTRAIL2"), 0);
+    const size_t picture = trailer + kTrailerBytes;
+    EXPECT_EQ(peek<uint32_t>(b, picture), static_cast<uint32_t>(s_screen_width));
+    EXPECT_EQ(peek<uint32_t>(b, picture + 4), static_cast<uint32_t>(s_screen_height));
+    EXPECT_EQ(b.size(), picture + kPictureHeadBytes + peek<uint32_t>(b, picture + 8));
 
     const auto before = digest_now();
     frames(30);
@@ -107,6 +110,7 @@ TEST_F(StateFile, LayoutAndByteIdenticalResave) {
 TEST_F(StateFile, BadFilesChangeNothing) {
     const Bytes good = save();
     const size_t fm = kStateOffFm, tail = fm + 4 + peek<uint32_t>(good, fm), psg = fm_end(good);
+    const size_t picture = psg + 64 + kTrailerBytes;
     // Each file is sealed again after its edit: the layout checks are what is tried here.
     auto with = [&](auto edit) {
         Bytes b = good;
@@ -135,6 +139,12 @@ TEST_F(StateFile, BadFilesChangeNothing) {
         {"compiled Z80 mode 3", with([&](Bytes& b) { b[kStateOffZ80 + offsetof(Z80State, im)] = 3; })},
         {"budget divisor 0", with([&](Bytes& b) { poke<uint32_t>(b, psg + 64 + 8 + 4 * 20, 0); })},
         {"trailer magic", with([&](Bytes& b) { b[psg + 64] = 'X'; })},
+        {"picture 513 wide", with([&](Bytes& b) { poke<uint32_t>(b, picture, 513); })},
+        {"picture 481 high", with([&](Bytes& b) { poke<uint32_t>(b, picture + 4, 481); })},
+        {"picture 0 high", with([&](Bytes& b) { poke<uint32_t>(b, picture + 4, 0); })},
+        {"picture one row short", with([&](Bytes& b) { poke<uint32_t>(b, picture + 4, peek<uint32_t>(b, picture + 4) - 1); })},
+        {"picture length past the end", with([&](Bytes& b) { poke<uint32_t>(b, picture + 8, peek<uint32_t>(b, picture + 8) + 1); })},
+        {"picture stream damaged", with([&](Bytes& b) { b[picture + kPictureHeadBytes + 2] ^= 0xFF; })},
     };
     frames(7);  // the live machine differs from the file, so any partial load would show
     for (const Case& c : cases) {

@@ -2,6 +2,8 @@
 // saved at frame 1,000 and shows the same pictures frame by frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
@@ -50,6 +52,97 @@ TEST(StateRunner, AFreshProcessResumesTheSavedMoment) {
     }
 }
 
+// A state saved in the first frames, while the Z80's program is loaded and its interrupts begin,
+// goes on with the uninterrupted run's sound sample for sample: the loaded run's capture is one
+// stretch of the uninterrupted one's.
+TEST(StateRunner, AStateSavedDuringBootGoesOnWithTheSameSound) {
+    const std::string cart = test_binary_path("cartridge/gridholt.bin");
+    if (test_read_file(cart).empty()) GTEST_SKIP() << "bundled cartridge not built";
+    const std::string data = test_make_temp_dir("boot-sound");
+    auto fresh_env = [] {
+        ChildEnv env;
+        env.set = {{"GENESIS_USER_DIR", test_make_temp_dir("boot-sound-user")}};
+        return env;
+    };
+    constexpr size_t kWavHeader = 44, kStretch = 8000;
+    const ChildRun whole = run_gridholt({"--turbo", "--max-frames", "320", "--capture-wav", data + "/whole.wav", cart},
+                                        fresh_env());
+    ASSERT_EQ(whole.exit_code, 0) << whole.err;
+    const std::string full = test_read_file(data + "/whole.wav");
+    ASSERT_GT(full.size(), kWavHeader);
+    const std::string all = full.substr(kWavHeader);
+    for (int wait : {1, 2, 3, 5, 10}) {
+        SCOPED_TRACE("WAIT " + std::to_string(wait));
+        const std::string tag = std::to_string(wait), state = data + "/s" + tag + ".bin";
+        const std::string script = data + "/save" + tag + ".script", wav = data + "/loaded" + tag + ".wav";
+        ASSERT_TRUE(test_write_file(script, "WAIT " + tag + "\nSAVE_STATE " + state + "\nEXIT 0\n"));
+        const ChildRun save = run_gridholt({"--turbo", "--input-script", script, cart}, fresh_env());
+        ASSERT_NE(save.err.find("[SAVE] saved " + state), std::string::npos) << save.err;
+        const ChildRun load =
+            run_gridholt({"--turbo", "--max-frames", "300", "--load-state", state, "--capture-wav", wav, cart}, fresh_env());
+        ASSERT_EQ(load.exit_code, 0) << load.err;
+        const std::string loaded = test_read_file(wav).substr(kWavHeader);
+        ASSERT_GT(loaded.size(), 40 * kStretch);
+        // Aligned on the first stretch with sound in it that occurs once in the whole run.
+        size_t from = 0, at = std::string::npos;
+        for (; from + kStretch <= loaded.size(); from += 400) {
+            const std::string piece = loaded.substr(from, kStretch);
+            if (std::count(piece.begin(), piece.end(), '\0') > static_cast<long>(kStretch) * 9 / 10) continue;
+            at = all.find(piece);
+            if (at != std::string::npos && all.find(piece, at + 1) == std::string::npos) break;
+            at = std::string::npos;
+        }
+        ASSERT_NE(at, std::string::npos) << "no stretch of the loaded run's sound is in the uninterrupted run's";
+        ASSERT_GE(at, from);
+        const size_t start = at - from;
+        ASSERT_LE(start + loaded.size(), all.size());
+        EXPECT_TRUE(all.compare(start, loaded.size(), loaded) == 0) << "the sound differs after the load";
+    }
+}
+
+// The end-of-run lines count every snapshot the rewind ring took: one each interval (6 frames),
+// also across a state load, which empties the ring but not the run's count.
+TEST(RewindCounters, EndOfRunLinesCountEverySnapshotTaken) {
+    const std::string cart = test_binary_path("cartridge/gridholt.bin");
+    if (test_read_file(cart).empty()) GTEST_SKIP() << "bundled cartridge not built";
+    const std::string data = test_make_temp_dir("rewind-count");
+    const std::string state = data + "/r.bin", script = data + "/load.script";
+    ASSERT_TRUE(test_write_file(script, "200 P1:-\nSAVE_STATE " + state + "\n300 P1:-\nLOAD_STATE " + state +
+                                            "\n400 P1:-\nEXIT 0\n"));
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        unsigned long long at_least, exactly;  // exactly 0: not fixed
+    };
+    const Case cases[] = {{"400 frames", {"--max-frames", "400"}, 66, 66},
+                          {"a load at frame 300", {"--input-script", script}, 61, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChildEnv env;
+        env.set = {{"GENESIS_USER_DIR", test_make_temp_dir("rewind-count-user")}};
+        std::vector<std::string> args = {"--turbo"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back(cart);
+        const ChildRun r = run_gridholt(args, env);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        auto number = [&](const std::string& line_start, const char* key) {
+            const size_t line = r.err.find(line_start);
+            if (line == std::string::npos) return ~0ull;
+            const size_t at = r.err.find(std::string(" ") + key + "=", line);
+            if (at == std::string::npos || at > r.err.find('\n', line)) return ~0ull;
+            return std::stoull(r.err.substr(at + std::strlen(key) + 2));
+        };
+        const unsigned long long audit = number("[PATH-AUDIT] services ", "captures");
+        const unsigned long long units = number("[UNITS] live totals ", "rewind_captures");
+        ASSERT_NE(audit, ~0ull) << r.err;
+        EXPECT_EQ(units, audit) << r.err;
+        EXPECT_GE(audit, c.at_least);
+        if (c.exactly) {
+            EXPECT_EQ(audit, c.exactly);
+        }
+    }
+}
+
 // One saved moment, reached three ways: the run that saved it going on, a fresh process started
 // with --load-state, and a running game loading it with LOAD_STATE. Frame 0 of the script that
 // follows is that moment in each.
@@ -63,7 +156,7 @@ protected:
         state_ = data_ + "/saved.bin";
         // Walking right keeps the picture changing frame by frame, so one frame off shows.
         const std::string script = "100 P1:RIGHT\n160 P1:-\n300 P1:A\n301 P1:-\n900 P1:RIGHT\nSAVE_STATE " + state_ +
-                                   "\nWAIT 9\nSCREENSHOT " + data_ + "/go-on-9.png\nWAIT 1\nSCREENSHOT " + data_ +
+                                   "\nSCREENSHOT " + data_ + "/go-on-0.png\nWAIT 9\nSCREENSHOT " + data_ + "/go-on-9.png\nWAIT 1\nSCREENSHOT " + data_ +
                                    "/go-on.png\nWAIT 1\nSCREENSHOT " + data_ + "/go-on-11.png\nEXIT 0\n";
         save_run_ = run_script("save.script", script, {});
     }
@@ -113,6 +206,29 @@ TEST_F(LoadPaths, WaitTenAfterTheSavedMomentShowsTheSamePictureOnEveryPath) {
         EXPECT_NE(r.err.find("[LOAD] loaded " + state_), std::string::npos) << r.err;
         EXPECT_TRUE(test_read_file(data_ + (p.name[0] == '-' ? "/cli.png" : "/LOAD_STATE.png")) == go_on)
             << "the picture 10 frames after the saved moment differs";
+    }
+}
+
+// Before the first tick after a load, the picture is the one the saved moment showed, on every path.
+TEST_F(LoadPaths, AScreenshotRightAfterTheLoadShowsTheSavedMomentsPicture) {
+    const std::string saved = test_read_file(data_ + "/go-on-0.png");
+    ASSERT_FALSE(saved.empty());
+    ASSERT_TRUE(test_read_file(data_ + "/go-on-9.png") != saved);
+    struct Path {
+        const char* name;
+        std::string script;
+        std::vector<std::string> args;
+    };
+    const Path paths[] = {
+        {"cli0", "SCREENSHOT " + data_ + "/cli0.png\nWAIT 1\nEXIT 0\n", {"--load-state", state_}},
+        {"load0", "200 P1:-\nLOAD_STATE " + state_ + "\nSCREENSHOT " + data_ + "/load0.png\nWAIT 1\nEXIT 0\n", {}},
+    };
+    for (const Path& p : paths) {
+        SCOPED_TRACE(p.name);
+        const ChildRun r = run_script(std::string(p.name) + ".script", p.script, p.args);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_NE(r.err.find("[LOAD] loaded " + state_), std::string::npos) << r.err;
+        EXPECT_TRUE(test_read_file(data_ + "/" + p.name + ".png") == saved) << "frame 0 after the load is another picture";
     }
 }
 
