@@ -31,6 +31,8 @@ void launcher_rom_sidecar_write(const LauncherModel* m, const char* dir);
 bool launcher_picker_selftest_ran();
 // After kLauncherNoWindow without the self-test: why no window could be made.
 const char* launcher_no_window_reason();
+// On: a window that cannot be made prints nothing; the caller puts the reason in its own line.
+void launcher_no_window_reported_by_caller(bool on);
 
 // ---- launcher_settings.cpp ----
 

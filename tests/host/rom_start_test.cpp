@@ -225,6 +225,7 @@ TEST(Launch, WithoutALauncherWindowTheCommandLineRomIsPlayed) {
         EXPECT_EQ(own.substr(end - tail.size(), tail.size()), tail) << r.err;
         EXPECT_EQ(own.substr(end), "ROM identity mismatch for Gridholt: size=33, expected=1048576. Refusing to execute "
                                    "address-specific recompiled code.\n") << r.err;
+        EXPECT_EQ(r.err.find(" failed: "), std::string::npos) << "the reason is told once\n" << r.err;
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_EQ(s.calls(), "") << "no picker when the command line names the ROM";
 
