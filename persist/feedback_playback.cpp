@@ -86,10 +86,13 @@ int stop(const char* reason) {
     return 0;
 }
 
-// A blob of the ".sav" sidecar that is cut off or does not match its checksum: the sidecar is named.
-int stop_in_sidecar(const char* fault) {
+// A state attachment of the ".sav" sidecar that is cut off or does not match its checksum: the
+// sidecar is named, with the line that points into it.
+int stop_in_sidecar(bool cut) {
+    const auto line = static_cast<unsigned long long>(s_fr.line);
     char text[256];
-    std::snprintf(text, sizeof text, fault, static_cast<unsigned long long>(s_fr.line));
+    if (cut) std::snprintf(text, sizeof text, "cut short: the state attachment of line %llu lies past its end", line);
+    else std::snprintf(text, sizeof text, "damaged: the state attachment does not match its checksum on line %llu", line);
     replay_fail_in(".sav", text);
     return 0;
 }
@@ -98,7 +101,7 @@ int stop_in_sidecar(const char* fault) {
 int stop_if_recording_stopped(const char* line) {
     const size_t n = std::strlen(kReplayStopMark);
     if (std::strncmp(line, kReplayStopMark, n) != 0 || !line[n]) return -1;
-    char text[256];
+    char text[200];
     std::snprintf(text, sizeof text, "the recording stopped here: %.160s", line + n);
     return stop(text);
 }
@@ -148,10 +151,10 @@ int load_attachment() {
     size_t size = 0;
     ++s_fr.line;
     const int got = replay_read_snapshot(s_fr.stream, s_fr.states, &bytes, &size);
-    if (got == kSnapshotDamaged) return stop_in_sidecar("damaged: the state attachment does not match its checksum on line %llu");
+    if (got == kSnapshotDamaged) return stop_in_sidecar(false);
     // Past the end after the last complete tick: the recording was cut off, not the sidecar.
     if ((got == kSnapshotPastEnd || got == kSnapshotNoLine) && !tick_follows(s_fr.stream)) return stop(kNoEnd);
-    if (got == kSnapshotPastEnd) return stop_in_sidecar("cut short: the state attachment of line %llu lies past its end");
+    if (got == kSnapshotPastEnd) return stop_in_sidecar(true);
     const bool ok = got == 1 && size > 0 && runner_load_state_bytes(bytes, size, "replay attachment");
     std::free(bytes);
     return ok ? 1 : stop(kBadLine);

@@ -171,8 +171,9 @@ TEST_F(ExitFiles, EveryEndingWritesItsEndOfRunFiles) {
         const std::string evidence = test_read_file(dir + "/floor_coverage.toml");
         EXPECT_NE(evidence.find("# sessions:       1\n"), std::string::npos) << evidence;
         EXPECT_EQ(evidence.find("# session_frames: 0 "), std::string::npos) << evidence;
-        if (c.how != kReplayEnd)  // a replay plays with the rewind ring off
+        if (c.how != kReplayEnd) {  // a replay plays with the rewind ring off
             EXPECT_NE(r.out.find("[rewind] shutdown: "), std::string::npos) << r.out;
+        }
     }
 }
 
