@@ -45,6 +45,7 @@ void final_placement(LauncherPlatform* p, int W, int H) {
 namespace {
 char s_open_failure[256];                   // why the last open made no window
 bool s_caller_reports;                      // the caller prints the reason in its own line
+int (*s_stop_check)();                      // the host's stop request, or null
 
 // The failure's line, unless the caller names the reason itself: one line per refusal.
 void report_failure(const char* what, const char* error) {
@@ -54,6 +55,8 @@ void report_failure(const char* what, const char* error) {
 
 const char* launcher_platform_open_failure() { return s_open_failure; }
 void launcher_platform_caller_reports_failure(bool on) { s_caller_reports = on; }
+void launcher_platform_set_stop_check(int (*stopped)()) { s_stop_check = stopped; }
+bool launcher_platform_stop_requested() { return s_stop_check && s_stop_check(); }
 
 bool launcher_platform_open(LauncherPlatform* p, const char* title, int W, int H) {
     s_open_failure[0] = '\0';
