@@ -25,6 +25,10 @@ int capture_write_frame(FrameLoop* L) {
     SDL_Renderer* r = L->host.renderer;
     const char* dir = L->opts->capture_out.c_str();
     bool ok = false;
+    // The whole output is read without the logical size, then that size is put back here: the
+    // presentation only re-applies a size it did not set before.
+    int logical_w = 0, logical_h = 0;
+    SDL_RenderGetLogicalSize(r, &logical_w, &logical_h);
     SDL_RenderSetLogicalSize(r, 0, 0);
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(r, &w, &h) == 0 && w >= 1 && h >= 1) {
@@ -37,6 +41,7 @@ int capture_write_frame(FrameLoop* L) {
                  vp_png_write_argb(path, pixels.data(), w, h, w) == 0;
         }
     }
+    SDL_RenderSetLogicalSize(r, logical_w, logical_h);
     update_render_logical_size(r);
     if (!ok) {
         std::fprintf(stderr, "[capture] failed to write frame %u in %s\n", L->frame, dir);

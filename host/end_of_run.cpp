@@ -156,6 +156,10 @@ int end_of_run_finish_files() {
 
 void end_of_run_teardown() {
     if (!end_of_run_finish_files()) s_final_write_failed = 1;
+    end_of_run_release();
+}
+
+void end_of_run_release() {
     genesis_local_states_shutdown();
     runtime_evidence_flush();
     glue_fiber_shutdown();

@@ -11,6 +11,7 @@
 int end_of_run_exit_code(const FrameLoopResult& r, const RunOptions& opts, int replay_status, int final_write_failed);
 int end_of_run(const FrameLoopResult& r, const RunOptions& opts); // reports, teardown; the process exit code
 void end_of_run_teardown();                 // the ordered shutdown from the battery RAM to SDL
+void end_of_run_release();                  // the teardown after the files: rewind ring, evidence, GPU, SDL
 // Every end of a run finishes its files here, in one order: battery RAM, frame log, WAV, host
 // streams. 0 when one of them could not be completed (reported).
 int end_of_run_finish_files();

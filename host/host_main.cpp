@@ -86,7 +86,10 @@ int host_main(int argc, char** argv) {
     genesis_preloaded_mod_initialize(g_settings_path.c_str(), kGameShortId);
 
     std::string rom_path;
-    if (int rc = host_choose_rom(opts, argv0, &rom_path); rc != kRomChosen) return rc;
+    const int chose = host_choose_rom(opts, argv0, &rom_path);
+    // A signal that closed the launcher ends the run before the game starts.
+    if (g_host_stop_signal) return 128 + g_host_stop_signal;
+    if (chose != kRomChosen) return chose;
 
     std::vector<uint8_t> image;
     if (!load_rom(rom_path.c_str(), &image)) return 1;

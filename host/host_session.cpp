@@ -71,8 +71,9 @@ int host_run_session(std::vector<uint8_t>& image, const std::string& rom_path) {
     }
     const FrameLoopResult r = host_frame_loop(loop_host(opts), opts);
     if (r.script_exit) {
+        // The script finished the run's files; the rest (evidence, HD timings, SDL) is the common teardown.
         const int code = host_script_exit(r.frames, g_input_script.req.exit_code, opts.benchmark != 0);
-        end_of_run_abort_teardown();
+        end_of_run_release();
         return code;
     }
     if (opts.capture_mode) capture_report(opts, r.captures, r.frames);

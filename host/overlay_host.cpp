@@ -73,8 +73,8 @@ int rate_index(int32_t rate) {
 int quick_state(OverlayContext* ctx, bool save) {
     char path[32];
     std::snprintf(path, sizeof path, "native_save_%d.bin", s_quickstate_slot);
-    const int ok = save ? runner_save_state_file(path) : runner_load_state_file(path);
-    if (ok && save) genesis_local_states_slot_saved(s_quickstate_slot);
+    int ok = save ? runner_save_state_file(path) : runner_load_state_file(path);
+    if (ok && save) ok = genesis_local_states_slot_saved(s_quickstate_slot);
     if (!ok) vantor_runtime_ui_set_status(ctx->menu, "Failed", kUiStatusFrames);
     return ok != 0;
 }

@@ -8,6 +8,7 @@
 #include "generated/game_identity.h"
 #include "host/rom_image.h"
 #include "host/run_options.h"
+#include "host/stop_signals.h"
 #include "launcher/launcher.h"
 #include "launcher/script_driver.h"
 #include "persist/outside_file.h"
@@ -30,6 +31,8 @@ bool readable(const std::string& path, bool report = false) {
     return true;
 }
 
+int stop_signalled() { return g_host_stop_signal != 0; }
+
 std::string cached_rom_path() {
     char buf[kRomCfgBufferSize];
     return rom_cfg_read(g_rom_cfg_path.c_str(), buf) ? std::string(buf) : std::string();
@@ -40,10 +43,15 @@ std::string cached_rom_path() {
 // Without a window a ROM from the command line is played, after a line saying why.
 int show_launcher(const RunOptions& o, const std::string& prefill, std::string* chosen) {
     const char* out = nullptr;
+    // With a ROM to fall back on, the "[rom]" line below is the one line that names the reason.
+    const bool fallback = o.rom_path_given && readable(o.rom_path);
+    launcher_no_window_reported_by_caller(fallback);
+    launcher_set_stop_check(stop_signalled);
     int r = run_vantor_launcher(kGameTitle, prefill.c_str(), &out, g_settings_path.c_str(), g_rom_cfg_path.c_str());
+    launcher_no_window_reported_by_caller(false);
     if (r == kLauncherNoWindow && launcher_picker_selftest_ran()) return kLauncherQuit;
     *chosen = (r == kLauncherPlay && out) ? out : "";
-    if (r == kLauncherNoWindow && o.rom_path_given && readable(o.rom_path)) {
+    if (r == kLauncherNoWindow && fallback) {
         const char* why = launcher_no_window_reason();
         std::fprintf(stderr, "[rom] The launcher did not open (%s); playing %s from the command line.\n",
                      why && *why ? why : "no window", o.rom_path.c_str());

@@ -283,7 +283,7 @@ int runtime_setup(std::vector<uint8_t>& image, const std::string& rom_path, cons
 
     machine_battery_from_header(g_rom, kGameImageSize);
     runner_sram_set_replay_hooks(genesis_replay_sram_hooks());
-    runner_sram_init_and_load(rom_path.c_str());
+    if (!runner_sram_init_and_load(rom_path.c_str())) return kReplayUnreadableExit;
     if (int rc = setup_mod_identity(image)) return rc;
 
     debug_ini_read(host_base_file("debug.ini").c_str(), &g_runtime.debug);

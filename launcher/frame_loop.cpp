@@ -306,6 +306,7 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
             route_event(s, ev);
             while (SDL_PollEvent(&ev)) route_event(s, ev);
         }
+        if (launcher_platform_stop_requested()) p->close_requested = 1;
         if (p->close_requested) launcher_model_cancel_prepare(m);
         launcher_platform_refresh_metrics(p);
         poll_pads(s);

@@ -231,6 +231,8 @@ void launcher_rom_sidecar_write(const LauncherModel* m, const char* dir) {
 
 bool launcher_picker_selftest_ran() { return s_selftest_ran; }
 const char* launcher_no_window_reason() { return launcher_platform_open_failure(); }
+void launcher_no_window_reported_by_caller(bool on) { launcher_platform_caller_reports_failure(on); }
+void launcher_set_stop_check(int (*stopped)()) { launcher_platform_set_stop_check(stopped); }
 
 int launcher_run_host(const LauncherHostDesc& desc, const char* rom_path, const char** out_rom,
                       const char* settings_path, const char* rom_cache_path) {

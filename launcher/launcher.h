@@ -32,6 +32,11 @@ void launcher_rom_sidecar_write(const LauncherModel* m, const char* dir);
 bool launcher_picker_selftest_ran();
 // After kLauncherNoWindow without the self-test: why no window could be made.
 const char* launcher_no_window_reason();
+// On: a window that cannot be made prints nothing; the caller puts the reason in its own line.
+void launcher_no_window_reported_by_caller(bool on);
+// The host's stop request (a signal): once it answers nonzero the launcher closes as if its window
+// were closed.
+void launcher_set_stop_check(int (*stopped)());
 
 // ---- launcher_settings.cpp ----
 

@@ -44,9 +44,19 @@ void final_placement(LauncherPlatform* p, int W, int H) {
 
 namespace {
 char s_open_failure[256];                   // why the last open made no window
+bool s_caller_reports;                      // the caller prints the reason in its own line
+int (*s_stop_check)();                      // the host's stop request, or null
+
+// The failure's line, unless the caller names the reason itself: one line per refusal.
+void report_failure(const char* what, const char* error) {
+    if (!s_caller_reports) std::fprintf(stderr, "[launcher] %s failed: %s\n", what, error);
+}
 }  // namespace
 
 const char* launcher_platform_open_failure() { return s_open_failure; }
+void launcher_platform_caller_reports_failure(bool on) { s_caller_reports = on; }
+void launcher_platform_set_stop_check(int (*stopped)()) { s_stop_check = stopped; }
+bool launcher_platform_stop_requested() { return s_stop_check && s_stop_check(); }
 
 bool launcher_platform_open(LauncherPlatform* p, const char* title, int W, int H) {
     s_open_failure[0] = '\0';
@@ -58,7 +68,7 @@ bool launcher_platform_open(LauncherPlatform* p, const char* title, int W, int H
     SDL_SetHint("SDL_JOYSTICK_HIDAPI_PS5_RUMBLE", "1");
     SDL_SetHint("SDL_GAMECONTROLLER_USE_BUTTON_LABELS", "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) != 0) {
-        std::fprintf(stderr, "[launcher] SDL_Init failed: %s\n", SDL_GetError());
+        report_failure("SDL_Init", SDL_GetError());
         std::snprintf(s_open_failure, sizeof s_open_failure, "SDL_Init failed: %s", SDL_GetError());
         return false;
     }
@@ -93,14 +103,14 @@ bool launcher_platform_open(LauncherPlatform* p, const char* title, int W, int H
     if (hidden) flags |= SDL_WINDOW_HIDDEN;
     p->window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!p->window) {
-        std::fprintf(stderr, "[launcher] SDL_CreateWindow failed: %s\n", SDL_GetError());
+        report_failure("SDL_CreateWindow", SDL_GetError());
         std::snprintf(s_open_failure, sizeof s_open_failure, "no window: %s", SDL_GetError());
         SDL_Quit();
         return false;
     }
     p->gl_context = SDL_GL_CreateContext(p->window);
     if (!p->gl_context) {
-        std::fprintf(stderr, "[launcher] SDL_GL_CreateContext failed: %s\n", SDL_GetError());
+        report_failure("SDL_GL_CreateContext", SDL_GetError());
         std::snprintf(s_open_failure, sizeof s_open_failure, "no OpenGL 3.3 context: %s", SDL_GetError());
         SDL_DestroyWindow(p->window);
         p->window = nullptr;

@@ -20,6 +20,10 @@ struct LauncherPlatform {
 // Opens the window and its GL context for a requested logical size; false (SDL shut down) on failure.
 bool launcher_platform_open(LauncherPlatform* p, const char* title, int width, int height);
 const char* launcher_platform_open_failure(); // why the last open made no window; empty after a success
+void launcher_platform_caller_reports_failure(bool on); // on: a failed open prints nothing, the caller names it
+// The host's stop request (a signal), asked once a pass: it closes the window like a window close.
+void launcher_platform_set_stop_check(int (*stopped)());
+bool launcher_platform_stop_requested();
 void launcher_platform_refresh_metrics(LauncherPlatform* p);
 // The largest window size the GL drawable can take, in window units: the driver's viewport limit
 // and kLauncherWindowMax pixels a side, over the pixels per window unit.

@@ -11,6 +11,7 @@ int replay_read_line(FILE* f, char* buf, size_t cap) {
     size_t n = 0;
     for (int c; (c = std::getc(f)) != EOF;) {
         if (c == '\n') {
+            if (n && buf[n - 1] == '\r') --n; // a report saved with CRLF line ends reads the same
             buf[n] = '\0';
             return 1;
         }
@@ -118,23 +119,35 @@ int replay_read_snapshot(FILE* text, FILE* blobs, uint8_t** bytes, size_t* size)
     *size = 0;
     char line[kReplayHashLine];
     uint64_t off = 0, n = 0, fnv = 0;
-    if (replay_read_line(text, line, sizeof line) != 1) return 0;
+    const int got = replay_read_line(text, line, sizeof line);
+    if (got == 0) return kSnapshotNoLine;
+    if (got != 1) return kSnapshotBadLine;
     ReplayFields f(line);
     if (!f.word("S") || !f.dec(&off, kReplayBlobsMax) || !f.dec(&n, kReplayBlobMax) || !f.hex(&fnv, UINT32_MAX) ||
         !f.end() || off + n > kReplayBlobsMax || !blobs)
-        return 0;
+        return kSnapshotBadLine;
     struct stat st{};
-    if (fstat(fileno(blobs), &st) != 0) return 0;
-    if (off + n > static_cast<uint64_t>(st.st_size)) return -1;
+    if (fstat(fileno(blobs), &st) != 0) return kSnapshotDamaged;
+    if (off + n > static_cast<uint64_t>(st.st_size)) return kSnapshotPastEnd;
     uint8_t* data = n ? static_cast<uint8_t*>(std::malloc(n)) : nullptr;
-    if (n && !data) return 0;
+    if (n && !data) return kSnapshotBadLine;
     const bool ok = std::fseek(blobs, static_cast<long>(off), SEEK_SET) == 0 &&
                     std::fread(data, 1, n, blobs) == n && genesis_fnv1a32(data, n) == static_cast<uint32_t>(fnv);
     if (!ok) {
         std::free(data);
-        return 0;
+        return kSnapshotDamaged;
     }
     *bytes = data;
     *size = static_cast<size_t>(n);
-    return 1;
+    return kSnapshotRead;
+}
+
+const char* replay_boot_fault(int kind, bool* in_sidecar) {
+    *in_sidecar = kind == kSnapshotPastEnd || kind == kSnapshotDamaged;
+    switch (kind) {
+    case kSnapshotNoLine: return "line 5: incomplete report: it ends after its header";
+    case kSnapshotPastEnd: return "cut short: the start-up battery RAM of line 5 lies past its end";
+    case kSnapshotDamaged: return "damaged: the start-up battery RAM does not match its checksum on line 5";
+    default: return "line 5: invalid startup SRAM attachment";
+    }
 }

@@ -14,7 +14,8 @@ constexpr uint64_t kReplayBlobMax = 8ull << 20;     // one blob
 constexpr uint64_t kReplayBlobsMax = 32ull << 20;   // all blobs of a report
 constexpr uint64_t kReplayTextMax = 64ull << 20;
 
-// 1 a line (its line feed removed), 0 end of file, -1 a read error or a line longer than cap - 2.
+// 1 a line (its line feed, and a carriage return before it, removed), 0 end of file, -1 a read
+// error or a line longer than cap - 2.
 int replay_read_line(FILE* f, char* buf, size_t cap);
 
 // Fields of one line, taken from the front.
@@ -41,7 +42,21 @@ struct ReplayHeader {
 };
 bool replay_read_header(FILE* text, ReplayHeader* out); // the four header lines; false when malformed
 
+// What replay_read_snapshot found.
+enum ReplaySnapshotKind {
+    kSnapshotRead = 1,
+    kSnapshotBadLine = 0,                   // no "S" line, or a damaged one
+    kSnapshotPastEnd = -1,                  // the blob lies past the end of the blob file
+    kSnapshotDamaged = -2,                  // the blob does not match its checksum, or cannot be read
+    kSnapshotNoLine = -3,                   // the report ends where the "S" line should be
+};
+
 // The next line must be "S offset size fnv32"; the blob is read from `blobs`, checked and returned in
-// *bytes (malloc'd; null for size 0). kind: 1 read, 0 malformed or damaged, -1 the blob lies past the
-// end of the blob file.
+// *bytes (malloc'd; null for size 0). Returns a ReplaySnapshotKind.
 int replay_read_snapshot(FILE* text, FILE* blobs, uint8_t** bytes, size_t* size);
+
+// Why the start-up battery RAM behind line 5 could not be taken (kind not kSnapshotRead), and
+// whether the fault lies in the ".sav" sidecar rather than the report.
+const char* replay_boot_fault(int kind, bool* in_sidecar);
+// The line that a recording stopped short of its end leaves as its last: "X <reason>".
+constexpr const char* kReplayStopMark = "X ";

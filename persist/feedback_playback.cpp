@@ -86,6 +86,26 @@ int stop(const char* reason) {
     return 0;
 }
 
+// A state attachment of the ".sav" sidecar that is cut off or does not match its checksum: the
+// sidecar is named, with the line that points into it.
+int stop_in_sidecar(bool cut) {
+    const auto line = static_cast<unsigned long long>(s_fr.line);
+    char text[256];
+    if (cut) std::snprintf(text, sizeof text, "cut short: the state attachment of line %llu lies past its end", line);
+    else std::snprintf(text, sizeof text, "damaged: the state attachment does not match its checksum on line %llu", line);
+    replay_fail_in(".sav", text);
+    return 0;
+}
+
+// The recorder's last line when it stopped short of the end: its reason is the playback's.
+int stop_if_recording_stopped(const char* line) {
+    const size_t n = std::strlen(kReplayStopMark);
+    if (std::strncmp(line, kReplayStopMark, n) != 0 || !line[n]) return -1;
+    char text[200];
+    std::snprintf(text, sizeof text, "the recording stopped here: %.160s", line + n);
+    return stop(text);
+}
+
 int next_line(char* line, size_t cap) {
     ++s_fr.line;
     return replay_read_line(s_fr.stream, line, cap);
@@ -131,7 +151,10 @@ int load_attachment() {
     size_t size = 0;
     ++s_fr.line;
     const int got = replay_read_snapshot(s_fr.stream, s_fr.states, &bytes, &size);
-    if (got < 0 && !tick_follows(s_fr.stream)) return stop(kNoEnd);
+    if (got == kSnapshotDamaged) return stop_in_sidecar(false);
+    // Past the end after the last complete tick: the recording was cut off, not the sidecar.
+    if ((got == kSnapshotPastEnd || got == kSnapshotNoLine) && !tick_follows(s_fr.stream)) return stop(kNoEnd);
+    if (got == kSnapshotPastEnd) return stop_in_sidecar(true);
     const bool ok = got == 1 && size > 0 && runner_load_state_bytes(bytes, size, "replay attachment");
     std::free(bytes);
     return ok ? 1 : stop(kBadLine);
@@ -182,11 +205,16 @@ int replay_playback_init(const char* replay_path, uint32_t rom_crc, uint32_t rom
     }
     uint8_t* boot = nullptr;
     size_t size = 0;
-    const bool boot_ok = replay_read_snapshot(s_fr.stream, s_fr.states, &boot, &size) == 1 &&
-                         size == boot_sram_size && (boot || size == 0);
+    const int kind = replay_read_snapshot(s_fr.stream, s_fr.states, &boot, &size);
+    const bool boot_ok = kind == kSnapshotRead && size == boot_sram_size && (boot || size == 0);
     std::free(boot);
     s_fr.line = 5;                          // the header and the start-up battery RAM
-    if (!boot_ok) return stop("invalid startup SRAM attachment");
+    if (!boot_ok) {
+        bool in_sidecar = false;
+        const char* fault = replay_boot_fault(kind == kSnapshotRead ? kSnapshotBadLine : kind, &in_sidecar);
+        replay_fail_in(in_sidecar ? ".sav" : "", fault);
+        return 0;
+    }
     const long start = std::ftell(s_fr.stream);
     if (start < 0 || !read_history(start)) return stop(kBadHistory);
     g_gstage_run.replay_recording = 1;
@@ -200,6 +228,7 @@ int replay_playback_begin(SimInput* input) {
         const int r = next_line(line, sizeof line);
         if (r == 0) return stop(kNoEnd);
         if (r < 0) return stop(kBadLine);
+        if (const int stopped = stop_if_recording_stopped(line); stopped >= 0) return stopped;
         ReplayFields f(line);
         uint64_t n = 0;
         if (f.word("K")) {
@@ -240,6 +269,8 @@ void replay_playback_check(const uint32_t hashes[kReplayHashGroups]) {
         stop("incomplete result after input (possible hang/crash)");
         return;
     }
+    if (got > 0)
+        if (const int stopped = stop_if_recording_stopped(line); stopped >= 0) return;
     ReplayFields f(line);
     if (got < 0 || !f.word("H")) {
         stop("no hash line after the input");

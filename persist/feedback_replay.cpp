@@ -49,7 +49,12 @@ int record_line(const char* text) {
 
 bool state_fits(size_t size) {
     if (size <= kReplayBlobMax && s_fr.state_bytes + size <= kReplayBlobsMax) return true;
-    replay_fail("bounded state attachment limit reached");
+    // The report says why it ends here, so its playback does not take the cut for a crash.
+    constexpr const char* kLimit = "bounded state attachment limit reached";
+    char mark[64];
+    std::snprintf(mark, sizeof mark, "%s%s\n", kReplayStopMark, kLimit);
+    record_line(mark);
+    replay_fail(kLimit);
     return false;
 }
 
@@ -140,15 +145,18 @@ int sram_playing() { return s_fr.playing; }
 const char* sram_path() { return s_fr.path; }
 int sram_recording() { return recording(); }
 int sram_read_attachment(FILE* text, FILE* blobs, uint8_t** bytes, size_t* size) {
-    return replay_read_snapshot(text, blobs, bytes, size) == 1;
+    return replay_read_snapshot(text, blobs, bytes, size);
 }
 const SramReplayHooks kSramHooks = {sram_playing, sram_path, sram_recording, record_line, sram_read_attachment};
 
 } // namespace
 
-void replay_fail(const char* message) {
+void replay_fail(const char* message) { replay_fail_in("", message); }
+
+void replay_fail_in(const char* suffix, const char* message) {
     if (!s_fr.rec.failed)
-        std::fprintf(stderr, "[feedback-replay] %s: %s\n", s_fr.path, message && *message ? message : "recording failed");
+        std::fprintf(stderr, "[feedback-replay] %s%s: %s\n", s_fr.path, suffix,
+                     message && *message ? message : "recording failed");
     s_fr.rec.failed = 1;
     s_fr.rec.active = 0;
     s_fr.rec.in_tick = 0;

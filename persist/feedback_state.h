@@ -43,6 +43,7 @@ struct FeedbackReplay {
 extern FeedbackReplay s_fr;
 
 void replay_fail(const char* message);        // once: "[feedback-replay] path: message"; then stopped
+void replay_fail_in(const char* suffix, const char* message); // the same, naming the report's sidecar path + suffix
 bool replay_copy_text(char* dst, size_t cap, const char* src); // false when it does not fit
 int replay_playback_init(const char* replay_path, uint32_t rom_crc, uint32_t rom_size, size_t boot_sram_size);
 int replay_playback_begin(SimInput* input);

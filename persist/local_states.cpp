@@ -216,8 +216,8 @@ void refresh_slots() {
     }
 }
 
-void genesis_local_states_slot_saved(int slot) {
-    if (slot < 1 || slot > kStateSlots) return;
+int genesis_local_states_slot_saved(int slot) {
+    if (slot < 1 || slot > kStateSlots) return 0;
     bool ok = false;
     const uint64_t stamp = file_stamp(local_states_slot_path(slot, false), &ok);
     std::vector<uint8_t> b(kThumbFileBytes + 8);
@@ -225,9 +225,10 @@ void genesis_local_states_slot_saved(int slot) {
     std::memcpy(&b[8], L().live, sizeof L().live);
     std::memcpy(&b[kThumbFileBytes], &stamp, 8);
     const std::string path = local_states_slot_path(slot, true);
-    if (ok && !vantor_atomic_file_store(path.c_str(), b.data(), b.size()))
-        std::fprintf(stderr, "[SAVE] failed while writing %s\n", path.c_str());
+    const bool stored = ok && vantor_atomic_file_store(path.c_str(), b.data(), b.size());
+    if (!stored) std::fprintf(stderr, "[SAVE] failed while writing %s\n", path.c_str());
     refresh_slots();
+    return stored ? 1 : 0;
 }
 
 int genesis_local_states_save() {
@@ -238,7 +239,11 @@ int genesis_local_states_save() {
         std::snprintf(s_status, sizeof s_status, "SAVE FAILED");
         return 0;
     }
-    genesis_local_states_slot_saved(slot);
+    // SAVED only with both files: a state without its picture is not the save the user asked for.
+    if (!genesis_local_states_slot_saved(slot)) {
+        std::snprintf(s_status, sizeof s_status, "SLOT %d THUMBNAIL FAILED", slot);
+        return 0;
+    }
     std::snprintf(s_status, sizeof s_status, "SLOT %d SAVED", slot);
     if (s_pending_slot) s_browser_mode = kBrowserNone;  // the state writer reports it instead
     return 1;

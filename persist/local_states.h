@@ -58,7 +58,7 @@ int genesis_local_states_setup(int depth, int interval); // ring and metadata; 0
 void genesis_local_states_shutdown();
 void genesis_local_states_note_frame(const uint32_t* pixels, int stride, int width, int height);
 void genesis_local_states_state_loaded();   // a state file was loaded: history starts afresh
-void genesis_local_states_slot_saved(int slot); // thumbnail file of slot 1-9 from the live thumbnail
+int genesis_local_states_slot_saved(int slot);  // thumbnail file of slot 1-9 from the live thumbnail; 0 when not written
 int genesis_local_states_save();            // SAVE STATES: saves the selected slot; 1 on success
 int genesis_local_states_accept();          // loads the selection; 1 and the screen closes
 int genesis_local_states_open_rewind();     // 1 when REWIND opened (two snapshots, no screen open)

@@ -203,19 +203,20 @@ bool load_file(size_t size) {
     return loaded;
 }
 
-// The report's header is its first four lines; the fifth holds the start-up battery RAM.
-[[noreturn]] void invalid_replay_attachment(const char* path, const char* fault) {
-    std::fprintf(stderr, "[feedback-replay] %s: %s\n", path ? path : "(no report)", fault);
+// A report that cannot be played: the file at fault and why, for the run to end with status 3.
+int refuse_replay(const char* path, const char* suffix, const char* fault) {
+    std::fprintf(stderr, "[feedback-replay] %s%s: %s\n", path ? path : "(no report)", suffix, fault);
     std::fflush(stderr);
-    std::exit(kReplayUnreadableExit);
+    return -1;
 }
 
-// Playback: the start-up battery RAM comes from the replay; returns its "SRAM" value.
+// Playback: the start-up battery RAM comes from the replay; returns its "SRAM" value, or -1 when
+// the report cannot be played (reported). The header is its first four lines, the blob line the fifth.
 int load_from_replay(size_t size) {
     const char* path = s_replay->playback_path ? s_replay->playback_path() : nullptr;
     constexpr const char* kBadHeader = "lines 1-4: damaged header, or another build's report";
     constexpr const char* kBadAttachment = "line 5: invalid startup SRAM attachment";
-    if (!path || !s_replay->read_attachment) invalid_replay_attachment(path, kBadAttachment);
+    if (!path || !s_replay->read_attachment) return refuse_replay(path, "", kBadAttachment);
     FILE* text = std::fopen(path, "rb");
     FILE* blobs = std::fopen((std::string(path) + ".sav").c_str(), "rb");
     ReplayHeader header{};
@@ -223,14 +224,19 @@ int load_from_replay(size_t size) {
     size_t blob_size = 0;
     const bool header_ok = text && bounded_file(text, kReplayTextLimit) && replay_read_header(text, &header) &&
                            header.version == 1 && header.build == genesis_build_exe_fingerprint() && header.sram <= 1;
-    const bool ok = header_ok && blobs && bounded_file(blobs, kReplayBlobLimit) &&
-                    s_replay->read_attachment(text, blobs, &blob, &blob_size) && blob && blob_size == size;
+    const bool blobs_ok = blobs && bounded_file(blobs, kReplayBlobLimit);
+    const int kind = header_ok && blobs_ok ? s_replay->read_attachment(text, blobs, &blob, &blob_size) : kSnapshotBadLine;
+    const bool ok = kind == kSnapshotRead && blob && blob_size == size;
     if (ok) std::memcpy(g_machine.bus.battery, blob, size);
     std::free(blob);
     if (text) std::fclose(text);
     if (blobs) std::fclose(blobs);
-    if (!ok) invalid_replay_attachment(path, header_ok ? kBadAttachment : kBadHeader);
-    return static_cast<int>(header.sram);
+    if (!header_ok) return refuse_replay(path, "", kBadHeader);
+    if (!blobs_ok) return refuse_replay(path, ".sav", "sidecar missing, unreadable or too large");
+    if (kind == kSnapshotRead) return ok ? static_cast<int>(header.sram) : refuse_replay(path, "", kBadAttachment);
+    bool in_sidecar = false;
+    const char* fault = replay_boot_fault(kind, &in_sidecar);
+    return refuse_replay(path, in_sidecar ? ".sav" : "", fault);
 }
 
 }  // namespace
@@ -242,16 +248,20 @@ uint64_t sram_content_hash() {
     return h;
 }
 
-void runner_sram_init_and_load(const char* rom_path) {
+bool runner_sram_init_and_load(const char* rom_path) {
     const size_t size = std::min(sram_size(), sizeof g_machine.bus.battery);
-    if (size == 0) return;
+    if (size == 0) return true;
     const bool playing = replay_playing();
     s_keep_unloaded = false;
     store_succeeded();
     const bool saving = form_path(rom_path ? rom_path : "");
     s_sram_active = saving ? 1 : 0;
     bool loaded = saving && load_file(size);
-    if (playing) loaded = load_from_replay(size) != 0;
+    if (playing) {
+        const int from_replay = load_from_replay(size);
+        if (from_replay < 0) return false;
+        loaded = from_replay != 0;
+    }
     s_sram_loaded_at_boot = loaded ? 1 : 0;
     if (!playing && !s_sram_boot_image) {
         s_sram_boot_image = static_cast<uint8_t*>(std::malloc(size));
@@ -268,6 +278,7 @@ void runner_sram_init_and_load(const char* rom_path) {
     s_sram_writer = nullptr;
     // A replay being played back writes nothing, not even the clean-up of old temporaries.
     if (saving && !playing) make_writer();
+    return true;
 }
 
 void runner_sram_completed(const char* path, const void* bytes, size_t length, void*) {

@@ -20,7 +20,7 @@ struct SramReplayHooks {
     const char* (*playback_path)();  // the replay text being played back
     int (*recording)();              // nonzero while the recorder is active
     int (*line)(const char* text);   // appends one line to the recording
-    int (*read_attachment)(FILE* text, FILE* blobs, uint8_t** bytes, size_t* size); // next "S" line's blob (malloc'd)
+    int (*read_attachment)(FILE* text, FILE* blobs, uint8_t** bytes, size_t* size); // next "S" line's blob (malloc'd); a ReplaySnapshotKind
 };
 
 // Module state; the frame loop reads and writes the first four.
@@ -34,7 +34,8 @@ extern int s_sram_io_pending;         // a background store was submitted and no
 extern int s_sram_loaded_at_boot;     // the start-up RAM came from the file (or the replay's "SRAM" line)
 extern uint8_t* s_sram_boot_image;    // start-up RAM for the replay recorder, which takes and frees it
 
-void runner_sram_init_and_load(const char* rom_path); // set-up and load; exit 2 on a bad replay attachment
+// Set-up and load; false (reported) when a played replay's start-up battery RAM cannot be taken.
+bool runner_sram_init_and_load(const char* rom_path);
 uint64_t sram_content_hash();         // FNV-1a-64 of the battery RAM (the offset basis when there is none)
 void runner_sram_flush();             // stores the battery RAM now (never during playback)
 void runner_sram_complete();          // collects a submitted background store, waiting for it

@@ -372,6 +372,10 @@ int load_image(const uint8_t* data, size_t size, bool read, const char* name) {
         }
         return load_image(image.data(), image.size(), read, name);
     }
+    if (read && size == 0) {
+        std::fprintf(stderr, "[LOAD] %s is empty\n", name);
+        return 0;
+    }
     const StateFileView v = runner_state_parse(data, size);
     if (v.status == kStateNotOwn) {
         std::fprintf(stderr, "[LOAD] %s is not an own-backend save (old format?)\n", name);

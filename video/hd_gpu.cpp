@@ -78,6 +78,7 @@ struct Gl {
     void(APIENTRY* QueryCounter)(GLuint, GLenum);
     void(APIENTRY* GetQueryObjectiv)(GLuint, GLenum, GLint*);
     void(APIENTRY* GetQueryObjectui64v)(GLuint, GLenum, GLuint64*);
+    void(APIENTRY* Flush)();
 };
 
 template <typename F>
@@ -97,7 +98,7 @@ bool load_gl(Gl& g) {
     HD_GL(LinkProgram); HD_GL(BindFragDataLocation); HD_GL(GetProgramiv); HD_GL(GetProgramInfoLog);
     HD_GL(UseProgram); HD_GL(DeleteProgram); HD_GL(GetUniformLocation); HD_GL(Uniform1i); HD_GL(Uniform2i);
     HD_GL(GenVertexArrays); HD_GL(DeleteVertexArrays); HD_GL(BindVertexArray); HD_GL(BindBuffer);
-    HD_GL(DrawArrays);
+    HD_GL(DrawArrays); HD_GL(Flush);
 #undef HD_GL
     load(g.GenQueries, "glGenQueries");
     load(g.DeleteQueries, "glDeleteQueries");
@@ -582,7 +583,12 @@ SDL_Texture* genesis_hd_gpu_render(HdGpu* g, const HdPayload* p, int scale, cons
         // Every answered slot is taken now, not only this one: its figures stay with its own frame.
         for (TimerSlot& s : g->slots) collect_slot(g, s);
         timed = !slot.pending;
-        if (timed) gl.QueryCounter(slot.q[0], GL_TIMESTAMP);
+        if (timed) {
+            gl.QueryCounter(slot.q[0], GL_TIMESTAMP);
+            // Submitted before the upload: a driver that copies the data on the CPU while it is handed
+            // over (Mesa's llvmpipe does) would otherwise stamp both ends after the copy.
+            gl.Flush();
+        }
     }
     SavedGl saved{};
     save_gl(gl, saved);

@@ -1,10 +1,13 @@
 // Where the ROM comes from and whether it is accepted, seen from outside as a child process.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -225,6 +228,7 @@ TEST(Launch, WithoutALauncherWindowTheCommandLineRomIsPlayed) {
         EXPECT_EQ(own.substr(end - tail.size(), tail.size()), tail) << r.err;
         EXPECT_EQ(own.substr(end), "ROM identity mismatch for Gridholt: size=33, expected=1048576. Refusing to execute "
                                    "address-specific recompiled code.\n") << r.err;
+        EXPECT_EQ(r.err.find(" failed: "), std::string::npos) << "the reason is told once\n" << r.err;
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_EQ(s.calls(), "") << "no picker when the command line names the ROM";
 
@@ -244,6 +248,21 @@ TEST(Launch, WithoutALauncherWindowTheCommandLineRomIsPlayed) {
         EXPECT_NE(r.err.find("Usage: "), std::string::npos) << r.err;
         EXPECT_EQ(s.calls(), "zenity\n");
     }
+}
+
+// A stop signal while the launcher is open closes it like its window, and the run ends with 128 + it.
+TEST(Launch, ASignalClosesTheLauncher) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "the launcher window needs an X display";
+    Sandbox s;
+    ChildEnv env = s.env;
+    env.set.push_back({"SDL_VIDEODRIVER", "x11"});
+    const ChildProcess p = start_gridholt({"--launcher", good_image(s.data)}, env);
+    // Its first frame is on screen once the emoji backend line is written.
+    for (int i = 0; i < 6000 && test_read_file(p.err_path).find("[vui] color emoji backend") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    kill(p.pid, SIGTERM);
+    const ChildRun r = finish_gridholt(p);
+    EXPECT_EQ(r.exit_code, 128 + SIGTERM) << r.err;
 }
 
 TEST(Launch, InteractivePickersAreTriedInOrder) {

@@ -239,7 +239,7 @@ TEST_F(FeedbackRunner, StartUpRefusals) {
         {"foreign build", [](Lines& l) { l[1][6] = l[1][6] == '0' ? '1' : '0'; }, "line 2: recorded by another build ("},
         {"SRAM 2", [](Lines& l) { l[3] = "SRAM 2"; }, "line 4: damaged SRAM line\n"},
         {"other ROM", [](Lines& l) { l[2] = "ROM 12345678 1048576"; }, "line 3: recorded with another game image (12345678)\n"},
-        {"damaged start-up battery RAM", [](Lines& l) { l[4] = "S 0 16384 0"; }, "line 5: invalid startup SRAM attachment\n"},
+        {"damaged start-up battery RAM line", [](Lines& l) { l[4] = "S 0 16384"; }, "line 5: invalid startup SRAM attachment\n"},
         {"K 1 2 4", [](Lines& l) { l.insert(l.begin() + 8, {"K 2", "K 4"}); }, "line 10: invalid checkpoint history\n"},
         {"R names 5", [](Lines& l) { l.insert(l.begin() + 8, {"K 2", "K 3", "K 4", "R 5"}); },
          "line 12: invalid checkpoint history\n"},
@@ -267,8 +267,18 @@ TEST_F(FeedbackRunner, DamagedReportsHaveTheirOwnStatus) {
     const std::string cut = data + "/logs/KTB-feedback.replay";
     ASSERT_NE(rec.err.find(cut + ": bounded state attachment limit reached\n"), std::string::npos) << rec.err;
     const Lines cut_lines = split_lines(test_read_file(cut));
-    ASSERT_FALSE(cut_lines.empty());
-    EXPECT_NE(cut_lines.back(), "L") << "no load line without its attachment";
+    ASSERT_GT(cut_lines.size(), 1u);
+    EXPECT_EQ(cut_lines.back(), "X bounded state attachment limit reached") << "the recorder says why it stopped";
+    EXPECT_NE(cut_lines[cut_lines.size() - 2], "L") << "no load line without its attachment";
+    const size_t first_load = index_of(cut_lines, "L");
+    // A copy of a report with one byte of its ".sav" changed at `at`.
+    const auto damaged_sav = [&](const std::string& from, size_t at) {
+        const std::string p = edited(from, [](Lines&) {});
+        std::string sav = test_read_file(p + ".sav");
+        sav.at(at) ^= 0x5a;
+        test_write_file(p + ".sav", sav);
+        return p;
+    };
 
     const auto rewritten = [&](const std::string& text) {
         const std::string path = edited(report, [](Lines&) {});
@@ -301,7 +311,18 @@ TEST_F(FeedbackRunner, DamagedReportsHaveTheirOwnStatus) {
              return p;
          }, ".mods.txt", "sidecar missing or unreadable\n"},
         {"cut at the attachment limit", [&] { return cut; }, "",
-         "line " + std::to_string(cut_lines.size() + 1) + ": incomplete report: no normal end marker (possible hang/crash)\n"},
+         "line " + std::to_string(cut_lines.size()) + ": the recording stopped here: bounded state attachment limit reached\n"},
+        {"cut right after the header", [&] { return edited(report, [](Lines& l) { l.resize(4); }); }, "",
+         "line 5: incomplete report: it ends after its header\n"},
+        {"damaged start-up battery RAM", [&] { return damaged_sav(report, 100); }, ".sav",
+         "damaged: the start-up battery RAM does not match its checksum on line 5\n"},
+        {"damaged state attachment", [&] { return damaged_sav(cut, 16384 + 100); }, ".sav",
+         "damaged: the state attachment does not match its checksum on line " + std::to_string(first_load + 2) + "\n"},
+        {"start-up battery RAM past the .sav's end", [&] {
+             const std::string p = edited(report, [](Lines&) {});
+             test_write_file(p + ".sav", test_read_file(p + ".sav").substr(0, 16000));
+             return p;
+         }, ".sav", "cut short: the start-up battery RAM of line 5 lies past its end\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -310,6 +331,18 @@ TEST_F(FeedbackRunner, DamagedReportsHaveTheirOwnStatus) {
         EXPECT_EQ(r.exit_code, 3) << r.err;
         EXPECT_NE(r.err.find("[feedback-replay] " + path + c.where + ": " + c.reason), std::string::npos) << r.err;
     }
+}
+
+// A report whose lines end in CR LF (saved by an editor or a mail program) plays as it was recorded.
+TEST_F(FeedbackRunner, CrLfLineEndsAreRead) {
+    const std::string report = record(5);
+    std::string crlf;
+    for (const std::string& l : split_lines(test_read_file(report))) crlf += l + "\r\n";
+    const std::string path = edited(report, [](Lines&) {});
+    test_write_file(path, crlf);
+    const ChildRun r = play(path);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("[feedback-replay] all 5 recorded executions matched\n"), std::string::npos) << r.err;
 }
 
 TEST_F(FeedbackRunner, PlayTimeRefusals) {
@@ -342,7 +375,7 @@ TEST_F(FeedbackRunner, PlayTimeRefusals) {
          "line 16: incomplete result after input (possible hang/crash)"},
         {"unknown line", [](Lines& l) { l.insert(l.begin() + 8, "Z 1"); }, "line 9: invalid or unavailable replay checkpoint"},
         {"blob past the end", [&](Lines& l) { l.insert(l.begin() + 8, {"L", past_end}); },
-         "line 10: invalid or unavailable replay checkpoint"},
+         ".sav: cut short: the state attachment of line 10 lies past its end"},
         {"cut after the last tick", [&](Lines& l) {
              l.pop_back();
              l.insert(l.end(), {"L", past_end});
@@ -354,7 +387,9 @@ TEST_F(FeedbackRunner, PlayTimeRefusals) {
         const std::string path = edited(report, c.edit);
         const ChildRun r = play(path);
         EXPECT_EQ(r.exit_code, 3) << c.name << "\n" << r.err;
-        EXPECT_NE(r.err.find("[feedback-replay] " + path + ": " + c.reason + "\n"), std::string::npos)
+        // A reason starting with a sidecar's suffix names that file instead of the report.
+        const std::string where = c.reason[0] == '.' ? path : path + ": ";
+        EXPECT_NE(r.err.find("[feedback-replay] " + where + c.reason + "\n"), std::string::npos)
             << c.name << "\n" << r.err;
         EXPECT_EQ(r.err.find("recorded executions matched"), std::string::npos) << c.name;
     }
@@ -402,14 +437,17 @@ TEST_F(FeedbackRunner, RunStartedFromAStatePlaysBack) {
     test_write_file(cut + ".sav", sav.substr(0, 16384 + 1000));
     r = play(cut);
     EXPECT_EQ(r.exit_code, 3);
-    EXPECT_NE(r.err.find(cut + ": line 9: invalid or unavailable replay checkpoint\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(cut + ".sav: cut short: the state attachment of line 9 lies past its end\n"), std::string::npos)
+        << r.err;
     EXPECT_EQ(r.err.find("[LOAD] loaded"), std::string::npos);
-    // A damaged attachment fails its checksum the same way.
+    // A damaged attachment fails its checksum, naming the sidecar too.
     const std::string damaged = edited(report, [](Lines&) {});
     std::string bytes = test_read_file(damaged + ".sav");
     bytes[16384 + 5000] ^= 0x40;
     test_write_file(damaged + ".sav", bytes);
     r = play(damaged);
     EXPECT_EQ(r.exit_code, 3);
-    EXPECT_NE(r.err.find(damaged + ": line 9: invalid or unavailable replay checkpoint\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(damaged + ".sav: damaged: the state attachment does not match its checksum on line 9\n"),
+              std::string::npos)
+        << r.err;
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -244,6 +246,33 @@ TEST_F(LocalStatesCart, SlotFilesAndTheirThumbnails) {
     testing::internal::GetCapturedStderr();
     refresh_slots();
     EXPECT_FALSE(s.has_thumb);
+}
+
+// SAVE STATES: SLOT N SAVED only when the state and its thumbnail were both written.
+TEST_F(LocalStatesCart, SavedOnlyWithItsThumbnail) {
+    const int slot = 3;
+    const std::string state = local_states_slot_path(slot, false), thumb = local_states_slot_path(slot, true);
+    std::remove(state.c_str());
+    std::remove(thumb.c_str());
+    genesis_local_states_note_frame(pic.data(), 320, 320, 224);
+    s_browser_mode = kBrowserSlots;
+    s_selected = slot - 1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(genesis_local_states_save(), 1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(s_status, "SLOT 3 SAVED");
+    // A folder where the thumbnail goes: the store never replaces it, so the save is not whole.
+    std::remove(thumb.c_str());
+    ASSERT_EQ(mkdir(thumb.c_str(), 0755), 0);
+    s_browser_mode = kBrowserSlots;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(genesis_local_states_save(), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(s_status, "SLOT 3 THUMBNAIL FAILED");
+    EXPECT_NE(err.find("[SAVE] failed while writing " + thumb + "\n"), std::string::npos) << err;
+    EXPECT_EQ(s_browser_mode, kBrowserSlots) << "the screen stays open";
+    rmdir(thumb.c_str());
+    s_browser_mode = kBrowserNone;
 }
 
 TEST_F(LocalStatesCart, PanelsAndTheirControls) {

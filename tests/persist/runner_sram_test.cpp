@@ -420,7 +420,7 @@ TEST_F(BatteryRam, PlaybackTakesTheReplaysRamAndWritesNothing) {
     EXPECT_TRUE(temporaries_in(dir).empty());
 }
 
-TEST_F(BatteryRam, BadReplayAttachmentEndsTheRunWithExitCode3) {
+TEST_F(BatteryRam, BadReplayAttachmentIsRefusedNamingTheFileAtFault) {
     s_replay.playing = 1;
     s_replay.path = dir + "/run.replay";
     s_replay.blob = std::string(kSize, '\x44');
@@ -445,16 +445,20 @@ TEST_F(BatteryRam, BadReplayAttachmentEndsTheRunWithExitCode3) {
         ASSERT_TRUE(test_write_file(s_replay.path, c.text));
         s_replay.blob = c.blob;
         s_replay.blob_ok = c.blob_ok;
-        EXPECT_EXIT(runner_sram_init_and_load("/roms/game.bin"), testing::ExitedWithCode(3),
-                    "\\[feedback-replay\\] .*/run.replay: " + std::string(c.fault))
-            << c.name;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(runner_sram_init_and_load("/roms/game.bin")) << c.name;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("[feedback-replay] " + s_replay.path + ": " + c.fault), std::string::npos) << c.name << err;
     }
     s_replay.blob = std::string(kSize, '\x44');
     s_replay.blob_ok = true;
     ASSERT_TRUE(test_write_file(s_replay.path, replay_text("SRAM 1\n")));
     unlink((s_replay.path + ".sav").c_str());
-    EXPECT_EXIT(runner_sram_init_and_load("/roms/game.bin"), testing::ExitedWithCode(3), "line 5: invalid startup SRAM")
-        << "missing .sav";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(runner_sram_init_and_load("/roms/game.bin")) << "missing .sav";
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("[feedback-replay] " + s_replay.path +
+                                                          ".sav: sidecar missing, unreadable or too large\n"),
+              std::string::npos);
     ASSERT_TRUE(test_write_file(s_replay.path + ".sav", s_replay.blob));
     init();
     EXPECT_EQ(s_sram_loaded_at_boot, 1);

@@ -166,6 +166,8 @@ TEST_F(StateFile, OtherMagicOtherBuildAndMissingFiles) {
     test_write_file(path, "GVOWNS3" + good.substr(7));
     EXPECT_EQ(err_of([&] { EXPECT_EQ(runner_load_state_file(path.c_str()), 0); }),
               "[LOAD] " + path + " is not an own-backend save (old format?)\n");
+    test_write_file(path, "");
+    EXPECT_EQ(err_of([&] { EXPECT_EQ(runner_load_state_file(path.c_str()), 0); }), "[LOAD] " + path + " is empty\n");
     EXPECT_TRUE(lines.empty()) << "no safety snapshot was taken";
     // The build is named before the checksum and the layout are looked at: a file of another build
     // is that, whatever else differs.

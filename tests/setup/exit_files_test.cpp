@@ -138,6 +138,76 @@ TEST_F(ExitFiles, ScriptRequestsThatFailEndWithTwo) {
     }
 }
 
+// Each ending x the files and lines written at the end: the HD timings file and its totals line,
+// the evidence's session count and the rewind ring's summary, all from the one teardown.
+TEST_F(ExitFiles, EveryEndingWritesItsEndOfRunFiles) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "the HD renderer and the window close need an X display";
+    enum Ending { kScript, kFrameLimit, kWindow, kSignal, kReplayEnd };
+    struct Case {
+        const char* tag;
+        Ending how;
+        int signal;
+        int exit_code;
+    } cases[] = {
+        {"EXIT 4", kScript, 0, 4},           {"--max-frames", kFrameLimit, 0, 0},
+        {"window close", kWindow, 0, 0},     {"SIGTERM", kSignal, SIGTERM, 128 + SIGTERM},
+        {"SIGINT", kSignal, SIGINT, 128 + SIGINT}, {"SIGHUP", kSignal, SIGHUP, 128 + SIGHUP},
+        {"SIGQUIT", kSignal, SIGQUIT, 128 + SIGQUIT}, {"replay end", kReplayEnd, 0, 0},
+    };
+    // The report the replay ending plays, recorded once.
+    const std::string rec = data + "/rec";
+    std::filesystem::create_directories(rec);
+    ChildEnv rec_env = env;
+    rec_env.set[0].second = rec;
+    ASSERT_EQ(run_gridholt({"--turbo", "--max-frames", "20", cart}, rec_env).exit_code, 0);
+    const std::string report = rec + "/logs/KTB-feedback.replay";
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const std::string dir = data + "/end" + std::to_string(&c - cases);
+        std::filesystem::create_directories(dir);
+        const std::string csv = dir + "/hd.csv", log = dir + "/frames.log", script = dir + "/in.script";
+        ChildEnv e;
+        e.set = {{"GENESIS_USER_DIR", dir}, {"SDL_VIDEODRIVER", "x11"}, {"GENESIS_INTERNAL_SCALE", "2"},
+                 {"GENESIS_HD_TIMINGS", csv}};
+        e.unset = env.unset;
+        e.unset.push_back("SDL_RENDER_DRIVER");  // the HD renderer draws with OpenGL
+        std::vector<std::string> args = {"--framelog", log};
+        switch (c.how) {
+        case kScript:
+            ASSERT_TRUE(test_write_file(script, "WAIT 20\nEXIT 4\n"));
+            args.insert(args.end(), {"--turbo", "--input-script", script});
+            break;
+        case kFrameLimit: args.insert(args.end(), {"--turbo", "--max-frames", "20"}); break;
+        case kReplayEnd: args.insert(args.end(), {"--turbo", "--replay-diagnostic", report}); break;
+        default: break;  // paced until the test ends it
+        }
+        args.push_back(cart);
+        ChildRun r;
+        if (c.how == kWindow || c.how == kSignal) {
+            const ChildProcess p = start_gridholt(args, e);
+            for (int i = 0; i < 6000 && line_count(test_read_file(log)) < 20; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (c.how == kWindow) EXPECT_TRUE(x11_close_window_of(p.pid, 5000));
+            else kill(p.pid, c.signal);
+            r = finish_gridholt(p);
+        } else {
+            r = run_gridholt(args, e);
+        }
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+        const std::string timings = test_read_file(csv);
+        EXPECT_EQ(timings.rfind("frame,scale,width,height,", 0), 0u) << r.out << r.err;
+        EXPECT_GE(line_count(timings), 2u) << timings;
+        EXPECT_NE(r.out.find("[HD_GPU] frames="), std::string::npos) << r.out;
+        const std::string evidence = test_read_file(dir + "/floor_coverage.toml");
+        EXPECT_NE(evidence.find("# sessions:       1\n"), std::string::npos) << evidence;
+        EXPECT_EQ(evidence.find("# session_frames: 0 "), std::string::npos) << evidence;
+        if (c.how != kReplayEnd) {  // a replay plays with the rewind ring off
+            EXPECT_NE(r.out.find("[rewind] shutdown: "), std::string::npos) << r.out;
+        }
+    }
+}
+
 // A battery RAM that cannot be stored at the end fails the run, whatever code the script asked for.
 TEST_F(ExitFiles, FailedFinalWritesEndWithTwo) {
     const std::string script = data + "/exit.script";

@@ -252,3 +252,56 @@ TEST(ShowCapture, ShadowArmsOnlyWhenAskedAndNamesItsDac) {
 }
 
 }  // namespace
+
+namespace {
+
+// The columns holding anything but the bar colour of the frame's top-left pixel: [first, last].
+struct Extent {
+    int width = 0, height = 0, first = -1, last = -1;
+};
+
+Extent picture_extent(const std::string& png) {
+    Extent e;
+    int n = 0;
+    unsigned char* img = stbi_load(png.c_str(), &e.width, &e.height, &n, 3);
+    if (!img) return e;
+    for (int x = 0; x < e.width; ++x)
+        for (int y = 0; y < e.height; ++y)
+            if (std::memcmp(img + (size_t(y) * size_t(e.width) + size_t(x)) * 3, img, 3)) {
+                if (e.first < 0) e.first = x;
+                e.last = x;
+                break;
+            }
+    stbi_image_free(img);
+    return e;
+}
+
+}  // namespace
+
+// Under a real window every PNG is the whole output with the picture letterboxed at its own aspect:
+// frame 0 and the frames after it alike.
+TEST(ShowCapture, EveryFrameKeepsThePicturesGeometry) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under xvfb-run";
+    const std::string image = test_binary_path("cartridge/gridholt.bin");
+    if (test_read_file(image).empty()) GTEST_SKIP() << "the cartridge is not built";
+    const std::string dir = test_user_dir() + "/geometry";
+    fs::create_directories(dir);
+    const ChildRun run = run_gridholt({"--capture-out", dir, "--capture-to", "30", "--capture-size", "1280x720", image},
+                                      {{{"SDL_VIDEODRIVER", "x11"}}, {"SDL_RENDER_DRIVER"}});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    // 320 x 224 scaled by 720 / 224 is 1029 pixels wide, centred: bars of 125 pixels each side.
+    for (const char* name : {"frame_000000.png", "frame_000001.png", "frame_000030.png"}) {
+        SCOPED_TRACE(name);
+        const Extent e = picture_extent(dir + "/" + name);
+        EXPECT_EQ(e.width, 1280);
+        EXPECT_EQ(e.height, 720);
+        // An early frame may be one colour: then it has no bars to compare.
+        if (e.first < 0) continue;
+        EXPECT_GE(e.first, 125) << "the picture reaches into the left bar";
+        EXPECT_LE(e.last, 1280 - 125) << "the picture reaches into the right bar";
+    }
+    const Extent last = picture_extent(dir + "/frame_000030.png");
+    EXPECT_GE(last.first, 0) << "frame 30 shows the picture";
+    EXPECT_LE(last.first, 140) << "and it fills its own width";
+    EXPECT_GE(last.last, 1280 - 140);
+}
