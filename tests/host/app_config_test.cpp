@@ -283,6 +283,7 @@ TEST(Settings, FailedSaveLeavesTheOldFileWhole) {
     reset_all();
     const std::string before = "[video]\nwindow_scale = 5\n; " + std::string(300, 'n') + "\n";
     std::string path = settings_file(before);
+    g_app_config.window_scale = 3;  // a change to save
     // Any write past 256 bytes fails: the new file cannot be completed.
     struct rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
