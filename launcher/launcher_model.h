@@ -181,6 +181,7 @@ struct LauncherSettingsRecord {
     char online_name[64];         // empty: the console's own nickname
     int32_t zapper_mouse;         // hosts keeping bindings here: 1 on, -1 off, 0 the default (on)
     int32_t zapper_crosshair;
+    int32_t gamepad_order[kLauncherPlayers];  // the chosen pad's place among connected pads of its GUID, 0 none
     char tail;                    // forced to 0 by init
 };
 
