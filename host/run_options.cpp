@@ -167,6 +167,8 @@ int run_options_parse(int argc, char** argv, RunOptions* out) {
             yes = true;
         } else if (is("--launcher")) {
             o.launcher = true;
+        } else if (is("--launcher-unless-skipped")) {
+            o.launcher_unless_skipped = true;
         } else if (is("--replay-diagnostic")) {
             take([&](const char* s) { o.replay_diagnostic = s; o.automation = true; });
         } else if (is("--no-launcher")) {

@@ -654,6 +654,32 @@ TEST_F(RunnerLauncher, SampleRateChangedInTheLauncherIsSaved) {
     EXPECT_NE(settings().find("frequency = 32040\n"), std::string::npos) << settings();
 }
 
+// The play command's line: the launcher on a first run, the game straight away once "Skip launcher
+// on boot" is ticked, and the launcher again with --launcher.
+TEST_F(RunnerLauncher, PlayCommandHonoursSkipLauncher) {
+    const struct {
+        const char* what;
+        const char* file;  // settings.ini before, or null: none
+        bool launcher_flag;
+        bool launcher_opens;
+    } cases[] = {{"a first run", nullptr, false, true},
+                 {"skip not ticked", "[launcher]\nskip_launcher = 0\n", false, true},
+                 {"skip ticked", "[launcher]\nskip_launcher = 1\n", false, false},
+                 {"skip ticked, --launcher", "[launcher]\nskip_launcher = 1\n", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink((data_ + "/settings.ini").c_str());
+        if (c.file) ASSERT_TRUE(test_write_file(data_ + "/settings.ini", c.file));
+        std::vector<std::string> args = {"--launcher-unless-skipped", "--max-frames", "5"};
+        if (c.launcher_flag) args.push_back("--launcher");
+        args.push_back(cartridge());
+        LauncherChildRun r = run(args, {{"WYX_SCRIPT", "wait:2;item:##play;quit"}, {"WYX_TEST_HIDDEN", "1"}});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.err.find("[dbg] item ##play ") != std::string::npos, c.launcher_opens) << r.err;
+        EXPECT_EQ(r.err.find("[STAGES] frames=5 ") != std::string::npos, !c.launcher_opens) << r.err;
+    }
+}
+
 // Two pads of one GUID (virtual ones, attached inside the runner) chosen in reverse order on the
 // controller page: PLAY writes each choice as GUID and place, and the game opens exactly those pads.
 TEST_F(RunnerLauncher, ChosenPadsReachTheGame) {
