@@ -131,6 +131,7 @@ bool netplay_launch(const LauncherHostDesc& d, const char* value, const char* in
 }
 
 std::string s_settings_path;  // the Genesis host's settings.ini, for changes kept as they are made
+LauncherSettingsRecord s_game_defaults;  // the game's own defaults, for Restore Defaults
 
 int keep_genesis_settings(LauncherSettingsRecord* now, const LauncherSettingsRecord* was, int player_count,
                           int pad_modes, char* row, int row_size) {
@@ -154,6 +155,11 @@ LauncherHostDesc genesis_description(const char* title, const char* settings_pat
     d.mod_provider = app_config_video_mods(nullptr, settings_path);
     d.rom_changed = preloaded_verified_rom_changed;
     if (settings_path && *settings_path) d.keep_settings = keep_genesis_settings;
+    AppConfig c;
+    InputMap in;
+    app_config_default_records(&c, &in);
+    launcher_settings_fill(&s_game_defaults, c, in);
+    d.default_settings = &s_game_defaults;
     d.rewind_available = 1;
     d.rom_patterns = kRomPatterns;
     d.rom_pattern_count = 5;

@@ -396,6 +396,8 @@ void app_config_input_defaults() {
     s_saved.in = g_input_map;
 }
 
+void app_config_default_records(AppConfig* c, InputMap* in) { fill_defaults(*c, *in); }
+
 void gen_parse_pad(const char* text, PadBinding* out) {
     *out = PadBinding{0, 0, 0};
     if (std::strncmp(text, "button:", 7) == 0) {

@@ -83,6 +83,7 @@ extern InputMap g_input_map;    // bindings of six players and the state shortcu
 
 void app_config_defaults();                  // g_app_config = compiled defaults
 void app_config_input_defaults();            // g_input_map = compiled defaults
+void app_config_default_records(AppConfig* c, InputMap* in);  // the compiled defaults of both records
 // Reads settings.ini over both records (missing file: no change); what they then hold is what this
 // run's writers start from.
 void app_config_load(const char* path);

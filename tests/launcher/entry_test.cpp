@@ -654,6 +654,20 @@ TEST_F(RunnerLauncher, SampleRateChangedInTheLauncherIsSaved) {
     EXPECT_NE(settings().find("frequency = 32040\n"), std::string::npos) << settings();
 }
 
+// Restore Defaults on the settings page puts back the game's own defaults, line by line in place.
+TEST_F(RunnerLauncher, RestoreDefaultsPutsBackTheGamesDefaults) {
+    const std::string before = "# my notes\n[video]\nwindow_scale = 4 ; big\nfullscreen = 0\n\n[audio]\nvolume = 40\n"
+                               "frequency = 48000\n\n[rewind]\nenabled = 0\n";
+    ASSERT_TRUE(test_write_file(data_ + "/settings.ini", before));
+    LauncherChildRun r = run({"--launcher", cartridge()},
+                             {{"WYX_SCRIPT", "view:settings;wait:3;clickitem:Restore Defaults;wait:3;"
+                                             "clickitem:Restore Defaults;wait:3;quit"},
+                              {"WYX_TEST_HIDDEN", "1"}});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(settings(), "# my notes\n[video]\nwindow_scale = 2\nfullscreen = 0\n\n[audio]\nvolume = 100\n"
+                          "frequency = 48000\n\n[rewind]\nenabled = 1\n");
+}
+
 // The play command's line: the launcher on a first run, the game straight away once "Skip launcher
 // on boot" is ticked, and the launcher again with --launcher.
 TEST_F(RunnerLauncher, PlayCommandHonoursSkipLauncher) {
