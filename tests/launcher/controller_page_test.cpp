@@ -21,9 +21,12 @@
 #include "launcher/binding/pad_poll.h"
 #include "launcher/launcher.h"
 #include "launcher/launcher_model.h"
+#include "launcher/mod_jobs.h"
 #include "launcher/platform.h"
 #include "launcher/theme.h"
 #include "launcher/ui/root_window.h"
+#include "mods/video_mods.h"
+#include "settings/app_config.h"
 #include "tests/launcher/binding_fixture.h"
 #include "tests/launcher/imgui_headless.h"
 #include "tests/launcher/model_fixture.h"
@@ -457,6 +460,16 @@ TEST_F(ControllerPage, FailedSavesAreShownByTheirControls) {
          line_of("Rewind interval"), "row:Rewind interval", true, [&] { return m_->settings.rewind_interval == 15; }},
         {"controller page: deadzone", kViewController, [&] { m_->settings.deadzone[0] = 40; keep(); },
          line_of("Deadzone 1"), "##dz", true, [&] { return m_->settings.deadzone[0] == 0; }},
+        {"Mods page: a feature", kViewMods,
+         [&] {
+             m_->mod_provider = app_config_video_mods(nullptr, path_.c_str());
+             frames(2);
+             click("Unfiltered audio");
+             mod_commit_launch(m_.get());
+             frames(2);
+         },
+         "Unable to save unfiltered audio settings.ini", "Unfiltered audio", false,
+         [&] { return g_app_config.bypass_filter == 0 && m_->notice == std::string("Unable to save unfiltered audio settings.ini"); }},
         {"dashboard: pad type", kViewDashboard, [&] { click("6-Button"); keep(); }, line_of("Pad type 1"), "6-Button",
          true, [&] { return m_->settings.port_type[0] == 0; }},
         {"controller page: a key binding", kViewController,
