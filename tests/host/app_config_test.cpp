@@ -123,6 +123,8 @@ TEST(Settings, ReaderClampsAndReplacesValues) {
         {"[video]\n[unknown]\nwindow_scale = 7\n", [&] { return c.window_scale; }, 2},
         {"[video]\n[broken\nwindow_scale = 7\n", [&] { return c.window_scale; }, 7},
         {"[video]\nwindow_scale 7\n", [&] { return c.window_scale; }, 2},
+        {"\xEF\xBB\xBF[video]\nwindow_scale = 7\n", [&] { return c.window_scale; }, 7},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF[video]\nwindow_scale = 7\n", [&] { return c.window_scale; }, 2},
         {"", [&] { return c.window_scale; }, 2},
     };
     for (const ReadCase& rc : cases) {
