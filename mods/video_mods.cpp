@@ -344,7 +344,7 @@ int video_mod_set(void*, const char* package_id, const char* feature_id, const c
         const int a = std::strcmp(key, "aspect") ? -1 : app_config_aspect_index(value);
         if (a < 0) return 0;
         g_app_config.custom_aspect = a;
-        s_catalog.changed = &kPackages[0];
+        s_catalog.changed = &kPackages[0];  // the widescreen feature
         return 1;
     }
     const PackageText* p = find(package_id, feature_id);
