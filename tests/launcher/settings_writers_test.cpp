@@ -29,12 +29,12 @@ std::string hand_edited(std::string text) {
 }
 
 // The launcher of the runner, its sample rate row clicked, then closed or PLAY; the hand edit (when
-// given) lands while the window is open, after the click was kept, a second before the ending.
+// given) lands while the window is open, after the click was kept, well before the ending.
 std::string launcher_run(const std::string& path, bool play, const std::function<void()>& edit) {
     const std::string ending = play ? "play" : "quit";
     ChildEnv env;
     env.set = {{"GENESIS_USER_DIR", path.substr(0, path.rfind('/'))},
-               {"WYX_SCRIPT", "view:settings;wait:2;clickitem:row:Sample rate;wait:3;item:##play;wait:60;" + ending},
+               {"WYX_SCRIPT", "view:settings;wait:2;clickitem:row:Sample rate;wait:3;item:##play;wait:150;" + ending},
                {"WYX_TEST_HIDDEN", "1"}};
     std::vector<std::string> args = {"--launcher", "--max-frames", "5", test_binary_path("cartridge/gridholt.bin")};
     const ChildProcess child = start_gridholt(args, env);
