@@ -114,6 +114,10 @@ void launcher_model_track_pad_places(LauncherModel* m, int pad_count) {
             for (int k = 0; k < i; ++k) place += eq(g_pads[k].guid, pad.guid);
             std::snprintf(s.gamepad_guid[p], sizeof s.gamepad_guid[p], "%s", pad.guid);
             s.gamepad_order[p] = place;
+            // Named as the device list names it, so a choice read from the file shows as it was made.
+            const char* name = !pad.name[0] || eq(pad.name, "Gamepad") ? "Controller" : pad.name;
+            if (place > 1) std::snprintf(m->source_label[p], sizeof m->source_label[p], "%.50s (%d)", name, place);
+            else std::snprintf(m->source_label[p], sizeof m->source_label[p], "%s", name);
             break;
         }
     }

@@ -44,8 +44,8 @@ void launcher_input_close_all();
 void launcher_pad_stable_id(const char* guid, char kind, const char* source, char out[65]);
 // Gamepad players and the controllers they chose, kept as GUID and place among connected controllers
 // of that GUID: a player given both and no controller yet takes the one at that place, and a player on
-// a connected controller has its GUID and place as they now stand (another controller plugged in or
-// pulled out changes a place, never the choice).
+// a connected controller has its GUID, place and label as they now stand (another controller plugged
+// in or pulled out changes a place, never the choice).
 void launcher_model_track_pad_places(LauncherModel* m, int pad_count);
 // Matches gamepad players to connected controllers (the Wii and GameCube profiles).
 void launcher_model_sync_physical_sources(LauncherModel* m, int pad_count);

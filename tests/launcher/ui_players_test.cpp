@@ -214,21 +214,22 @@ TEST_F(Players, PadPlacesFollowTheChoiceThroughHotPlugging) {
         const char* what;
         std::function<void()> plug;
         int instance[2], order[2];
+        const char* shown[2];
     } steps[] = {
-        {"each takes the pad at its place", [] {}, {5, 4}, {2, 1}},
+        {"each takes the pad at its place", [] {}, {5, 4}, {2, 1}, {"Twin (2)", "Twin"}},
         {"player 2's pad pulled out: player 1's is now the first",
          [&] {
              vui::g_pads[0] = vui::g_pads[1];
              vui::g_pad_count = 1;
          },
-         {5, 4}, {1, 1}},
-        {"another of the kind plugged in after it", [&] { pad(1, 9, "Twin", kGuid); }, {5, 4}, {1, 1}},
+         {5, 4}, {1, 1}, {"Twin", "Twin"}},
+        {"another of the kind plugged in after it", [&] { pad(1, 9, "Twin", kGuid); }, {5, 4}, {1, 1}, {"Twin", "Twin"}},
         {"player 1's pulled out too: the pad left is nobody's",
          [&] {
              vui::g_pads[0] = vui::g_pads[1];
              vui::g_pad_count = 1;
          },
-         {5, 4}, {1, 1}},
+         {5, 4}, {1, 1}, {"Twin", "Twin"}},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
@@ -238,6 +239,7 @@ TEST_F(Players, PadPlacesFollowTheChoiceThroughHotPlugging) {
             EXPECT_EQ(s.gamepad_instance[p], step.instance[p]) << p;
             EXPECT_EQ(s.gamepad_order[p], step.order[p]) << p;
             EXPECT_STREQ(s.gamepad_guid[p], kGuid) << p;
+            EXPECT_STREQ(launcher_model_player_src_label(m_.get(), p), step.shown[p]) << p;
         }
     }
 }
