@@ -67,6 +67,8 @@ int quit_status() { return launcher_script_refused() ? kExitUsage : 0; }
 
 int host_choose_rom(const RunOptions& o, const char* argv0, std::string* rom) {
     std::string chosen;
+    // The play command's launcher gives way to "Skip launcher on boot"; --launcher never does.
+    const bool launcher = o.launcher || (o.launcher_unless_skipped && !g_app_config.skip_launcher);
     if (run_options_is_automation(o)) {
         std::string path = o.rom_path_given ? o.rom_path : cached_rom_path();
         if (!path.empty() && !readable(path, true)) return 1;
@@ -77,7 +79,7 @@ int host_choose_rom(const RunOptions& o, const char* argv0, std::string* rom) {
                          g_rom_cfg_path.c_str());
             return 1;
         }
-        if (!o.launcher) {
+        if (!launcher) {
             *rom = path;
             return kRomChosen;
         }
@@ -91,7 +93,7 @@ int host_choose_rom(const RunOptions& o, const char* argv0, std::string* rom) {
     }
 
     std::string prefill;
-    if (o.launcher) {
+    if (launcher) {
         prefill = o.rom_path_given ? o.rom_path : cached_rom_path();
     } else if (o.rom_path_given) {
         *rom = o.rom_path;

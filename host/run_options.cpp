@@ -71,6 +71,7 @@ struct OptionHelp {
 constexpr OptionHelp kOptionHelp[] = {
     {"--help", nullptr, kSpaced, "print this list and exit (also -h)"},
     {"--launcher", nullptr, kSpaced, "show the launcher even when a ROM is given"},
+    {"--launcher-unless-skipped", nullptr, kSpaced, "show the launcher unless \"Skip launcher on boot\" is ticked"},
     {"--no-launcher", nullptr, kSpaced, "run without the launcher"},
     {"--max-frames", "N", kSpaced, "stop after N frames (0 = no limit)"},
     {"--exit-at-frame", "N", kSpaced, "frame after which a capture run stops"},
@@ -283,6 +284,8 @@ int run_options_parse(int argc, char** argv, RunOptions* out) {
             yes = true;
         } else if (is("--launcher")) {
             o.launcher = true;
+        } else if (is("--launcher-unless-skipped")) {
+            o.launcher_unless_skipped = true;
         } else if (is("--replay-diagnostic")) {
             take_path([&](const char* s) { o.replay_diagnostic = s; o.automation = true; });
         } else if (is("--no-launcher")) {

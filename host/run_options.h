@@ -23,6 +23,7 @@ struct RunOptions {
     std::string framelog;           // --framelog
     bool turbo = false;             // --turbo; fast-forward from the start
     bool launcher = false;          // --launcher
+    bool launcher_unless_skipped = false;  // --launcher-unless-skipped: --launcher until "Skip launcher on boot"
     std::string replay_diagnostic;  // --replay-diagnostic
     bool no_launcher = false;       // --no-launcher
     double target_fps = 0.0;        // --target-fps (0 = not given)

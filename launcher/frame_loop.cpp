@@ -128,6 +128,8 @@ void poll_pads(LoopState& s) {
         launcher_model_refresh_pad_names(s.m, n);
     else if (is_psx_profile(s.m))
         launcher_binds_sync_psx_pad_sources(s.m, n);
+    else if (s.m->keep_settings)
+        launcher_model_track_pad_places(s.m, n);  // the host keeps each player's pad by GUID and place
 }
 
 // Other hosts' own jobs advance between frames, never while one of the launcher's runs.

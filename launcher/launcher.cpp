@@ -131,6 +131,7 @@ bool netplay_launch(const LauncherHostDesc& d, const char* value, const char* in
 }
 
 std::string s_settings_path;  // the Genesis host's settings.ini, for changes kept as they are made
+LauncherSettingsRecord s_game_defaults;  // the game's own defaults, for Restore Defaults
 
 int keep_genesis_settings(LauncherSettingsRecord* now, const LauncherSettingsRecord* was, int player_count,
                           int pad_modes, char* row, int row_size) {
@@ -154,6 +155,11 @@ LauncherHostDesc genesis_description(const char* title, const char* settings_pat
     d.mod_provider = app_config_video_mods(nullptr, settings_path);
     d.rom_changed = preloaded_verified_rom_changed;
     if (settings_path && *settings_path) d.keep_settings = keep_genesis_settings;
+    AppConfig c;
+    InputMap in;
+    app_config_default_records(&c, &in);
+    launcher_settings_fill(&s_game_defaults, c, in);
+    d.default_settings = &s_game_defaults;
     d.rewind_available = 1;
     d.rom_patterns = kRomPatterns;
     d.rom_pattern_count = 5;
@@ -163,20 +169,11 @@ LauncherHostDesc genesis_description(const char* title, const char* settings_pat
 }
 
 // The runner's settings again from the file (bindings the launcher's editors wrote, and what it
-// does not show), then what the user changed in the launcher.
-void write_back(const LauncherSettingsRecord& now, const LauncherSettingsRecord& snapshot, int player_count,
+// does not show), then what the user changed in the launcher and has not been kept yet.
+void write_back(const LauncherSettingsRecord& now, const LauncherSettingsRecord& kept, int player_count,
                 bool pad_modes, const char* settings_path) {
-    AppConfig kept = g_app_config;
-    StateShortcuts shortcuts = g_input_map.states;
-    app_config_load(settings_path);
-    g_app_config.presentation_rate = kept.presentation_rate;
-    g_app_config.bypass_filter = kept.bypass_filter;
-    g_app_config.custom_widescreen = kept.custom_widescreen;
-    g_app_config.custom_aspect = kept.custom_aspect;
-    g_app_config.replay_diagnostics = kept.replay_diagnostics;
-    g_app_config.online_diagnostics = kept.online_diagnostics;
-    g_input_map.states = shortcuts;
-    launcher_settings_write_back(now, snapshot, player_count, pad_modes, &g_app_config, &g_input_map);
+    app_config_reload(settings_path);
+    launcher_settings_write_back(now, kept, player_count, pad_modes, &g_app_config, &g_input_map);
     if (!app_config_save(settings_path))
         std::fprintf(stderr, "[launcher] Could not save %s\n", settings_path);
 }
@@ -341,7 +338,9 @@ int launcher_run_host(const LauncherHostDesc& desc, const char* rom_path, const 
     if (!play) {
         std::memset(rec.netplay_session, 0, sizeof rec.netplay_session);
     }
-    write_back(rec, snapshot, m->player_count, m->pad_modes_enabled, settings_path);
+    // What was kept as it was made is in the file already; only the rest is the launcher's to write.
+    write_back(rec, m->keep_settings ? m->settings_kept : snapshot, m->player_count, m->pad_modes_enabled,
+               settings_path);
     if (play) write_rom_cache(rom_cache_path, picked);
     return play ? kLauncherPlay : kLauncherQuit;
 }

@@ -181,6 +181,7 @@ struct LauncherSettingsRecord {
     char online_name[64];         // empty: the console's own nickname
     int32_t zapper_mouse;         // hosts keeping bindings here: 1 on, -1 off, 0 the default (on)
     int32_t zapper_crosshair;
+    int32_t gamepad_order[kLauncherPlayers];  // the chosen pad's place among connected pads of its GUID, 0 none
     char tail;                    // forced to 0 by init
 };
 
@@ -1277,6 +1278,8 @@ struct LauncherModel {
     uint8_t np_public_ip_asked;
     char np_match_relay[200];
     char notice[256];                      // the launcher's one-line notice
+    char mod_changed[194];                 // "package/feature" last switched on the mod pages
+    char mod_refused[194];                 // the feature whose change the last commit could not keep
 
     // Host offers the panel registry tests, and what the pages show.
     uint8_t pak_port_view;                 // controller ports are shown through the pak panel

@@ -29,6 +29,9 @@ void launcher_settings_fill(LauncherSettingsRecord* s, const AppConfig& c, const
         s->source[i] = p.device == 0 ? 0 : (p.device & 1) ? 1 : 2;  // "both" shows as the keyboard
         s->port_type[i] = p.pad_type == 1 ? 1 : 0;
         s->deadzone[i] = p.deadzone;
+        // The chosen pad, found again among the connected ones once they are polled.
+        std::snprintf(s->gamepad_guid[i], sizeof s->gamepad_guid[i], "%s", p.gamepad_guid);
+        s->gamepad_order[i] = p.gamepad_guid[0] ? p.gamepad_order : 0;
     }
 }
 
@@ -58,17 +61,27 @@ void launcher_settings_write_back(const LauncherSettingsRecord& now, const Launc
         }
         if (pad_modes && now.port_type[i] != was.port_type[i]) p.pad_type = now.port_type[i] == 1 ? 1 : 0;
         put(now.deadzone[i], was.deadzone[i], &p.deadzone);
+        // The pad chosen for a gamepad player: its GUID and its place among connected pads of that GUID.
+        const bool chosen = std::strcmp(now.gamepad_guid[i], was.gamepad_guid[i]) || now.gamepad_order[i] != was.gamepad_order[i];
+        if (now.source[i] == 2 && chosen && now.gamepad_order[i] >= 1 && now.gamepad_order[i] <= 255 &&
+            std::strlen(now.gamepad_guid[i]) == sizeof p.gamepad_guid - 1) {
+            std::memcpy(p.gamepad_guid, now.gamepad_guid[i], sizeof p.gamepad_guid);
+            p.gamepad_order = now.gamepad_order[i];
+        }
     }
 }
 
 void launcher_settings_put_back(LauncherSettingsRecord* now, const LauncherSettingsRecord& was, int player_count,
                                 char* row, int row_size) {
     bool named = false;
+    auto name = [&](const char* label) {
+        if (!named && row && row_size > 0) std::snprintf(row, size_t(row_size), "%s", label);
+        named = true;
+    };
     auto back = [&](int32_t* now_v, int32_t was_v, const char* label) {
         if (*now_v == was_v) return;
         *now_v = was_v;
-        if (!named && row && row_size > 0) std::snprintf(row, size_t(row_size), "%s", label);
-        named = true;
+        name(label);
     };
     back(&now->window_scale, was.window_scale, "Window scale");
     back(&now->fullscreen, was.fullscreen, "Fullscreen");
@@ -85,9 +98,18 @@ void launcher_settings_put_back(LauncherSettingsRecord* now, const LauncherSetti
         char source[32], deadzone[32];
         std::snprintf(source, sizeof source, "Input source %d", i + 1);
         std::snprintf(deadzone, sizeof deadzone, "Deadzone %d", i + 1);
+        char pad_type[32];
+        std::snprintf(pad_type, sizeof pad_type, "Pad type %d", i + 1);
         back(&now->source[i], was.source[i], source);
-        back(&now->port_type[i], was.port_type[i], source);
+        back(&now->port_type[i], was.port_type[i], pad_type);
         back(&now->deadzone[i], was.deadzone[i], deadzone);
+        if (std::strcmp(now->gamepad_guid[i], was.gamepad_guid[i]) || now->gamepad_order[i] != was.gamepad_order[i] ||
+            now->gamepad_instance[i] != was.gamepad_instance[i]) {
+            std::memcpy(now->gamepad_guid[i], was.gamepad_guid[i], sizeof now->gamepad_guid[i]);
+            now->gamepad_order[i] = was.gamepad_order[i];
+            now->gamepad_instance[i] = was.gamepad_instance[i];
+            name(source);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // The mod step of Play: a synchronous commit, or the preparation job that the frame loop collects;
 // and the idle preparation of an unchanged selection.
+#include <cstring>
 #include <exception>
 
 #include "launcher/launcher_model.h"
@@ -55,6 +56,7 @@ bool play_outcome(LauncherModel* m, LauncherModPreparation* prep, int r) {
 
 void launcher_mod_set_message(LauncherModel* m, const char* text) {
     np_copy_text(m->notice, sizeof m->notice, text);
+    m->mod_refused[0] = '\0';
     np_copy_text(m->mod_status, sizeof m->mod_status, text);  // the mods page's status line
 }
 
@@ -65,6 +67,7 @@ bool mod_commit_launch(LauncherModel* m) {
         LauncherModPreparation sync;  // only its error text and commit are used
         if (!sync.commit_on_ui(p->commit, p->last_error, p->user_data, launcher_model_effective_rom_path(m))) {
             launcher_mod_set_message(m, sync.error_text);
+            std::memcpy(m->mod_refused, m->mod_changed, sizeof m->mod_refused);  // shown by that feature's row
             return false;
         }
     }

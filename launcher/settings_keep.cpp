@@ -21,7 +21,10 @@ void launcher_model_keep_settings(LauncherModel* m) {
         launcher_model_note_unsaved(m, nullptr, nullptr);
         m->settings_refused_set = 0;
     } else {
-        launcher_model_note_unsaved(m, row, "Not saved: the settings file could not be written.");
+        char text[96];
+        if (row[0]) std::snprintf(text, sizeof text, "%s not saved: settings.ini could not be written.", row);
+        else std::snprintf(text, sizeof text, "Not saved: settings.ini could not be written.");
+        launcher_model_note_unsaved(m, row, text);
         m->settings_refused = tried;
         m->settings_refused_set = 1;
     }

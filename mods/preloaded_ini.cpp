@@ -1,5 +1,6 @@
 // settings.ini as the preloaded catalog reads it, for its own sections and for legacy files.
 #include "mods/preloaded_state.h"
+#include "settings/ini_rewrite.h"
 #include "settings/ini_string.h"
 
 namespace Preloaded {
@@ -48,6 +49,7 @@ std::string decode(const std::string& value) {
 bool read_ini(const std::string& path, Ini& decoded, Ini* raw, uint64_t limit) {
     std::string text;
     if (!read_regular_file(path, limit, text)) return false;
+    text.erase(0, text.size() - settings_ini_body(text).size());
     std::string current;
     size_t start = 0;
     while (start < text.size()) {

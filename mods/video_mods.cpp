@@ -1,7 +1,9 @@
 #include "mods/video_mods.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "mods/mod_provider.h"
 #include "mods/preloaded_catalog.h"
@@ -90,6 +92,7 @@ struct Catalog {
     bool available[kPackageKinds];
     char settings_path[kSettingsPathMax + 1];
     char error[kErrorMax + 1];
+    const PackageText* changed;  // the feature last changed, named when its change cannot be saved
     VantorLauncherCModProvider base;
 };
 Catalog s_catalog;
@@ -322,6 +325,7 @@ int video_mod_enable(void*, const char* package_id, const char* feature_id, int 
     if (!p) return 0;
     const int32_t v = on != 0;
     AppConfig& c = g_app_config;
+    s_catalog.changed = p;
     switch (p->pkg) {
     case Pkg::Shortcuts: g_input_map.states.enabled = v; break;
     case Pkg::Audio: c.bypass_filter = v; break;
@@ -340,6 +344,7 @@ int video_mod_set(void*, const char* package_id, const char* feature_id, const c
         const int a = std::strcmp(key, "aspect") ? -1 : app_config_aspect_index(value);
         if (a < 0) return 0;
         g_app_config.custom_aspect = a;
+        s_catalog.changed = &kPackages[0];  // the widescreen feature
         return 1;
     }
     const PackageText* p = find(package_id, feature_id);
@@ -348,38 +353,55 @@ int video_mod_set(void*, const char* package_id, const char* feature_id, const c
         for (int i = 0; i < 4; ++i)
             if (!std::strcmp(value, kRateValues[i])) {
                 g_app_config.presentation_rate = kRates[i];
+                s_catalog.changed = p;
                 return 1;
             }
         return 0;
     }
     if (p->pkg != Pkg::Shortcuts) return 0;
     const int option = shortcut_option(key);
+    int ok = 0;
     if (option == 3) {
         const int a = !std::strcmp(value, "direct") ? 0 : !std::strcmp(value, "selector") ? 1 : -1;
         if (a < 0) return 0;
         g_input_map.states.activation = a;
-        return 1;
+        ok = 1;
+    } else if (option >= 0) {
+        ok = set_shortcut(option, value);
     }
-    return option >= 0 ? set_shortcut(option, value) : 0;
+    if (ok) s_catalog.changed = p;
+    return ok;
 }
 
-// The catalog's own values win over the file; everything else is taken from it as it is now.
+// A refused save names the feature whose change it was ("Unable to save unfiltered audio settings.ini").
+void note_commit_failed() {
+    const PackageText* p = s_catalog.changed;
+    if (!p) {
+        set_error(kCommitFailed);
+        return;
+    }
+    std::string name = p->feature_name ? p->feature_name : p->name;
+    for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    char text[kErrorMax + 1];
+    std::snprintf(text, sizeof text, "Unable to save %s settings.ini", name.c_str());
+    set_error(text);
+}
+
+// The catalog's changes go into the file as it is now, and nothing else of this run. Refused, the
+// page shows again what the file holds.
 int video_mod_commit(void*, const char*) {
     s_catalog.error[0] = '\0';
-    const AppConfig c = g_app_config;
-    const StateShortcuts states = g_input_map.states;
     const char* path = s_catalog.settings_path;
-    if (path[0]) app_config_load(path);
-    AppConfig& now = g_app_config;
-    now.presentation_rate = c.presentation_rate;
-    now.bypass_filter = c.bypass_filter;
-    now.custom_widescreen = c.custom_widescreen;
-    now.custom_aspect = c.custom_aspect;
-    now.replay_diagnostics = c.replay_diagnostics;
-    now.online_diagnostics = c.online_diagnostics;
-    g_input_map.states = states;
-    if (path[0] && app_config_save(path)) return 1;
-    set_error(kCommitFailed);
+    if (path[0]) {
+        app_config_reload(path);
+        if (app_config_save(path)) {
+            s_catalog.changed = nullptr;
+            return 1;
+        }
+    }
+    app_config_revert_run_only();
+    note_commit_failed();
+    s_catalog.changed = nullptr;
     return 0;
 }
 

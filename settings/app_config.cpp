@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -328,10 +329,18 @@ int read_file(const char* path, std::string* out) {
 // Read by saves on any thread; set on the starting thread.
 std::atomic<const AppConfigCoWriter*> s_co_writer{nullptr};
 
+// Both globals as this run last read or saved them: what differs from them is the user's change.
+struct Records {
+    AppConfig c;
+    InputMap in;
+};
+std::mutex s_saved_lock;
+Records s_saved;
+
 // The one writer of settings.ini. A missing file is written whole; otherwise only the settings whose
-// line differs from what the file now gives (read over the defaults) are put in, where they stand,
-// and a file with nothing to change is not written at all.
-int store(const char* path, const AppConfig& c, const InputMap& in, const AppConfigCoWriter* co) {
+// line differs from base (the file itself when there is none) and from what the file now gives (read
+// over the defaults) are put in, where they stand, and a file with nothing to change is not written.
+int store(const char* path, const AppConfig& c, const InputMap& in, const Records* base, const AppConfigCoWriter* co) {
     std::string text;
     const int r = read_file(path, &text);
     if (r < 0) return 0;  // what it holds was never seen: replacing it could lose it
@@ -343,14 +352,14 @@ int store(const char* path, const AppConfig& c, const InputMap& in, const AppCon
         const std::string body = settings_ini_compose(kFileHeader, all);
         if (!vantor_atomic_file_store(path, body.data(), body.size())) return 0;
     } else {
-        AppConfig file_c;
-        InputMap file_in;
-        fill_defaults(file_c, file_in);
-        load_text(text, file_c, file_in);
-        const std::vector<SettingsIniEntry> was = entries_of(file_c, file_in, false);
+        Records file;
+        fill_defaults(file.c, file.in);
+        load_text(text, file.c, file.in);
+        const std::vector<SettingsIniEntry> was = entries_of(file.c, file.in, false);
+        const std::vector<SettingsIniEntry> from = base ? entries_of(base->c, base->in, false) : was;
         std::vector<SettingsIniEntry> now = entries_of(c, in, false), changed;
         for (size_t i = 0; i < now.size(); ++i)
-            if (now[i].line != was[i].line) changed.push_back(std::move(now[i]));
+            if (now[i].line != from[i].line && now[i].line != was[i].line) changed.push_back(std::move(now[i]));
         if (co) co->entries(false, &own);
         changed.insert(changed.end(), own.begin(), own.end());
         const std::string body = changed.empty() ? text : settings_ini_apply(text, changed);
@@ -360,17 +369,34 @@ int store(const char* path, const AppConfig& c, const InputMap& in, const AppCon
     return 1;
 }
 
+// The fields a run holds for itself: to's values of them become from's.
+void keep_run_only(AppConfig& to, InputMap& to_in, const AppConfig& from, const InputMap& from_in) {
+    to.presentation_rate = from.presentation_rate;
+    to.bypass_filter = from.bypass_filter;
+    to.custom_widescreen = from.custom_widescreen;
+    to.custom_aspect = from.custom_aspect;
+    to.replay_diagnostics = from.replay_diagnostics;
+    to.online_diagnostics = from.online_diagnostics;
+    to_in.states = from_in.states;
+}
+
 }  // namespace
 
 void app_config_defaults() {
     InputMap in;
     fill_defaults(g_app_config, in);
+    std::lock_guard<std::mutex> lock(s_saved_lock);
+    s_saved.c = g_app_config;
 }
 
 void app_config_input_defaults() {
     AppConfig c;
     fill_defaults(c, g_input_map);
+    std::lock_guard<std::mutex> lock(s_saved_lock);
+    s_saved.in = g_input_map;
 }
+
+void app_config_default_records(AppConfig* c, InputMap* in) { fill_defaults(*c, *in); }
 
 void gen_parse_pad(const char* text, PadBinding* out) {
     *out = PadBinding{0, 0, 0};
@@ -404,6 +430,25 @@ const char* app_config_shortcut_name(int32_t id) {
 void app_config_load(const char* path) {
     std::string text;
     if (read_file(path, &text) > 0) load_text(text, g_app_config, g_input_map);
+    std::lock_guard<std::mutex> lock(s_saved_lock);
+    s_saved = Records{g_app_config, g_input_map};
+}
+
+int app_config_reload(const char* path) {
+    Records file;
+    if (app_config_read(path, &file.c, &file.in) <= 0) return 0;
+    std::lock_guard<std::mutex> lock(s_saved_lock);
+    Records saved = file;
+    keep_run_only(saved.c, saved.in, s_saved.c, s_saved.in);
+    keep_run_only(file.c, file.in, g_app_config, g_input_map);
+    for (int p = 0; p < kInputPlayers; ++p) {
+        file.in.players[p].assigned_instance = g_input_map.players[p].assigned_instance;
+        saved.in.players[p].assigned_instance = g_input_map.players[p].assigned_instance;
+    }
+    g_app_config = file.c;
+    g_input_map = file.in;
+    s_saved = saved;
+    return 1;
 }
 
 int app_config_read(const char* path, AppConfig* c, InputMap* in) {
@@ -414,10 +459,21 @@ int app_config_read(const char* path, AppConfig* c, InputMap* in) {
     return r;
 }
 
-int app_config_store(const char* path, const AppConfig& c, const InputMap& in) { return store(path, c, in, nullptr); }
+int app_config_store(const char* path, const AppConfig& c, const InputMap& in) {
+    return store(path, c, in, nullptr, nullptr);
+}
 
 int app_config_save(const char* path) {
-    return store(path, g_app_config, g_input_map, s_co_writer.load(std::memory_order_acquire));
+    std::lock_guard<std::mutex> lock(s_saved_lock);
+    const Records now{g_app_config, g_input_map};
+    if (!store(path, now.c, now.in, &s_saved, s_co_writer.load(std::memory_order_acquire))) return 0;
+    s_saved = now;
+    return 1;
+}
+
+void app_config_revert_run_only() {
+    std::lock_guard<std::mutex> lock(s_saved_lock);
+    keep_run_only(g_app_config, g_input_map, s_saved.c, s_saved.in);
 }
 
 void app_config_set_co_writer(const AppConfigCoWriter* writer) { s_co_writer.store(writer, std::memory_order_release); }

@@ -83,7 +83,15 @@ extern InputMap g_input_map;    // bindings of six players and the state shortcu
 
 void app_config_defaults();                  // g_app_config = compiled defaults
 void app_config_input_defaults();            // g_input_map = compiled defaults
-void app_config_load(const char* path);      // reads settings.ini over both records; missing file: no change
+void app_config_default_records(AppConfig* c, InputMap* in);  // the compiled defaults of both records
+// Reads settings.ini over both records (missing file: no change); what they then hold is what this
+// run's writers start from.
+void app_config_load(const char* path);
+// Both records again from settings.ini as it is now, except the run-only fields (presentation rate,
+// unfiltered audio, custom widescreen and its aspect, the two diagnostics switches, the controller state
+// shortcuts), which stay as this run holds them, and a change to them not yet saved stays to be saved.
+// A missing or unreadable file changes nothing. 1 read, 0 not.
+int app_config_reload(const char* path);
 // Both records as the file gives them: the defaults, then the file. 1 read, 0 missing, -1 unreadable.
 int app_config_read(const char* path, AppConfig* c, InputMap* in);
 // settings.ini made to hold the records, through the atomic store: a missing file is written whole;
@@ -92,7 +100,14 @@ int app_config_read(const char* path, AppConfig* c, InputMap* in);
 // nothing is written when nothing differs. A file present but unreadable is never replaced.
 // 1 ok, 0 failed (old file kept).
 int app_config_store(const char* path, const AppConfig& c, const InputMap& in);
-int app_config_save(const char* path);       // app_config_store of both globals and the co-writer's lines
+// settings.ini given what the user changed in both globals since they were loaded, reloaded or last
+// saved, and the co-writer's lines: each changed setting the file does not hold already is written in
+// place, every other line stays byte for byte, whatever the file says for it. A missing file is written
+// whole. 1 ok (the changes count as saved), 0 failed (they stay to be saved).
+int app_config_save(const char* path);
+// The run-only fields back to what this run last read or saved: a change to them that could not be
+// saved is undone.
+void app_config_revert_run_only();
 
 // A second owner of settings.ini lines, in a module above this one (the preloaded mod catalog),
 // joining every app_config_save. entries adds the lines it would put into a new file (all) or those

@@ -51,14 +51,20 @@ SettingsIniLine settings_ini_classify(std::string_view line) {
     return {SettingsIniKind::Assign, trim(s.substr(0, eq)), trim(s.substr(eq + 1))};
 }
 
+std::string_view settings_ini_body(std::string_view text) {
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    return text.substr(0, kBom.size()) == kBom ? text.substr(kBom.size()) : text;
+}
+
 std::vector<std::string_view> settings_ini_lines(std::string_view text) {
     std::vector<std::string_view> out;
-    for (const Piece& p : split(text))
+    for (const Piece& p : split(settings_ini_body(text)))
         if (!p.end.empty() || !p.content.empty()) out.push_back(p.content);
     return out;
 }
 
-std::string settings_ini_apply(std::string_view text, const std::vector<SettingsIniEntry>& entries) {
+std::string settings_ini_apply(std::string_view file, const std::vector<SettingsIniEntry>& entries) {
+    const std::string_view text = settings_ini_body(file);
     const std::vector<Piece> pieces = split(text);
     const std::string eol = !pieces.empty() && pieces[0].end == "\r\n" ? "\r\n" : "\n";
 
@@ -100,8 +106,8 @@ std::string settings_ini_apply(std::string_view text, const std::vector<Settings
         it->second.push_back(&e.line);
     }
 
-    std::string out;
-    out.reserve(text.size() + 64 * entries.size());
+    std::string out(file.substr(0, file.size() - text.size()));  // the byte-order mark, when there is one
+    out.reserve(file.size() + 64 * entries.size());
     for (size_t i = 0; i < pieces.size(); ++i) {
         out += replaced[i] ? std::string_view(*replaced[i]) : pieces[i].content;
         // A last line without its end gains one when lines follow it.

@@ -19,7 +19,9 @@ struct SettingsIniLine {
 // them; '[' without ']' is Other and keeps the section; any other line is split at its first '='
 // into a trimmed key and value, and is Other without one.
 SettingsIniLine settings_ini_classify(std::string_view line);
-// The lines of text, each without its line end ("\n" or "\r\n"); a last line without one counts when
+// text without a leading UTF-8 byte-order mark: an editor's mark is not part of the first line.
+std::string_view settings_ini_body(std::string_view text);
+// The lines of text (after any byte-order mark), each without its line end ("\n" or "\r\n"); a last line without one counts when
 // it is not empty.
 std::vector<std::string_view> settings_ini_lines(std::string_view text);
 
@@ -33,7 +35,7 @@ struct SettingsIniEntry {
 // text with every line that assigns an entry's key in the entry's section replaced by the entry's
 // line where it stands; an entry the section lacks goes after the section's last non-empty line, and
 // a section the file lacks is appended at the end after an empty line. Every other byte is kept. New
-// lines end as the file's first line does (CRLF or LF).
+// lines end as the file's first line does (CRLF or LF). A leading byte-order mark stays as it is.
 std::string settings_ini_apply(std::string_view text, const std::vector<SettingsIniEntry>& entries);
 // A whole file: header, then each section's lines in the order given, each section followed by an
 // empty line.

@@ -85,3 +85,40 @@ void launcher_model_sync_physical_sources(LauncherModel* m, int pad_count) {
         else std::snprintf(label, 64, "%s", pad.name);
     }
 }
+
+void launcher_model_track_pad_places(LauncherModel* m, int pad_count) {
+    if (!m) return;
+    pad_count = std::clamp(pad_count, 0, kLauncherMaxPads);
+    LauncherSettingsRecord& s = m->settings;
+    const int players = std::min(launcher_model_visible_player_count(m), kLauncherPlayers);
+    auto held = [&](SDL_JoystickID id) {
+        for (int q = 0; q < kLauncherPlayers; ++q)
+            if (s.source[q] == 2 && s.gamepad_instance[q] == id + 1) return true;
+        return false;
+    };
+    for (int p = 0; p < players; ++p) {
+        if (s.source[p] != 2 || s.gamepad_instance[p] || !s.gamepad_guid[p][0] || s.gamepad_order[p] < 1) continue;
+        int seen = 0;
+        for (int i = 0; i < pad_count; ++i) {
+            if (!eq(g_pads[i].guid, s.gamepad_guid[p]) || ++seen != s.gamepad_order[p]) continue;
+            if (!held(g_pads[i].instance_id)) s.gamepad_instance[p] = g_pads[i].instance_id + 1;
+            break;
+        }
+    }
+    for (int p = 0; p < players; ++p) {
+        if (s.source[p] != 2 || s.gamepad_instance[p] < 1) continue;
+        for (int i = 0; i < pad_count; ++i) {
+            const ConnectedPad& pad = g_pads[i];
+            if (pad.instance_id != s.gamepad_instance[p] - 1) continue;
+            int place = 1;
+            for (int k = 0; k < i; ++k) place += eq(g_pads[k].guid, pad.guid);
+            std::snprintf(s.gamepad_guid[p], sizeof s.gamepad_guid[p], "%s", pad.guid);
+            s.gamepad_order[p] = place;
+            // Named as the device list names it, so a choice read from the file shows as it was made.
+            const char* name = !pad.name[0] || eq(pad.name, "Gamepad") ? "Controller" : pad.name;
+            if (place > 1) std::snprintf(m->source_label[p], sizeof m->source_label[p], "%.50s (%d)", name, place);
+            else std::snprintf(m->source_label[p], sizeof m->source_label[p], "%s", name);
+            break;
+        }
+    }
+}

@@ -42,5 +42,10 @@ void launcher_input_close_all();
 // SHA-256 of guid, a zero byte, the kind letter and the source, as hex; empty when the source is
 // empty or over 32,768 bytes, or the GUID text is over 40 characters.
 void launcher_pad_stable_id(const char* guid, char kind, const char* source, char out[65]);
+// Gamepad players and the controllers they chose, kept as GUID and place among connected controllers
+// of that GUID: a player given both and no controller yet takes the one at that place, and a player on
+// a connected controller has its GUID, place and label as they now stand (another controller plugged
+// in or pulled out changes a place, never the choice).
+void launcher_model_track_pad_places(LauncherModel* m, int pad_count);
 // Matches gamepad players to connected controllers (the Wii and GameCube profiles).
 void launcher_model_sync_physical_sources(LauncherModel* m, int pad_count);

@@ -59,10 +59,11 @@ void change_mod_feature(LauncherModel* m, const VantorLauncherCModFeature& f, bo
                (f.hidden && (p->hide_hidden_features || !f.enabled))) {
         // The provider never saw this refusal, so its last error would explain something else.
         np_copy_text(m->notice, sizeof m->notice, "Mods cannot be changed right now.");
-    } else if (!p->enable(p->user_data, f.package_id, f.id, on ? 1 : 0)) {
-        mod_note_error(m);
-    } else if (on) {
-        prompt_missing_mod_resources(m, f.package_id, f.id, 0);
+    } else {
+        // Named by its row should the commit at PLAY not keep it.
+        std::snprintf(m->mod_changed, sizeof m->mod_changed, "%s/%s", f.package_id, f.id);
+        if (!p->enable(p->user_data, f.package_id, f.id, on ? 1 : 0)) mod_note_error(m);
+        else if (on) prompt_missing_mod_resources(m, f.package_id, f.id, 0);
     }
     refresh_bios(m);
 }

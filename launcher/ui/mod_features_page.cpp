@@ -60,6 +60,9 @@ void draw_row(LauncherModel* m, const ModFeatureListItem& it, const LauncherThem
     bool on = f.enabled != 0;
     if (ImGui::Checkbox("##enabled", &on)) change_mod_feature(m, f, on);
     shim_publish(f.name);  // the automation driver ticks a feature by its name
+    char key[sizeof m->mod_refused];
+    std::snprintf(key, sizeof key, "%s/%s", f.package_id, f.id);
+    const bool refused = m->notice[0] && m->mod_refused[0] && !std::strcmp(key, m->mod_refused);
     if (ImGui::IsItemHovered())
         ImGui::SetTooltip("%s %s\n%s%s%s", on ? "Disable" : "Enable", f.name, f.description, f.status[0] ? "\n" : "",
                           f.status);
@@ -74,6 +77,12 @@ void draw_row(LauncherModel* m, const ModFeatureListItem& it, const LauncherThem
     const bool two = f.package_name[0] && std::strcmp(f.package_name, f.name);
     std::snprintf(label, sizeof label, "%s%s%s", f.name, two ? "\n" : "", two ? f.package_name : "");
     if (ImGui::Selectable(label, it.index == m->mod_feature_selected, 0, ImVec2(0, 44))) m->mod_feature_selected = it.index;
+    if (refused) {
+        ImGui::PushStyleColor(ImGuiCol_Text, ui_vec(t->warn));
+        ImGui::TextWrapped("%s", m->notice);
+        ImGui::PopStyleColor();
+        shim_publish_label(m->notice);
+    }
     ImGui::PopID();
     ImGui::PopID();
 }
@@ -392,7 +401,7 @@ void draw_mod_features(LauncherModel* m, const LauncherTheme* t) {
     ImGui::InputTextWithHint("##mod_search", ps2 ? "Search mods..." : "Search features, groups, packages...", m->mod_search,
                              sizeof m->mod_search);
     shim_publish("##mod_search");
-    if (m->notice[0]) {
+    if (m->notice[0] && !m->mod_refused[0]) {  // a refused feature change is shown by its row
         ImGui::PushStyleColor(ImGuiCol_Text, ui_vec(t->warn));
         ImGui::TextWrapped("%s", m->notice);
         ImGui::PopStyleColor();

@@ -108,6 +108,7 @@ bool mod_store_option(LauncherModel* m, const VantorLauncherCModProvider* p, con
         np_copy_text(m->notice, sizeof m->notice, e && *e ? e : "The mod operation failed.");
         return false;
     }
+    if (feature_id && *feature_id) std::snprintf(m->mod_changed, sizeof m->mod_changed, "%s/%s", package_id, feature_id);
     if (m->bios_required && (m->bios_check || m->bios_check_simple)) launcher_model_refresh_bios_status(m);
     return true;
 }

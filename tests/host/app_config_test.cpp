@@ -123,6 +123,8 @@ TEST(Settings, ReaderClampsAndReplacesValues) {
         {"[video]\n[unknown]\nwindow_scale = 7\n", [&] { return c.window_scale; }, 2},
         {"[video]\n[broken\nwindow_scale = 7\n", [&] { return c.window_scale; }, 7},
         {"[video]\nwindow_scale 7\n", [&] { return c.window_scale; }, 2},
+        {"\xEF\xBB\xBF[video]\nwindow_scale = 7\n", [&] { return c.window_scale; }, 7},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF[video]\nwindow_scale = 7\n", [&] { return c.window_scale; }, 2},
         {"", [&] { return c.window_scale; }, 2},
     };
     for (const ReadCase& rc : cases) {
@@ -283,6 +285,7 @@ TEST(Settings, FailedSaveLeavesTheOldFileWhole) {
     reset_all();
     const std::string before = "[video]\nwindow_scale = 5\n; " + std::string(300, 'n') + "\n";
     std::string path = settings_file(before);
+    g_app_config.window_scale = 3;  // a change to save
     // Any write past 256 bytes fails: the new file cannot be completed.
     struct rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);

@@ -21,9 +21,12 @@
 #include "launcher/binding/pad_poll.h"
 #include "launcher/launcher.h"
 #include "launcher/launcher_model.h"
+#include "launcher/mod_jobs.h"
 #include "launcher/platform.h"
 #include "launcher/theme.h"
 #include "launcher/ui/root_window.h"
+#include "mods/video_mods.h"
+#include "settings/app_config.h"
 #include "tests/launcher/binding_fixture.h"
 #include "tests/launcher/imgui_headless.h"
 #include "tests/launcher/model_fixture.h"
@@ -437,7 +440,7 @@ TEST_F(ControllerPage, FailedSavesAreShownByTheirControls) {
     m_->settings_kept = m_->settings;
     profile("Pad.ini", "[player1]\nup = I\n");
     ASSERT_EQ(mkdir(path_.c_str(), 0755), 0);  // settings.ini cannot be replaced
-    const char* kSettingsLine = "Not saved: the settings file could not be written.";
+    auto line_of = [](const char* row) { return std::string(row) + " not saved: settings.ini could not be written."; };
     auto keep = [&] {
         launcher_model_keep_settings(m_.get());
         frames(2);
@@ -446,17 +449,29 @@ TEST_F(ControllerPage, FailedSavesAreShownByTheirControls) {
         const char* name;
         int view;
         std::function<void()> change;
-        const char* line;     // what the window shows
+        std::string line;     // what the window shows, naming the setting
         const char* control;  // the control it is shown by
         bool above;           // the line is just above the control, else below it
         std::function<bool()> file_value;  // the control shows what the file holds again
     } cases[] = {
-        {"settings page: linear filtering", kViewSettings, [&] { click("##filter"); keep(); }, kSettingsLine,
+        {"settings page: linear filtering", kViewSettings, [&] { click("##filter"); keep(); }, line_of("Linear filtering"),
          "##filter", true, [&] { return m_->settings.linear_filtering == 0; }},
         {"settings page: rewind interval", kViewSettings, [&] { click("row:Rewind interval"); keep(); },
-         kSettingsLine, "row:Rewind interval", true, [&] { return m_->settings.rewind_interval == 15; }},
+         line_of("Rewind interval"), "row:Rewind interval", true, [&] { return m_->settings.rewind_interval == 15; }},
         {"controller page: deadzone", kViewController, [&] { m_->settings.deadzone[0] = 40; keep(); },
-         kSettingsLine, "##dz", true, [&] { return m_->settings.deadzone[0] == 0; }},
+         line_of("Deadzone 1"), "##dz", true, [&] { return m_->settings.deadzone[0] == 0; }},
+        {"Mods page: a feature", kViewMods,
+         [&] {
+             m_->mod_provider = app_config_video_mods(nullptr, path_.c_str());
+             frames(2);
+             click("Unfiltered audio");
+             mod_commit_launch(m_.get());
+             frames(2);
+         },
+         "Unable to save unfiltered audio settings.ini", "Unfiltered audio", false,
+         [&] { return g_app_config.bypass_filter == 0 && m_->notice == std::string("Unable to save unfiltered audio settings.ini"); }},
+        {"dashboard: pad type", kViewDashboard, [&] { click("6-Button"); keep(); }, line_of("Pad type 1"), "6-Button",
+         true, [&] { return m_->settings.port_type[0] == 0; }},
         {"controller page: a key binding", kViewController,
          [&] {
              launcher_binds_set_button(m_.get(), 1, 0, SDL_SCANCODE_W);
@@ -481,10 +496,10 @@ TEST_F(ControllerPage, FailedSavesAreShownByTheirControls) {
         frames(2);
         c.change();
         EXPECT_TRUE(c.file_value());
-        const bool note = std::string(c.line) == m_->unsaved_text;
+        const bool note = c.line == m_->unsaved_text;
 
 
-        const ShimRect line = rect(note ? "##unsaved" : c.line), control = rect(c.control);
+        const ShimRect line = rect(note ? "##unsaved" : c.line.c_str()), control = rect(c.control);
         if (c.above) {
             EXPECT_LT(line.y, control.y);
             EXPECT_GT(line.y + line.h + 12, control.y) << "just above its control";

@@ -96,6 +96,36 @@ TEST(LauncherSettings, WriteBackOnlyWhatChanged) {
     EXPECT_EQ(out_in.players[1].device, 1);
     EXPECT_EQ(out_in.players[2].device, 2);  // only players below the count
 
+    // A pad chosen for a gamepad player goes back as its GUID and place; the fill reads them again.
+    const char kGuid[] = "030000005e0400008e02000010010000";
+    struct PadCase {
+        const char* what;
+        int source;
+        const char* guid;
+        int order;
+        bool written;
+    } pad_cases[] = {{"a gamepad player's choice", 2, kGuid, 2, true},
+                     {"a keyboard player keeps the file's pad", 1, kGuid, 2, false},
+                     {"a GUID that is not 32 hex digits", 2, "abc", 1, false},
+                     {"a place outside 1..255", 2, kGuid, 256, false}};
+    for (const PadCase& k : pad_cases) {
+        InputMap m{};
+        LauncherSettingsRecord a{}, b{};
+        b.source[0] = a.source[0] = k.source;
+        std::snprintf(b.gamepad_guid[0], sizeof b.gamepad_guid[0], "%s", k.guid);
+        b.gamepad_order[0] = k.order;
+        AppConfig cc{};
+        launcher_settings_write_back(b, a, 1, false, &cc, &m);
+        EXPECT_EQ(std::string(m.players[0].gamepad_guid), k.written ? k.guid : "") << k.what;
+        EXPECT_EQ(m.players[0].gamepad_order, k.written ? k.order : 0) << k.what;
+        if (!k.written) continue;
+        m.players[0].device = 2;
+        LauncherSettingsRecord shown;
+        launcher_settings_fill(&shown, cc, m);
+        EXPECT_STREQ(shown.gamepad_guid[0], k.guid) << k.what;
+        EXPECT_EQ(shown.gamepad_order[0], k.order) << k.what;
+    }
+
     struct Case {
         int device, source, want;
     } cases[] = {{3, 1, 3}, {2, 1, 1}, {1, 2, 2}, {3, 2, 2}, {3, 0, 0}, {0, 1, 1}};
@@ -739,6 +769,97 @@ TEST_F(RunnerLauncher, SampleRateChangedInTheLauncherIsSaved) {
                              {{"WYX_SCRIPT", "view:settings;wait:2;clickitem:row:Sample rate;wait:2;quit"}, {"WYX_TEST_HIDDEN", "1"}});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(settings().find("frequency = 32040\n"), std::string::npos) << settings();
+}
+
+// Restore Defaults on the settings page puts back the game's own defaults, line by line in place.
+TEST_F(RunnerLauncher, RestoreDefaultsPutsBackTheGamesDefaults) {
+    const std::string before = "# my notes\n[video]\nwindow_scale = 4 ; big\nfullscreen = 0\n\n[audio]\nvolume = 40\n"
+                               "frequency = 48000\n\n[rewind]\nenabled = 0\n";
+    ASSERT_TRUE(test_write_file(data_ + "/settings.ini", before));
+    LauncherChildRun r = run({"--launcher", cartridge()},
+                             {{"WYX_SCRIPT", "view:settings;wait:3;clickitem:Restore Defaults;wait:3;"
+                                             "clickitem:Restore Defaults;wait:3;quit"},
+                              {"WYX_TEST_HIDDEN", "1"}});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(settings(), "# my notes\n[video]\nwindow_scale = 2\nfullscreen = 0\n\n[audio]\nvolume = 100\n"
+                          "frequency = 48000\n\n[rewind]\nenabled = 1\n");
+}
+
+// The play command's line: the launcher on a first run, the game straight away once "Skip launcher
+// on boot" is ticked, and the launcher again with --launcher.
+TEST_F(RunnerLauncher, PlayCommandHonoursSkipLauncher) {
+    const struct {
+        const char* what;
+        const char* file;  // settings.ini before, or null: none
+        bool launcher_flag;
+        bool launcher_opens;
+    } cases[] = {{"a first run", nullptr, false, true},
+                 {"skip not ticked", "[launcher]\nskip_launcher = 0\n", false, true},
+                 {"skip ticked", "[launcher]\nskip_launcher = 1\n", false, false},
+                 {"skip ticked, --launcher", "[launcher]\nskip_launcher = 1\n", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink((data_ + "/settings.ini").c_str());
+        if (c.file) ASSERT_TRUE(test_write_file(data_ + "/settings.ini", c.file));
+        std::vector<std::string> args = {"--launcher-unless-skipped", "--max-frames", "5"};
+        if (c.launcher_flag) args.push_back("--launcher");
+        args.push_back(cartridge());
+        LauncherChildRun r = run(args, {{"WYX_SCRIPT", "wait:2;item:##play;quit"}, {"WYX_TEST_HIDDEN", "1"}});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.err.find("[dbg] item ##play ") != std::string::npos, c.launcher_opens) << r.err;
+        EXPECT_EQ(r.err.find("[STAGES] frames=5 ") != std::string::npos, !c.launcher_opens) << r.err;
+    }
+}
+
+// Two pads of one GUID (virtual ones, attached inside the runner) chosen in reverse order on the
+// controller page: PLAY writes each choice as GUID and place, and the game opens exactly those pads.
+TEST_F(RunnerLauncher, ChosenPadsReachTheGame) {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const LauncherChildEnv pads = {{"LD_PRELOAD", TWIN_PADS_PRELOAD}, {"WYX_TEST_HIDDEN", "1"},
+                                   {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"}};
+    auto with = [&](LauncherChildEnv env) {
+        env.insert(env.end(), pads.begin(), pads.end());
+        return env;
+    };
+    const std::string script = "view:controller;player:0;wait:3;clickitem:##csrc;wait:2;clickitem:Twin Pad (2);wait:2;"
+                               "player:1;wait:3;clickitem:##csrc;wait:2;clickitem:Twin Pad;wait:2;play";
+    LauncherChildRun r = run({"--launcher", "--max-frames", "5", cartridge()}, with({{"WYX_SCRIPT", script}}));
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string file = settings();
+    std::string guids;
+    for (const char* player : {"[input.p1]", "[input.p2]"}) {
+        const size_t at = file.find(player);
+        ASSERT_NE(at, std::string::npos) << file;
+        const std::string section = file.substr(at, file.find("\n[", at + 1) - at);
+        const char* order = player[8] == '1' ? "gamepad_order = 2\n" : "gamepad_order = 1\n";
+        EXPECT_NE(section.find("device = 2 "), std::string::npos) << section;
+        EXPECT_NE(section.find(order), std::string::npos) << section;
+        const size_t guid = section.find("gamepad_guid = ");
+        ASSERT_NE(guid, std::string::npos) << section;
+        guids += section.substr(guid + 15, 33);
+    }
+    EXPECT_EQ(guids.substr(0, 33), guids.substr(33)) << "one GUID, two places";
+    EXPECT_EQ(guids.size(), 66u);
+    EXPECT_NE(r.err.find("[twin-pads] twin 2 opened\n[gamepad] P1: Twin Pad\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[twin-pads] twin 1 opened\n[gamepad] P2: Twin Pad\n"), std::string::npos) << r.err;
+
+    // The launcher again: it finds both choices among the pads, so PLAY changes nothing and the game
+    // opens the same pads.
+    r = run({"--launcher", "--max-frames", "5", cartridge()}, with({{"WYX_SCRIPT", "view:controller;wait:3;play"}}));
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(settings(), file);
+    EXPECT_NE(r.err.find("[twin-pads] twin 2 opened\n[gamepad] P1: Twin Pad\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[twin-pads] twin 1 opened\n[gamepad] P2: Twin Pad\n"), std::string::npos) << r.err;
+
+    // With one of the two attached, player 1's pad (the second of its kind) is absent: its line, and
+    // the pad there goes to the next player in connection order.
+    r = run({"--max-frames", "5", cartridge()}, with({{"TWIN_PADS", "1"}}));
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("[gamepad] P1: the chosen controller " + guids.substr(0, 32) + " (number 2 of that kind) is not "
+                         "connected; P1 takes the next controller in connection order\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(settings(), file);
 }
 
 // The built-in browser over a HOME of fixtures: the listing, the pick and the verdict it brings.

@@ -198,6 +198,52 @@ TEST_F(Players, PresenceIsAMatchingPadAndInstanceZeroCounts) {
     EXPECT_FLOAT_EQ(rect("##status").w, text_w("connected"));
 }
 
+// Two pads of one GUID chosen in reverse order, as settings.ini gives them: each player takes the
+// pad at its place, and pads plugged in or pulled out change places, never a player's choice.
+TEST_F(Players, PadPlacesFollowTheChoiceThroughHotPlugging) {
+    pad(0, 3, "Twin", kGuid);
+    pad(1, 4, "Twin", kGuid);
+    LauncherSettingsRecord& s = m_->settings;
+    for (int p : {0, 1}) {
+        s.source[p] = 2;
+        s.gamepad_instance[p] = 0;
+        std::snprintf(s.gamepad_guid[p], 40, "%s", kGuid);
+        s.gamepad_order[p] = 2 - p;
+    }
+    const struct {
+        const char* what;
+        std::function<void()> plug;
+        int instance[2], order[2];
+        const char* shown[2];
+    } steps[] = {
+        {"each takes the pad at its place", [] {}, {5, 4}, {2, 1}, {"Twin (2)", "Twin"}},
+        {"player 2's pad pulled out: player 1's is now the first",
+         [&] {
+             vui::g_pads[0] = vui::g_pads[1];
+             vui::g_pad_count = 1;
+         },
+         {5, 4}, {1, 1}, {"Twin", "Twin"}},
+        {"another of the kind plugged in after it", [&] { pad(1, 9, "Twin", kGuid); }, {5, 4}, {1, 1}, {"Twin", "Twin"}},
+        {"player 1's pulled out too: the pad left is nobody's",
+         [&] {
+             vui::g_pads[0] = vui::g_pads[1];
+             vui::g_pad_count = 1;
+         },
+         {5, 4}, {1, 1}, {"Twin", "Twin"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.plug();
+        launcher_model_track_pad_places(m_.get(), vui::g_pad_count);
+        for (int p : {0, 1}) {
+            EXPECT_EQ(s.gamepad_instance[p], step.instance[p]) << p;
+            EXPECT_EQ(s.gamepad_order[p], step.order[p]) << p;
+            EXPECT_STREQ(s.gamepad_guid[p], kGuid) << p;
+            EXPECT_STREQ(launcher_model_player_src_label(m_.get(), p), step.shown[p]) << p;
+        }
+    }
+}
+
 TEST_F(Players, GuidOnlyBindingsShareIdenticalPadsOneEach) {
     pad(0, 3, "Twin", kGuid);
     pad(1, 4, "Twin", kGuid);

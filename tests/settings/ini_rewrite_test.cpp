@@ -37,6 +37,9 @@ TEST(IniRewrite, EntriesPutInPlace) {
         {"mixed line ends: new lines follow the first line's", "[a]\r\nx = 1\nk = 0\r\n", {{"a", "k", "k = 1"}, {"a", "j", "j = 1"}},
          "[a]\r\nx = 1\nk = 1\r\nj = 1\r\n"},
         {"no entries: the text as it was", "[a]\r\nodd\rline\n\n", {}, "[a]\r\nodd\rline\n\n"},
+        {"a byte-order mark stays first; the header after it counts", "\xEF\xBB\xBF[a]\r\nk = 1\r\n",
+         {{"a", "k", "k = 2"}}, "\xEF\xBB\xBF[a]\r\nk = 2\r\n"},
+        {"a file of only a byte-order mark", "\xEF\xBB\xBF", {{"a", "k", "k = 1"}}, "\xEF\xBB\xBF[a]\nk = 1\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(settings_ini_apply(c.before, c.entries), c.after) << c.name;
 }

@@ -114,6 +114,9 @@ void type_buttons(LauncherModel* m, const LauncherTheme* t, int p, float a) {
     const int n = std::min(offered, kMaxTypeButtons);
     const float bw = (a - float(n - 1) * 4) / float(n);
     const int current = launcher_model_port_type_index(m, p);
+    char at[32];
+    std::snprintf(at, sizeof at, "Pad type %d", p + 1);
+    draw_unsaved_note(m, t, at);
     for (int i = 0; i < n; ++i) {
         if (i) ImGui::SameLine(0, 4);
         ImGui::PushID(i);
