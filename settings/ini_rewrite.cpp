@@ -132,3 +132,11 @@ std::string settings_ini_compose(std::string_view header, const std::vector<Sett
     }
     return out;
 }
+
+std::vector<SettingsIniLine> settings_ini_read(std::string_view text) {
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    if (text.substr(0, kBom.size()) == kBom) text.remove_prefix(kBom.size());
+    std::vector<SettingsIniLine> out;
+    for (std::string_view raw : settings_ini_lines(text)) out.push_back(settings_ini_classify(raw));
+    return out;
+}
