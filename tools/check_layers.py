@@ -1,22 +1,25 @@
 #!/usr/bin/env python3
 """Fails when an #include runs up the layers.
 
-Layers, low to high; a file may include its own layer and those below:
-  workers      background workers and the capture streams they write
-  settings     the settings file, the data folder's paths, below everything that reads them;
-               theme/ beside it
+Layers, low to high, as the README's Layout lists them; a file may include its own layer and those
+below:
+  workers      engine workers (a thread with one job slot) and the capture streams they write
+  settings     the settings file's records, its load and save, the data folder's paths, the ROM
+               limits, below everything that reads them; theme/ beside it (colours and metrics)
   console      generated/, machine/, video/, sound/, diagnostics/: the translated routines, the
                machine, its chips and the reports of the frame they run, which call one another
                inside a frame and link as one group
-  persist      battery RAM, states, snapshots, replays
-  mods         the mod catalogs and the package library
-  host         the runner; launcher/ beside it
+  persist      atomic files, battery RAM, snapshot blobs, replay writer, feedback replays
+  mods         the preloaded mod catalog, the built-in feature catalog and the mod package library
+  host         program start-up, frame loop, pacing, input, overlay menu; launcher/ beside it
 
 Beside the order: mods/ includes neither host/ nor launcher/, launcher/ includes nothing of host/,
 and host/ reaches launcher/ only from the entry that starts it. Every file is stored through the
 atomic store and the image identity is read everywhere, so any layer may include them; they include
 no project header in turn.
 
+Includes are found as the compiler finds them: a quoted one beside the including file first, then
+from the project root. check_layer_symbols.py holds the built libraries to the same rules.
 Upward includes the tree still holds are listed in KNOWN; one that is gone must leave the list too.
 Usage: check_layers.py [source root] | --self-test
 """
@@ -162,6 +165,25 @@ def faults(root, known=frozenset(KNOWN)):
     return found
 
 
+def readme_layers(text):
+    """The layers of the README's Layout: each numbered item's folders, up to its first blank line."""
+    section = text.split("\n## Layout\n", 1)[1].split("\n## ", 1)[0] if "\n## Layout\n" in text else ""
+    items = re.split(r"^\d+\. ", section, flags=re.M)[1:]
+    return [set(re.findall(r"`([a-z]+)/`", item.split("\n\n", 1)[0])) for item in items]
+
+
+def layout_faults(root):
+    try:
+        with open(os.path.join(root, "README.md"), encoding="utf-8") as f:
+            listed = readme_layers(f.read())
+    except OSError as e:
+        return [f"README.md: {e.strerror}"]
+    if listed != [set(folders) for folders in LAYERS]:
+        shown = " < ".join("/".join(sorted(folders)) for folders in listed) or "no numbered layers"
+        return [f"README.md: its Layout lists {shown}; LAYERS differ"]
+    return []
+
+
 # One include per case in an otherwise empty tree, with the header planted where it resolves (or
 # where a fourth field says): the part of the fault text expected, or None.
 SELF_TEST = [
@@ -219,6 +241,17 @@ def self_test():
         if not ok:
             failed += 1
             print(f"self-test: {src} -> {spelled}: expected {expected or 'no fault'}, got {found}")
+    # The README's Layout and LAYERS say the same thing.
+    layout = "# G\n\n## Layout\n\nText.\n\n" + "".join(
+        f"{n}. " + "; ".join(f"`{f}/` does" for f in folders) + "\n   more\n" for n, folders in enumerate(LAYERS, 1))
+    for text, agrees in ((layout + "\nOutside: `tools/`\n\n## Next\n", True),
+                         (layout.replace("`persist/`", "`mods/`", 1).replace("5. `mods/`", "5. `persist/`"), False),
+                         (layout.replace("`theme/`", "`cartridge/`"), False), ("# G\n", False)):
+        with tempfile.TemporaryDirectory() as root:
+            plant(root, "README.md", text)
+            if (not layout_faults(root)) != agrees:
+                failed += 1
+                print(f"self-test: a README Layout that {'agrees' if agrees else 'differs'} is judged wrongly")
     # A listed include that is gone is a fault of its own.
     with tempfile.TemporaryDirectory() as root:
         if not any("no longer in the tree" in line for line in faults(root, frozenset({"video/a.cpp -> host/b.h"}))):
@@ -231,7 +264,7 @@ def main():
     if sys.argv[1:] == ["--self-test"]:
         return self_test()
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
-    found = faults(os.path.abspath(root))
+    found = faults(os.path.abspath(root)) + layout_faults(os.path.abspath(root))
     for line in found:
         print(line)
     return 1 if found else 0
