@@ -1480,4 +1480,6 @@ void launcher_model_begin_map_all(LauncherModel* m);
 void launcher_model_map_all_advance(LauncherModel* m);
 void launcher_model_set_captured_key(LauncherModel* m, int32_t key);
 void launcher_model_set_captured_pad(LauncherModel* m, int32_t code);
+// A binding capture of row's slot (0 primary, 1 alternate) from the keyboard or a pad.
+void launcher_model_start_capture(LauncherModel* m, int row, int slot, bool pad);
 void launcher_model_cancel_capture(LauncherModel* m);

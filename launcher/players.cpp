@@ -67,15 +67,6 @@ int binding_rows(const LauncherModel* m) {
     return std::min(n + m->extra_action_count, kLauncherButtons);
 }
 
-void arm(LauncherModel* m, int row, bool pad) {
-    m->capture_active = 1;
-    m->capture_row = row;
-    m->capture_slot = 0;
-    m->capture_armed = 1;
-    m->capture_shortcut = 0;
-    m->capture_pad = pad;
-}
-
 }  // namespace
 
 int launcher_model_controller_port(const LauncherModel* m, int tab) {
@@ -327,10 +318,10 @@ void launcher_model_begin_map_all(LauncherModel* m) {
     const int p = clamp_player(m->selected_player);
     const bool buttons = m->profile->button_count + m->extra_action_count > 0;
     if (m->settings.source[p] == 2 && m->settings.gamepad_guid[p][0]) {
-        if (buttons) arm(m, 0, true);
+        if (buttons) launcher_model_start_capture(m, 0, 0, true);
         else if (m->capture_active) m->capture_pad = 1;
     } else if (buttons) {
-        arm(m, 0, false);
+        launcher_model_start_capture(m, 0, 0, false);
     }
 }
 
@@ -373,6 +364,15 @@ void launcher_model_set_captured_pad(LauncherModel* m, int32_t code) {
     } else if (row >= 0 && row < binding_rows(m)) {
         m->settings.pad_bindings[clamp_player(m->selected_player)][row] = code;
     }
+}
+
+void launcher_model_start_capture(LauncherModel* m, int row, int slot, bool pad) {
+    m->capture_active = 1;
+    m->capture_row = row;
+    m->capture_slot = slot;
+    m->capture_armed = 1;
+    m->capture_pad = pad;
+    m->capture_shortcut = 0;
 }
 
 void launcher_model_cancel_capture(LauncherModel* m) {

@@ -8,10 +8,7 @@
 #include "machine/machine.h"
 #include "machine/poll_repeat.h"
 #include "sound/audio_events.h"
-
-int32_t z80_run_span(int32_t start, int32_t end);  // Z80 runtime: runs [start, end) of the line
-void z80_apply_pending_reset();                     // Z80 runtime: takes a pending reset
-void z80_request_vint();                            // Z80 runtime: raises the Z80's INT for about a line
+#include "sound/z80.h"
 
 uint32_t s_z80_off;
 int32_t s_state_parked;

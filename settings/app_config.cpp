@@ -290,8 +290,7 @@ void fill_defaults(AppConfig& c, InputMap& in) {
 void load_text(const std::string& text, AppConfig& c, InputMap& in) {
     Section section = Section::None;
     int player = 0;
-    for (std::string_view raw : settings_ini_lines(text)) {
-        const SettingsIniLine l = settings_ini_classify(raw);
+    for (const SettingsIniLine& l : settings_ini_read(text)) {
         if (l.kind == SettingsIniKind::Header) {
             section = section_of(std::string(l.name).c_str(), &player);
         } else if (l.kind == SettingsIniKind::Assign) {

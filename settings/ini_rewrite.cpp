@@ -138,3 +138,9 @@ std::string settings_ini_compose(std::string_view header, const std::vector<Sett
     }
     return out;
 }
+
+std::vector<SettingsIniLine> settings_ini_read(std::string_view text) {
+    std::vector<SettingsIniLine> out;
+    for (std::string_view raw : settings_ini_lines(text)) out.push_back(settings_ini_classify(raw));
+    return out;
+}

@@ -40,3 +40,8 @@ std::string settings_ini_apply(std::string_view text, const std::vector<Settings
 // A whole file: header, then each section's lines in the order given, each section followed by an
 // empty line.
 std::string settings_ini_compose(std::string_view header, const std::vector<SettingsIniEntry>& entries);
+
+// The lines of text classified as settings_ini_classify takes them, in order: the one line reader of
+// every INI file the program keeps. A leading UTF-8 byte order mark belongs to no line, so the first
+// section is read; the views point into text.
+std::vector<SettingsIniLine> settings_ini_read(std::string_view text);

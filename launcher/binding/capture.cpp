@@ -23,18 +23,9 @@ bool two_slots(const LauncherModel* m) { return is_psx_profile(m) || id_is(m, "g
 bool settings_array(const LauncherModel* m) { return m->bindings_in_settings && !id_is(m, "psx"); }
 int player(const LauncherModel* m) { return m->selected_player < 0 ? 0 : m->selected_player > 7 ? 7 : m->selected_player; }
 
-void end_capture(LauncherModel* m) {
-    m->capture_active = 0;
-    m->capture_shortcut = 0;
-    m->capture_pad = 0;
-    m->capture_map_all = 0;
-    m->capture_wait_release = 0;
-    m->capture_map_all_step = 0;
-}
-
 void finish(LauncherModel* m) {
     if (m->capture_map_all) launcher_model_map_all_advance(m);
-    else end_capture(m);
+    else launcher_model_cancel_capture(m);
 }
 
 // The configuration file for hotkeys; null for a host that keeps none (no capture then).
@@ -93,7 +84,7 @@ void hotkey_key(LauncherModel* m, const SDL_KeyboardEvent& k) {
 void key_down(LauncherModel* m, const SDL_KeyboardEvent& k) {
     if (k.keysym.sym == SDLK_ESCAPE) {
         ++s_escapes;
-        end_capture(m);
+        launcher_model_cancel_capture(m);
         m->capture_camera = 0;
         m->capture_hotkey = 0;
         return;
@@ -153,12 +144,12 @@ void shortcut_pad(LauncherModel* m, const SDL_Event* ev) {
         else if (b == kBack) return;
         else code = b + 1;
         launcher_model_set_captured_pad(m, code);
-        end_capture(m);
+        launcher_model_cancel_capture(m);
     } else if (ev->type == SDL_CONTROLLERAXISMOTION) {
         const int v = ev->caxis.value;
         if (v >= -kAxisCapture && v <= kAxisCapture) return;
         launcher_model_set_captured_pad(m, 100 + 2 * ev->caxis.axis + (v > 0));
-        end_capture(m);
+        launcher_model_cancel_capture(m);
     }
 }
 

@@ -214,15 +214,6 @@ const char* psx_row_name(const LauncherModel*, int row) { return row >= 0 && row
 // Row of the cell at table row r, column c: the order lists the three columns one after another.
 int psx_cell_row(int r, int c) { return kPsxGamepadBindOrder[c * 8 + r]; }
 
-void start_capture(LauncherModel* m, int row, int slot, bool pad) {
-    m->capture_active = 1;
-    m->capture_row = row;
-    m->capture_slot = slot;
-    m->capture_armed = 1;
-    m->capture_pad = pad;
-    m->capture_shortcut = 0;
-}
-
 bool bound(const char* text) { return text[0] && std::strcmp(text, "(unbound)") && std::strcmp(text, "-"); }
 
 void psx_key_cell(LauncherModel* m, const LauncherTheme* t, int p, int row, int slot) {
@@ -248,7 +239,7 @@ void psx_key_cell(LauncherModel* m, const LauncherTheme* t, int p, int row, int 
     if (twice) ImGui::PushStyleColor(ImGuiCol_Text, ui_vec(t->warn));
     char label[64], name[64];
     std::snprintf(label, sizeof label, "%s##k%d.%d", text, row, slot);
-    if (ImGui::Button(label, ImVec2(112, 0))) start_capture(m, row, slot, false);
+    if (ImGui::Button(label, ImVec2(112, 0))) launcher_model_start_capture(m, row, slot, false);
     if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) launcher_binds_set_button_slot(m, p + 1, row, slot, 0);
     if (twice) ImGui::PopStyleColor();
     std::snprintf(name, sizeof name, "psxkey.%s%s", psx_row_name(m, row), slot ? ".alt" : "");
@@ -271,7 +262,7 @@ void psx_pad_cell(LauncherModel* m, int p, int row) {
     else std::snprintf(text, sizeof text, "%s", m->pad_labels[p][row][0] ? m->pad_labels[p][row] : "(unbound)");
     std::snprintf(label, sizeof label, "%s##p%d", text, row);
     if (ImGui::Button(label, ImVec2(140, 0))) {
-        start_capture(m, row, 0, true);
+        launcher_model_start_capture(m, row, 0, true);
         m->capture_wait_release = !launcher_input_gamepad_at_rest(m->resolved_pad[p]);
     }
     std::snprintf(name, sizeof name, "psxpad.%s", psx_row_name(m, row));

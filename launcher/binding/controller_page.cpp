@@ -79,15 +79,6 @@ int mapping_row(const LauncherModel* m, int rows, int step) {
     return r >= 0 && r < rows ? r : step;
 }
 
-void start_capture(LauncherModel* m, int row, int slot, bool pad) {
-    m->capture_active = 1;
-    m->capture_row = row;
-    m->capture_slot = slot;
-    m->capture_armed = 1;
-    m->capture_pad = pad;
-    m->capture_shortcut = 0;
-}
-
 void stop_automap() { s_automap_i = s_automap_player = -1; }
 
 bool settings_array(const LauncherModel* m) { return host_array_bindings(m) && std::strcmp(profile_id(m), "psx"); }
@@ -157,7 +148,7 @@ void automap_step(LauncherModel* m, int p, int rows, bool pad, char* line, size_
             stop_automap();
             return;
         }
-        start_capture(m, mapping_row(m, rows, s_automap_i++), 0, pad);
+        launcher_model_start_capture(m, mapping_row(m, rows, s_automap_i++), 0, pad);
     }
     std::snprintf(line, size, "Auto Map %d/%d - press %s%s", s_automap_i, rows, row_name(m, m->capture_row),
                   pad ? " on the controller" : "");
@@ -183,7 +174,7 @@ void binding_button(LauncherModel* m, const LauncherTheme* t, int p, int r, int 
     if (capturing)  // hovered or not: the pointer is still over the button that was clicked
         for (ImGuiCol c : {ImGuiCol_Button, ImGuiCol_ButtonHovered, ImGuiCol_ButtonActive})
             ImGui::PushStyleColor(c, ui_vec(t->accent));
-    if (ImGui::Button(label, ImVec2(w, 0)) && r < binding_rows(m, p)) start_capture(m, r, slot, pad);
+    if (ImGui::Button(label, ImVec2(w, 0)) && r < binding_rows(m, p)) launcher_model_start_capture(m, r, slot, pad);
     if (capturing) ImGui::PopStyleColor(3);
     shim_publish(name);
     if (capturing) shim_publish(text);

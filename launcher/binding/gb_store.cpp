@@ -7,6 +7,7 @@
 
 #include "launcher/binding/bind_files.h"
 #include "launcher/binding/stores.h"
+#include "settings/ini_rewrite.h"
 
 const char* const kb_gb_ids[kGbButtons] = {"up", "down", "left", "right", "a", "b", "start", "select"};
 const int32_t kGbDefaults[kGbButtons][2] = {{82, 26}, {81, 22}, {80, 4}, {79, 7},
@@ -56,13 +57,10 @@ void gb_reset() {
 void gb_load_prefs(const char* path) {
     std::string text;
     if (ini_read_whole(path, &text) <= 0) return;
-    for (const std::string& raw : bind_split_lines(text)) {
-        std::string_view line = bind_skip_blanks(raw);
-        if (line.empty() || line[0] == '#' || line[0] == ';') continue;
-        size_t eq = line.find('=');
-        if (eq == std::string_view::npos) continue;
-        std::string_view key = bind_trim(line.substr(0, eq));
-        std::string value(bind_trim(line.substr(eq + 1)));
+    for (const SettingsIniLine& l : settings_ini_read(text)) {
+        if (l.kind != SettingsIniKind::Assign) continue;
+        const std::string_view key = l.name;
+        const std::string value(l.value);
         for (int b = 0; b < kGbButtons; ++b)
             for (int s = 0; s < 2; ++s) {
                 if (key != key_name(b, s)) continue;

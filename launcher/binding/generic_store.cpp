@@ -11,6 +11,7 @@
 
 #include "launcher/binding/bind_files.h"
 #include "launcher/binding/stores.h"
+#include "settings/ini_rewrite.h"
 
 namespace {
 
@@ -119,12 +120,9 @@ void load_current_ini() {
         return;
     }
     int player = -1;
-    for (const std::string& raw : bind_split_lines(text)) {
-        const std::string_view line = bind_trim(raw);
-        if (line.empty() || line[0] == '#' || line[0] == ';') continue;
-        if (line[0] == '[') {
-            const size_t close = line.find(']');
-            const std::string_view name = line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1);
+    for (const SettingsIniLine& l : settings_ini_read(text)) {
+        if (l.kind == SettingsIniKind::Header) {
+            const std::string_view name = l.name;
             player = -1;
             if (name == "player1") player = 0;
             else if (name == "player2") player = 1;
@@ -134,10 +132,9 @@ void load_current_ini() {
             }
             continue;
         }
-        const size_t eq = line.find('=');
-        if (player < 0 || eq == std::string_view::npos) continue;
-        const std::string key = lower(bind_trim(line.substr(0, eq)));
-        const std::string value(bind_trim(line.substr(eq + 1)));
+        if (player < 0 || l.kind != SettingsIniKind::Assign) continue;
+        const std::string key = lower(l.name);
+        const std::string value(l.value);
         for (int b = 0; b < kGenericButtons; ++b)
             if (key == s_buttons[b]) s_binds[player][b] = keybinds_name_to_scancode(value.c_str(), kKeybindsGeneric);
     }

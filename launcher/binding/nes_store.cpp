@@ -9,6 +9,7 @@
 
 #include "launcher/binding/bind_files.h"
 #include "launcher/binding/stores.h"
+#include "settings/ini_rewrite.h"
 
 const char* const kNesCameraKeyName[kNesCameraKeys] = {
     "look_up", "look_down", "look_left", "look_right", "roll_left", "roll_right",
@@ -104,12 +105,9 @@ void nes_kb_load_ini(const char* path) {
     if (ini_read_whole(path, &text) <= 0) return;
     enum { kNone, kPlayer, kZapper, kCamera } section = kNone;
     int player = 0;
-    for (const std::string& raw : bind_split_lines(text)) {
-        const std::string_view line = bind_trim(raw);
-        if (line.empty() || line[0] == '#' || line[0] == ';') continue;
-        if (line[0] == '[') {
-            const size_t close = line.find(']');
-            const std::string_view name = line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1);
+    for (const SettingsIniLine& l : settings_ini_read(text)) {
+        if (l.kind == SettingsIniKind::Header) {
+            const std::string_view name = l.name;
             section = kNone;
             if (name.size() == 7 && name.substr(0, 6) == "player" && name[6] >= '1' && name[6] <= '4') {
                 section = kPlayer;
@@ -121,10 +119,9 @@ void nes_kb_load_ini(const char* path) {
             }
             continue;
         }
-        const size_t eq = line.find('=');
-        if (section == kNone || eq == std::string_view::npos) continue;
-        const std::string key = lower(bind_trim(line.substr(0, eq)));
-        const std::string value(bind_trim(line.substr(eq + 1)));
+        if (section == kNone || l.kind != SettingsIniKind::Assign) continue;
+        const std::string key = lower(l.name);
+        const std::string value(l.value);
         if (section == kPlayer) {
             for (int b = 0; b < kNesButtons; ++b)
                 if (key == kb_gb_ids[b]) s_nes_binds[player][b] = nes_kb_name_to_scancode(value.c_str());

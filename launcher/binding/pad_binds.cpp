@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "launcher/binding/bind_files.h"
+#include "settings/ini_rewrite.h"
 
 namespace {
 
@@ -147,18 +148,15 @@ void load_ini(PadBindStore* st, const char* path) {
     bool marked = false;
     std::string section;
     PadDeviceMap* map = nullptr;
-    for (const std::string& raw : bind_split_lines(text)) {
-        const std::string_view line = bind_trim(raw);
-        if (line.empty() || line[0] == '#' || line[0] == ';') continue;
-        marked |= starts_with_marker(spec, line);
-        if (line[0] == '[') {
-            section = section_name(line);
+    for (const SettingsIniLine& l : settings_ini_read(text)) {
+        if (l.kind == SettingsIniKind::Header) {
+            section = lower(l.name, 95);
             map = section.size() > 8 && section.substr(0, 8) == "mapping." ? alloc_map(st, section.c_str() + 8) : nullptr;
             continue;
         }
-        const size_t eq = line.find('=');
-        if (eq == std::string_view::npos) continue;
-        const std::string_view key = bind_trim(line.substr(0, eq)), value = bind_skip_blanks(line.substr(eq + 1));
+        if (l.kind != SettingsIniKind::Assign) continue;
+        const std::string_view key = l.name, value = l.value;
+        marked |= starts_with_marker(spec, key);
         if (section == "mapping") {
             parse_mapping_line(spec, st->defaults, key, value);
         } else if (map && section.substr(0, 8) == "mapping.") {

@@ -12,6 +12,7 @@
 #include "launcher/binding/bind_files.h"
 #include "launcher/binding/stores.h"
 #include "persist/atomic_file.h"
+#include "settings/ini_rewrite.h"
 
 const char* const kPsxKbKeyName[kPsxKbButtons] = {
     "up",    "down",  "left",  "right",   "triangle", "circle",  "cross",   "square",
@@ -101,14 +102,12 @@ int psx_kb_parse_ini(const char* path, int32_t primary[][kPsxKbButtons], int32_t
     std::string text;
     if (ini_read_whole(path, &text) <= 0) return 0;
     int count = 0, player = -1;
-    for (const std::string& raw : bind_split_lines(text)) {
-        const std::string_view line = bind_trim(raw);
-        if (line.empty() || line[0] == '#' || line[0] == ';') continue;
-        if (line[0] == '[') {
+    for (const SettingsIniLine& l : settings_ini_read(text)) {
+        if (l.kind == SettingsIniKind::Header) {
             player = -1;
-            if (line.substr(0, 7) == "[player") {
+            if (l.name.substr(0, 6) == "player") {
                 char* end = nullptr;
-                const std::string rest(line.substr(7));
+                const std::string rest(l.name.substr(6));
                 const long n = std::strtol(rest.c_str(), &end, 10);
                 if (end != rest.c_str() && n >= 1 && n <= kPsxKbPlayers) {
                     player = int(n - 1);
@@ -117,11 +116,10 @@ int psx_kb_parse_ini(const char* path, int32_t primary[][kPsxKbButtons], int32_t
             }
             continue;
         }
-        const size_t eq = line.find('=');
-        if (player < 0 || eq == std::string_view::npos) continue;
-        std::string name(bind_trim(line.substr(0, eq)));
+        if (player < 0 || l.kind != SettingsIniKind::Assign) continue;
+        std::string name(l.name);
         for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
-        const std::string_view value = line.substr(eq + 1);
+        const std::string_view value = l.value;
         const size_t comma = value.find(',');
         const std::string first(bind_trim(value.substr(0, comma)));
         const std::string second(comma == std::string_view::npos ? "" : bind_trim(value.substr(comma + 1)));

@@ -86,6 +86,20 @@ TEST_F(KeybindsStores, GenericFileRules) {
     EXPECT_EQ(read().find("[player3]"), std::string::npos);
 }
 
+// The stores read by the settings module's line reader: a file saved with a byte order mark keeps
+// its first section, and a header without its ']' names no section.
+TEST_F(KeybindsStores, SharedLineRules) {
+    use_path(dir_ + "/keybinds.ini");
+    write("\xEF\xBB\xBF[player1]\r\na = Q\r\n[player2\r\nb = K\r\n");
+    generic_ensure(path_.c_str());
+    EXPECT_EQ(generic_key(0, 0), SDL_SCANCODE_Q);
+    EXPECT_EQ(generic_key(0, 1), SDL_SCANCODE_K);  // still player 1's section
+    use_path(dir_ + "/nes.ini");
+    write("\xEF\xBB\xBF[player1]\nup = W\n");
+    nes_ensure(path_.c_str());
+    EXPECT_EQ(nes_key(0, 0), SDL_SCANCODE_W);
+}
+
 TEST_F(KeybindsStores, PlayStationFileRules) {
     use_path(dir_ + "/keybinds.ini");
     write("[player1]\ncross = Return, Keypad Enter\ncircle = lmb\n\n[player2]\n" +

@@ -276,6 +276,21 @@ TEST_F(PreloadedCatalog, SavedValuesAreDecodedStrictly) {
     }
 }
 
+// settings.ini is read by the settings module's line rules: a byte order mark before the first
+// section, a note after a header and after a value.
+TEST_F(PreloadedCatalog, SettingsLineRules) {
+    ASSERT_TRUE(add("a.toml", manifest("alpha", "1.0", kSpeed)));
+    test_write_file(settings_, "\xEF\xBB\xBF[mods.preloaded/alpha/fx] ; by hand\nenabled = 1\nspeed = '10' # fast\n");
+    genesis_preloaded_mod_initialize(settings_.c_str(), "KTB");
+    const VantorLauncherCModProvider* p = layered();
+    VantorLauncherCModFeature f{};
+    ASSERT_EQ(p->feature_get(p->user_data, 0, &f), 1);
+    EXPECT_EQ(f.enabled, 1);
+    VantorLauncherCModOption o{};
+    ASSERT_EQ(p->option_get(p->user_data, "alpha", "fx", 0, &o), 1);
+    EXPECT_STREQ(o.value, "10");
+}
+
 TEST_F(PreloadedCatalog, LegacySettingsMigrateOnce) {
     const std::string migration =
         "[[legacy_settings]]\nfeature = \"fx\"\nfile = \"old.ini\"\nsection = \"fx\"\nenabled_key = \"on\"\n"

@@ -44,4 +44,35 @@ TEST(IniRewrite, EntriesPutInPlace) {
     for (const auto& c : cases) EXPECT_EQ(settings_ini_apply(c.before, c.entries), c.after) << c.name;
 }
 
+// The one line reader every INI file goes through: a leading byte order mark is no part of the first
+// line (so its section is read), and the line rules of settings_ini_classify hold for each line.
+TEST(IniRewrite, ReaderTakesEveryLineByTheSameRules) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<SettingsIniLine> lines;
+    } cases[] = {
+        {"a byte order mark before the first header", "\xEF\xBB\xBF[a]\r\nk = 1\r\n",
+         {{SettingsIniKind::Header, "a", {}}, {SettingsIniKind::Assign, "k", "1"}}},
+        {"a mark anywhere else is text", "[a]\n\xEF\xBB\xBF[b]\n",
+         {{SettingsIniKind::Header, "a", {}}, {SettingsIniKind::Other, {}, {}}}},
+        {"comments, blanks, a header with a note after it, a header without ']'",
+         "# c\n\n ; d\n[x] ; note\n[y\n  key=  v = w  \nplain\n",
+         {{SettingsIniKind::Comment, {}, {}}, {SettingsIniKind::Blank, {}, {}}, {SettingsIniKind::Comment, {}, {}},
+          {SettingsIniKind::Header, "x", {}}, {SettingsIniKind::Other, {}, {}},
+          {SettingsIniKind::Assign, "key", "v = w"}, {SettingsIniKind::Other, {}, {}}}},
+        {"only a mark", "\xEF\xBB\xBF", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<SettingsIniLine> got = settings_ini_read(c.text);
+        ASSERT_EQ(got.size(), c.lines.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].kind, c.lines[i].kind) << i;
+            EXPECT_EQ(got[i].name, c.lines[i].name) << i;
+            EXPECT_EQ(got[i].value, c.lines[i].value) << i;
+        }
+    }
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "launcher/theme.h"
 #include "launcher/ui/cards/card_manager.h"
 #include "launcher/ui/dashboard/save_panel.h"
+#include "launcher/ui/game/game_look.h"
 #include "launcher/ui/game/memory_card_tiles.h"
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/panels.h"
@@ -23,21 +24,12 @@
 
 namespace {
 
-// The dashboard's tab strip colours, from the theme.
-VuiPlayerTabsLook tabs_look(const LauncherTheme* t) {
-    VuiPlayerTabsLook l{};
-    l.bg = ui_col(t->control);
-    l.bg_hovered = ui_col(t->control_hovered);
+// The card tabs: the dashboard's strip with the chosen card lit in the accent, at the style's spacing.
+VuiPlayerTabsLook card_tabs_look(const LauncherTheme* t) {
+    VuiPlayerTabsLook l = dash_tabs_look(t);
     l.bg_selected = ui_col(t->panel_hovered);
     l.border_selected = ui_col(t->accent);
-    l.text = ui_col(t->text_muted);
-    l.text_selected = ui_col(t->text);
-    l.underline = ui_col(t->accent);
-    l.mark_on = ui_col(t->good);
-    l.mark_off = ui_col(t->text_muted);
-    l.height = 34;
     l.gap = -1;
-    l.rounding = t->radius_sm;
     return l;
 }
 
@@ -135,7 +127,7 @@ void psx_tabs(LauncherModel* m, const LauncherTheme* t, float W, int count) {
         marks[i] = m->card_enabled[i] != 0;
     }
     const int sel = std::clamp(m->card_tab, 0, count - 1);
-    const int got = vui_tab_rows("card_tabs", count, sel, ptrs, kVuiTabsIcons, W, tabs_look(t), count, 0, nullptr,
+    const int got = vui_tab_rows("card_tabs", count, sel, ptrs, kVuiTabsIcons, W, card_tabs_look(t), count, 0, nullptr,
                                  nullptr, marks);
     shim_publish("card_tabs");
     if (got != sel) m->card_tab = std::clamp(got, 0, 1);
@@ -307,7 +299,7 @@ void panel_save_draw(LauncherModel* m, const LauncherTheme* t) {
             const int sel = std::clamp(m->card_tab, 0, n - 1);
             m->card_tab = std::clamp(vui_tab_rows("host_card_tabs", n, sel, ptrs,
                                                   kVuiTabsIcons | (m->host_cards->needs_enable ? 0 : kVuiTabsMarkOn),
-                                                  W, tabs_look(t), n, 0, icons, nullptr,
+                                                  W, card_tabs_look(t), n, 0, icons, nullptr,
                                                   m->host_cards->needs_enable ? marks : nullptr),
                                      0, 1);
             shim_publish("host_card_tabs");
