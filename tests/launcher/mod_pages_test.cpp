@@ -857,6 +857,27 @@ TEST_F(FeaturesPage, InputDisplaySwitchesTheOsdSibling) {
     EXPECT_EQ(c.features[1].enabled, 1);
 }
 
+// A row names its package on a second line only when the package's name is not the feature's.
+TEST_F(FeaturesPage, PackageLineOnlyWhenItsNameDiffers) {
+    Catalog c;
+    c.features = {feature("p1", "a", "Alpha"), feature("p2", "b", "Bravo"), feature("p3", "c", "Charlie")};
+    std::snprintf(c.features[0].package_name, sizeof c.features[0].package_name, "%s", "Sound Pack");
+    std::snprintf(c.features[1].package_name, sizeof c.features[1].package_name, "%s", "Bravo");
+    use(c);
+    m_->mod_feature_selected = -1;  // no detail pane repeating the names
+    gui_.frame(body_);
+    gui_.frame(body_);
+    float x = 0, top[3] = {}, pack_top = 0, pack_x = 0;
+    const char* names[] = {"Alpha", "Bravo", "Charlie"};
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(headless_text_at(names[i], &x, &top[i])) << names[i];
+    ASSERT_TRUE(headless_text_at("Sound Pack", &pack_x, &pack_top));
+    const float line = ImGui::GetTextLineHeight();
+    EXPECT_FLOAT_EQ(pack_top, top[0] + line) << "under its feature";
+    EXPECT_EQ(headless_text_places("Bravo").size(), 1u) << "the same name is not repeated";
+    // Rows stand the same distance apart whether they have one line or two.
+    EXPECT_FLOAT_EQ(top[1] - top[0], top[2] - top[1]);
+}
+
 TEST_F(FeaturesPage, AReadOnlyOptionIsNeverWritten) {
     Catalog c;
     c.features = {feature("p", "f", "Feature")};

@@ -131,6 +131,11 @@ TEST_F(Players, StatusDotAndTextShareTheConfigureRow) {
         EXPECT_FLOAT_EQ(dot.y, configure.y + (32 - fs) * 0.5f);
         EXPECT_FLOAT_EQ(text.x, dot.x + 10 + 8);
         EXPECT_GT(dot.x, configure.x + configure.w) << "after the button";
+        // Where the glyphs land, not only the item's box: the text is drawn by hand.
+        float x = 0, top = 0;
+        ASSERT_TRUE(headless_text_at(source ? "connected" : "not assigned", &x, &top));
+        EXPECT_NEAR(top, dot.y, 1.0f) << "drawn on the dot's line (glyphs stand on whole pixels)";
+        EXPECT_NEAR(x, text.x, 1.0f) << "drawn in its box";
     }
 }
 
