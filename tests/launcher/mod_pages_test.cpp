@@ -878,6 +878,28 @@ TEST_F(FeaturesPage, PackageLineOnlyWhenItsNameDiffers) {
     EXPECT_FLOAT_EQ(top[1] - top[0], top[2] - top[1]);
 }
 
+// The feature's tooltip, with the longest description the build's own mods carry, stands inside
+// the window.
+TEST_F(FeaturesPage, TooltipOfALongDescriptionStaysInside) {
+    Catalog c;
+    c.features = {feature("playtest-diagnostics", "replay", "Replayable feedback", "Diagnostics")};
+    std::snprintf(c.features[0].description, sizeof c.features[0].description, "%s",
+                  "Default on. Records controller inputs, settings, mods and state checks for offline reproduction. "
+                  "Zip the game's feedback replay and all sidecars from logs after a problem.");
+    use(c);
+    gui_.frame(body_);
+    gui_.frame(body_);
+    ShimRect box{};
+    ASSERT_TRUE(shim_item_rect("Replayable feedback", &box));
+    gui_.pointer(box.x + box.w / 2, box.y + box.h / 2);
+    for (int i = 0; i < 3; ++i) gui_.frame(body_);
+    ImGuiWindow* tip = ImGui::FindWindowByName("##Tooltip_00");
+    ASSERT_TRUE(tip && tip->Active);
+    EXPECT_NE(headless_tooltip_text().find("Zip"), std::string::npos) << headless_tooltip_text();
+    EXPECT_GE(tip->Pos.x, 0.0f);
+    EXPECT_LE(tip->Pos.x + tip->Size.x, ImGui::GetIO().DisplaySize.x);
+}
+
 TEST_F(FeaturesPage, AReadOnlyOptionIsNeverWritten) {
     Catalog c;
     c.features = {feature("p", "f", "Feature")};
