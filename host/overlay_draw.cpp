@@ -223,7 +223,7 @@ int overlay_wrap_text(const char* text, int chars, char lines[kOverlayWrapLines]
         if (take < left) {
             int cut = take;
             while (cut > 0 && p[cut] != ' ') --cut;
-            if (cut > 0) take = cut;  // a word longer than the line is broken inside it
+            if (cut > 0) take = cut;  // else a word longer than the line is broken inside it
         }
         while (take > 0 && p[take - 1] == ' ') --take;
         std::memcpy(lines[n], p, static_cast<size_t>(take));
