@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "launcher/binding/bind_files.h"
 #include "launcher/binding/binds.h"
@@ -285,6 +286,39 @@ TEST_F(Players, ThirteenTypesGiveTwelveButtonsOf44) {
     frame(572 + 2 * pad);
     for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(rect(labels[i]).w, 44) << i;
     EXPECT_FALSE(drawn("T12"));
+}
+
+// Clicking the type whose picture the host has draws that picture in the panel, and back.
+TEST_F(Players, ChoosingATypeDrawsItsPicture) {
+    static const FixedControllerType types[] = {{0, 0x3, 0, "3-Button", nullptr, nullptr},
+                                                {1, 0x3, 0, "6-Button", nullptr, "pad6.tga"}};
+    open(genesis_desc(), [](LauncherModel* m) {
+        m->fixed_types = types;
+        m->fixed_type_count = 2;
+    });
+    const LauncherTexture saved_pad = g_pad;
+    g_pad = {11, 64, 32};
+    g_type_art[1] = {22, 64, 32};
+    auto drawn_texture = [] {
+        std::vector<uintptr_t> ids;
+        const ImDrawData* d = ImGui::GetDrawData();
+        for (int i = 0; d && i < d->CmdListsCount; ++i)
+            for (const ImDrawCmd& c : d->CmdLists[i]->CmdBuffer)
+                if (c.ElemCount && (uintptr_t(c.TextureId) == 11 || uintptr_t(c.TextureId) == 22))
+                    ids.push_back(uintptr_t(c.TextureId));
+        return ids;
+    };
+    frame();
+    EXPECT_EQ(drawn_texture(), std::vector<uintptr_t>{11});
+    ASSERT_TRUE(click("6-Button"));
+    EXPECT_EQ(m_->settings.port_type[0], 1);
+    frame();
+    EXPECT_EQ(drawn_texture(), std::vector<uintptr_t>{22}) << "the host's 6-Button picture";
+    ASSERT_TRUE(click("3-Button"));
+    frame();
+    EXPECT_EQ(drawn_texture(), std::vector<uintptr_t>{11});
+    g_type_art[1] = {};
+    g_pad = saved_pad;
 }
 
 TEST_F(Players, HostTypePictureOfThePlayersTypeReplacesThePad) {
