@@ -90,6 +90,7 @@ constexpr size_t kTextMax = 95;
 constexpr const char* kHintDefault = "UP/DOWN SELECT  LEFT/RIGHT CHANGE  ENTER ACCEPT";
 constexpr const char* kHintFolder = "ENTER OPEN  ESC BACK";
 constexpr const char* kButtonLabels[4] = {"Back", "Up", "Down", "Close"};
+constexpr int kHintLineStep = 8;  // in s: three lines fit between the list's rule and the panel's edge
 
 int text_chars(const char* s) {
     int n = 0;
@@ -146,6 +147,8 @@ void row_value(const vantor_runtime_ui* ui, const vantor_runtime_ui_item* item, 
     }
 }
 
+const char* hint_text(const vantor_runtime_ui* ui);
+
 void draw_rows(const Ctx& c) {
     const vantor_runtime_ui* ui = c.ui;
     const runtime_layout_rec& l = c.lay;
@@ -192,6 +195,60 @@ void draw_rows(const Ctx& c) {
         text(c, minus_x + 22 * s + 4 * s, y, label_col, value, plus_x - 4 * s);
     }
 }
+
+// The footer's hint in up to three lines under the list, broken at spaces; while a status shows,
+// the status has the footer to itself.
+void draw_hint(const Ctx& c) {
+    const int s = c.lay.scale;
+    char lines[kOverlayWrapLines][kOverlayLineMax];
+    const int n = overlay_wrap_text(hint_text(c.ui), overlay_line_chars(c.R - c.L, s), lines);
+    for (int i = 0; i < n; ++i)
+        text(c, c.L, c.lay.list_bottom + 3 * s + i * kHintLineStep * s, c.col.text_muted, lines[i], c.R);
+}
+
+} // namespace
+
+int overlay_line_chars(int width, int scale) { return width < 5 * scale ? 0 : (width - 5 * scale) / (6 * scale) + 1; }
+
+int overlay_wrap_text(const char* text, int chars, char lines[kOverlayWrapLines][kOverlayLineMax]) {
+    chars = std::min(chars, static_cast<int>(kOverlayLineMax) - 1);
+    if (!text || chars < 4) return 0;
+    int n = 0;
+    const char* p = text;
+    while (*p && n < kOverlayWrapLines) {
+        while (*p == ' ') ++p;
+        if (!*p) break;
+        const int left = static_cast<int>(std::strlen(p));
+        int take = std::min(left, chars);
+        if (take < left) {
+            int cut = take;
+            while (cut > 0 && p[cut] != ' ') --cut;
+            if (cut > 0) take = cut;  // else a word longer than the line is broken inside it
+        }
+        while (take > 0 && p[take - 1] == ' ') --take;
+        std::memcpy(lines[n], p, static_cast<size_t>(take));
+        lines[n][take] = '\0';
+        p += take;
+        ++n;
+    }
+    while (*p == ' ') ++p;
+    if (*p && n > 0) {
+        // More than the lines hold: the last one says so rather than ending mid-sentence.
+        char* last = lines[n - 1];
+        const int whole = static_cast<int>(std::strlen(last));
+        int len = std::min(whole, chars - 3);
+        if (len < whole && last[len] != ' ') {
+            int space = len;
+            while (space > 0 && last[space] != ' ') --space;
+            if (space > 0) len = space;  // end on a whole word when the line has one
+        }
+        while (len > 0 && last[len - 1] == ' ') --len;
+        std::memcpy(last + len, "...", 4);
+    }
+    return n;
+}
+
+namespace {
 
 const char* hint_text(const vantor_runtime_ui* ui) {
     if (!ui->in_page) return kHintDefault;
@@ -386,7 +443,7 @@ void vantor_runtime_ui_render_argb8888(vantor_runtime_ui* ui, uint32_t* pixels, 
 
     rect(pixels, W, H, pitch, c.L, l.list_bottom - 4 * s, l.panel_w - 16 * s, s, c.col.border, 255);
     if (!l.touch) {
-        text(c, c.L, l.list_bottom + 3 * s, c.col.text_muted, hint_text(ui), c.R);
+        if (ui->status_timer == 0) draw_hint(c);
     } else {
         for (int i = 0; i < 4; ++i) {
             const OverlayRect& b = l.buttons[i];

@@ -177,4 +177,10 @@ void draw_text(uint32_t* pixels, int width, int height, int pitch, int x, int y,
 void render_toast_argb(const vantor_runtime_ui* ui, uint32_t* pixels, int width, int height, int pitch, int scale);
 void item_value(void* user, vantor_runtime_ui_get_fn get, const vantor_runtime_ui_item* item, char out[kUiValueSize]);
 int overlay_text_width(const char* text, int scale); // 6s per byte below 128
+constexpr int kOverlayWrapLines = 3;
+constexpr size_t kOverlayLineMax = 96;
+int overlay_line_chars(int width, int scale);        // characters that fit in width pixels
+// text broken at spaces into at most three lines of at most chars characters (a longer word inside
+// itself); what does not fit ends the last line in "...". Returns the number of lines.
+int overlay_wrap_text(const char* text, int chars, char lines[kOverlayWrapLines][kOverlayLineMax]);
 const uint8_t* overlay_glyph(unsigned char c);        // seven 5-bit rows, bit 4 leftmost; null for 128..255

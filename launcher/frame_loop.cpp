@@ -54,6 +54,7 @@ struct LoopState {
     uint32_t mod_capture_id;   // the mod binding capture armed after the last frame
     bool first_swap_done;
     bool flag_sheet;
+    bool laid_out;             // the settling frames before the first one shown were drawn
 };
 
 // Fonts are rasterised at the pixel size and shown at the logical size: this ImGui has no
@@ -222,6 +223,19 @@ void draw_frame(LoopState& s) {
     }
 }
 
+// Panels fit their heights and tables their columns from the frame before: the first frame shown
+// follows a few drawn and thrown away, so it is laid out like every later one.
+constexpr int kSettleFrames = 4;
+
+void settle_layout(LoopState& s) {
+    for (int i = 0; i < kSettleFrames; ++i) {
+        new_gui_frame(s);
+        draw_frame(s);
+        ImGui::Render();
+    }
+    s.laid_out = true;
+}
+
 // The script step and what a finished script means for the loop.
 void script_step(LoopState& s) {
     const bool job = job_running(s) || s.m->prep_busy;
@@ -322,6 +336,7 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
                 m->launch_state = launch_play_now(m) ? 3 : 0;
             }
         }
+        if (!s.laid_out) settle_layout(s);
         new_gui_frame(s);
         poll_host_jobs(s);
         draw_frame(s);

@@ -62,7 +62,7 @@ void draw_slots(uint32_t* px) {
     fill(px, 0, 0, kPanelW, kPanelH, kSlotsBackground);
     fill(px, 0, 0, kPanelW, 9, kSlotsTopRows);
     text(px, 22, 20, "SAVE STATES", kGold, 2);
-    text(px, 23, 44, "SELECT A SLOT  |  ENTER LOADS  |  S SAVES  |  ESC BACK", kWhite);
+    text(px, 23, 44, "SELECT A SLOT  /  ENTER LOADS  /  S SAVES  /  ESC BACK", kWhite);
     for (int n = 0; n < kStateSlots; ++n) {
         const SlotInfo& s = g_local_states.slots[n];
         const int cx = 20 + 207 * (n % 3), cy = 68 + 116 * (n / 3);
@@ -91,7 +91,7 @@ void draw_rewind(uint32_t* px) {
     fill(px, 0, kRewindBandTop, kPanelW, 4, kGold);
     text(px, 20, 288, "REWIND", kGold, 2);
     char line[64];
-    std::snprintf(line, sizeof line, "%.1F SECONDS BACK  |  LEFT OLDER  RIGHT NEWER", s_selected * s.interval / 60.0);
+    std::snprintf(line, sizeof line, "%.1F SECONDS BACK  /  LEFT OLDER  RIGHT NEWER", s_selected * s.interval / 60.0);
     text(px, 20, 313, line, kWhite);
     const int k = s.count < 4 ? s.count : 4;
     for (int i = 0; i < k; ++i) {
@@ -102,7 +102,7 @@ void draw_rewind(uint32_t* px) {
         if (m) picture(px, x, 334, 141, 99, m->thumb);
         frame(px, x, 334, 141, 99, back == s_selected ? kGold : kStripBorder);
     }
-    text(px, 20, 436, "ENTER RESTORE  |  ESC CANCEL", kWhite);
+    text(px, 20, 436, "ENTER RESTORE  /  ESC CANCEL", kWhite);
 }
 
 void bridge_reset() { audio_device_reset_bridge(); }

@@ -120,9 +120,13 @@ void source_section(LauncherModel* m, const LauncherTheme* t, int p) {
     ImGui::SetNextItemWidth(240);
     int dz = m->settings.deadzone[p];
     const int top = dz > 50 ? 100 : 50;  // the wider range only while the stored value needs it
-    if (ImGui::SliderInt("##dz", &dz, 0, top, "%d%%", ImGuiSliderFlags_AlwaysClamp))
+    // The value stands beside the track: centred in it, the grab covers it at mid-range.
+    if (ImGui::SliderInt("##dz", &dz, 0, top, "", ImGuiSliderFlags_AlwaysClamp))
         m->settings.deadzone[p] = std::clamp(dz, 0, 100);
     shim_publish("##dz");
+    ImGui::SameLine();
+    ImGui::Text("%d%%", std::clamp(dz, 0, 100));
+    shim_publish("##dz_value");
     shim_end_auto_child();
 }
 

@@ -11,6 +11,7 @@
 #include "launcher/netplay/netplay_draw.h"
 #include "launcher/netplay/netplay_text.h"
 #include "launcher/theme.h"
+#include "launcher/ui/imgui_shim.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ void muted(const LauncherTheme* theme, const char* text) {
 
 // Tooltips show on disabled items too.
 void tooltip(const char* text) {
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", text);
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) shim_set_tooltip("%s", text);
 }
 
 }  // namespace
@@ -76,7 +77,7 @@ void np_draw_country_flag(const LauncherTheme* theme, const char* code) {
     std::snprintf(flag, sizeof flag, "\xF0\x9F\x87%c\xF0\x9F\x87%c", static_cast<char>(0xA6 + (a - 'A')),
                   static_cast<char>(0xA6 + (b - 'A')));
     if (g_np_flag_drawer && g_np_flag_drawer(flag)) {
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%c%c", a, b);
+        if (ImGui::IsItemHovered()) shim_set_tooltip("%c%c", a, b);
     } else {
         char text[8];
         std::snprintf(text, sizeof text, "[%c%c]", a, b);

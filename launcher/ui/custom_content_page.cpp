@@ -187,7 +187,7 @@ void installed_item(LauncherModel* m, const LauncherTheme& t, const VantorLaunch
         if (ImGui::SmallButton("Open folder")) open_content_folder(m, c, &it);
         shim_publish_label("Open folder");
     }
-    if (it.tooltip[0] && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", it.tooltip);
+    if (it.tooltip[0] && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) shim_set_tooltip("%s", it.tooltip);
     if (it.warning[0]) {
         ImGui::TextColored(ui_vec(t.warn), "%s%s", it.warning, it.warning_details[0] ? " (?)" : "");
         if (it.warning_details[0] && ImGui::IsItemHovered()) {
@@ -228,7 +228,7 @@ void import_button(LauncherModel* m, const VantorLauncherCCustomContentType& typ
     if (ImGui::Button(label, ImVec2(width, 34))) content_pick(m, type);
     shim_publish_label(label);
     if (type.description[0] && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-        ImGui::SetTooltip("%s", type.description);
+        shim_set_tooltip("%s", type.description);
 }
 
 void import_status_lines(const LauncherModel* m, const LauncherTheme& t) {

@@ -4,6 +4,8 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -95,7 +97,28 @@ bool shim_item_hovered_for(float delay) {
 }
 
 void shim_tooltip(const char* text, float delay) {
-    if (text && shim_item_hovered_for(delay)) ImGui::SetTooltip("%s", text);
+    if (text && shim_item_hovered_for(delay)) shim_set_tooltip("%s", text);
+}
+
+constexpr float kTooltipWrapEms = 32;  // about 60 characters of running text
+
+float shim_tooltip_wrap_width() {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float room = ImGui::GetIO().DisplaySize.x - 2 * (style.WindowPadding.x + style.DisplaySafeAreaPadding.x);
+    return std::max(std::min(ImGui::GetFontSize() * kTooltipWrapEms, room), ImGui::GetFontSize() * 4);
+}
+
+void shim_set_tooltip(const char* fmt, ...) {
+    char text[2048];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    ImGui::BeginTooltipEx(ImGuiWindowFlags_None, ImGuiTooltipFlags_OverridePreviousTooltip);
+    ImGui::PushTextWrapPos(shim_tooltip_wrap_width());
+    ImGui::TextUnformatted(text);
+    ImGui::PopTextWrapPos();
+    ImGui::EndTooltip();
 }
 
 void shim_tooltip_wrapped(const char* text, float wrap_width, float delay) {

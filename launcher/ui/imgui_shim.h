@@ -29,6 +29,11 @@ bool shim_item_hovered_for(float delay);
 // Tooltip over the last item (also when disabled) after the delay; 0 shows at once.
 void shim_tooltip(const char* text, float delay = kHoverDelayNormal);
 void shim_tooltip_wrapped(const char* text, float wrap_width, float delay = kHoverDelayNormal);
+// ImGui::SetTooltip with its text wrapped to fit the display, so the tooltip can always be placed
+// inside the window.
+void shim_set_tooltip(const char* fmt, ...) IM_FMTARGS(1);
+// The widest a tooltip's text runs before it wraps.
+float shim_tooltip_wrap_width();
 
 // ---- Auto-height child ----
 // A child as wide as width (0: the remaining width) whose height is its content's height of the

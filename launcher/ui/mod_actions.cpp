@@ -135,7 +135,7 @@ void mod_link(const char* label, const char* url, const LauncherTheme* t) {
         const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
         ImGui::GetWindowDrawList()->AddLine(ImVec2(a.x, b.y), b, ui_col(t->accent));
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-        ImGui::SetTooltip("%s", url);
+        shim_set_tooltip("%s", url);
     }
     if (ImGui::IsItemClicked()) SDL_OpenURL(url);
 }

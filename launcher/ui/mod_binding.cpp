@@ -116,7 +116,7 @@ bool draw_mod_binding_option(const VantorLauncherCModOption& o, char* buffer) {
         std::snprintf(name, sizeof name, "##binding%d", i);
         shim_publish(name);
         if (ImGui::IsItemHovered()) {
-            ImGui::SetTooltip("%s\nClick to rebind; right-click to clear. Escape cancels.%s", text.c_str(),
+            shim_set_tooltip("%s\nClick to rebind; right-click to clear. Escape cancels.%s", text.c_str(),
                               o.allow_wheel ? " Wheel input is allowed." : "");
             if (!waiting && ImGui::IsMouseClicked(ImGuiMouseButton_Right)) {
                 places[i] = "none";

@@ -86,7 +86,7 @@ void draw_mod_presets(LauncherModel* m, const LauncherTheme* t) {
             ImGui::PushID(int(i));
             if (ImGui::Selectable(k.name, current && !std::strcmp(k.id, current))) picked = k.id;
             shim_publish_label(k.name);
-            if (k.description[0] && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", k.description);
+            if (k.description[0] && ImGui::IsItemHovered()) shim_set_tooltip("%s", k.description);
             ImGui::PopID();
         }
         ImGui::EndCombo();
@@ -148,7 +148,7 @@ void draw_rom_patch(LauncherModel* m, const LauncherTheme* t) {
     elide_left(has ? s.patch_path : "No patch selected", ImGui::GetContentRegionAvail().x, shown, sizeof shown);
     ImGui::TextColored(ui_vec(t->text_muted), "%s", shown);
     shim_publish("##rom_patch_path");
-    if (has && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", s.patch_path);
+    if (has && ImGui::IsItemHovered()) shim_set_tooltip("%s", s.patch_path);
     if (m->rom_patch_note && *m->rom_patch_note) {
         ImGui::TextWrapped("%s", m->rom_patch_note);
         shim_publish("##rom_patch_note");
@@ -198,8 +198,8 @@ void draw_quick_mods(LauncherModel* m, const LauncherTheme* t) {
         toggle |= can && ImGui::IsItemClicked(ImGuiMouseButton_Left);
         if (toggle) change_mod_feature(m, f, !f.enabled);
         if (hovered) {
-            if (f.status_is_warning) ImGui::SetTooltip("%s", f.status);
-            else if (m->notice[0]) ImGui::SetTooltip("%s", m->notice);
+            if (f.status_is_warning) shim_set_tooltip("%s", f.status);
+            else if (m->notice[0]) shim_set_tooltip("%s", m->notice);
         }
         ImGui::PopID();
         ImGui::PopID();

@@ -49,7 +49,7 @@ void badge(const VantorLauncherCModFeature& f, const LauncherTheme* t) {
     const bool exp = f.channel == 1;
     ImGui::TextColored(ui_vec(exp ? t->warn : t->accent2), "%s", exp ? "EXP" : "DEV");
     if (ImGui::IsItemHovered())
-        ImGui::SetTooltip("%s\n%s", exp ? "EXPERIMENTAL" : "DEVELOPER", exp ? kExperimentalText : kDeveloperText);
+        shim_set_tooltip("%s\n%s", exp ? "EXPERIMENTAL" : "DEVELOPER", exp ? kExperimentalText : kDeveloperText);
     ImGui::SameLine();
 }
 
@@ -64,12 +64,12 @@ void draw_row(LauncherModel* m, const ModFeatureListItem& it, const LauncherThem
     std::snprintf(key, sizeof key, "%s/%s", f.package_id, f.id);
     const bool refused = m->notice[0] && m->mod_refused[0] && !std::strcmp(key, m->mod_refused);
     if (ImGui::IsItemHovered())
-        ImGui::SetTooltip("%s %s\n%s%s%s", on ? "Disable" : "Enable", f.name, f.description, f.status[0] ? "\n" : "",
+        shim_set_tooltip("%s %s\n%s%s%s", on ? "Disable" : "Enable", f.name, f.description, f.status[0] ? "\n" : "",
                           f.status);
     ImGui::SameLine();
     if (f.status_is_warning) {
         ImGui::TextColored(ui_vec(t->warn), "!");
-        if (f.status[0] && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", f.status);
+        if (f.status[0] && ImGui::IsItemHovered()) shim_set_tooltip("%s", f.status);
         ImGui::SameLine();
     }
     badge(f, t);
@@ -155,7 +155,7 @@ void draw_resource(LauncherModel* m, const VantorLauncherCModFeature& f, int i, 
         const char* back = std::strrchr(r.path, '\\');
         const char* last = std::max(slash, back);
         ImGui::TextColored(ui_vec(t->text_muted), "%s", last ? last + 1 : r.path);
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", r.path);
+        if (ImGui::IsItemHovered()) shim_set_tooltip("%s", r.path);
     }
     const char* select = hd ? "Select Texture Pack Folder"
                             : r.path[0] ? (folder ? "Change folder" : "Change file") : (folder ? "Select folder" : "Select file");
@@ -256,7 +256,7 @@ void draw_detail(LauncherModel* m, const ModFeatureList& list, const LauncherThe
         shim_publish("##input_display");
         if (ImGui::IsItemHovered()) {
             osd.description[sizeof osd.description - 1] = '\0';
-            ImGui::SetTooltip("%s", osd.description);
+            shim_set_tooltip("%s", osd.description);
         }
     }
     if (p->option_get && p->set_option && f.option_count > 0) {
@@ -395,7 +395,7 @@ void draw_mod_features(LauncherModel* m, const LauncherTheme* t) {
     }
     if (ImGui::Button("Disable all")) disable_all_mod_features(m);
     shim_publish("Disable all");
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", ps2 ? "Disable every mod feature" : "Disable every installed mod feature");
+    if (ImGui::IsItemHovered()) shim_set_tooltip("%s", ps2 ? "Disable every mod feature" : "Disable every installed mod feature");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(300);
     ImGui::InputTextWithHint("##mod_search", ps2 ? "Search mods..." : "Search features, groups, packages...", m->mod_search,

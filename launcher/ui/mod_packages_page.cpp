@@ -161,7 +161,7 @@ void draw_detail(LauncherModel* m, const LauncherTheme* t) {
             ImGui::EndCombo();
         }
         shim_publish("##mod_version");
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", "Select an installed version (rollback)");
+        if (ImGui::IsItemHovered()) shim_set_tooltip("%s", "Select an installed version (rollback)");
     }
     if (k.removable) {
         ImGui::SameLine();

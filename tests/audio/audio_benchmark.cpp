@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "sound/audio_device.h"
 #include "sound/sega_psg.h"
 #include "tests/audio/bridge_harness.h"
+#include "tests/audio/psg_step_model.h"
 #include "tests/audio/psg_util.h"
 
 namespace {
@@ -28,8 +30,25 @@ void push_frames(uint64_t* at, int frames) {
     vab_push(&s_bridge, block.data(), frames);
 }
 
+// The benchmark's chip set-up, written to the PSG and to the stepped model alike.
+void psg_scene(SegaPsg* p, StepModel* m, bool audible) {
+    auto write = [&](uint8_t b) {
+        sega_psg_write(p, b);
+        m->write(b);
+    };
+    for (int ch = 0; ch < 3; ++ch) {
+        const uint16_t period = static_cast<uint16_t>(100 + 37 * ch);
+        write(static_cast<uint8_t>(0x80 | ch << 5 | (period & 15)));
+        write(static_cast<uint8_t>((period >> 4) & 0x3F));
+        write(static_cast<uint8_t>(0x90 | ch << 5 | (audible ? 2 : 15)));
+    }
+    write(0xE4);
+    write(static_cast<uint8_t>(0xF0 | (audible ? 3 : 15)));
+}
+
 }  // namespace
 
+// Timed on the output it checks: the steady pulls carry the pushed tone at its pitch and level.
 TEST(AudioBenchmark, CallbackPullOf1024Frames) {
     const VabConfig c = host_bridge_config();
     ASSERT_EQ(vab_init(&s_bridge, &c), 0);
@@ -38,13 +57,26 @@ TEST(AudioBenchmark, CallbackPullOf1024Frames) {
     std::vector<uint8_t> out(4096);
     std::vector<double> steady;
     for (int i = 0; i < 14; ++i) push_frames(&at, kBlockFrames);   // past the preroll
+    std::vector<int16_t> heard;
+    heard.reserve(2000 * 2048);
     for (int round = 0; round < 2000; ++round) {
         while (vab_fill_ms(&s_bridge) < 120) push_frames(&at, kBlockFrames);
         const auto t0 = Clock::now();
         genesis_audio_callback(nullptr, out.data(), 4096);
         steady.push_back(us_since(t0));
+        const auto* frames = reinterpret_cast<const int16_t*>(out.data());
+        heard.insert(heard.end(), frames, frames + 2048);
     }
     EXPECT_EQ(s_bridge.stats.conceals, 0u);
+    const size_t heard_frames = heard.size() / 2;
+    // The rate control may play the tone up to its limit faster or slower while it steers the fill.
+    EXPECT_NEAR(measured_hz(heard, 0, heard_frames, 48000), 523.25, 523.25 * c.rate_limit + 0.5);
+    int peak = 0;
+    for (size_t i = 0; i < heard.size(); ++i) {
+        peak = std::max(peak, std::abs(int(heard[i])));
+        if (i % 2) ASSERT_EQ(heard[i], heard[i - 1]) << "both channels carry the one tone, frame " << i / 2;
+    }
+    EXPECT_NEAR(peak, 12000, 600);
     // Worst case: the pull on which the ring runs dry and the loop search runs.
     std::vector<double> conceal;
     for (int round = 0; round < 50; ++round) {
@@ -69,16 +101,37 @@ TEST(AudioBenchmark, CallbackPullOf1024Frames) {
     EXPECT_LT(steady[steady.size() / 2], 1000.0);
 }
 
+// Timed on the output it checks: before the timing, the same frames through a twin chip equal the
+// model stepped one sample at a time, filtered and raw.
 TEST(AudioBenchmark, PsgNanosecondsPerSample) {
     struct Case {
         const char* what;
         bool audible;
     };
     for (const Case c : {Case{"three tones and white noise", true}, Case{"silent (fast path)", false}}) {
-        PsgPtr p = make_psg();
-        for (int ch = 0; ch < 3; ++ch) psg_tone(p.get(), ch, static_cast<uint16_t>(100 + 37 * ch), c.audible ? 2 : 15);
-        psg_noise(p.get(), 4, c.audible ? 3 : 15);
         int16_t f[4096], r[4096];
+        {
+            PsgPtr twin = make_psg();
+            StepModel model;
+            psg_scene(twin.get(), &model, c.audible);
+            PsgSamples got, want;
+            for (int frame = 0; frame < 300; ++frame) {
+                sega_psg_advance(twin.get(), 895780);
+                sega_psg_reset_leftover(twin.get());
+                model.advance(895780, &want);
+                model.leftover = 0;
+                const size_t n = sega_psg_render_pair(twin.get(), f, r, 4096);
+                got.filtered.insert(got.filtered.end(), f, f + n);
+                got.raw.insert(got.raw.end(), r, r + n);
+            }
+            ASSERT_EQ(got.raw.size(), want.raw.size()) << c.what;
+            EXPECT_TRUE(got.raw == want.raw) << c.what;
+            EXPECT_TRUE(got.filtered == want.filtered) << c.what;
+            EXPECT_EQ(std::any_of(got.raw.begin(), got.raw.end(), [](int16_t v) { return v != 0; }), c.audible) << c.what;
+        }
+        PsgPtr p = make_psg();
+        StepModel unused;
+        psg_scene(p.get(), &unused, c.audible);
         std::vector<double> per_sample;
         for (int run = 0; run < 7; ++run) {
             size_t samples = 0;

@@ -185,6 +185,26 @@ TEST_F(ControllerPage, DeadzoneSliderWidensOnlyWhileTheValueIsAbove50) {
     EXPECT_EQ(m_->settings.deadzone[0], 50);
 }
 
+// The value is drawn beside the track, where no position of the grab covers it.
+TEST_F(ControllerPage, DeadzoneValueStandsClearOfTheSlider) {
+    for (int dz : {0, 25, 50, 75, 100}) {
+        m_->settings.deadzone[0] = dz;
+        frames(2);
+        const ShimRect slider = rect("##dz");
+        const std::string text = std::to_string(dz) + "%";
+        float x = 0, top = 0;
+        ASSERT_TRUE(headless_text_at(text.c_str(), &x, &top)) << text;
+        EXPECT_GE(x, slider.x + slider.w) << text << " right of the track";
+        EXPECT_GE(top, slider.y - 1) << text;
+        EXPECT_LE(top, slider.y + slider.h) << text << " on its line";
+        std::vector<ImVec2> inside;
+        for (const ImVec2& at : headless_text_places(text.c_str()))
+            if (at.x < slider.x + slider.w && at.x >= slider.x && at.y >= slider.y && at.y < slider.y + slider.h)
+                inside.push_back(at);
+        EXPECT_TRUE(inside.empty()) << text << " drawn inside the track too";
+    }
+}
+
 TEST_F(ControllerPage, ClickCapturesTheRowAndTheKeyReachesSettings) {
     ASSERT_TRUE(click("bind.Up"));
     EXPECT_TRUE(m_->capture_active);

@@ -312,6 +312,21 @@ TEST_F(LauncherDriver, CaptureCommandsArmTheCapture) {
     EXPECT_EQ(m_->capture_hotkey_index, 18);
 }
 
+// The host's extra actions are rows of the page too: capbtn reaches them and stops after the last.
+TEST_F(LauncherDriver, CaptureReachesTheHostsExtraRows) {
+    m_->extra_action_count = 2;
+    const struct {
+        const char* script;
+        bool armed;
+    } cases[] = {{"capbtn:12", true}, {"capbtn:13", true}, {"capbtn:14", false}, {"cappad:13,1", true}};
+    for (const auto& c : cases) {
+        m_->capture_active = 0;
+        load(c.script);
+        step();
+        EXPECT_EQ(m_->capture_active != 0, c.armed) << c.script;
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -935,6 +935,60 @@ TEST_F(RunnerLauncher, GamePanelShowsTheVerifiedCartridge) {
     EXPECT_TRUE(near(left, 22, 147, 209, 24)) << int(left.r) << "," << int(left.g) << "," << int(left.b);
 }
 
+// The first frame shown is laid out: its Region and File values are drawn whole, as in a frame
+// drawn later, not cut by columns still at their first guess.
+TEST_F(RunnerLauncher, FirstFrameShownIsLaidOut) {
+    const std::string first = data_ + "/first.png", later = data_ + "/later.png";
+    LauncherChildRun r = run({"--launcher", cartridge()},
+                             {{"WYX_TEST_HIDDEN", "1"},
+                              {"WYX_SCRIPT", "shot:" + first + ";item:NTSC-U (USA);item:gridholt.bin;wait:6;shot:" +
+                                                 later + ";quit"}});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const Picture a = read_png(first), b = read_png(later);
+    ASSERT_TRUE(a.w > 0 && a.w == b.w && a.h == b.h) << r.err;
+    for (const char* value : {"NTSC-U (USA)", "gridholt.bin"}) {
+        const ItemRect v = item_rect(r.err, value);
+        ASSERT_TRUE(v.found && v.w > 40) << value << "\n" << r.err;
+        int differ = 0, inked = 0;
+        for (int y = v.y; y < v.y + v.h; ++y)
+            for (int x = v.x; x < v.x + v.w; ++x) {
+                const Rgba p = a.at(x, y), q = b.at(x, y);
+                differ += !near(p, q.r, q.g, q.b, 12);
+                inked += q.r + q.g + q.b > 3 * 140;
+            }
+        EXPECT_GT(inked, 20) << value << ": the later frame draws it";
+        EXPECT_LT(differ, 8) << value << ": the first frame draws it the same";
+        // The right end of the text is drawn in the first frame too.
+        int right_ink = 0;
+        for (int y = v.y; y < v.y + v.h; ++y)
+            for (int x = v.x + v.w * 3 / 4; x < v.x + v.w; ++x) right_ink += a.at(x, y).r + a.at(x, y).g + a.at(x, y).b > 3 * 140;
+        EXPECT_GT(right_ink, 4) << value;
+    }
+}
+
+// A file that is not the game shows its name and no region: the build's region describes only the
+// image it expects.
+TEST_F(RunnerLauncher, AnUnrecognizedImageShowsNoRegion) {
+    const std::string rom = data_ + "/random.bin";
+    std::string bytes(1u << 20, '\0');
+    uint32_t x = 0x12345678u;
+    for (char& c : bytes) {
+        x = x * 1664525u + 1013904223u;
+        c = char(x >> 24);
+    }
+    ASSERT_TRUE(test_write_file(rom, bytes));
+    const std::string shot = data_ + "/random.png";
+    LauncherChildRun r = run({"--launcher", rom},
+                             {{"WYX_TEST_HIDDEN", "1"},
+                              {"WYX_SCRIPT", "wait:2;shot:" + shot + ";item:ROM not recognized;item:row:File;"
+                                             "item:row:Region;item:NTSC-U (USA);item:random.bin;quit"}});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(item_rect(r.err, "ROM not recognized").found) << r.err;
+    EXPECT_TRUE(item_rect(r.err, "random.bin").found) << r.err;
+    EXPECT_NE(r.err.find("[dbg] item row:Region not found"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[dbg] item NTSC-U (USA) not found"), std::string::npos) << r.err;
+}
+
 // A feature switched on the mods page reaches the game: Play commits it to settings.ini and the
 // mixer runs unfiltered, so the sound differs from a run without it; switching it off again
 // gives the filtered sound back.

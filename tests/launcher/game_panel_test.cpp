@@ -147,7 +147,26 @@ TEST_F(GamePanel, NoImageDrawsTheCrossNoneAndBrowse) {
     EXPECT_TRUE(drawn("ROM not recognized"));
     EXPECT_TRUE(drawn("forged.bin"));
     EXPECT_TRUE(drawn("Copy details"));
-    EXPECT_TRUE(drawn("row:Region"));
+    EXPECT_FALSE(drawn("row:Region")) << "an image not taken for the game has no region to show";
+}
+
+// The build's region stands under an image only when the checks took the image for the one it names.
+TEST_F(GamePanel, RegionOnlyForTheImageItNames) {
+    const struct {
+        int state;
+        bool loaded, shown;
+    } cases[] = {
+        {kVerdictNone, false, true},          {kVerdictVerified, true, true},    {kVerdictNotVerified, true, true},
+        {kVerdictWrong, true, false},         {kVerdictNotRecognized, true, false}, {kVerdictArchive, true, false},
+        {kVerdictUnreadable, true, false},
+    };
+    for (const auto& c : cases) {
+        m_->rom_loaded = c.loaded;
+        m_->rom_state = c.state;
+        gui_.frame(draw_);
+        EXPECT_EQ(drawn("row:Region"), c.shown) << "state " << c.state;
+        EXPECT_TRUE(drawn("row:File")) << "state " << c.state;
+    }
 }
 
 TEST_F(GamePanel, BuiltInBrowseAfterADesktopFailure) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "launcher/ui/imgui_shim.h"
 
@@ -81,4 +82,48 @@ inline std::string headless_tooltip_text() {
         }
     }
     return text;
+}
+
+// Every place the last frame drew text (its glyphs in a row, spaces skipped): the first glyph's
+// left edge and the line box's top, in drawing order.
+inline std::vector<ImVec2> headless_text_places(const char* text) {
+    const ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+    std::u32string want;
+    for (const char* s = text; *s; ++s)
+        if (*s != ' ') want += char32_t(static_cast<unsigned char>(*s));
+    std::vector<ImVec2> places;
+    const ImDrawData* d = ImGui::GetDrawData();
+    for (int i = 0; d && i < d->CmdListsCount; ++i) {
+        const ImDrawList* l = d->CmdLists[i];
+        struct Hit {
+            char32_t c;
+            float x, top;
+        };
+        std::vector<Hit> hits;
+        for (int k = 0; k + 2 < l->VtxBuffer.Size; ++k) {
+            const ImDrawVert& a = l->VtxBuffer[k];
+            const ImDrawVert& c = l->VtxBuffer[k + 2];
+            for (const ImFontGlyph& g : font->Glyphs) {
+                if (!g.Visible || a.uv.x != g.U0 || a.uv.y != g.V0 || c.uv.x != g.U1 || c.uv.y != g.V1) continue;
+                hits.push_back({char32_t(g.Codepoint), a.pos.x - g.X0, a.pos.y - g.Y0});
+                k += 3;
+                break;
+            }
+        }
+        for (size_t at = 0; at + want.size() <= hits.size(); ++at) {
+            size_t n = 0;
+            while (n < want.size() && hits[at + n].c == want[n] && hits[at + n].top == hits[at].top) ++n;
+            if (n == want.size()) places.push_back(ImVec2(hits[at].x, hits[at].top));
+        }
+    }
+    return places;
+}
+
+// The first of them; false when the text was not drawn.
+inline bool headless_text_at(const char* text, float* x, float* top) {
+    const std::vector<ImVec2> places = headless_text_places(text);
+    if (places.empty()) return false;
+    *x = places[0].x;
+    *top = places[0].y;
+    return true;
 }

@@ -906,6 +906,49 @@ TEST_F(FeaturesPage, ShowInQuickModsBox) {
     }
 }
 
+// A row names its package on a second line only when the package's name is not the feature's.
+TEST_F(FeaturesPage, PackageLineOnlyWhenItsNameDiffers) {
+    Catalog c;
+    c.features = {feature("p1", "a", "Alpha"), feature("p2", "b", "Bravo"), feature("p3", "c", "Charlie")};
+    std::snprintf(c.features[0].package_name, sizeof c.features[0].package_name, "%s", "Sound Pack");
+    std::snprintf(c.features[1].package_name, sizeof c.features[1].package_name, "%s", "Bravo");
+    use(c);
+    m_->mod_feature_selected = -1;  // no detail pane repeating the names
+    gui_.frame(body_);
+    gui_.frame(body_);
+    float x = 0, top[3] = {}, pack_top = 0, pack_x = 0;
+    const char* names[] = {"Alpha", "Bravo", "Charlie"};
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(headless_text_at(names[i], &x, &top[i])) << names[i];
+    ASSERT_TRUE(headless_text_at("Sound Pack", &pack_x, &pack_top));
+    const float line = ImGui::GetTextLineHeight();
+    EXPECT_FLOAT_EQ(pack_top, top[0] + line) << "under its feature";
+    EXPECT_EQ(headless_text_places("Bravo").size(), 1u) << "the same name is not repeated";
+    // Rows stand the same distance apart whether they have one line or two.
+    EXPECT_FLOAT_EQ(top[1] - top[0], top[2] - top[1]);
+}
+
+// The feature's tooltip, with the longest description the build's own mods carry, stands inside
+// the window.
+TEST_F(FeaturesPage, TooltipOfALongDescriptionStaysInside) {
+    Catalog c;
+    c.features = {feature("playtest-diagnostics", "replay", "Replayable feedback", "Diagnostics")};
+    std::snprintf(c.features[0].description, sizeof c.features[0].description, "%s",
+                  "Default on. Records controller inputs, settings, mods and state checks for offline reproduction. "
+                  "Zip the game's feedback replay and all sidecars from logs after a problem.");
+    use(c);
+    gui_.frame(body_);
+    gui_.frame(body_);
+    ShimRect box{};
+    ASSERT_TRUE(shim_item_rect("Replayable feedback", &box));
+    gui_.pointer(box.x + box.w / 2, box.y + box.h / 2);
+    for (int i = 0; i < 3; ++i) gui_.frame(body_);
+    ImGuiWindow* tip = ImGui::FindWindowByName("##Tooltip_00");
+    ASSERT_TRUE(tip && tip->Active);
+    EXPECT_NE(headless_tooltip_text().find("Zip"), std::string::npos) << headless_tooltip_text();
+    EXPECT_GE(tip->Pos.x, 0.0f);
+    EXPECT_LE(tip->Pos.x + tip->Size.x, ImGui::GetIO().DisplaySize.x);
+}
+
 TEST_F(FeaturesPage, AReadOnlyOptionIsNeverWritten) {
     Catalog c;
     c.features = {feature("p", "f", "Feature")};

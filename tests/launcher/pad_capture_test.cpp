@@ -327,7 +327,8 @@ TEST(PlayersPorts, TabsPortsAndRooms) {
         bool slot, enabled;
         int answer, players, lan, want;
     } rooms[] = {
-        {true, true, 12, 2, 0, 8}, {true, true, 1, 3, 0, 3}, {true, true, -1, 1, 0, 2}, {true, true, 5, 2, 0, 5},
+        {true, true, 12, 2, 0, 8}, {true, true, 1, 3, 0, 3}, {true, true, 0, 3, 0, 3}, {true, true, 1, 1, 0, 2},
+        {true, true, 2, 4, 0, 2},  {true, true, -1, 1, 0, 2}, {true, true, 5, 2, 0, 5},
         {true, true, 5, 2, 1, 7},  // asked for the LAN room
         {false, true, 0, 3, 0, 3}, {true, false, 5, 3, 0, 3}, {false, true, 0, 12, 0, 8},
     };

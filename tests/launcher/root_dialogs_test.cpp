@@ -342,6 +342,40 @@ TEST_F(RootDialogs, NetworkSettingsCancelAndSaveGoThroughTheBackEnd) {
     g_data_dir.clear();
 }
 
+// An empty server is never saved or connected to: not by Save, which is disabled, nor by Enter in
+// the emptied field.
+TEST_F(RootDialogs, NetworkSettingsRefuseAnEmptyServer) {
+    const std::string dir = test_make_temp_dir("netdialog_empty");
+    g_data_dir = dir + "/";
+    net_.table.set_lobby_url = [](void* ud, const char* url) {
+        FakeNetplay::of(ud)->log.push_back(std::string("set_lobby_url ") + url);
+    };
+    net_.table.connect = [](void* ud) { FakeNetplay::of(ud)->log.push_back("connect"); };
+    open(&LauncherModel::network_settings_request);
+    m_->lobby_url[0] = '\0';
+    gui_.frame(draw_);
+    ASSERT_TRUE(gui_.click("Save", draw_));
+    ASSERT_TRUE(gui_.click("##lobby_server_url", draw_));
+    ImGuiIO& io = ImGui::GetIO();
+    for (bool down : {true, false}) {
+        io.KeysDown[ImGuiKey_Enter] = down;
+        gui_.frame(draw_);
+    }
+    EXPECT_TRUE(net_.log.empty()) << net_.log.front();
+    EXPECT_EQ(m_->network_settings_request, 1) << "the dialog stays";
+    EXPECT_NE(access((dir + "/saves/netplay/network settings").c_str(), F_OK), 0);
+
+    // The same Enter with a server typed saves it: the key reached the field.
+    std::snprintf(m_->lobby_url, sizeof m_->lobby_url, "%s", "wss://typed.example");
+    ASSERT_TRUE(gui_.click("##lobby_server_url", draw_));
+    for (bool down : {true, false}) {
+        io.KeysDown[ImGuiKey_Enter] = down;
+        gui_.frame(draw_);
+    }
+    EXPECT_EQ(net_.log, (std::vector<std::string>{"set_lobby_url wss://typed.example", "connect"}));
+    g_data_dir.clear();
+}
+
 int commit_queued(void*, const char*) { return 1; }
 
 // The built-in browser's dialog is an application dialog: none is drawn while the launch commit runs.

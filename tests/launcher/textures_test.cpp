@@ -3,6 +3,9 @@
 
 #include <GL/gl.h>
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -76,6 +79,32 @@ TEST_F(LauncherTextures, WindowIconSurface) {
     EXPECT_FALSE(launcher_window_icon_set(platform_.window, fifo.c_str()));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "[launcher] window icon " + fifo + " could not be read; the default icon stays\n");
+}
+
+// The icon reaches the window: X holds it as _NET_WM_ICON, width, height and one ARGB word per pixel.
+TEST_F(LauncherTextures, WindowIconReachesTheWindow) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(platform_.window, &info) || info.subsystem != SDL_SYSWM_X11)
+        GTEST_SKIP() << "the window is not an X11 window (driver " << SDL_GetCurrentVideoDriver() << ")";
+    std::vector<Rgba> px = {{200, 100, 50, 255}, {1, 2, 3, 128}};
+    ASSERT_TRUE(launcher_window_icon_set(platform_.window, write("icon.tga", make_tga(2, 1, 32, px)).c_str()));
+    Display* d = info.info.x11.display;
+    XSync(d, False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(d, info.info.x11.window, XInternAtom(d, "_NET_WM_ICON", False), 0, 64, False,
+                                 XA_CARDINAL, &type, &format, &n, &after, &data),
+              Success);
+    std::vector<unsigned long> words;
+    if (data && format == 32) {
+        const long* w = reinterpret_cast<const long*>(data);  // Xlib hands 32-bit items as longs
+        for (unsigned long i = 0; i < n; ++i) words.push_back(static_cast<unsigned long>(w[i]) & 0xFFFFFFFFul);
+    }
+    if (data) XFree(data);
+    EXPECT_EQ(words, (std::vector<unsigned long>{2, 1, 0xFFC86432ul, 0x80010203ul}));
 }
 
 TEST_F(LauncherTextures, ColourKeyWithinItsTolerance) {

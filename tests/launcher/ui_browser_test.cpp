@@ -88,6 +88,12 @@ protected:
         ShimRect r;
         return shim_item_rect(name, &r);
     }
+    void press_escape() {
+        ImGui::GetIO().KeysDown[ImGuiKey_Escape] = true;
+        gui_.frame(draw_);
+        ImGui::GetIO().KeysDown[ImGuiKey_Escape] = false;
+        gui_.frame(draw_);
+    }
 
     LauncherTheme theme_{};
     HeadlessGui gui_{900, 860};
@@ -214,6 +220,29 @@ TEST_F(Browser, FolderBoxEnterAndListingFailures) {
         gui_.frame(draw_);
         EXPECT_EQ(g_picker.message[0], '\0');
         chmod((dir_ + "/locked").c_str(), 0755);
+    }
+}
+
+// Escape ends every kind of pick as Cancel does, with the name box in use or not.
+TEST_F(Browser, EscapeCancelsLikeTheButton) {
+    files({"a.bin"});
+    for (int kind : {kPickOpen, kPickSave, kPickFolder, kPickMany}) {
+        for (bool typing : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << (typing ? ", typing a name" : ""));
+            picked_.clear();
+            many_.clear();
+            open(kind, {"*.bin"});
+            if (typing && kind != kPickFolder && kind != kPickMany) type("##builtin_picker_selected", "b.bin");
+            press_escape();
+            EXPECT_FALSE(g_picker.open);
+            if (kind == kPickMany) {
+                ASSERT_EQ(many_.size(), 1u);
+                EXPECT_TRUE(many_[0].empty());
+            } else {
+                EXPECT_EQ(picked_, std::vector<std::string>{"(null)"});
+            }
+            EXPECT_FALSE(drawn("Cancel"));
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "launcher/binding/bind_files.h"
 #include "launcher/binding/binds.h"
@@ -131,6 +132,11 @@ TEST_F(Players, StatusDotAndTextShareTheConfigureRow) {
         EXPECT_FLOAT_EQ(dot.y, configure.y + (32 - fs) * 0.5f);
         EXPECT_FLOAT_EQ(text.x, dot.x + 10 + 8);
         EXPECT_GT(dot.x, configure.x + configure.w) << "after the button";
+        // Where the glyphs land, not only the item's box: the text is drawn by hand.
+        float x = 0, top = 0;
+        ASSERT_TRUE(headless_text_at(source ? "connected" : "not assigned", &x, &top));
+        EXPECT_NEAR(top, dot.y, 1.0f) << "drawn on the dot's line (glyphs stand on whole pixels)";
+        EXPECT_NEAR(x, text.x, 1.0f) << "drawn in its box";
     }
 }
 
@@ -326,6 +332,39 @@ TEST_F(Players, ThirteenTypesGiveTwelveButtonsOf44) {
     frame(572 + 2 * pad);
     for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(rect(labels[i]).w, 44) << i;
     EXPECT_FALSE(drawn("T12"));
+}
+
+// Clicking the type whose picture the host has draws that picture in the panel, and back.
+TEST_F(Players, ChoosingATypeDrawsItsPicture) {
+    static const FixedControllerType types[] = {{0, 0x3, 0, "3-Button", nullptr, nullptr},
+                                                {1, 0x3, 0, "6-Button", nullptr, "pad6.tga"}};
+    open(genesis_desc(), [](LauncherModel* m) {
+        m->fixed_types = types;
+        m->fixed_type_count = 2;
+    });
+    const LauncherTexture saved_pad = g_pad;
+    g_pad = {11, 64, 32};
+    g_type_art[1] = {22, 64, 32};
+    auto drawn_texture = [] {
+        std::vector<uintptr_t> ids;
+        const ImDrawData* d = ImGui::GetDrawData();
+        for (int i = 0; d && i < d->CmdListsCount; ++i)
+            for (const ImDrawCmd& c : d->CmdLists[i]->CmdBuffer)
+                if (c.ElemCount && (uintptr_t(c.TextureId) == 11 || uintptr_t(c.TextureId) == 22))
+                    ids.push_back(uintptr_t(c.TextureId));
+        return ids;
+    };
+    frame();
+    EXPECT_EQ(drawn_texture(), std::vector<uintptr_t>{11});
+    ASSERT_TRUE(click("6-Button"));
+    EXPECT_EQ(m_->settings.port_type[0], 1);
+    frame();
+    EXPECT_EQ(drawn_texture(), std::vector<uintptr_t>{22}) << "the host's 6-Button picture";
+    ASSERT_TRUE(click("3-Button"));
+    frame();
+    EXPECT_EQ(drawn_texture(), std::vector<uintptr_t>{11});
+    g_type_art[1] = {};
+    g_pad = saved_pad;
 }
 
 TEST_F(Players, HostTypePictureOfThePlayersTypeReplacesThePad) {

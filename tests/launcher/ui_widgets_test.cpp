@@ -81,6 +81,39 @@ TEST_F(Widgets, TooltipWaitsForItsDelayAlsoOverADisabledButton) {
     }
 }
 
+// A tooltip of any length stands inside the display, wherever the pointer is: its text wraps to a
+// width the display has room for.
+TEST_F(Widgets, TooltipsStayInsideTheDisplay) {
+    const std::string longest(600, 'w'), words = [] {
+        std::string t;
+        for (int i = 0; i < 60; ++i) t += "feedback ";
+        return t;
+    }();
+    for (float width : {1100.0f, 640.0f, 300.0f}) {
+        for (const std::string* text : {&words, &longest}) {
+            for (float x : {12.0f, width / 2, width - 12}) {
+                SCOPED_TRACE(testing::Message() << "display " << width << ", pointer " << x << ", text " << text->size());
+                HeadlessGui gui(width, 600);
+                auto draw = [&] {
+                    ImGui::SetNextWindowPos(ImVec2(0, 0));
+                    ImGui::SetNextWindowSize(ImVec2(width, 600));
+                    ImGui::Begin("##w", nullptr, ImGuiWindowFlags_NoDecoration);
+                    ImGui::Button("Target", ImVec2(-1, 40));
+                    if (ImGui::IsItemHovered()) shim_set_tooltip("%s %s", "Enable", text->c_str());
+                    ImGui::End();
+                };
+                gui.pointer(x, 20);
+                for (int i = 0; i < 3; ++i) gui.frame(draw);
+                ImGuiWindow* tip = ImGui::FindWindowByName("##Tooltip_00");
+                ASSERT_TRUE(tip && tip->Active);
+                EXPECT_GE(tip->Pos.x, 0.0f);
+                EXPECT_LE(tip->Pos.x + tip->Size.x, width);
+                EXPECT_GT(tip->Size.y, ImGui::GetFontSize() * 2) << "wrapped";
+            }
+        }
+    }
+}
+
 TEST_F(Widgets, OnePadPressCountsOnceInItsFrame) {
     shim_note_pad_down(6);
     int counts[2] = {};

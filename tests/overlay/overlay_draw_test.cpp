@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,15 +34,16 @@ OverlayColors colours() {
     return c;
 }
 
-// Reads n characters of the 5x7 font drawn in one colour at (x, y), scale 1; '~' for an unknown cell.
-std::string read_text(const Picture& p, int x, int y, uint32_t rgb, int n) {
+// Reads n characters of the 5x7 font drawn in one colour at (x, y) at scale s; '~' for an unknown
+// cell.
+std::string read_text(const Picture& p, int x, int y, uint32_t rgb, int n, int s = 1) {
     std::string out;
     for (int k = 0; k < n; ++k) {
         uint8_t rows[7] = {};
         for (int r = 0; r < 7; ++r)
             for (int c = 0; c < 5; ++c) {
-                const int px = x + 6 * k + c;
-                if (px >= 0 && px < p.w && p.at(px, y + r) == (0xFF000000u | rgb)) rows[r] |= 1u << (4 - c);
+                const int px = x + (6 * k + c) * s, py = y + r * s;
+                if (px >= 0 && px < p.w && py < p.h && p.at(px, py) == (0xFF000000u | rgb)) rows[r] |= 1u << (4 - c);
             }
         char found = '~';
         for (int code = 32; code < 96 && found == '~'; ++code)
@@ -253,7 +255,8 @@ TEST_F(OverlayDraw, HintLineAndRowValues) {
     Picture p(320, 224);
     vantor_runtime_ui_render_argb8888(ui, p.px.data(), p.w, p.h, p.pitch);
     const OverlayColors c = colours();
-    EXPECT_EQ(read_text(p, 46, 193, c.text_muted, 40), "UP/DOWN SELECT  LEFT/RIGHT CHANGE  ENT  ");
+    EXPECT_EQ(read_text(p, 46, 193, c.text_muted, 38), "UP/DOWN SELECT  LEFT/RIGHT CHANGE     ");
+    EXPECT_EQ(read_text(p, 46, 201, c.text_muted, 38), "ENTER ACCEPT                          ") << "wrapped";
     EXPECT_EQ(read_text(p, 46, 38, c.text, 7), "DISPLAY");
     EXPECT_EQ(read_text(p, 46, 38 + 15, c.text_muted, 8), "GRAPHICS");
 
@@ -265,6 +268,143 @@ TEST_F(OverlayDraw, HintLineAndRowValues) {
     EXPECT_EQ(read_text(q, 46, 53, c.text_muted, 16), "UNFILTERED AUDIO");
     EXPECT_EQ(read_text(q, 274 - 18, 53, c.text_muted, 3), "OFF");
     EXPECT_EQ(read_text(q, 46, 193, c.text_muted, 29), "SET THE IN-GAME MIXER VOLUME.");
+}
+
+// A text as the font draws it: capitals, a character without a glyph as the fallback's first code,
+// runs of spaces as one.
+std::string as_drawn(const std::string& text) {
+    std::string out;
+    for (const char ch : text) {
+        const unsigned char u = static_cast<unsigned char>(ch);
+        if (u >= 128) continue;
+        char shown = ' ';
+        for (int code = 32; code < 96; ++code)
+            if (!std::memcmp(overlay_glyph(static_cast<unsigned char>(code)), overlay_glyph(u), 7)) {
+                shown = static_cast<char>(code);
+                break;
+            }
+        if (shown == ' ' && (out.empty() || out.back() == ' ')) continue;
+        out += shown;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+// Every text of the open menu is drawn whole inside its box on every page, for every current row
+// and at every window scale: the row's label and value, and the footer's hint over its lines.
+TEST_F(OverlayDraw, EveryTextFitsItsBoxAtEveryScale) {
+    const OverlayColors col = colours();
+    int checked = 0;
+    auto check = [&](const char* where) {
+        const vantor_runtime_ui_item* item = nullptr;
+        const char* name = nullptr;
+        size_t name_len = 0;
+        std::string label, value, hint = "UP/DOWN SELECT  LEFT/RIGHT CHANGE  ENTER ACCEPT";
+        bool enabled = true;
+        if (!ui->in_page) {
+            label = ui->page_names[ui->page];
+            value = ">";
+        } else {
+            ASSERT_TRUE(page_walk(ui, ui->row, &item, &name, &name_len));
+            if (!item) {
+                label.assign(name, name_len);
+                value = ">";
+                hint = "ENTER OPEN  ESC BACK";
+            } else {
+                label = item->label ? item->label : "";
+                char v[kUiValueSize];
+                if (item->kind == kUiAction) std::snprintf(v, sizeof v, ">");
+                else item_value(ui->user, ui->get, item, v);
+                value = v;
+                enabled = vantor_runtime_ui_item_enabled(ui, item);
+                if (item->description && item->description[0]) hint = item->description;
+            }
+        }
+        for (int s = 1; s <= 8; ++s) {
+            SCOPED_TRACE(testing::Message() << where << " / " << label << " at scale " << s);
+            Picture p(320 * s, 224 * s);
+            vantor_runtime_ui_render_argb8888(ui, p.px.data(), p.w, p.h, p.pitch);
+            const runtime_layout_rec l = runtime_layout(ui, p.w, p.h);
+            const int L = l.panel_x + 8 * s, R = l.panel_x + l.panel_w - 8 * s;
+            const size_t current = ui->in_page ? ui->row : ui->page;
+            const int y = l.header + static_cast<int>(current - l.first_visible) * l.row_height;
+            const uint32_t label_col = enabled ? col.text : col.text_muted;
+            EXPECT_EQ(read_text(p, L, y, label_col, int(label.size()), s), as_drawn(label)) << "the label";
+            const int vw = overlay_text_width(value.c_str(), s);
+            const int vx = !ui->in_page || !item ? R - 5 * s : R - vw;
+            EXPECT_EQ(read_text(p, vx, y, enabled ? col.accent2 : label_col, int(value.size()), s), as_drawn(value))
+                << "the value";
+            EXPECT_LE(L + overlay_text_width(label.c_str(), s) + 8 * s, vx) << "label and value apart";
+            std::string footer;
+            const int chars = overlay_line_chars(R - L, s);
+            for (int i = 0; i < kOverlayWrapLines; ++i) {
+                const std::string line = trimmed(read_text(p, L, l.list_bottom + 3 * s + 8 * s * i, col.text_muted, chars, s));
+                if (line.empty()) continue;
+                if (!footer.empty()) footer += ' ';
+                footer += line;
+            }
+            EXPECT_EQ(as_drawn(footer), as_drawn(hint)) << "the hint, whole";
+            for (int yy = l.list_bottom; yy < l.panel_y + l.panel_h; ++yy)
+                for (int x = R; x < l.panel_x + l.panel_w; ++x)
+                    ASSERT_NE(p.at(x, yy), 0xFF000000u | col.text_muted) << "footer text past its box at " << x << "," << yy;
+            ++checked;
+        }
+    };
+    std::function<void(const char*)> walk = [&](const char* where) {
+        const size_t n = page_walk(ui, SIZE_MAX, nullptr, nullptr, nullptr);
+        for (size_t r = 0; r < n; ++r) {
+            ui->row = r;
+            check(where);
+            const vantor_runtime_ui_item* item = nullptr;
+            page_walk(ui, r, &item, nullptr, nullptr);
+            if (item) continue;
+            vantor_runtime_ui_enter_folder(ui, r);
+            walk(ui->sub_path);
+            vantor_runtime_ui_handle_input(ui, kUiBack, 1, 0);
+            ui->row = r;
+        }
+    };
+    for (size_t page = 0; page < ui->page_count; ++page) {
+        ui->in_page = 0;
+        ui->page = page;
+        check("the list of pages");
+        vantor_runtime_ui_handle_input(ui, kUiAccept, 1, 0);
+        ASSERT_TRUE(ui->in_page);
+        walk(ui->page_names[page]);
+    }
+    EXPECT_GT(checked, 8 * 12);
+}
+
+// The footer's lines break at spaces and mark what they cannot hold.
+TEST_F(OverlayDraw, WrappedLines) {
+    struct Case {
+        const char* text;
+        int chars;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"UP/DOWN SELECT  LEFT/RIGHT CHANGE  ENTER ACCEPT", 38, {"UP/DOWN SELECT  LEFT/RIGHT CHANGE", "ENTER ACCEPT"}},
+        {"SHORT", 38, {"SHORT"}},
+        {"  LEADING AND TRAILING  ", 38, {"LEADING AND TRAILING"}},
+        {"ABCDEFGHIJ KL", 6, {"ABCDEF", "GHIJ", "KL"}},
+        {"ONE TWO THREE FOUR FIVE", 9, {"ONE TWO", "THREE", "FOUR FIVE"}},
+        {"ONE TWO THREE FOUR FIVE SIX", 9, {"ONE TWO", "THREE", "FOUR..."}},
+        {"ONE TWO THREE ABCDEFGHIJK", 9, {"ONE TWO", "THREE", "ABCDEF..."}},
+        {"", 38, {}},
+    };
+    for (const Case& c : cases) {
+        char lines[kOverlayWrapLines][kOverlayLineMax];
+        const int n = overlay_wrap_text(c.text, c.chars, lines);
+        EXPECT_EQ(std::vector<std::string>(lines, lines + n), c.lines) << c.text;
+    }
+    EXPECT_EQ(overlay_line_chars(228, 1), 38);
+    EXPECT_EQ(overlay_line_chars(227, 1), 38);
+    EXPECT_EQ(overlay_line_chars(226, 1), 37);
+    EXPECT_EQ(overlay_line_chars(456, 2), 38);
 }
 
 TEST_F(OverlayDraw, ItemValueTexts) {
@@ -309,10 +449,12 @@ TEST_F(OverlayDraw, StatusLineCountsDownPerDrawAndMayPassThePanel) {
     vantor_runtime_ui_render_argb8888(ui, q.px.data(), q.w, q.h, q.pitch);
     const OverlayColors c = colours();
     EXPECT_EQ(read_text(q, 274 - 24, 206, c.accent2, 4), "DONE") << "shown on the 90th drawn frame";
+    EXPECT_EQ(read_text(q, 46, 193, c.text_muted, 7), "       ") << "the status has the footer to itself";
     EXPECT_EQ(ui->status_timer, 0);
     Picture r(320, 224);
     vantor_runtime_ui_render_argb8888(ui, r.px.data(), r.w, r.h, r.pitch);
     EXPECT_EQ(read_text(r, 274 - 24, 206, c.accent2, 4), "    ") << "gone after 90";
+    EXPECT_EQ(read_text(r, 46, 193, c.text_muted, 7), "UP/DOWN") << "and the hint is back";
 
     // 47 characters: 282 pixels from x = -8, clipped only by the picture's edge.
     vantor_runtime_ui_set_status(ui, std::string(47, 'M').c_str(), 5);

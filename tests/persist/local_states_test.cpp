@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "persist/bitmap_font.h"
 #include "persist/local_states.h"
 #include "persist/rb_state.h"
 #include "persist/rbe_snap_ring.h"
@@ -272,6 +273,45 @@ TEST_F(LocalStatesCart, SavedOnlyWithItsThumbnail) {
     EXPECT_NE(err.find("[SAVE] failed while writing " + thumb + "\n"), std::string::npos) << err;
     EXPECT_EQ(s_browser_mode, kBrowserSlots) << "the screen stays open";
     rmdir(thumb.c_str());
+}
+
+// How often a font character stands in the panel at scale 1: its set pixels one colour, its clear
+// pixels any other.
+int glyph_count(const std::vector<uint32_t>& px, char c) {
+    const uint8_t* g = k_bitmap_font[c - ' '];
+    int n = 0;
+    for (int y = 0; y + 8 <= 448; ++y)
+        for (int x = 0; x + 8 <= 640; ++x) {
+            int first = 0;
+            while (!(g[first / 8] >> (first % 8) & 1)) ++first;
+            const uint32_t colour = px[size_t(y + first / 8) * 640 + size_t(x + first % 8)];
+            bool match = true;
+            for (int i = 0; i < 64 && match; ++i)
+                match = (px[size_t(y + i / 8) * 640 + size_t(x + i % 8)] == colour) == bool(g[i / 8] >> (i % 8) & 1);
+            n += match;
+        }
+    return n;
+}
+
+// Every text of both screens is in the font: no character comes out as its '?', and the
+// separators are drawn.
+TEST_F(LocalStatesCart, ScreensDrawOnlyCharactersTheFontHas) {
+    std::vector<uint32_t> px(640 * 448);
+    refresh_slots();
+    s_browser_mode = kBrowserSlots;
+    s_selected = 0;
+    local_states_draw_panel(px.data());
+    EXPECT_EQ(glyph_count(px, '?'), 0) << "SAVE STATES";
+    EXPECT_EQ(glyph_count(px, '/'), 3) << "SAVE STATES";
+    s_browser_mode = kBrowserNone;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(genesis_local_states_setup(10, 6), 1);
+    present(18);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(genesis_local_states_open_rewind(), 1);
+    local_states_draw_panel(px.data());
+    EXPECT_EQ(glyph_count(px, '?'), 0) << "REWIND";
+    EXPECT_EQ(glyph_count(px, '/'), 2) << "REWIND";
     s_browser_mode = kBrowserNone;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "machine/gvdp.h"
 #include "video/vdp_render.h"
@@ -56,6 +57,35 @@ void window_split(VdpState* vdp) {
     vdp->reg[18] = 0x05;  // and over the top 40 lines
 }
 
+uint64_t fnv(uint64_t h, const uint8_t* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+// The scene's 224 rows through the renderer and through the sinks into the frame buffer, hashed.
+struct SceneHashes {
+    uint64_t rows = 1469598103934665603ull, frame = 0;
+    bool operator==(const SceneHashes& o) const { return rows == o.rows && frame == o.frame; }
+};
+
+SceneHashes scene_hashes(bool reference) {
+    g_video_reference_paths = reference;
+    SceneHashes h;
+    uint8_t row[kRowMaxWidth];
+    const int width = (g_machine.vdp.reg[12] & 0x81) ? 320 : 256;
+    for (int y = 0; y < 224; ++y) {
+        std::memset(row, 0xAA, sizeof row);
+        gvdp_render_scanline(&g_machine.vdp, y, row);
+        h.rows = fnv(h.rows, row, size_t(width));
+    }
+    for (int y = 0; y < 224; ++y) native_row_emit(genesis_indexed_sink_adapter, &s_direct_pixels, nullptr, &g_machine, y);
+    h.frame = framebuf_active_hash();
+    g_video_reference_paths = 0;
+    return h;
+}
+
+// Each scene is timed on the picture the renderer's per-byte paths give for it: the rows and the
+// frame buffer hash the same both ways, and no two scenes draw the same picture.
 TEST(VdpRenderBenchmark, NanosecondsPerRow) {
     struct Scene {
         const char* name;
@@ -66,9 +96,15 @@ TEST(VdpRenderBenchmark, NanosecondsPerRow) {
                   {"window split", window_split}};
     constexpr int kFrames = 300;
     uint8_t row[kRowMaxWidth];
+    std::vector<SceneHashes> pictures;
     for (const Scene& s : scenes) {
         s.build(&g_machine.vdp);
         gvdp_vram_stamp_all();  // the scene was written past the tracked paths
+        const SceneHashes fast = scene_hashes(false), reference = scene_hashes(true);
+        EXPECT_TRUE(fast == reference) << s.name << ": rows " << std::hex << fast.rows << " / " << reference.rows
+                                       << ", frame " << fast.frame << " / " << reference.frame;
+        for (const SceneHashes& other : pictures) EXPECT_FALSE(other == fast) << s.name << " drew an earlier scene";
+        pictures.push_back(fast);
         auto t0 = std::chrono::steady_clock::now();
         for (int f = 0; f < kFrames; ++f)
             for (int y = 0; y < 224; ++y) gvdp_render_scanline(&g_machine.vdp, y, row);

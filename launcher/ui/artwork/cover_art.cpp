@@ -197,7 +197,7 @@ void draw_cover_buttons(LauncherModel* m, const LauncherTheme* t, ImVec2 box_pos
     draw_fetch_icon(dl, a, icon);
     if (pressed) start_job(m);
     if (shim_item_hovered_for(kHoverDelayShort)) {
-        ImGui::SetTooltip("%s", !folder ? "The game folder is not known, so a cover cannot be saved."
+        shim_set_tooltip("%s", !folder ? "The game folder is not known, so a cover cannot be saved."
                                 : g_cover_tool == 1 ? "Downloads this game's cover and saves it in the\ngame folder "
                                                       "(launcher-cover.jpg)."
                                                     : "This system has no curl to fetch the cover with.");

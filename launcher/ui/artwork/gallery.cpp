@@ -157,7 +157,7 @@ void draw_artwork_gallery(LauncherModel* m, float box_h, float box_w) {
         ImGui::OpenPopup("Cover gallery");
     }
     shim_publish("##enlarge_cover");
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", "Click to enlarge");
+    if (ImGui::IsItemHovered()) shim_set_tooltip("%s", "Click to enlarge");
     const float y1 = ImGui::GetCursorPosY();
     if (arrows) {
         ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + box_h / 2));

@@ -175,7 +175,7 @@ void draw_window(LauncherModel* m) {
         const std::string shown = fit(notice, ImGui::GetContentRegionAvail().x);
         ImGui::TextUnformatted(shown.c_str());
         shim_publish("##card_notice");
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", notice.c_str());
+        if (ImGui::IsItemHovered()) shim_set_tooltip("%s", notice.c_str());
     }
     if (details) draw_details();
     dialogs();

@@ -105,7 +105,7 @@ void draw_block_map(const cardview::View& v) {
         dl->AddRectFilled(p, ImVec2(p.x + cell, p.y + cell), used ? kUsedBlock : ImGui::GetColorU32(ImGuiCol_FrameBg),
                           3.0f);
         ImGui::Dummy(ImVec2(cell, cell));
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("Block %d: %s", n + 1, used ? "Used" : "Free / deleted");
+        if (ImGui::IsItemHovered()) shim_set_tooltip("Block %d: %s", n + 1, used ? "Used" : "Free / deleted");
     }
 }
 
@@ -267,7 +267,7 @@ void pane(LauncherModel* m, int card, ImVec2 size) {
     const std::string name = v.path.empty() ? std::string("No card selected") : v.path.filename().string();
     ImGui::TextUnformatted(fit(name, ImGui::GetContentRegionAvail().x).c_str());
     shim_publish(named("##card_file", card).c_str());
-    if (!v.path.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", v.path.string().c_str());
+    if (!v.path.empty() && ImGui::IsItemHovered()) shim_set_tooltip("%s", v.path.string().c_str());
     toolbar(m, card);
     draw_state(m, card);
     ImGui::EndChild();

@@ -227,7 +227,7 @@ void draw_host_card_slot(LauncherModel* m, const LauncherTheme* t, int s) {
         std::snprintf(line, sizeof line, "%s", d && d->empty_text && *d->empty_text ? d->empty_text : "No card");
     }
     ImGui::TextWrapped("%s", line);
-    if (path[0] && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", path);
+    if (path[0] && ImGui::IsItemHovered()) shim_set_tooltip("%s", path);
     if (m->host_card_inspected[s]) {
         if (info.total_blocks > 0) {
             ImGui::PushStyleColor(ImGuiCol_PlotHistogram, ui_vec(t->accent));

@@ -393,7 +393,7 @@ void pad_mode_combo(LauncherModel* m, int p, float w) {
     shim_publish("##padtype");
     ImGui::EndDisabled();
     if (single && current >= 0 && current < n && items[0].help && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-        ImGui::SetTooltip("%s", items[0].help);
+        shim_set_tooltip("%s", items[0].help);
 }
 
 void settings_pad_label(int32_t code, char* out, size_t size) {

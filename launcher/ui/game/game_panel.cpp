@@ -46,6 +46,12 @@ bool dlc_offered(const LauncherModel* m) { return m->host_jobs && m->host_jobs->
 
 bool has_password(const LauncherModel* m) { return m->password_text_path || m->password_save_path; }
 
+// The host's region is the region of the image it expects: an image the checks did not take for
+// that one has no region to show.
+bool region_describes_image(const LauncherModel* m) {
+    return !m->rom_loaded || m->rom_state == kVerdictVerified || m->rom_state == kVerdictNotVerified;
+}
+
 // The verdict text by state alone, as the panel and the copied details word it.
 void verdict_text(const LauncherModel* m, char out[64]) {
     const char* n = noun_of(m);
@@ -508,7 +514,8 @@ void draw_game_panel(LauncherModel* m, const LauncherTheme* theme, bool fill) {
     if (ImGui::BeginTable("meta", 2, ImGuiTableFlags_SizingStretchProp)) {
         ImGui::TableSetupColumn("key", ImGuiTableColumnFlags_WidthFixed, 76);
         ImGui::TableSetupColumn("value", ImGuiTableColumnFlags_WidthStretch);
-        if (!disc && m->region && m->region[0]) kv_row("Region", m->region, &t, false, false, nullptr);
+        if (!disc && m->region && m->region[0] && region_describes_image(m))
+            kv_row("Region", m->region, &t, false, false, nullptr);
         kv_row("File", m->rom_name[0] ? m->rom_name : "(none)", &t, false, false, nullptr);
         ImGui::EndTable();
     }

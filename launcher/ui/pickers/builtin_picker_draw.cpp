@@ -206,6 +206,14 @@ void draw_single_buttons(const LauncherTheme& t, bool popup) {
 
 void draw_builtin_rom_picker_contents(LauncherModel*, const LauncherTheme* theme, bool hosted_in_popup) {
     const LauncherTheme& t = *theme;
+    // Escape is Cancel, from the name box too: it ends the pick before anything of it is drawn.
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+        if (g_picker.kind == kPickMany)
+            finish_many(hosted_in_popup, {});
+        else
+            finish(hosted_in_popup, nullptr);
+        return;
+    }
     ImGui::TextColored(ui_vec(t.accent), "%s", g_picker.title);
     if (g_picker.kind != kPickMany)
         ImGui::TextColored(ui_vec(t.text_muted), "%s", "Built-in browser (no desktop file-picker service required)");

@@ -233,7 +233,7 @@ void renderer_row(LauncherModel* m, const LauncherTheme* t) {
         ImGui::EndCombo();
     }
     shim_publish("##renderer");
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", launcher_model_renderer_label(m));
+    if (ImGui::IsItemHovered()) shim_set_tooltip("%s", launcher_model_renderer_label(m));
     if (m->renderer_note && *m->renderer_note) ImGui::TextColored(ui_vec(t->text_muted), "%s", m->renderer_note);
 }
 
@@ -298,7 +298,7 @@ void hd_row(LauncherModel* m, const LauncherTheme* t, bool full) {
         elide_left(name, ImGui::GetContentRegionAvail().x, shown, sizeof shown);
         ImGui::AlignTextToFramePadding();
         ImGui::TextColored(ui_vec(t->text_muted), "%s", shown);
-        if (n && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", dir);
+        if (n && ImGui::IsItemHovered()) shim_set_tooltip("%s", dir);
         return;
     }
     const float avail = ImGui::GetContentRegionAvail().x;

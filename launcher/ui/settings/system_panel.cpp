@@ -44,7 +44,7 @@ void value_then_button(const LauncherTheme* t, const char* value, bool set, floa
     ImGui::AlignTextToFramePadding();
     ImGui::TextColored(ui_vec(set ? t->text : t->text_muted), "%s", shown);
     shim_publish("##system_value");
-    if (set && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", value);
+    if (set && ImGui::IsItemHovered()) shim_set_tooltip("%s", value);
     ImGui::SameLine();
     ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x - bw));
 }
