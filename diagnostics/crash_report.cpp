@@ -9,6 +9,7 @@
 #include <string>
 
 #include "machine/machine.h"
+#include "persist/outside_file.h"
 
 CrashSymbol* s_symbols = nullptr;
 int s_symbol_count = 0;
@@ -20,6 +21,7 @@ int s_symbol_capacity = 0;
 std::string s_log_path;
 
 constexpr char kSymbolFile[] = "annotations_from_disasm.csv";
+constexpr uint64_t kSymbolFileMax = 64u << 20;  // far above the largest listing a disassembler writes
 constexpr char kLogFile[] = "last_error.log";
 constexpr int kNameWindow = 512;            // an address this far past a symbol is named after it
 constexpr int kStackWalkBytes = 256;
@@ -128,8 +130,12 @@ void crash_report_load_symbols(const char* rom_path) {
     const char* cut = std::max(slash, back);
     if (cut) std::snprintf(path, sizeof path, "%.*s%s", static_cast<int>(cut - rom_path + 1), rom_path, kSymbolFile);
     else std::snprintf(path, sizeof path, "%s", kSymbolFile);
-    FILE* f = std::fopen(path, "r");
-    if (!f) return;
+    std::string why;
+    FILE* f = outside_file_stream(path, kSymbolFileMax, &why);
+    if (!f) {
+        if (!outside_file_absent(errno)) std::fprintf(stderr, "[crash_report] %s; no symbols loaded\n", why.c_str());
+        return;
+    }
     free_symbols();
     char line[512];
     while (std::fgets(line, sizeof line, f)) {

@@ -135,6 +135,11 @@ void load_one(int row) {
     EvidenceHeader h;
     remove_dead_temporaries(path);
     read_file(path, f, &h);
+    if (h.refused) {
+        f.blocked = 1;
+        start_fresh(f);
+        return;
+    }
     if (h.present && h.too_large) {
         if (rename_noreplace(path, prev))
             std::fprintf(stderr, "[evidence] %s.toml: larger than 16 MiB; moved it to %s.prev.toml as damaged\n", f.base,

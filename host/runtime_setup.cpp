@@ -18,7 +18,9 @@
 #include "machine/machine_reset.h"
 #include "mods/preloaded_catalog.h"
 #include "mods/vmod_sha256.h"
+#include "persist/atomic_file.h"
 #include "persist/feedback_replay.h"
+#include "persist/outside_file.h"
 #include "persist/runner_sram.h"
 #include "persist/runner_state.h"
 #include "settings/host_paths.h"
@@ -40,6 +42,7 @@ int g_replay_diagnostics_off;
 namespace {
 
 constexpr size_t kDebugLineMax = 255;
+constexpr uint64_t kDebugIniMax = 1u << 20;  // a few keys; anything larger is not this file
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 constexpr uint32_t kYmMasterClock = 7670453;   // 68000 clock feeding the YM2612
 constexpr uint32_t kYmDefaultPrescaler = 6;
@@ -217,8 +220,12 @@ int debug_ini_parse_line(const char* line, DebugIni* d) {
 }
 
 int debug_ini_read(const char* path, DebugIni* d) {
-    FILE* f = std::fopen(path, "r");
-    if (!f) return 0;
+    std::string why;
+    FILE* f = outside_file_stream(path, kDebugIniMax, &why);
+    if (!f) {
+        if (!outside_file_absent(errno)) std::fprintf(stderr, "[debug.ini] %s; not read\n", why.c_str());
+        return 0;
+    }
     d->present = 1;
     char piece[kDebugLineMax + 1];
     while (std::fgets(piece, sizeof piece, f)) debug_ini_parse_line(piece, d);
@@ -303,7 +310,7 @@ int runtime_setup(std::vector<uint8_t>& image, const std::string& rom_path, cons
     if (!opts.wav.empty()) {
         g_runtime.wav_open = audio_wav_start(opts.wav.c_str()) == 0;
         if (!g_runtime.wav_open) {
-            std::fprintf(stderr, "[WAV] failed to open %s\n", opts.wav.c_str());
+            std::fprintf(stderr, "[WAV] %s\n", vantor_atomic_file_why());
             if (automation) return 2;
         }
     }

@@ -1,7 +1,11 @@
 // Atomic file store: a file is replaced through a temporary name and a rename (replace), published by
 // a hard link that never replaces an existing file (create), or written in place after an exclusive
 // create. A crash leaves the complete old file or the complete new one. Results: 1 success, 0 failure;
-// nothing is printed.
+// nothing is printed, the failure's line is kept for the caller (vantor_atomic_file_why).
+// A replaced symlink is followed to the file it names, which is replaced in its own folder (the link
+// stays a link). A replaced path that holds something other than a regular file is never replaced:
+// a character device (/dev/null) is written in place, without a temporary; a folder, FIFO, socket or
+// block device is refused.
 #pragma once
 #include <sys/types.h>
 
@@ -25,6 +29,9 @@ vantor_atomic_file* vantor_atomic_file_begin(const char* path, uint64_t capacity
 vantor_atomic_file* vantor_atomic_file_begin_create(const char* path, uint64_t capacity); // mode create, or null
 int vantor_atomic_file_write(vantor_atomic_file* file, const void* data, size_t length);  // at most capacity in all
 int vantor_atomic_file_flush(vantor_atomic_file* file);                                   // buffered bytes to the file
+// The descriptor being written (the temporary, or the device), after the buffered bytes; a writer that
+// seeks back (a header's sizes) writes through it, within no capacity. -1 after a failure.
+int vantor_atomic_file_fd(vantor_atomic_file* file);
 int vantor_atomic_file_commit(vantor_atomic_file* file);  // flush, fsync, close, publish, fsync the folder; frees
 void vantor_atomic_file_abort(vantor_atomic_file* file);  // closes, removes the temporary, frees
 
@@ -36,5 +43,8 @@ int genesis_atomic_file_store(const char* path, const void* data, size_t length)
 int vantor_atomic_file_remove_stale(const char* path); // removes temporaries of path left by dead processes; count
 // The same for every file in folder and in its real subfolders down to depth levels; count removed.
 int vantor_atomic_file_remove_stale_in(const char* folder, int depth);
+// Why the last failed begin, commit or one-shot store on this thread failed: "<path> is a directory",
+// "<path> is not a regular file" or "cannot write <path>: <error>".
+const char* vantor_atomic_file_why();
 const AtomicFileOps& vantor_atomic_file_system_ops();  // the plain system calls
 void vantor_atomic_file_set_ops(const AtomicFileOps* ops); // null: the system calls again

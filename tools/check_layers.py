@@ -14,8 +14,8 @@ Layers, low to high; a file may include its own layer and those below:
 
 Beside the order: mods/ includes neither host/ nor launcher/, launcher/ includes nothing of host/,
 and host/ reaches launcher/ only from the entry that starts it. Every file is stored through the
-atomic store and the image identity is read everywhere, so any layer may include them; they include
-no project header in turn.
+atomic store, read through the checked opener, and the image identity is read everywhere, so any
+layer may include them; they include no project header in turn.
 
 Upward includes the tree still holds are listed in KNOWN; one that is gone must leave the list too.
 Usage: check_layers.py [source root] | --self-test
@@ -36,7 +36,7 @@ LAYERS = [
 RANK = {folder: rank for rank, folders in enumerate(LAYERS) for folder in folders}
 
 # Headers every layer may include; they include no project header.
-LEAVES = {"persist/atomic_file.h", "generated/game_identity.h"}
+LEAVES = {"persist/atomic_file.h", "persist/outside_file.h", "generated/game_identity.h"}
 
 # The one file of host/ that starts the launcher.
 HOST_TO_LAUNCHER = {"host/rom_choice.cpp"}

@@ -6,11 +6,15 @@
 #include <set>
 
 #include "persist/atomic_file.h"
+#include "persist/outside_file.h"
 
 namespace {
 
+constexpr size_t kBindStoreMax = 4u << 20;  // bindings of every device and player fit many times over
+
 // Paths already reported as unreadable, so a failing file is said once, not on every edit.
 std::set<std::string> s_unreadable_said;
+std::set<std::string> s_refusal_said;  // the opener's line, once per path
 
 }  // namespace
 
@@ -21,18 +25,13 @@ const char* bind_store_path(const char* default_name) {
 int ini_read_whole(const char* path, std::string* out) {
     out->clear();
     if (!path || !*path) return 0;
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return errno == ENOENT || errno == ENOTDIR ? 0 : -1;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->append(buf, n);
-    const bool bad = std::ferror(f) != 0;
-    std::fclose(f);
-    if (bad) {
+    std::string why;
+    const int r = outside_file_load(path, kBindStoreMax, out, &why);
+    if (r < 0) {
+        if (s_refusal_said.insert(path).second) std::fprintf(stderr, "[Keybinds] %s\n", why.c_str());
         out->clear();
-        return -1;
     }
-    return 1;
+    return r;
 }
 
 std::vector<std::string> bind_split_lines(const std::string& text) {
