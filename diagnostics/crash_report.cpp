@@ -9,6 +9,7 @@
 #include <string>
 
 #include "machine/machine.h"
+#include "persist/atomic_file.h"
 #include "persist/outside_file.h"
 
 CrashSymbol* s_symbols = nullptr;
@@ -188,13 +189,18 @@ void crash_report_dump_persistent(const char* reason, int address, int is_write,
     crash_report_dump(stderr, reason, address, is_write, frame);
     std::fflush(stderr);
     if (crash_report_pre_exit_hook) crash_report_pre_exit_hook();
-    FILE* f = std::fopen(crash_report_log_path(), "a");
-    if (!f) return;
+    // Appended under the output rule and synced with its folder: the log must outlive the crash.
+    FILE* f = vantor_output_open(crash_report_log_path(), 1);
+    if (!f) {
+        std::fprintf(stderr, "[crash_report] %s\n", vantor_atomic_file_why());
+        return;
+    }
     char stamp[32] = "(no time)";
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     if (localtime_r(&now, &tm)) std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &tm);
     std::fprintf(f, "\n\n========== crash @ %s ==========\n", stamp);
     crash_report_dump(f, reason, address, is_write, frame);
-    std::fclose(f);
+    if (!vantor_output_close(f, crash_report_log_path()))
+        std::fprintf(stderr, "[crash_report] %s\n", vantor_atomic_file_why());
 }

@@ -190,13 +190,15 @@ int write_file_at(const EvidenceFile& f, const std::string& target, const Eviden
 
 int remove_dead_temporaries(const std::string& target) { return vantor_atomic_file_remove_stale(target.c_str()); }
 
+// The move reaches the disk with its folder, so a crash cannot bring the old name back.
 int rename_noreplace(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 1;
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return vantor_atomic_file_sync_folder(to.c_str());
     if (errno != EINVAL && errno != ENOSYS) return 0;
     // Folders without the flag: a hard link refuses an existing name too.
     if (link(from.c_str(), to.c_str()) != 0) return 0;
     unlink(from.c_str());
-    return 1;
+    return vantor_atomic_file_sync_folder(to.c_str());
 }
 
 bool file_exists(const std::string& path) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/frame_loop.h"
+#include "persist/atomic_file.h"
 #include "sound/wav_capture.h"
 #include "video/display_view.h"
 #include "video/png_writer.h"
@@ -24,7 +25,7 @@ int capture_due(const RunOptions& o, uint32_t frame) {
 int capture_write_frame(FrameLoop* L) {
     SDL_Renderer* r = L->host.renderer;
     const char* dir = L->opts->capture_out.c_str();
-    bool ok = false;
+    bool ok = false, refused = false;  // refused: the store's own line says why
     SDL_RenderSetLogicalSize(r, 0, 0);
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(r, &w, &h) == 0 && w >= 1 && h >= 1) {
@@ -33,12 +34,14 @@ int capture_write_frame(FrameLoop* L) {
         std::vector<uint32_t> pixels;
         if (n > 0 && static_cast<size_t>(n) <= kCapturePathMax) {
             pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-            ok = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0 &&
-                 vp_png_write_argb(path, pixels.data(), w, h, w) == 0;
+            ok = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0;
+            refused = ok && vp_png_write_argb(path, pixels.data(), w, h, w) != 0;
+            ok = ok && !refused;
         }
     }
     update_render_logical_size(r);
     if (!ok) {
+        if (refused) std::fprintf(stderr, "[capture] %s\n", vantor_atomic_file_why());
         std::fprintf(stderr, "[capture] failed to write frame %u in %s\n", L->frame, dir);
         L->failure = 1;
         L->running = 0;

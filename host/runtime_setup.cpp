@@ -133,9 +133,9 @@ int setup_mod_identity(std::vector<uint8_t>& image) {
 void setup_yield_log(const RunOptions& opts) {
     if (!opts.yield_log) return;
     const std::string path = runtime_yield_log_path(std::getenv("GENESIS_YIELD_LOG"));
-    g_yield_log_file = std::fopen(path.c_str(), "w");
+    g_yield_log_file = vantor_output_open(path.c_str(), 0);
     if (!g_yield_log_file) {
-        std::fprintf(stderr, "[yield-log] cannot open %s\n", path.c_str());
+        std::fprintf(stderr, "[yield-log] %s\n", vantor_atomic_file_why());
         return;
     }
     std::fputs("# frame cycle_acc v_vblank_count vbla_routine\n", g_yield_log_file);
@@ -187,8 +187,8 @@ void setup_loop(const RunOptions& opts) {
     g_runtime.counter_frequency = SDL_GetPerformanceFrequency();
     frame_pacer_setup(&g_frame_pacer, g_runtime.counter_frequency, g_target_fps);
     if (const char* trace = std::getenv("GENESIS_PRESENT_TRACE"); trace && *trace) {
-        g_runtime.present_trace = std::fopen(trace, "w");
-        if (!g_runtime.present_trace) std::fprintf(stderr, "[present-trace] cannot open %s\n", trace);
+        g_runtime.present_trace = vantor_output_open(trace, 0);
+        if (!g_runtime.present_trace) std::fprintf(stderr, "[present-trace] %s\n", vantor_atomic_file_why());
         if (g_runtime.present_trace) std::fputs("guest_tick,present,phase,interpolated,counter,hash\n", g_runtime.present_trace);
     }
     if (opts.benchmark || opts.measurement) {
@@ -315,9 +315,9 @@ int runtime_setup(std::vector<uint8_t>& image, const std::string& rom_path, cons
         }
     }
     if (!opts.framelog.empty()) {
-        g_runtime.frame_log = std::fopen(opts.framelog.c_str(), "w");
+        g_runtime.frame_log = vantor_output_open(opts.framelog.c_str(), 0);
         if (!g_runtime.frame_log) {
-            std::fprintf(stderr, "[framelog] cannot open %s\n", opts.framelog.c_str());
+            std::fprintf(stderr, "[framelog] %s\n", vantor_atomic_file_why());
             if (automation) return 2;
         }
     }

@@ -142,7 +142,11 @@ void release(vantor_atomic_file* f) {
 }
 
 vantor_atomic_file* begin(const char* path, uint64_t capacity, uint32_t mode) {
-    if (!path || !*path) return nullptr;
+    s_why[0] = '\0';
+    if (!path || !*path) {
+        set_error("(no path)", ENOENT);
+        return nullptr;
+    }
     auto* f = static_cast<vantor_atomic_file*>(std::calloc(1, sizeof(vantor_atomic_file)));
     if (!f) return nullptr;
     f->fd = -1;
@@ -223,7 +227,11 @@ bool sync_stream(const vantor_atomic_file* f) {
 }
 
 int commit(vantor_atomic_file* f) {
-    if (f->failed || !drain(f) || !sync_stream(f)) {
+    if (f->failed) {
+        release(f);  // the failed write kept its line
+        return 0;
+    }
+    if (!drain(f) || !sync_stream(f)) {
         set_error(f->final_path, errno ? errno : EIO);
         release(f);
         return 0;
@@ -287,6 +295,7 @@ vantor_atomic_file* vantor_atomic_file_begin_create(const char* path, uint64_t c
 int vantor_atomic_file_write(vantor_atomic_file* f, const void* data, size_t length) {
     if (!f || f->failed) return 0;
     if ((!data && length) || length > f->capacity - f->written) {
+        set_error(f->final_path, EFBIG);
         f->failed = 1;
         return 0;
     }
@@ -309,6 +318,7 @@ int vantor_atomic_file_write(vantor_atomic_file* f, const void* data, size_t len
         }
     }
     if (!ok) {
+        set_error(f->final_path, errno ? errno : EIO);
         f->failed = 1;
         return 0;
     }
@@ -319,6 +329,7 @@ int vantor_atomic_file_write(vantor_atomic_file* f, const void* data, size_t len
 int vantor_atomic_file_flush(vantor_atomic_file* f) {
     if (!f || f->failed) return 0;
     if (!drain(f)) {
+        set_error(f->final_path, errno ? errno : EIO);
         f->failed = 1;
         return 0;
     }
@@ -422,6 +433,63 @@ int vantor_atomic_file_remove_stale_in(const char* folder, int depth) {
     if (!folder || !*folder) return 0;
     int budget = kSweepEntries;
     return remove_stale_below(folder, depth, &budget);
+}
+
+std::FILE* vantor_output_open(const char* path, int append) {
+    s_why[0] = '\0';
+    std::string final_path;
+    if (!path || !*path || !final_path_for(path, kModeReplace, &final_path)) {
+        set_error(path ? path : "", errno ? errno : ENOENT);
+        return nullptr;
+    }
+    struct stat st{};
+    const bool there = lstat(final_path.c_str(), &st) == 0;
+    const bool device = there && S_ISCHR(st.st_mode);
+    if (there && !S_ISREG(st.st_mode) && !device) {
+        set_why(path, S_ISDIR(st.st_mode) ? " is a directory" : " is not a regular file");
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return nullptr;
+    }
+    // Non-blocking and no link followed, so whatever took the path since the look is refused, not waited on.
+    const int flags = O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC |
+                      (device ? 0 : O_CREAT | (append ? O_APPEND : O_TRUNC));
+    const int fd = ops().open(final_path.c_str(), flags, 0666);
+    if (fd < 0) {
+        set_error(path, errno == ENXIO || errno == ELOOP ? EINVAL : errno);
+        return nullptr;
+    }
+    if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))) {
+        ops().close(fd);
+        set_why(path, " is not a regular file");
+        errno = EINVAL;
+        return nullptr;
+    }
+    const int fl = fcntl(fd, F_GETFL);
+    if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    std::FILE* f = fdopen(fd, append ? "ab" : "wb");
+    if (!f) {
+        set_error(path, errno);
+        ops().close(fd);
+    }
+    return f;
+}
+
+int vantor_output_close(std::FILE* f, const char* path) {
+    if (!f) return 0;
+    struct stat st{};
+    bool ok = std::fflush(f) == 0 && !std::ferror(f);
+    const bool regular = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+    if (ok && regular && ops().fsync(fileno(f)) != 0) ok = false;
+    if (std::fclose(f) != 0) ok = false;
+    std::string final_path;
+    if (ok && regular && path && final_path_for(path, kModeReplace, &final_path)) ok = sync_folder(final_path);
+    if (!ok) set_error(path ? path : "", errno ? errno : EIO);
+    return ok ? 1 : 0;
+}
+
+int vantor_atomic_file_sync_folder(const char* path) {
+    std::string full;
+    return path && *path && absolute_path(path, &full) && sync_folder(full) ? 1 : 0;
 }
 
 const char* vantor_atomic_file_why() { return s_why; }

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 struct vantor_atomic_file;
 
@@ -39,6 +40,17 @@ int vantor_atomic_file_store(const char* path, const void* data, size_t length);
 int vantor_atomic_file_create(const char* path, const void* data, size_t length);   // one-shot create-if-absent
 int vantor_file_create_exclusive(const char* path, const void* data, size_t length); // one-shot exclusive create
 int genesis_atomic_file_store(const char* path, const void* data, size_t length);   // the battery RAM store function
+
+// Outputs written as they grow (logs, traces, recordings) keep the same rule without a temporary: the
+// symlink is followed, a character device is written in place, a regular file is created, emptied or
+// appended to, anything else is refused with its line. A stream, or null with vantor_atomic_file_why.
+std::FILE* vantor_output_open(const char* path, int append);
+// Flushes, fsyncs and closes such a stream, then fsyncs its folder: 1 when all of it held.
+int vantor_output_close(std::FILE* stream, const char* path);
+
+// fsyncs the folder that holds path, after a rename or unlink there: 1 done (or not possible on this
+// file system), 0 failed.
+int vantor_atomic_file_sync_folder(const char* path);
 
 int vantor_atomic_file_remove_stale(const char* path); // removes temporaries of path left by dead processes; count
 // The same for every file in folder and in its real subfolders down to depth levels; count removed.

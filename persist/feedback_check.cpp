@@ -31,8 +31,8 @@ bool say(const std::string& line) {
 }
 
 // A regular file of at most limit bytes through the checked opener; null with the line to print
-// otherwise (the opener's own, or "<path>: empty").
-FILE* open_regular(const std::string& path, uint64_t limit, bool empty_ok, std::string* line) {
+// otherwise (the opener's own, or "<path>: <kind> empty").
+FILE* open_regular(const std::string& path, const char* kind, uint64_t limit, bool empty_ok, std::string* line) {
     std::string why;
     FILE* f = outside_file_stream(path.c_str(), limit, &why);
     if (!f) {
@@ -42,7 +42,7 @@ FILE* open_regular(const std::string& path, uint64_t limit, bool empty_ok, std::
     struct stat st{};
     if (!empty_ok && ::fstat(fileno(f), &st) == 0 && st.st_size == 0) {
         std::fclose(f);
-        *line = path + ": empty";
+        *line = path + ": " + kind + " empty";
         return nullptr;
     }
     return f;
@@ -90,14 +90,14 @@ std::string header_fault(FILE* f, uint32_t rom_crc, uint32_t rom_size) {
 
 int genesis_replay_check_report(const char* path, uint32_t rom_crc, uint32_t rom_size) {
     std::string why;
-    FILE* f = open_regular(path, kReplayTextMax, false, &why);
+    FILE* f = open_regular(path, "report", kReplayTextMax, false, &why);
     if (!f) return say(why);
     const std::string fault = header_fault(f, rom_crc, rom_size);
     std::fclose(f);
     if (!fault.empty()) return refuse(path, fault);
     for (const Sidecar& s : kSidecars) {
         const std::string side = std::string(path) + s.suffix;
-        FILE* g = open_regular(side, kReplayBlobsMax, s.empty_ok, &why);
+        FILE* g = open_regular(side, "sidecar", kReplayBlobsMax, s.empty_ok, &why);
         if (!g) return say(why);
         std::fclose(g);
     }

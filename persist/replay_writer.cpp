@@ -227,7 +227,7 @@ struct ReplayWriter::Impl {
 namespace {
 
 FILE* open_buffered(const std::string& path, std::unique_ptr<char[]>& buf) {
-    FILE* f = std::fopen(path.c_str(), "wb");
+    FILE* f = vantor_output_open(path.c_str(), 0);
     if (!f) return nullptr;
     if (!buf) buf.reset(new char[kStdioBuffer]);
     if (setvbuf(f, buf.get(), _IOFBF, kStdioBuffer) != 0) {

@@ -226,7 +226,7 @@ int runner_save_state_file(const char* path) {
     }
     if (!vantor_atomic_file_write(f, bytes.data(), bytes.size())) {
         vantor_atomic_file_abort(f);
-        std::fprintf(stderr, "[SAVE] failed while writing %s\n", full);
+        std::fprintf(stderr, "[SAVE] %s\n", vantor_atomic_file_why());
         return 0;
     }
     if (!vantor_atomic_file_commit(f)) {

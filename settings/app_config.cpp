@@ -300,11 +300,13 @@ void load_text(const std::string& text, AppConfig& c, InputMap& in) {
     }
 }
 
+constexpr size_t kSettingsFileMax = 16u << 20;  // far above any settings a person writes
+
 // The whole file: 1 read, 0 missing, -1 present but not a readable regular file (a FIFO in its
 // place cannot hold the program).
 int read_file(const char* path, std::string* out) {
     std::string why;
-    return outside_file_load(path, SIZE_MAX, out, &why);
+    return outside_file_load(path, kSettingsFileMax, out, &why);
 }
 
 // Read by saves on any thread; set on the starting thread.

@@ -1,5 +1,7 @@
 #include "launcher/binding/bind_files.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +16,6 @@ constexpr size_t kBindStoreMax = 4u << 20;  // bindings of every device and play
 
 // Paths already reported as unreadable, so a failing file is said once, not on every edit.
 std::set<std::string> s_unreadable_said;
-std::set<std::string> s_refusal_said;  // the opener's line, once per path
 
 }  // namespace
 
@@ -27,10 +28,7 @@ int ini_read_whole(const char* path, std::string* out) {
     if (!path || !*path) return 0;
     std::string why;
     const int r = outside_file_load(path, kBindStoreMax, out, &why);
-    if (r < 0) {
-        if (s_refusal_said.insert(path).second) std::fprintf(stderr, "[Keybinds] %s\n", why.c_str());
-        out->clear();
-    }
+    if (r < 0) out->clear();
     return r;
 }
 
@@ -53,7 +51,15 @@ std::vector<std::string> bind_split_lines(const std::string& text) {
 }
 
 void bind_report_unreadable(const char* path) {
-    if (s_unreadable_said.insert(path).second) std::fprintf(stderr, "[Keybinds] cannot read %s; bindings not saved\n", path);
+    if (!s_unreadable_said.insert(path).second) return;
+    // The opener's own line says what stands there; a file that opens but fails later is "cannot read".
+    std::string why;
+    const int fd = outside_file_open(path, &why);
+    if (fd >= 0) {
+        close(fd);
+        why = std::string("cannot read ") + path;
+    }
+    std::fprintf(stderr, "[Keybinds] %s; bindings not saved\n", why.c_str());
 }
 
 bool bind_lines_for_rewrite(const char* path, std::vector<std::string>* lines) {

@@ -117,6 +117,12 @@ std::string vui_kbp_dir(const KbAdapter* a) {
     return dir.size() <= 1023 ? dir : "";
 }
 
+void kbp_remove_stale(const LauncherModel* m) {
+    char bind[1024];
+    const std::string dir = vui_kbp_dir(kb_adapter(m, bind));
+    if (!dir.empty()) vantor_atomic_file_remove_stale_in(dir.c_str(), 0);
+}
+
 int kbp_check_name(const char* name) {
     const size_t n = name ? std::strlen(name) : 0;
     if (n < 1 || n > 32) return 1;
