@@ -1,7 +1,5 @@
 #include "launcher/binding/bind_files.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -54,9 +52,8 @@ void bind_report_unreadable(const char* path) {
     if (!s_unreadable_said.insert(path).second) return;
     // The opener's own line says what stands there; a file that opens but fails later is "cannot read".
     std::string why;
-    const int fd = outside_file_open(path, &why);
-    if (fd >= 0) {
-        close(fd);
+    if (std::FILE* f = outside_file_stream(path, kBindStoreMax, &why)) {
+        std::fclose(f);
         why = std::string("cannot read ") + path;
     }
     std::fprintf(stderr, "[Keybinds] %s; bindings not saved\n", why.c_str());
