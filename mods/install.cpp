@@ -10,6 +10,7 @@
 #include "mods/runtime.h"
 #include "mods/runtime_call.h"
 #include "mods/zip_reader.h"
+#include "persist/outside_file.h"
 
 namespace VantorMod {
 
@@ -40,10 +41,11 @@ void remove_staging(const fs::path& mods_root, const fs::path& staging) {
 }
 
 bool read_archive(const fs::path& path, std::vector<uint8_t>& bytes, std::string* error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return set_error(error, "cannot open " + path.string());
+    std::string why;
+    const int fd = outside_file_open(path.c_str(), &why);
+    if (fd < 0) return set_error(error, outside_file_absent(errno) ? "cannot open " + path.string() : why);
     struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
         ::close(fd);
         return set_error(error, "cannot open " + path.string());
     }

@@ -22,6 +22,7 @@
 #include "launcher/ui/settings_rows.h"
 #include "launcher/ui/widgets.h"
 #include "persist/atomic_file.h"
+#include "persist/outside_file.h"
 
 namespace {
 
@@ -35,10 +36,11 @@ constexpr off_t kPasswordSaveMax = 1 << 20;  // a password save larger than this
 // none yet; false when it cannot be read.
 bool read_save(const char* path, std::vector<uint8_t>* out) {
     out->clear();
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    std::string why;
+    const int fd = outside_file_open(path, &why);
     if (fd < 0) return errno == ENOENT;
     struct stat st{};
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kPasswordSaveMax;
+    bool ok = fstat(fd, &st) == 0 && st.st_size <= kPasswordSaveMax;
     if (ok) out->resize(size_t(st.st_size));
     for (size_t got = 0; ok && got < out->size();) {
         const ssize_t n = read(fd, out->data() + got, out->size() - got);
