@@ -15,6 +15,7 @@
 
 #include "diagnostics/build_identity.h"
 #include "persist/atomic_file.h"
+#include "persist/outside_file.h"
 #include "persist/replay_hash.h"
 #include "persist/replay_rotation.h"
 
@@ -243,11 +244,10 @@ enum CopyResult { kCopyFailed, kCopySkipped, kCopyDone };
 // is skipped.
 CopyResult copy_sidecar(const ReplayWriter::Sidecar& s) {
     if (s.source.empty()) return kCopySkipped;
-    const int in = ::open(s.source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    std::string why;
+    const int in = outside_file_open(s.source.c_str(), &why);
     if (in < 0) return errno == ENOENT ? kCopySkipped : kCopyFailed;
-    struct stat st{};
-    const bool regular = fstat(in, &st) == 0 && S_ISREG(st.st_mode);
-    vantor_atomic_file* out = regular ? vantor_atomic_file_begin(s.target.c_str(), UINT64_MAX) : nullptr;
+    vantor_atomic_file* out = vantor_atomic_file_begin(s.target.c_str(), UINT64_MAX);
     bool ok = out != nullptr;
     char chunk[kCopyChunk];
     while (ok) {
