@@ -184,8 +184,13 @@ struct ReplayWriter::Impl {
     // A set that ends is on the disk, the blobs before the text that points into them.
     bool close_files() {
         bool ok = true;
-        for (FILE* f : {blob, text})
-            if (f && (std::fflush(f) != 0 || fsync(fileno(f)) != 0 || std::fclose(f) != 0)) ok = false;
+        for (FILE* f : {blob, text}) {
+            if (!f) continue;
+            if (std::fflush(f) != 0) ok = false;
+            // EINVAL: a device written in place (/dev/null), which has nothing to sync.
+            if (fsync(fileno(f)) != 0 && errno != EINVAL) ok = false;
+            if (std::fclose(f) != 0) ok = false;  // closed whatever failed before
+        }
         blob = text = nullptr;
         return ok;
     }
