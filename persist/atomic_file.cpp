@@ -176,7 +176,9 @@ vantor_atomic_file* begin(const char* path, uint64_t capacity, uint32_t mode) {
                                               : O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
         f->fd = ops().open(f->temp_path, flags, 0600);
         if (f->fd < 0) {
-            set_error(path, errno == ENXIO ? EINVAL : errno);
+            // ENXIO: a FIFO without a reader took the device's place.
+            if (errno == ENXIO) set_why(path, " is not a regular file");
+            else set_error(path, errno);
             release(f);
             return nullptr;
         }
@@ -455,7 +457,9 @@ std::FILE* vantor_output_open(const char* path, int append) {
                       (device ? 0 : O_CREAT | (append ? O_APPEND : O_TRUNC));
     const int fd = ops().open(final_path.c_str(), flags, 0666);
     if (fd < 0) {
-        set_error(path, errno == ENXIO || errno == ELOOP ? EINVAL : errno);
+        // ENXIO, ELOOP: a FIFO or a link took the place since the look.
+        if (errno == ENXIO || errno == ELOOP) set_why(path, " is not a regular file");
+        else set_error(path, errno);
         return nullptr;
     }
     if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))) {
