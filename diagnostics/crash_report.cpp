@@ -9,6 +9,8 @@
 #include <string>
 
 #include "machine/machine.h"
+#include "persist/atomic_file.h"
+#include "persist/outside_file.h"
 
 CrashSymbol* s_symbols = nullptr;
 int s_symbol_count = 0;
@@ -20,6 +22,7 @@ int s_symbol_capacity = 0;
 std::string s_log_path;
 
 constexpr char kSymbolFile[] = "annotations_from_disasm.csv";
+constexpr uint64_t kSymbolFileMax = 64u << 20;  // far above the largest listing a disassembler writes
 constexpr char kLogFile[] = "last_error.log";
 constexpr int kNameWindow = 512;            // an address this far past a symbol is named after it
 constexpr int kStackWalkBytes = 256;
@@ -128,8 +131,12 @@ void crash_report_load_symbols(const char* rom_path) {
     const char* cut = std::max(slash, back);
     if (cut) std::snprintf(path, sizeof path, "%.*s%s", static_cast<int>(cut - rom_path + 1), rom_path, kSymbolFile);
     else std::snprintf(path, sizeof path, "%s", kSymbolFile);
-    FILE* f = std::fopen(path, "r");
-    if (!f) return;
+    std::string why;
+    FILE* f = outside_file_stream(path, kSymbolFileMax, &why);
+    if (!f) {
+        if (!outside_file_absent(errno)) std::fprintf(stderr, "[crash_report] %s; no symbols loaded\n", why.c_str());
+        return;
+    }
     free_symbols();
     char line[512];
     while (std::fgets(line, sizeof line, f)) {
@@ -182,13 +189,18 @@ void crash_report_dump_persistent(const char* reason, int address, int is_write,
     crash_report_dump(stderr, reason, address, is_write, frame);
     std::fflush(stderr);
     if (crash_report_pre_exit_hook) crash_report_pre_exit_hook();
-    FILE* f = std::fopen(crash_report_log_path(), "a");
-    if (!f) return;
+    // Appended under the output rule and synced with its folder: the log must outlive the crash.
+    FILE* f = vantor_output_open(crash_report_log_path(), 1);
+    if (!f) {
+        std::fprintf(stderr, "[crash_report] %s\n", vantor_atomic_file_why());
+        return;
+    }
     char stamp[32] = "(no time)";
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     if (localtime_r(&now, &tm)) std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &tm);
     std::fprintf(f, "\n\n========== crash @ %s ==========\n", stamp);
     crash_report_dump(f, reason, address, is_write, frame);
-    std::fclose(f);
+    if (!vantor_output_close(f, crash_report_log_path()))
+        std::fprintf(stderr, "[crash_report] %s\n", vantor_atomic_file_why());
 }

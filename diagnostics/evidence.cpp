@@ -19,6 +19,7 @@
 #include "host/run_options.h"
 #include "machine/glue.h"
 #include "machine/machine.h"
+#include "persist/atomic_file.h"
 #include "workers/engine_worker.h"
 
 namespace {
@@ -135,6 +136,11 @@ void load_one(int row) {
     EvidenceHeader h;
     remove_dead_temporaries(path);
     read_file(path, f, &h);
+    if (h.refused) {
+        f.blocked = 1;
+        start_fresh(f);
+        return;
+    }
     if (h.present && h.too_large) {
         if (rename_noreplace(path, prev))
             std::fprintf(stderr, "[evidence] %s.toml: larger than 16 MiB; moved it to %s.prev.toml as damaged\n", f.base,
@@ -181,7 +187,7 @@ void load_one(int row) {
     } else {
         if (reason && !f.entries.empty()) {
             // The previous build's file replaces an older one: only the newest build before this one is kept.
-            if (std::rename(path.c_str(), prev.c_str()) == 0) {
+            if (std::rename(path.c_str(), prev.c_str()) == 0 && vantor_atomic_file_sync_folder(prev.c_str())) {
                 std::fprintf(stderr, "[evidence] %s.toml: %s (%s); moved %d entries to %s.prev.toml\n", f.base, reason,
                              h.build_id[0] ? h.build_id : "unstamped", static_cast<int>(f.entries.size()), f.base);
             } else {

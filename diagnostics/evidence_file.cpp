@@ -14,6 +14,7 @@
 
 #include "diagnostics/evidence_store.h"
 #include "persist/atomic_file.h"
+#include "persist/outside_file.h"
 
 namespace {
 
@@ -120,15 +121,17 @@ int set_insert(EvidenceFile& f, uint32_t address, const char* comment) {
 void read_file(const std::string& path, EvidenceFile& f, EvidenceHeader* h) {
     *h = EvidenceHeader{};
     set_clear(f);
-    FILE* in = std::fopen(path.c_str(), "r");
-    if (!in) return;
-    h->present = 1;
-    struct stat st {};
-    if (fstat(fileno(in), &st) == 0 && static_cast<uint64_t>(st.st_size) > kEvidenceReadLimit) {
-        h->too_large = 1;
-        std::fclose(in);
+    std::string why;
+    FILE* in = outside_file_stream(path.c_str(), kEvidenceReadLimit, &why);
+    if (!in) {
+        if (errno == EFBIG) h->present = h->too_large = 1;
+        else if (!outside_file_absent(errno)) {
+            std::fprintf(stderr, "[evidence] %s; this run leaves it untouched\n", why.c_str());
+            h->present = h->refused = 1;
+        }
         return;
     }
+    h->present = 1;
     char line[kReadLine];
     bool in_array = false;
     while (std::fgets(line, sizeof line, in)) {
@@ -187,13 +190,15 @@ int write_file_at(const EvidenceFile& f, const std::string& target, const Eviden
 
 int remove_dead_temporaries(const std::string& target) { return vantor_atomic_file_remove_stale(target.c_str()); }
 
+// The move reaches the disk with its folder, so a crash cannot bring the old name back.
 int rename_noreplace(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 1;
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return vantor_atomic_file_sync_folder(to.c_str());
     if (errno != EINVAL && errno != ENOSYS) return 0;
     // Folders without the flag: a hard link refuses an existing name too.
     if (link(from.c_str(), to.c_str()) != 0) return 0;
     unlink(from.c_str());
-    return 1;
+    return vantor_atomic_file_sync_folder(to.c_str());
 }
 
 bool file_exists(const std::string& path) {

@@ -36,6 +36,7 @@ struct EvidenceFile {
 struct EvidenceHeader {
     int present;                            // the file could be opened
     int too_large;                          // above the read limit: not read
+    int refused;                            // something other than a regular file: never read nor replaced
     char game[kEvidenceIdBytes];
     char build_id[kEvidenceIdBytes];
     unsigned sessions;

@@ -1,6 +1,7 @@
 #include "diagnostics/session.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,8 +46,10 @@ bool create_log(const fs::path& path, const std::string& text) {
 }
 
 void append_log(const fs::path& path, const std::string& line) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
-    bool ok = fd >= 0;
+    // Non-blocking: a FIFO put there is refused, never waited on.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st{};
+    bool ok = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     for (size_t at = 0; ok && at < line.size();) {
         const ssize_t n = ::write(fd, line.data() + at, line.size() - at);
         if (n <= 0) ok = false;

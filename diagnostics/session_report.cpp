@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -44,7 +45,7 @@ Bytes read_fd(int fd) {
 
 Bytes read_regular(const fs::path& path, const char* link_text) {
     // The check is made on the descriptor that is read, so a link swapped in between cannot be followed.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ELOOP) throw std::runtime_error(link_text);
         throw std::runtime_error("diagnostics report input unavailable");
@@ -225,13 +226,18 @@ struct ReportJob {
     fs::path folder;
     DiagnosticSession::Impl* session;
 
-    void write_archive(const fs::path& partial) const {
-        const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // Through the atomic store: the archive is published under its name whole and synced, folder
+    // and all, or not at all.
+    void write_archive() const {
+        vantor_atomic_file* store = vantor_atomic_file_begin(archive.c_str(), UINT64_MAX);
+        const int fd = store ? ::dup(vantor_atomic_file_fd(store)) : -1;
         FILE* out = fd >= 0 ? fdopen(fd, "wb") : nullptr;
         if (!out) {
             if (fd >= 0) ::close(fd);
+            vantor_atomic_file_abort(store);
             throw std::runtime_error("cannot create diagnostic report");
         }
+        bool formed = false;
         try {
             Zip zip(out);
             zip.put("report.txt", note);
@@ -241,29 +247,22 @@ struct ReportJob {
             for (const fs::path& p : segments)
                 zip.put("replays/" + session_files::utf8(p.filename()),
                         session_files::read_regular(p, "diagnostic history is a symlink"));
-            // Durable before it is published under its real name.
-            if (!zip.finish() || std::fflush(out) != 0 || ::fsync(fileno(out)) != 0) {
-                std::fclose(out);
-                throw std::runtime_error("diagnostic ZIP finalization failed");
-            }
+            formed = zip.finish() && std::fflush(out) == 0;
         } catch (...) {
             std::fclose(out);
+            vantor_atomic_file_abort(store);
             throw;
         }
-        if (std::fclose(out) != 0) throw std::runtime_error("diagnostic ZIP finalization failed");
+        formed = std::fclose(out) == 0 && formed;
+        if (!formed) {
+            vantor_atomic_file_abort(store);
+            throw std::runtime_error("diagnostic ZIP finalization failed");
+        }
+        if (!vantor_atomic_file_commit(store)) throw std::runtime_error("diagnostic ZIP finalization failed");
     }
 
     void operator()() const {
-        const fs::path partial = archive.string() + ".partial";
-        try {
-            write_archive(partial);
-            if (std::rename(partial.c_str(), archive.c_str()) != 0)
-                throw std::runtime_error("diagnostic ZIP finalization failed");
-        } catch (...) {
-            std::error_code ec;
-            fs::remove(partial, ec);
-            throw;
-        }
+        write_archive();
         session_files::prune_flat(folder, "bug-report-", ".zip", kKeptReports);
         session->set_status_text("Saved bug report: " + session_files::utf8(archive.filename()));
     }

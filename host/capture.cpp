@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/frame_loop.h"
+#include "persist/atomic_file.h"
 #include "sound/wav_capture.h"
 #include "video/display_view.h"
 #include "video/png_writer.h"
@@ -24,7 +25,7 @@ int capture_due(const RunOptions& o, uint32_t frame) {
 int capture_write_frame(FrameLoop* L) {
     SDL_Renderer* r = L->host.renderer;
     const char* dir = L->opts->capture_out.c_str();
-    bool ok = false;
+    bool ok = false, refused = false;  // refused: the store's own line says why
     // The whole output is read without the logical size, then that size is put back here: the
     // presentation only re-applies a size it did not set before.
     int logical_w = 0, logical_h = 0;
@@ -37,13 +38,15 @@ int capture_write_frame(FrameLoop* L) {
         std::vector<uint32_t> pixels;
         if (n > 0 && static_cast<size_t>(n) <= kCapturePathMax) {
             pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-            ok = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0 &&
-                 vp_png_write_argb(path, pixels.data(), w, h, w) == 0;
+            ok = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0;
+            refused = ok && vp_png_write_argb(path, pixels.data(), w, h, w) != 0;
+            ok = ok && !refused;
         }
     }
     SDL_RenderSetLogicalSize(r, logical_w, logical_h);
     update_render_logical_size(r);
     if (!ok) {
+        if (refused) std::fprintf(stderr, "[capture] %s\n", vantor_atomic_file_why());
         std::fprintf(stderr, "[capture] failed to write frame %u in %s\n", L->frame, dir);
         L->failure = 1;
         L->running = 0;

@@ -14,6 +14,7 @@
 #include "host/sim_step.h"
 #include "host/stop_signals.h"
 #include "machine/machine.h"
+#include "persist/atomic_file.h"
 #include "sound/audio_device.h"
 #include "sound/audio_flush.h"
 #include "sound/wav_capture.h"
@@ -60,7 +61,7 @@ void wav_window(FrameLoop* L) {
     if (!L->wav_started) {
         if (L->frame < o.capture_from) return;
         if (audio_wav_start(o.capture_wav.c_str()) != 0) {
-            std::fprintf(stderr, "[capture] failed to open %s\n", o.capture_wav.c_str());
+            std::fprintf(stderr, "[capture] %s\n", vantor_atomic_file_why());
             L->failure = 1;
             L->running = 0;
             return;

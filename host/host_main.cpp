@@ -49,6 +49,8 @@ bool old_settings_temporary(const char* name) {
 void remove_stale_temporaries() {
     const std::string& base = host_base_dir();
     vantor_atomic_file_remove_stale_in(base.c_str(), kSweepDepth);
+    // Beside the program too (rom.cfg and its neighbours), when the data folder is elsewhere.
+    if (g_exe_dir != base) vantor_atomic_file_remove_stale_in(g_exe_dir.c_str(), 0);
     DIR* dir = opendir(base.c_str());
     if (!dir) return;
     const time_t now = std::time(nullptr);

@@ -16,7 +16,7 @@ constexpr size_t kDumpBytes = 65536;
 bool write_dump(const char* tag, const char* path, const uint8_t* data, char* resolved_buf, const char** resolved) {
     *resolved = resolve_runner_path(path, resolved_buf);
     if (*resolved && vantor_atomic_file_store(*resolved, data, kDumpBytes)) return true;
-    if (*resolved) std::fprintf(stderr, "[%s] failed to write %s\n", tag, *resolved);
+    if (*resolved) std::fprintf(stderr, "[%s] %s\n", tag, vantor_atomic_file_why());
     g_run_write_failed = 1;
     return false;
 }

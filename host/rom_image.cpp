@@ -41,7 +41,8 @@ uint32_t rom_crc32(const uint8_t* data, size_t len) { return vmod_crc32_compute(
 
 int rom_cfg_read(const char* path, char* buf) {
     std::memset(buf, 0, kRomCfgBufferSize);
-    FILE* f = std::fopen(path, "r");
+    std::string why;
+    FILE* f = outside_file_stream(path, UINT64_MAX, &why);
     if (!f) return 0;
     char line[kRomCfgBufferSize] = {};
     bool read = std::fgets(line, sizeof line, f) != nullptr;

@@ -18,7 +18,9 @@
 #include "machine/machine_reset.h"
 #include "mods/preloaded_catalog.h"
 #include "mods/vmod_sha256.h"
+#include "persist/atomic_file.h"
 #include "persist/feedback_replay.h"
+#include "persist/outside_file.h"
 #include "persist/runner_sram.h"
 #include "persist/runner_state.h"
 #include "settings/host_paths.h"
@@ -40,6 +42,7 @@ int g_replay_diagnostics_off;
 namespace {
 
 constexpr size_t kDebugLineMax = 255;
+constexpr uint64_t kDebugIniMax = 1u << 20;  // a few keys; anything larger is not this file
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 constexpr uint32_t kYmMasterClock = 7670453;   // 68000 clock feeding the YM2612
 constexpr uint32_t kYmDefaultPrescaler = 6;
@@ -130,9 +133,9 @@ int setup_mod_identity(std::vector<uint8_t>& image) {
 void setup_yield_log(const RunOptions& opts) {
     if (!opts.yield_log) return;
     const std::string path = runtime_yield_log_path(std::getenv("GENESIS_YIELD_LOG"));
-    g_yield_log_file = std::fopen(path.c_str(), "w");
+    g_yield_log_file = vantor_output_open(path.c_str(), 0);
     if (!g_yield_log_file) {
-        std::fprintf(stderr, "[yield-log] cannot open %s\n", path.c_str());
+        std::fprintf(stderr, "[yield-log] %s\n", vantor_atomic_file_why());
         return;
     }
     std::fputs("# frame cycle_acc v_vblank_count vbla_routine\n", g_yield_log_file);
@@ -184,8 +187,8 @@ void setup_loop(const RunOptions& opts) {
     g_runtime.counter_frequency = SDL_GetPerformanceFrequency();
     frame_pacer_setup(&g_frame_pacer, g_runtime.counter_frequency, g_target_fps);
     if (const char* trace = std::getenv("GENESIS_PRESENT_TRACE"); trace && *trace) {
-        g_runtime.present_trace = std::fopen(trace, "w");
-        if (!g_runtime.present_trace) std::fprintf(stderr, "[present-trace] cannot open %s\n", trace);
+        g_runtime.present_trace = vantor_output_open(trace, 0);
+        if (!g_runtime.present_trace) std::fprintf(stderr, "[present-trace] %s\n", vantor_atomic_file_why());
         if (g_runtime.present_trace) std::fputs("guest_tick,present,phase,interpolated,counter,hash\n", g_runtime.present_trace);
     }
     if (opts.benchmark || opts.measurement) {
@@ -217,8 +220,12 @@ int debug_ini_parse_line(const char* line, DebugIni* d) {
 }
 
 int debug_ini_read(const char* path, DebugIni* d) {
-    FILE* f = std::fopen(path, "r");
-    if (!f) return 0;
+    std::string why;
+    FILE* f = outside_file_stream(path, kDebugIniMax, &why);
+    if (!f) {
+        if (!outside_file_absent(errno)) std::fprintf(stderr, "[debug.ini] %s; not read\n", why.c_str());
+        return 0;
+    }
     d->present = 1;
     char piece[kDebugLineMax + 1];
     while (std::fgets(piece, sizeof piece, f)) debug_ini_parse_line(piece, d);
@@ -303,14 +310,14 @@ int runtime_setup(std::vector<uint8_t>& image, const std::string& rom_path, cons
     if (!opts.wav.empty()) {
         g_runtime.wav_open = audio_wav_start(opts.wav.c_str()) == 0;
         if (!g_runtime.wav_open) {
-            std::fprintf(stderr, "[WAV] failed to open %s\n", opts.wav.c_str());
+            std::fprintf(stderr, "[WAV] %s\n", vantor_atomic_file_why());
             if (automation) return 2;
         }
     }
     if (!opts.framelog.empty()) {
-        g_runtime.frame_log = std::fopen(opts.framelog.c_str(), "w");
+        g_runtime.frame_log = vantor_output_open(opts.framelog.c_str(), 0);
         if (!g_runtime.frame_log) {
-            std::fprintf(stderr, "[framelog] cannot open %s\n", opts.framelog.c_str());
+            std::fprintf(stderr, "[framelog] %s\n", vantor_atomic_file_why());
             if (automation) return 2;
         }
     }

@@ -12,6 +12,7 @@
 #include "machine/resume_floor.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
+#include "persist/atomic_file.h"
 #include "sound/audio_events.h"
 #include "sound/mixer.h"
 
@@ -51,8 +52,8 @@ bool env_on(const char* name) {
 void env_log_open(EnvLog* log) {
     const char* path = std::getenv(log->variable);
     if (!path || !*path) return;
-    log->file = std::fopen(path, "w");
-    if (!log->file) std::fprintf(stderr, "[%s] cannot open %s: %s\n", log->variable, path, std::strerror(errno));
+    log->file = vantor_output_open(path, 0);
+    if (!log->file) std::fprintf(stderr, "[%s] %s\n", log->variable, vantor_atomic_file_why());
 }
 
 // Closes the log when its last writes or the close failed (or always when `close` is set).

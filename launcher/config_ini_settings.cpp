@@ -13,8 +13,11 @@
 #include "launcher/binding/bind_files.h"
 #include "launcher/config_ini_settings.h"
 #include "launcher/launcher_model.h"
+#include "persist/outside_file.h"
 
 namespace {
+
+constexpr uint64_t kConfigIniMax = 1u << 20;  // far above every key of every host
 
 enum Gate {
     kGateNone,
@@ -219,7 +222,8 @@ bool launcher_settings_supported(const char* console_name) {
 }
 
 void launcher_config_ini_read(const char* path, const LauncherHostDesc& d, LauncherSettingsRecord* rec) {
-    FILE* f = std::fopen(path, "rb");
+    std::string why;
+    FILE* f = outside_file_stream(path, kConfigIniMax, &why);
     if (!f) return;
     std::string section, line;
     bool overlong = false;

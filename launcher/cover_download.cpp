@@ -17,6 +17,7 @@
 
 #include "launcher/child_process.h"
 #include "launcher/model_ops.h"
+#include "persist/outside_file.h"
 
 LauncherCoverJob g_cover_job;
 std::mutex g_cover_lock;
@@ -243,7 +244,8 @@ int launcher_cover_fetch_curl(void*, const char* url, const char* dest) {
     }
     char head[8] = {};
     ssize_t n = -1;
-    int fd = open(code.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string why;
+    int fd = outside_file_open(code.c_str(), &why);
     if (fd >= 0) {
         n = read(fd, head, sizeof head);
         close(fd);
@@ -262,7 +264,8 @@ int launcher_cover_fetch_curl(void*, const char* url, const char* dest) {
 }
 
 int launcher_cover_check_file(const char* path) {
-    FILE* f = std::fopen(path, "rb");
+    std::string why;
+    FILE* f = outside_file_stream(path, UINT64_MAX, &why);
     if (!f) return 0;
     struct stat st;
     if (fstat(fileno(f), &st) != 0 || st.st_size < kCoverMinBytes || st.st_size > kCoverMaxBytes) {

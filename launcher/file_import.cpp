@@ -66,7 +66,8 @@ bool copy_to(FILE* src, const char* target) {
 }  // namespace
 
 bool lm_copy_file_atomic(const char* src, const char* dst) {
-    FILE* in = src ? std::fopen(src, "rb") : nullptr;
+    std::string why;
+    FILE* in = src ? outside_file_stream(src, UINT64_MAX, &why) : nullptr;
     if (!in) return false;
     const bool ok = copy_to(in, dst);
     std::fclose(in);
@@ -93,7 +94,8 @@ bool lm_import_file_atomic(const char* src, const char* dst) {
     bool ok = stream_into(in, tmp);
     std::fclose(in);
     if (ok) {
-        FILE* old = std::fopen(dst, "rb");
+        std::string why;
+        FILE* old = outside_file_stream(dst, UINT64_MAX, &why);
         if (old) {
             ok = copy_to(old, (dest + ".bak").c_str());
             std::fclose(old);
@@ -150,7 +152,8 @@ void launcher_model_password_reload(LauncherModel* m) {
     m->password_text[0] = '\0';
     if (!m->password_save_path || !m->password_save_path[0]) {
         if (!m->password_text_path) return;
-        FILE* f = std::fopen(m->password_text_path, "r");
+        std::string why;
+        FILE* f = outside_file_stream(m->password_text_path, UINT64_MAX, &why);
         if (!f) return;
         char line[128] = {};
         if (std::fgets(line, sizeof line, f)) {
@@ -160,7 +163,8 @@ void launcher_model_password_reload(LauncherModel* m) {
         std::fclose(f);
         return;
     }
-    FILE* f = std::fopen(m->password_save_path, "rb");
+    std::string why;
+    FILE* f = outside_file_stream(m->password_save_path, UINT64_MAX, &why);
     if (!f) return;
     uint8_t rec[22];
     bool ok = (m->password_offset <= 0 || std::fseek(f, m->password_offset, SEEK_SET) == 0) &&

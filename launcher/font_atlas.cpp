@@ -8,11 +8,13 @@
 
 #include "launcher/emoji_atlas.h"
 #include "launcher/textures.h"
+#include "persist/outside_file.h"
 
 namespace {
 
 bool file_readable(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
+    std::string why;
+    FILE* f = outside_file_stream(path.c_str(), UINT64_MAX, &why);
     if (!f) return false;
     std::fclose(f);
     return true;

@@ -16,6 +16,7 @@
 
 #include "launcher/binding/binds.h"
 #include "launcher/binding/capture.h"
+#include "launcher/binding/kb_profiles.h"
 #include "launcher/binding/pad_poll.h"
 #include "launcher/emoji.h"
 #include "launcher/emoji_atlas.h"
@@ -33,6 +34,7 @@
 #include "launcher/ui/cards/card_manager.h"
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/mod_widgets.h"
+#include "persist/atomic_file.h"
 
 const LauncherTheme* g_th = nullptr;
 
@@ -273,6 +275,9 @@ void set_up(LoopState& s) {
         std::fputs("[vui] no flag sheet at assets/img/flags.png; flags fall back to the emoji provider\n", stderr);
     if (cover_applies(s.m)) cover_show(s.m);
     launcher_boot_timing_mark("vui:textures_loaded");
+    // Temporaries of killed writes in the launcher's own folders go before it writes there.
+    kbp_remove_stale(s.m);
+    vantor_atomic_file_remove_stale(asset("assets/moderation.ini").c_str());
     vantor_moderation_load(asset("assets/moderation.ini").c_str());
     launcher_script_set_play_handler(press_play);
     launcher_script_set_netplay_handler(np_debug_lan_command);

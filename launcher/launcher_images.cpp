@@ -6,6 +6,7 @@
 #include <string>
 
 #include "launcher/launcher_model.h"
+#include "persist/outside_file.h"
 
 LauncherTexture g_boxart, g_pad, g_pad_analog, g_pad_digital, g_brand, g_verdict_ok, g_verdict_warn, g_verdict_bad,
     g_verdict_none, g_memcard, g_wordmark, g_flag_sheet, g_fixed_controller;
@@ -22,7 +23,8 @@ bool plain_name(const char* name) {
 }
 
 bool exists(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
+    std::string why;
+    FILE* f = outside_file_stream(path.c_str(), UINT64_MAX, &why);
     if (!f) return false;
     std::fclose(f);
     return true;
@@ -32,7 +34,8 @@ bool exists(const std::string& path) {
 
 int launcher_pad_image_key(const std::string& path) {
     unsigned char h[18] = {};
-    FILE* f = std::fopen(path.c_str(), "rb");
+    std::string why;
+    FILE* f = outside_file_stream(path.c_str(), UINT64_MAX, &why);
     if (!f) return 24;
     size_t n = std::fread(h, 1, sizeof h, f);
     std::fclose(f);

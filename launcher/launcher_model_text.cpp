@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "launcher/launcher_model.h"
+#include "persist/outside_file.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ const char* lm_base_name(const char* path) {
 
 bool lm_path_readable(const char* path) {
     if (!path || !*path) return false;
-    FILE* f = std::fopen(path, "rb");
+    std::string why;
+    FILE* f = outside_file_stream(path, UINT64_MAX, &why);
     if (!f) return false;
     std::fclose(f);
     return true;
@@ -71,7 +73,8 @@ void lm_appendf(char* buf, int size, const char* fmt, ...) {
 bool lm_read_first_line(const char* path, char out[1024]) {
     out[0] = '\0';
     if (!path || !*path) return false;
-    FILE* f = std::fopen(path, "rb");
+    std::string why;
+    FILE* f = outside_file_stream(path, UINT64_MAX, &why);
     if (!f) return false;
     size_t n = 0;
     int c;

@@ -6,10 +6,12 @@
 
 #include "launcher/launcher.h"
 #include "persist/atomic_file.h"
+#include "persist/outside_file.h"
 
 namespace {
 
 constexpr int kDefaultWidth = 1100, kDefaultHeight = 880;
+constexpr uint64_t kWindowIniMax = 64u << 10;  // two lines
 
 // A dimension in 200..16384 followed by nothing but blanks; 0 otherwise.
 int launcher_window_dimension(const char* text) {
@@ -36,7 +38,8 @@ bool launcher_window_ini_path(const char* config_path, char* out, int out_size) 
 void launcher_window_ini_read(const char* path, int* width, int* height) {
     *width = kDefaultWidth;
     *height = kDefaultHeight;
-    FILE* f = std::fopen(path, "r");
+    std::string why;
+    FILE* f = outside_file_stream(path, kWindowIniMax, &why);
     if (!f) return;
     int w = 0, h = 0;
     char line[256];

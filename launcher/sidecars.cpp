@@ -9,6 +9,7 @@
 #include "launcher/model_ops.h"
 #include "launcher/prep_worker.h"
 #include "persist/atomic_file.h"
+#include "persist/outside_file.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ const char* disc_path(const LauncherModel* m, int i) {
 // A file the launcher wrote: every line is empty or names a file that exists. Anything else in a
 // folder's "bios.cfg" (or the other names) is someone else's and is left alone.
 bool in_launcher_form(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
+    std::string why;
+    FILE* f = outside_file_stream(path.c_str(), UINT64_MAX, &why);
     if (!f) return false;
     std::string text;
     char buf[1024];

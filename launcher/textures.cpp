@@ -13,12 +13,15 @@
 #include <cstring>
 #include <vector>
 
+#include "persist/outside_file.h"
+
 char s_assets_directory[600] = {};
 
 namespace {
 
 constexpr int kPathMax = 4095;
 constexpr uint64_t kMaxPixels = 16u * 1024u * 1024u;
+constexpr uint64_t kImageFileMax = 64u << 20;  // a picture file larger than this is not a launcher picture
 
 struct ResolveCache {
     bool valid;
@@ -38,7 +41,8 @@ bool is_absolute(const std::string& n) {
 }
 
 bool read_file(const std::string& path, std::vector<unsigned char>* out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
+    std::string why;
+    FILE* f = outside_file_stream(path.c_str(), kImageFileMax, &why);
     if (!f) return false;
     unsigned char buf[65536];
     size_t n;

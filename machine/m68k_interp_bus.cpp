@@ -6,6 +6,7 @@
 #include "machine/gbus.h"
 #include "machine/m68k_interp_internal.h"
 #include "machine/m68k_memory.h"
+#include "persist/atomic_file.h"
 
 // Operands go through the memory front end (watchdog, budget, spin and poll yields); returns are
 // peeked without side effects.
@@ -69,9 +70,9 @@ void m68k_exec_coverage_mark(uint32_t address) {
 }
 
 long m68k_exec_coverage_write(const char* path) {
-    FILE* f = std::fopen(path, "w");
+    FILE* f = vantor_output_open(path, 0);
     if (!f) {
-        std::fprintf(stderr, "[EXECCOV] cannot open '%s' for writing\n", path);
+        std::fprintf(stderr, "[EXECCOV] %s\n", vantor_atomic_file_why());
         return -1;
     }
     std::fputs("# executed-PC coverage from the Tier-3 interpreter (m68k_interp). One word-aligned address per line.\n", f);

@@ -10,6 +10,7 @@
 #include "mods/runtime.h"
 #include "mods/runtime_call.h"
 #include "mods/zip_reader.h"
+#include "persist/outside_file.h"
 
 namespace VantorMod {
 
@@ -40,10 +41,11 @@ void remove_staging(const fs::path& mods_root, const fs::path& staging) {
 }
 
 bool read_archive(const fs::path& path, std::vector<uint8_t>& bytes, std::string* error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return set_error(error, "cannot open " + path.string());
+    std::string why;
+    const int fd = outside_file_open(path.c_str(), &why);
+    if (fd < 0) return set_error(error, outside_file_absent(errno) ? "cannot open " + path.string() : why);
     struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
         ::close(fd);
         return set_error(error, "cannot open " + path.string());
     }
@@ -75,6 +77,23 @@ void remove_stale_staging(const fs::path& mods_root) {
             continue;
         if (tick < s_process_start) remove_staging(mods_root, it->path());
     }
+}
+
+bool sync_folder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    // EINVAL: a file system that cannot sync folders.
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return ok;
+}
+
+// The extracted files' folder entries, in every folder below root and root itself, reach the disk.
+bool sync_folders(const fs::path& root) {
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+        if (!it->is_symlink(ec) && it->is_directory(ec) && !sync_folder(it->path())) return false;
+    return !ec && sync_folder(root);
 }
 
 }  // namespace
@@ -114,6 +133,7 @@ bool install_archive(Runtime& rt, const fs::path& archive, std::string& out_id, 
     };
     std::string text;
     if (!vantor::mods::extract_zip(bytes, entries, staging, &text)) return fail(text);
+    if (!sync_folders(staging)) return fail("cannot sync the extracted package");
     bytes = {};
     Package package;
     if (!read_manifest(staging / "manifest.toml", package, &text)) return fail(text);
@@ -129,6 +149,9 @@ bool install_archive(Runtime& rt, const fs::path& archive, std::string& out_id, 
     // No replacing: a folder made at the destination since the check above stays as it is.
     if (::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) != 0)
         return fail("cannot publish installed package: " + std::string(std::strerror(errno)));
+    // The new name and the staging name's removal reach the disk with their folders.
+    if (!sync_folder(destination.parent_path()) || !sync_folder(rt.mods_root))
+        return set_error(error, "installed package not synced to disk");
     out_id = package.id;
     out_version = package.version;
     return true;

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "mods/package.h"
+#include "persist/outside_file.h"
 
 namespace VantorMod {
 
@@ -33,30 +34,14 @@ bool reserved_device(std::string_view stem) {
 
 // Whole file, at most kManifestMaxBytes; the same texts for every way a read fails.
 bool read_small_file(const std::filesystem::path& path, std::string& text, std::string* error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return set_error(error, "cannot open manifest: " + path.string());
-    struct stat st{};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok && static_cast<uint64_t>(st.st_size) > kManifestMaxBytes) {
-        ::close(fd);
-        return set_error(error, "manifest is too large");
+    std::string body, why;
+    const int r = outside_file_load(path.c_str(), kManifestMaxBytes, &body, &why);
+    if (r > 0) {
+        text += body;
+        return true;
     }
-    char buffer[65536];
-    while (ok) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        text.append(buffer, static_cast<size_t>(n));
-        if (text.size() > kManifestMaxBytes) {
-            ::close(fd);
-            return set_error(error, "manifest is too large");
-        }
-    }
-    ::close(fd);
-    return ok || set_error(error, "cannot read manifest: " + path.string());
+    if (errno == EFBIG) return set_error(error, "manifest is too large");
+    return set_error(error, (r == 0 ? "cannot open manifest: " : "cannot read manifest: ") + path.string());
 }
 
 bool parse_requires(std::string_view value, std::vector<std::string>& out) {

@@ -1,11 +1,13 @@
 #include "mods/vmod_sha256.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+
+#include "persist/outside_file.h"
 
 namespace {
 
@@ -119,14 +121,15 @@ std::string sha256_hex(const uint8_t digest[32]) {
 }
 
 bool sha256_file(const std::string& path, std::string& out, std::string* error) {
-    // Without blocking on a FIFO; only a regular file has an end to reach.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // Through the checked opener: a FIFO or device is refused at once; only a regular file has an end.
+    std::string why;
+    const int fd = outside_file_open(path.c_str(), &why);
     if (fd < 0) {
-        if (error) *error = "Cannot read original image or resource";
+        // errno 0: something other than a regular file stands there.
+        if (error) *error = errno ? "Cannot read original image or resource" : "Original image or resource read failed";
         return false;
     }
-    struct stat st{};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bool ok = true;
     vmod_sha256_ctx ctx;
     vmod_sha256_init(&ctx);
     uint8_t buffer[kFileBlock];

@@ -76,6 +76,8 @@ bool write_whole(const std::filesystem::path& target, const uint8_t* data, uint6
         data += n;
         size -= static_cast<uint64_t>(n);
     }
+    // On the disk before the package is published under its name.
+    if (ok && ::fsync(fd) != 0) ok = false;
     return ::close(fd) == 0 && ok;
 }
 

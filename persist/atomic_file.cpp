@@ -17,7 +17,8 @@
 
 namespace {
 
-enum AtomicMode : uint32_t { kModeReplace = 0, kModeCreate = 1, kModeExclusive = 2 };
+// Device: an existing character device (/dev/null) written in place; it cannot be renamed over.
+enum AtomicMode : uint32_t { kModeReplace = 0, kModeCreate = 1, kModeExclusive = 2, kModeDevice = 3 };
 
 constexpr unsigned kTempAttempts = 16;
 constexpr size_t kTempSuffixRoom = 64;
@@ -29,6 +30,7 @@ int sys_open(const char* path, int flags, mode_t mode) { return ::open(path, fla
 
 constexpr AtomicFileOps kSystemOps = {sys_open, ::write, ::fsync, ::close, ::rename, ::link, ::unlink};
 std::atomic<const AtomicFileOps*> s_ops{&kSystemOps};
+thread_local char s_why[512];
 
 const AtomicFileOps& ops() { return *s_ops.load(std::memory_order_acquire); }
 
@@ -48,6 +50,13 @@ struct vantor_atomic_file {
 };
 
 namespace {
+
+void set_why(const char* path, const char* what) { std::snprintf(s_why, sizeof s_why, "%s%s", path, what); }
+
+void set_error(const char* path, int err) {
+    std::snprintf(s_why, sizeof s_why, "cannot write %s: %s", path, std::strerror(err));
+    errno = err;
+}
 
 // Absolute form of path: unchanged when it starts with '/', else below the working directory.
 bool absolute_path(const char* path, std::string* out) {
@@ -133,7 +142,11 @@ void release(vantor_atomic_file* f) {
 }
 
 vantor_atomic_file* begin(const char* path, uint64_t capacity, uint32_t mode) {
-    if (!path || !*path) return nullptr;
+    s_why[0] = '\0';
+    if (!path || !*path) {
+        set_error("(no path)", ENOENT);
+        return nullptr;
+    }
     auto* f = static_cast<vantor_atomic_file*>(std::calloc(1, sizeof(vantor_atomic_file)));
     if (!f) return nullptr;
     f->fd = -1;
@@ -141,15 +154,44 @@ vantor_atomic_file* begin(const char* path, uint64_t capacity, uint32_t mode) {
     f->mode = mode;
     std::string final_path;
     if (!final_path_for(path, mode, &final_path) || !(f->final_path = strdup(final_path.c_str()))) {
+        set_error(path, errno ? errno : ENOMEM);
         release(f);
         return nullptr;
     }
-    if (mode == kModeExclusive) {
-        f->temp_path = f->final_path;
-        f->fd = ops().open(f->temp_path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (f->fd < 0) {
+    struct stat there{};
+    if (mode == kModeReplace && lstat(f->final_path, &there) == 0 && !S_ISREG(there.st_mode)) {
+        if (!S_ISCHR(there.st_mode)) {
+            // A folder, FIFO, socket or block device is never replaced, nor written through.
+            set_why(path, S_ISDIR(there.st_mode) ? " is a directory" : " is not a regular file");
+            errno = S_ISDIR(there.st_mode) ? EISDIR : EINVAL;
             release(f);
             return nullptr;
+        }
+        f->mode = mode = kModeDevice;
+    }
+    if (mode == kModeExclusive || mode == kModeDevice) {
+        f->temp_path = f->final_path;
+        // A device is opened without waiting, so a FIFO put there since the look is refused, not waited on.
+        const int flags = mode == kModeDevice ? O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC
+                                              : O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+        f->fd = ops().open(f->temp_path, flags, 0600);
+        if (f->fd < 0) {
+            // ENXIO: a FIFO without a reader took the device's place.
+            if (errno == ENXIO) set_why(path, " is not a regular file");
+            else set_error(path, errno);
+            release(f);
+            return nullptr;
+        }
+        if (mode == kModeDevice) {
+            if (fstat(f->fd, &there) != 0 || !S_ISCHR(there.st_mode)) {
+                set_why(path, " is not a regular file");
+                errno = EINVAL;
+                release(f);
+                return nullptr;
+            }
+            const int fl = fcntl(f->fd, F_GETFL);
+            if (fl >= 0) fcntl(f->fd, F_SETFL, fl & ~O_NONBLOCK);
+            return f;
         }
         // From here on the file is this handle's own: a failed step removes it.
         f->remove_temp = 1;
@@ -176,23 +218,38 @@ vantor_atomic_file* begin(const char* path, uint64_t capacity, uint32_t mode) {
         }
         if (errno != EEXIST) break;
     }
+    set_error(path, errno ? errno : EEXIST);
     release(f);
     return nullptr;
 }
 
+// A device such as /dev/null has nothing to sync.
+bool sync_stream(const vantor_atomic_file* f) {
+    return ops().fsync(f->fd) == 0 || (f->mode == kModeDevice && (errno == EINVAL || errno == EROFS));
+}
+
 int commit(vantor_atomic_file* f) {
-    if (f->failed || !drain(f) || ops().fsync(f->fd) != 0) {
+    if (f->failed) {
+        release(f);  // the failed write kept its line
+        return 0;
+    }
+    if (!drain(f) || !sync_stream(f)) {
+        set_error(f->final_path, errno ? errno : EIO);
         release(f);
         return 0;
     }
     const int fd = f->fd;
     f->fd = -1;
     if (ops().close(fd) != 0) {
+        set_error(f->final_path, errno);
         release(f);
         return 0;
     }
     bool ok;
     switch (f->mode) {
+    case kModeDevice:
+        ok = true;
+        break;
     case kModeExclusive:
         ok = sync_folder(f->final_path);
         if (ok) f->remove_temp = 0;
@@ -211,6 +268,7 @@ int commit(vantor_atomic_file* f) {
         }
         break;
     }
+    if (!ok) set_error(f->final_path, errno ? errno : EIO);
     release(f);
     return ok ? 1 : 0;
 }
@@ -239,13 +297,14 @@ vantor_atomic_file* vantor_atomic_file_begin_create(const char* path, uint64_t c
 int vantor_atomic_file_write(vantor_atomic_file* f, const void* data, size_t length) {
     if (!f || f->failed) return 0;
     if ((!data && length) || length > f->capacity - f->written) {
+        set_error(f->final_path, EFBIG);
         f->failed = 1;
         return 0;
     }
     if (!length) return 1;
     const auto* p = static_cast<const unsigned char*>(data);
     bool ok;
-    if (f->mode == kModeExclusive) {
+    if (f->mode == kModeExclusive || f->mode == kModeDevice) {
         ok = write_all(f->fd, p, length);
     } else if (f->buffered + length <= kStreamBuffer) {
         std::memcpy(f->buffer + f->buffered, p, length);
@@ -261,6 +320,7 @@ int vantor_atomic_file_write(vantor_atomic_file* f, const void* data, size_t len
         }
     }
     if (!ok) {
+        set_error(f->final_path, errno ? errno : EIO);
         f->failed = 1;
         return 0;
     }
@@ -271,11 +331,14 @@ int vantor_atomic_file_write(vantor_atomic_file* f, const void* data, size_t len
 int vantor_atomic_file_flush(vantor_atomic_file* f) {
     if (!f || f->failed) return 0;
     if (!drain(f)) {
+        set_error(f->final_path, errno ? errno : EIO);
         f->failed = 1;
         return 0;
     }
     return 1;
 }
+
+int vantor_atomic_file_fd(vantor_atomic_file* f) { return vantor_atomic_file_flush(f) ? f->fd : -1; }
 
 int vantor_atomic_file_commit(vantor_atomic_file* f) { return f ? commit(f) : 0; }
 
@@ -373,6 +436,67 @@ int vantor_atomic_file_remove_stale_in(const char* folder, int depth) {
     int budget = kSweepEntries;
     return remove_stale_below(folder, depth, &budget);
 }
+
+std::FILE* vantor_output_open(const char* path, int append) {
+    s_why[0] = '\0';
+    std::string final_path;
+    if (!path || !*path || !final_path_for(path, kModeReplace, &final_path)) {
+        set_error(path ? path : "", errno ? errno : ENOENT);
+        return nullptr;
+    }
+    struct stat st{};
+    const bool there = lstat(final_path.c_str(), &st) == 0;
+    const bool device = there && S_ISCHR(st.st_mode);
+    if (there && !S_ISREG(st.st_mode) && !device) {
+        set_why(path, S_ISDIR(st.st_mode) ? " is a directory" : " is not a regular file");
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return nullptr;
+    }
+    // Non-blocking and no link followed, so whatever took the path since the look is refused, not waited on.
+    const int flags = O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC |
+                      (device ? 0 : O_CREAT | (append ? O_APPEND : O_TRUNC));
+    const int fd = ops().open(final_path.c_str(), flags, 0666);
+    if (fd < 0) {
+        // ENXIO, ELOOP: a FIFO or a link took the place since the look.
+        if (errno == ENXIO || errno == ELOOP) set_why(path, " is not a regular file");
+        else set_error(path, errno);
+        return nullptr;
+    }
+    if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))) {
+        ops().close(fd);
+        set_why(path, " is not a regular file");
+        errno = EINVAL;
+        return nullptr;
+    }
+    const int fl = fcntl(fd, F_GETFL);
+    if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    std::FILE* f = fdopen(fd, append ? "ab" : "wb");
+    if (!f) {
+        set_error(path, errno);
+        ops().close(fd);
+    }
+    return f;
+}
+
+int vantor_output_close(std::FILE* f, const char* path) {
+    if (!f) return 0;
+    struct stat st{};
+    bool ok = std::fflush(f) == 0 && !std::ferror(f);
+    const bool regular = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+    if (ok && regular && ops().fsync(fileno(f)) != 0) ok = false;
+    if (std::fclose(f) != 0) ok = false;
+    std::string final_path;
+    if (ok && regular && path && final_path_for(path, kModeReplace, &final_path)) ok = sync_folder(final_path);
+    if (!ok) set_error(path ? path : "", errno ? errno : EIO);
+    return ok ? 1 : 0;
+}
+
+int vantor_atomic_file_sync_folder(const char* path) {
+    std::string full;
+    return path && *path && absolute_path(path, &full) && sync_folder(full) ? 1 : 0;
+}
+
+const char* vantor_atomic_file_why() { return s_why; }
 
 const AtomicFileOps& vantor_atomic_file_system_ops() { return kSystemOps; }
 

@@ -10,6 +10,7 @@
 #include "diagnostics/build_identity.h"
 #include "persist/feedback_format.h"
 #include "persist/feedback_replay.h"
+#include "persist/outside_file.h"
 
 namespace {
 
@@ -24,28 +25,25 @@ bool refuse(const std::string& where, const std::string& why) {
     return false;
 }
 
-// A regular file of at most limit bytes, opened without blocking on a FIFO; null with why set otherwise.
-FILE* open_regular(const std::string& path, uint64_t limit, bool empty_ok, std::string* why) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        *why = "missing or unreadable";
+bool say(const std::string& line) {
+    std::fprintf(stderr, "[feedback-replay] %s\n", line.c_str());
+    return false;
+}
+
+// A regular file of at most limit bytes through the checked opener; null with the line to print
+// otherwise (the opener's own, or "<path>: <kind> empty").
+FILE* open_regular(const std::string& path, const char* kind, uint64_t limit, bool empty_ok, std::string* line) {
+    std::string why;
+    FILE* f = outside_file_stream(path.c_str(), limit, &why);
+    if (!f) {
+        *line = why;
         return nullptr;
     }
     struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > limit) {
-        ::close(fd);
-        *why = "not a regular file of at most " + std::to_string(limit >> 20) + " MiB";
+    if (!empty_ok && ::fstat(fileno(f), &st) == 0 && st.st_size == 0) {
+        std::fclose(f);
+        *line = path + ": " + kind + " empty";
         return nullptr;
-    }
-    if (st.st_size == 0 && !empty_ok) {
-        ::close(fd);
-        *why = "empty";
-        return nullptr;
-    }
-    FILE* f = ::fdopen(fd, "rb");
-    if (!f) {
-        ::close(fd);
-        *why = "missing or unreadable";
     }
     return f;
 }
@@ -92,15 +90,15 @@ std::string header_fault(FILE* f, uint32_t rom_crc, uint32_t rom_size) {
 
 int genesis_replay_check_report(const char* path, uint32_t rom_crc, uint32_t rom_size) {
     std::string why;
-    FILE* f = open_regular(path, kReplayTextMax, false, &why);
-    if (!f) return refuse(path, "report " + why);
+    FILE* f = open_regular(path, "report", kReplayTextMax, false, &why);
+    if (!f) return say(why);
     const std::string fault = header_fault(f, rom_crc, rom_size);
     std::fclose(f);
     if (!fault.empty()) return refuse(path, fault);
     for (const Sidecar& s : kSidecars) {
         const std::string side = std::string(path) + s.suffix;
-        FILE* g = open_regular(side, kReplayBlobsMax, s.empty_ok, &why);
-        if (!g) return refuse(side, "sidecar " + why);
+        FILE* g = open_regular(side, "sidecar", kReplayBlobsMax, s.empty_ok, &why);
+        if (!g) return say(why);
         std::fclose(g);
     }
     return 1;

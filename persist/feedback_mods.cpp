@@ -10,6 +10,7 @@
 #include "persist/feedback_format.h"
 #include "persist/feedback_replay.h"
 #include "persist/feedback_state.h"
+#include "persist/outside_file.h"
 
 namespace {
 
@@ -76,7 +77,8 @@ int split(char* line, char* fields[6]) {
 
 // -1 no readable header, 0 another build or ROM, 1 this build and ROM.
 int report_matches(const char* replay_path) {
-    FILE* text = std::fopen(replay_path, "rb");
+    std::string why;
+    FILE* text = outside_file_stream(replay_path, kReplayTextMax, &why);
     if (!text) return -1;
     ReplayHeader h{};
     const bool read = replay_read_header(text, &h);
@@ -95,7 +97,8 @@ int restore(const VantorLauncherCModProvider* p, const char* replay_path) {
     const int matches = report_matches(replay_path);
     if (matches <= 0) return matches == 0;
     const std::string path = std::string(replay_path) + ".mods.txt";
-    FILE* f = std::fopen(path.c_str(), "rb");
+    std::string why;
+    FILE* f = outside_file_stream(path.c_str(), kReplayTextMax, &why);
     if (!f) return 0;
     int ok = 1;
     if (p && p->features && p->feature_get && p->enable) {

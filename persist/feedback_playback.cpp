@@ -11,6 +11,7 @@
 #include "host/sim_step.h"
 #include "persist/feedback_format.h"
 #include "persist/feedback_state.h"
+#include "persist/outside_file.h"
 #include "persist/rb_state.h"
 #include "persist/replay_hash.h"
 #include "persist/runner_sram.h"
@@ -194,8 +195,9 @@ int replay_playback_init(const char* replay_path, uint32_t rom_crc, uint32_t rom
         replay_fail(kBadReport);
         return 0;
     }
-    s_fr.stream = std::fopen(replay_path, "rb");
-    s_fr.states = std::fopen((std::string(replay_path) + ".sav").c_str(), "rb");
+    std::string why;
+    s_fr.stream = outside_file_stream(replay_path, kReplayTextMax, &why);
+    s_fr.states = outside_file_stream((std::string(replay_path) + ".sav").c_str(), kReplayBlobsMax, &why);
     ReplayHeader h{};
     if (!size_at_most(s_fr.stream, kReplayTextMax) || !size_at_most(s_fr.states, kReplayBlobsMax) ||
         !replay_read_header(s_fr.stream, &h) || h.version != 1 || h.build != genesis_build_exe_fingerprint() ||

@@ -7,6 +7,7 @@
 
 #include "diagnostics/stage_report.h"
 #include "persist/atomic_file.h"
+#include "persist/outside_file.h"
 #include "persist/rb_state.h"
 #include "persist/rbe_snap_ring.h"
 #include "persist/runner_state.h"
@@ -44,7 +45,8 @@ void release_meta(RewindMeta& m) {
 
 // The stamp that binds a thumbnail to the state file saved with it.
 uint64_t file_stamp(const std::string& path, bool* ok) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::string why;
+    std::FILE* f = outside_file_stream(path.c_str(), UINT64_MAX, &why);
     *ok = f != nullptr;
     if (!f) return 0;
     uint64_t h = kFnvBasis;
@@ -202,7 +204,8 @@ void refresh_slots() {
         slot.exists = ok;
         slot.has_thumb = 0;
         if (!ok) continue;
-        std::FILE* f = std::fopen(local_states_slot_path(n, true).c_str(), "rb");
+        std::string why;
+        std::FILE* f = outside_file_stream(local_states_slot_path(n, true).c_str(), UINT64_MAX, &why);
         if (!f) continue;
         std::vector<uint8_t> b(kThumbFileBytes + 8);
         const size_t got = std::fread(b.data(), 1, b.size(), f);

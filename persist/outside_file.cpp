@@ -79,8 +79,10 @@ bool outside_file_read(const char* path, size_t limit, std::string* body, std::s
         const ssize_t n = read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            *why = std::string("cannot read ") + path + ": " + std::strerror(errno);
+            const int e = errno;
+            *why = std::string("cannot read ") + path + ": " + std::strerror(e);
             close(fd);
+            errno = e;
             return false;
         }
         if (n == 0) break;
@@ -88,9 +90,39 @@ bool outside_file_read(const char* path, size_t limit, std::string* body, std::s
         ok = body->size() <= limit;
     }
     close(fd);
-    if (!ok) *why = std::string(path) + " is larger than " + std::to_string(limit) + " bytes";
+    if (!ok) {
+        *why = std::string(path) + " is larger than " + std::to_string(limit) + " bytes";
+        errno = EFBIG;
+    }
     return ok;
 }
+
+int outside_file_load(const char* path, size_t limit, std::string* body, std::string* why) {
+    if (outside_file_read(path, limit, body, why)) return 1;
+    return outside_file_absent(errno) ? 0 : -1;
+}
+
+std::FILE* outside_file_stream(const char* path, uint64_t limit, std::string* why, const char* what) {
+    const int fd = outside_file_open(path, why, what);
+    if (fd < 0) return nullptr;
+    struct stat st{};
+    if (fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) > limit) {
+        *why = std::string(path) + " is larger than " + std::to_string(limit) + " bytes";
+        close(fd);
+        errno = EFBIG;
+        return nullptr;
+    }
+    std::FILE* f = fdopen(fd, "rb");
+    if (!f) {
+        const int e = errno;
+        *why = open_refusal(path, what, e);
+        close(fd);
+        errno = e;
+    }
+    return f;
+}
+
+bool outside_file_absent(int err) { return err == ENOENT || err == ENOTDIR; }
 
 bool outside_file_writable(const char* path, std::string* why) {
     struct stat st{};

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "persist/atomic_file.h"
+#include "persist/outside_file.h"
 
 namespace vantor::diagnostics {
 namespace {
@@ -58,12 +59,12 @@ bool exists(const char* path) {
 // A main file is ours when its bytes begin with the magic line, or are a start of it: a recording
 // cut before its header reached the file. Only a regular file is read, never waited on.
 MainKind main_kind(const char* path) {
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    std::string why;
+    const int fd = outside_file_open(path, &why);
     if (fd < 0) return errno == ENOENT ? kMainMissing : kMainForeign;
-    struct stat st{};
     char head[sizeof kReplayMagicLine - 1];
     size_t got = 0;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bool ok = true;
     while (ok && got < sizeof head) {
         const ssize_t r = ::read(fd, head + got, sizeof head - got);
         if (r < 0 && errno == EINTR) continue;
@@ -79,11 +80,12 @@ MainKind main_kind(const char* path) {
 
 // -1 no journal, 0 one that is not ours, else the phase it names.
 int read_journal(const char* path) {
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    std::string why;
+    const int fd = outside_file_open(path, &why);
     if (fd < 0) return errno == ENOENT ? -1 : 0;
     struct stat st{};
     char text[16] = {};
-    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < static_cast<off_t>(sizeof text);
+    const bool regular = fstat(fd, &st) == 0 && st.st_size < static_cast<off_t>(sizeof text);
     const ssize_t got = regular ? ::read(fd, text, sizeof text - 1) : -1;
     ::close(fd);
     if (got != static_cast<ssize_t>(sizeof "rotation 1\n" - 1) || std::strncmp(text, "rotation ", 9) != 0 ||

@@ -15,6 +15,7 @@
 
 #include "diagnostics/build_identity.h"
 #include "persist/atomic_file.h"
+#include "persist/outside_file.h"
 #include "persist/replay_hash.h"
 #include "persist/replay_rotation.h"
 
@@ -183,8 +184,13 @@ struct ReplayWriter::Impl {
     // A set that ends is on the disk, the blobs before the text that points into them.
     bool close_files() {
         bool ok = true;
-        for (FILE* f : {blob, text})
-            if (f && (std::fflush(f) != 0 || fsync(fileno(f)) != 0 || std::fclose(f) != 0)) ok = false;
+        for (FILE* f : {blob, text}) {
+            if (!f) continue;
+            if (std::fflush(f) != 0) ok = false;
+            // EINVAL: a device written in place (/dev/null), which has nothing to sync.
+            if (fsync(fileno(f)) != 0 && errno != EINVAL) ok = false;
+            if (std::fclose(f) != 0) ok = false;  // closed whatever failed before
+        }
         blob = text = nullptr;
         return ok;
     }
@@ -227,7 +233,7 @@ struct ReplayWriter::Impl {
 namespace {
 
 FILE* open_buffered(const std::string& path, std::unique_ptr<char[]>& buf) {
-    FILE* f = std::fopen(path.c_str(), "wb");
+    FILE* f = vantor_output_open(path.c_str(), 0);
     if (!f) return nullptr;
     if (!buf) buf.reset(new char[kStdioBuffer]);
     if (setvbuf(f, buf.get(), _IOFBF, kStdioBuffer) != 0) {
@@ -243,11 +249,10 @@ enum CopyResult { kCopyFailed, kCopySkipped, kCopyDone };
 // is skipped.
 CopyResult copy_sidecar(const ReplayWriter::Sidecar& s) {
     if (s.source.empty()) return kCopySkipped;
-    const int in = ::open(s.source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    std::string why;
+    const int in = outside_file_open(s.source.c_str(), &why);
     if (in < 0) return errno == ENOENT ? kCopySkipped : kCopyFailed;
-    struct stat st{};
-    const bool regular = fstat(in, &st) == 0 && S_ISREG(st.st_mode);
-    vantor_atomic_file* out = regular ? vantor_atomic_file_begin(s.target.c_str(), UINT64_MAX) : nullptr;
+    vantor_atomic_file* out = vantor_atomic_file_begin(s.target.c_str(), UINT64_MAX);
     bool ok = out != nullptr;
     char chunk[kCopyChunk];
     while (ok) {

@@ -19,6 +19,7 @@
 #include "persist/feedback_format.h"
 #include "persist/feedback_replay.h"
 #include "persist/native_writer.h"
+#include "persist/outside_file.h"
 #include "settings/app_config.h"
 #include "settings/host_paths.h"
 
@@ -168,13 +169,14 @@ bool form_path(const char* rom_path) {
 
 // Loads the file into the battery RAM when it is exactly right; true when loaded.
 bool load_file(size_t size) {
-    errno = 0;
-    FILE* f = std::fopen(s_sram_path, "rb");
+    std::string why;
+    // A FIFO or device standing at the save's path is refused at once, and is never replaced.
+    FILE* f = outside_file_stream(s_sram_path, UINT64_MAX, &why);
     if (!f) {
-        if (errno == ENOENT) {
+        if (outside_file_absent(errno)) {
             std::fprintf(stderr, "[SRAM] no save file yet (%s) - starting fresh\n", s_sram_path);
         } else {
-            std::fprintf(stderr, "[SRAM] cannot open %s: %s - starting fresh\n", s_sram_path, std::strerror(errno));
+            std::fprintf(stderr, "[SRAM] %s - starting fresh\n", why.c_str());
             s_keep_unloaded = true;
         }
         return false;
@@ -217,8 +219,9 @@ int load_from_replay(size_t size) {
     constexpr const char* kBadHeader = "lines 1-4: damaged header, or another build's report";
     constexpr const char* kBadAttachment = "line 5: invalid startup SRAM attachment";
     if (!path || !s_replay->read_attachment) return refuse_replay(path, "", kBadAttachment);
-    FILE* text = std::fopen(path, "rb");
-    FILE* blobs = std::fopen((std::string(path) + ".sav").c_str(), "rb");
+    std::string why;  // the header and sidecar lines below name the fault in the report's own terms
+    FILE* text = outside_file_stream(path, kReplayTextLimit, &why);
+    FILE* blobs = outside_file_stream((std::string(path) + ".sav").c_str(), kReplayBlobLimit, &why);
     ReplayHeader header{};
     uint8_t* blob = nullptr;
     size_t blob_size = 0;

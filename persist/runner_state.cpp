@@ -266,16 +266,16 @@ int runner_save_state_file(const char* path) {
     // Through the atomic store: a save cut short or refused by the disk leaves the old file whole.
     vantor_atomic_file* f = vantor_atomic_file_begin(full, bytes.size());
     if (!f) {
-        std::fprintf(stderr, "[SAVE] failed to open %s\n", full);
+        std::fprintf(stderr, "[SAVE] %s\n", vantor_atomic_file_why());
         return 0;
     }
     if (!vantor_atomic_file_write(f, bytes.data(), bytes.size())) {
         vantor_atomic_file_abort(f);
-        std::fprintf(stderr, "[SAVE] failed while writing %s\n", full);
+        std::fprintf(stderr, "[SAVE] %s\n", vantor_atomic_file_why());
         return 0;
     }
     if (!vantor_atomic_file_commit(f)) {
-        std::fprintf(stderr, "[SAVE] failed while writing %s\n", full);
+        std::fprintf(stderr, "[SAVE] %s\n", vantor_atomic_file_why());
         return 0;
     }
     std::fprintf(stderr, "[SAVE] saved %s\n", full);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "persist/atomic_file.h"
+#include "persist/outside_file.h"
 #include "settings/ini_rewrite.h"
 
 AppConfig g_app_config;
@@ -299,30 +300,13 @@ void load_text(const std::string& text, AppConfig& c, InputMap& in) {
     }
 }
 
-// The whole file: 1 read, 0 missing, -1 present but not a readable regular file. Opened without
-// blocking, so a FIFO in its place cannot hold the program.
+constexpr size_t kSettingsFileMax = 16u << 20;  // far above any settings a person writes
+
+// The whole file: 1 read, 0 missing, -1 present but not a readable regular file (a FIFO in its
+// place cannot hold the program).
 int read_file(const char* path, std::string* out) {
-    out->clear();
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? 0 : -1;
-    struct stat st{};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return -1;
-    }
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            close(fd);
-            return -1;
-        }
-        out->append(buf, static_cast<size_t>(n));
-    }
-    close(fd);
-    return 1;
+    std::string why;
+    return outside_file_load(path, kSettingsFileMax, out, &why);
 }
 
 // Read by saves on any thread; set on the starting thread.

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "persist/atomic_file.h"
+
 uint64_t g_snd_frame;
 uint32_t g_snd_line;
 uint32_t g_snd_pcz;
@@ -25,7 +27,8 @@ FILE* s_dump;               // left open: the stream is flushed at exit
 void dump_open_once() {
     s_dump_checked = true;
     const char* path = std::getenv("GENESIS_AUDIO_WRITEDUMP");
-    if (path && *path) s_dump = std::fopen(path, "w");
+    if (path && *path && !(s_dump = vantor_output_open(path, 0)))
+        std::fprintf(stderr, "[audio] %s\n", vantor_atomic_file_why());
 }
 
 void dump_line(uint32_t stamp, uint8_t port, uint8_t value) {

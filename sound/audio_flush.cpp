@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "persist/atomic_file.h"
 #include "sound/audio_device.h"
 #include "sound/wav_capture.h"
 #include "workers/engine_worker.h"
@@ -46,7 +47,8 @@ PredrcDump s_predrc;
 PredrcFile predrc_open(const char* base, const char* suffix) {
     char path[4096];
     std::snprintf(path, sizeof path, "%s%s", base, suffix);
-    std::FILE* f = std::fopen(path, "wb");
+    std::FILE* f = vantor_output_open(path, 0);
+    if (!f) std::fprintf(stderr, "[audio] %s\n", vantor_atomic_file_why());
     return {f, f ? genesis_host_stream_open(f) : nullptr};
 }
 

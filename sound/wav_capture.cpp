@@ -1,9 +1,13 @@
 // WAV capture: provisional header at start, frames appended as they are mixed, sizes at stop.
 #include "sound/wav_capture.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
+#include "persist/atomic_file.h"
 #include "sound/audio_device.h"
 #include "workers/engine_worker.h"
 
@@ -16,7 +20,8 @@ constexpr uint32_t kWavFmtBytes = 16;
 constexpr uint32_t kWavRiffExtra = 36;   // header bytes after the RIFF size field, before the data
 
 struct WavCapture {
-    std::FILE* file;
+    std::FILE* file;        // over a copy of the store's descriptor; the store publishes the file at stop
+    vantor_atomic_file* store;
     HostStream* stream;     // null: frames go straight to the file
     uint32_t data_bytes;
     uint32_t limit;
@@ -57,9 +62,17 @@ bool write_header(std::FILE* f, uint32_t data_bytes) {
 
 int audio_wav_start(const char* path) {
     audio_wav_stop();
-    std::FILE* f = path ? std::fopen(path, "wb") : nullptr;
-    if (!f) return -1;
-    s_wav = WavCapture{f, nullptr, 0, kWavDataLimit, false};
+    // Through the atomic store: a run cut short leaves no half file, a device such as /dev/null is
+    // written in place, anything else that is not a regular file is refused.
+    vantor_atomic_file* store = path ? vantor_atomic_file_begin(path, UINT64_MAX) : nullptr;
+    const int fd = store ? dup(vantor_atomic_file_fd(store)) : -1;
+    std::FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (!f) {
+        if (fd >= 0) close(fd);
+        vantor_atomic_file_abort(store);
+        return -1;
+    }
+    s_wav = WavCapture{f, store, nullptr, 0, kWavDataLimit, false};
     if (!write_header(f, 0)) s_wav.write_failed = true;
     s_wav.stream = genesis_host_stream_open(f);
     std::printf("[audio] WAV capture started: %s\n", path);
@@ -110,6 +123,13 @@ void audio_wav_stop() {
     if (std::ferror(f)) failed = true;
     if (std::fclose(f) != 0) failed = true;
     s_wav.file = nullptr;
+    if (failed) {
+        vantor_atomic_file_abort(s_wav.store);
+    } else if (!vantor_atomic_file_commit(s_wav.store)) {
+        std::fprintf(stderr, "[audio] %s\n", vantor_atomic_file_why());
+        failed = true;
+    }
+    s_wav.store = nullptr;
     if (failed) {
         s_wav_failed = true;
         std::fprintf(stderr, "[audio] WAV capture write failed\n");

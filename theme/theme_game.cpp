@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "persist/outside_file.h"
 #include "theme/theme.h"
 
 namespace {
@@ -85,7 +86,8 @@ void launcher_theme_game_load_once(const char* assets_dir) {
     if (g_game_overrides_loaded) return;
     g_game_overrides_loaded = true;
     std::string path = std::string(assets_dir) + "/theme_game.ini";
-    FILE* f = std::fopen(path.c_str(), "rb");
+    std::string why;
+    FILE* f = outside_file_stream(path.c_str(), kMaxBytes, &why);
     if (!f) return;
     std::string text(kMaxBytes, '\0');
     size_t n = std::fread(text.data(), 1, kMaxBytes, f);

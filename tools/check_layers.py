@@ -15,8 +15,8 @@ below:
 
 Beside the order: mods/ includes neither host/ nor launcher/, launcher/ includes nothing of host/,
 and host/ reaches launcher/ only from the entry that starts it. Every file is stored through the
-atomic store and the image identity is read everywhere, so any layer may include them; they include
-no project header in turn.
+atomic store, read through the checked opener, and the image identity is read everywhere, so any
+layer may include them; they include no project header in turn.
 
 Includes are found as the compiler finds them: a quoted one beside the including file first, then
 from the project root. check_layer_symbols.py holds the built libraries to the same rules.
@@ -39,7 +39,7 @@ LAYERS = [
 RANK = {folder: rank for rank, folders in enumerate(LAYERS) for folder in folders}
 
 # Headers every layer may include; they include no project header.
-LEAVES = {"persist/atomic_file.h", "generated/game_identity.h"}
+LEAVES = {"persist/atomic_file.h", "persist/outside_file.h", "generated/game_identity.h"}
 
 # The one file of host/ that starts the launcher.
 HOST_TO_LAUNCHER = {"host/rom_choice.cpp"}

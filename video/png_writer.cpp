@@ -164,8 +164,14 @@ int runner_write_screenshot_file(const char* path) {
     // Through the atomic store: a failed screenshot leaves no file, an old one stays whole.
     const bool in_buffer = s_screen_width <= s_frame_stride && s_screen_height <= kFrameMaxRows;
     std::string png;
-    const bool ok = in_buffer && png_file_bytes(s_framebuf, s_screen_width, s_screen_height, s_frame_stride, &png) &&
-                    vantor_atomic_file_store(full, png.data(), png.size());
-    std::fprintf(stderr, ok ? "[SCREENSHOT] wrote %s\n" : "[SCREENSHOT] failed to write %s\n", full);
-    return ok ? 0 : -1;
+    if (!in_buffer || !png_file_bytes(s_framebuf, s_screen_width, s_screen_height, s_frame_stride, &png)) {
+        std::fprintf(stderr, "[SCREENSHOT] failed to write %s\n", full);
+        return -1;
+    }
+    if (!vantor_atomic_file_store(full, png.data(), png.size())) {
+        std::fprintf(stderr, "[SCREENSHOT] %s\n", vantor_atomic_file_why());
+        return -1;
+    }
+    std::fprintf(stderr, "[SCREENSHOT] wrote %s\n", full);
+    return 0;
 }

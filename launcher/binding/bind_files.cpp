@@ -6,8 +6,11 @@
 #include <set>
 
 #include "persist/atomic_file.h"
+#include "persist/outside_file.h"
 
 namespace {
+
+constexpr size_t kBindStoreMax = 4u << 20;  // bindings of every device and player fit many times over
 
 // Paths already reported as unreadable, so a failing file is said once, not on every edit.
 std::set<std::string> s_unreadable_said;
@@ -21,18 +24,10 @@ const char* bind_store_path(const char* default_name) {
 int ini_read_whole(const char* path, std::string* out) {
     out->clear();
     if (!path || !*path) return 0;
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return errno == ENOENT || errno == ENOTDIR ? 0 : -1;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->append(buf, n);
-    const bool bad = std::ferror(f) != 0;
-    std::fclose(f);
-    if (bad) {
-        out->clear();
-        return -1;
-    }
-    return 1;
+    std::string why;
+    const int r = outside_file_load(path, kBindStoreMax, out, &why);
+    if (r < 0) out->clear();
+    return r;
 }
 
 std::vector<std::string> bind_split_lines(const std::string& text) {
@@ -54,7 +49,14 @@ std::vector<std::string> bind_split_lines(const std::string& text) {
 }
 
 void bind_report_unreadable(const char* path) {
-    if (s_unreadable_said.insert(path).second) std::fprintf(stderr, "[Keybinds] cannot read %s; bindings not saved\n", path);
+    if (!s_unreadable_said.insert(path).second) return;
+    // The opener's own line says what stands there; a file that opens but fails later is "cannot read".
+    std::string why;
+    if (std::FILE* f = outside_file_stream(path, kBindStoreMax, &why)) {
+        std::fclose(f);
+        why = std::string("cannot read ") + path;
+    }
+    std::fprintf(stderr, "[Keybinds] %s; bindings not saved\n", why.c_str());
 }
 
 bool bind_lines_for_rewrite(const char* path, std::vector<std::string>* lines) {

@@ -21,7 +21,7 @@ std::vector<std::string> bind_split_lines(const std::string& text);
 // The lines of a file about to be rewritten. False when the file exists but cannot be read: the
 // caller must not rewrite it (the change stays in memory); that is said once per file.
 bool bind_lines_for_rewrite(const char* path, std::vector<std::string>* lines);
-void bind_report_unreadable(const char* path);  // "cannot read ...; bindings not saved", once per file
+void bind_report_unreadable(const char* path);  // "<why>; bindings not saved", once per file
 // Replaces the file with the lines, each followed by "\n"; 1 written, 0 failed (said on stderr).
 int bind_write_lines(const char* path, const std::vector<std::string>& lines);
 

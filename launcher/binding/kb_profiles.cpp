@@ -10,19 +10,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 
 #include "launcher/binding/bind_files.h"
 #include "launcher/binding/binds.h"
 #include "launcher/binding/kb_adapter.h"
 #include "launcher/launcher_model.h"
 #include "persist/atomic_file.h"
+#include "persist/outside_file.h"
 
 KbProfileRow g_kb_profiles;
 
 namespace {
 
 constexpr int kMaxFiles = 128;
+constexpr size_t kProfileFileMax = 1u << 20;  // a profile holds a few dozen lines
 constexpr double kNoteSeconds = 3.0;
 
 uint32_t s_generation = 1;
@@ -117,6 +119,12 @@ std::string vui_kbp_dir(const KbAdapter* a) {
     return dir.size() <= 1023 ? dir : "";
 }
 
+void kbp_remove_stale(const LauncherModel* m) {
+    char bind[1024];
+    const std::string dir = vui_kbp_dir(kb_adapter(m, bind));
+    if (!dir.empty()) vantor_atomic_file_remove_stale_in(dir.c_str(), 0);
+}
+
 int kbp_check_name(const char* name) {
     const size_t n = name ? std::strlen(name) : 0;
     if (n < 1 || n > 32) return 1;
@@ -191,8 +199,9 @@ int32_t kbp_scancode_of(const KbAdapter* a, const char* name) {
 
 int kbp_generic_read(const KbAdapter* a, int player, const char* path, int32_t* out, std::vector<std::string>* unread) {
     if (!a || !path || player < 0 || player >= 8) return 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return 0;
+    std::string text, why;
+    if (!outside_file_read(path, kProfileFileMax, &text, &why)) return 0;
+    std::istringstream in(text);
     const int n = cells(a);
     bool listed[8][64] = {};
     int32_t table[8][64];

@@ -31,6 +31,8 @@ extern KbProfileRow g_kb_profiles;
 
 // The profile folder of an adapter (at most 1,023 characters), empty when it cannot be formed.
 std::string vui_kbp_dir(const KbAdapter* a);
+// Removes the temporaries that killed writes of earlier runs left in the model's profile folder.
+void kbp_remove_stale(const LauncherModel* m);
 int kbp_check_name(const char* name);             // 0 valid, 1 invalid, 2 the built-in "Default"
 int kbp_order(const char* a, const char* b);      // case-folded, then plain bytes
 std::vector<std::string> kbp_files(const std::string& folder);  // base names, sorted, at most 128

@@ -16,6 +16,8 @@ ModerationEntry g_entries[kModerationCapacity];
 int g_count = 0;
 bool g_loaded = false;
 char g_path[1024] = {};
+bool g_moderation_read_only = false;
+char g_moderation_notice[1280] = {};
 
 namespace {
 
@@ -93,12 +95,20 @@ bool (*g_np_flag_drawer)(const char* emoji_utf8) = emoji_draw_flag;
 void vantor_moderation_load(const char* path) {
     g_count = 0;
     g_loaded = true;
+    g_moderation_read_only = false;
+    g_moderation_notice[0] = '\0';
     np_copy_text(g_path, sizeof g_path, path);
     std::string text, why;
-    if (!outside_file_read(path, kModerationFileMax, &text, &why)) {
-        if (errno != ENOENT) std::fprintf(stderr, "[netplay] moderation.ini not read: %s\n", why.c_str());
-        return;
+    const int r = outside_file_load(path, kModerationFileMax, &text, &why);
+    if (r < 0) {
+        // The user's file was never seen whole: a save would put only this run's entries over it.
+        g_moderation_read_only = true;
+        std::snprintf(g_moderation_notice, sizeof g_moderation_notice,
+                      "moderation.ini not read (%s); the list is read-only until the launcher restarts",
+                      why.c_str());
+        std::fprintf(stderr, "[netplay] %s\n", g_moderation_notice);
     }
+    if (r <= 0) return;
     vantor_moderation_read_text(text.data(), text.size());
 }
 
@@ -169,7 +179,7 @@ void vantor_moderation_set(const char* account_id, const char* name, int level) 
 }
 
 int vantor_moderation_save() {
-    if (!g_loaded || !g_path[0]) return 0;
+    if (!g_loaded || !g_path[0] || g_moderation_read_only) return 0;
     std::string text(kHeader, sizeof kHeader - 1);
     for (int level = 1; level <= 2; ++level) {
         bool any = false;
@@ -183,9 +193,8 @@ int vantor_moderation_save() {
             text += '\n';
         }
     }
-    errno = 0;
     if (vantor_atomic_file_store(g_path, text.data(), text.size()) == 1) return 1;
-    std::fprintf(stderr, "[netplay] moderation.ini not saved: %s\n", errno ? std::strerror(errno) : g_path);
+    std::fprintf(stderr, "[netplay] moderation.ini not saved: %s\n", vantor_atomic_file_why());
     return 0;
 }
 

@@ -18,8 +18,13 @@ extern ModerationEntry g_entries[kModerationCapacity];
 extern int g_count;
 extern bool g_loaded;
 extern char g_path[1024];
+// Set when moderation.ini was there but could not be read (too large, not a file, unreadable): the
+// list is then kept for this run only and never saved over it; the notice says so on the netplay pages.
+extern bool g_moderation_read_only;
+extern char g_moderation_notice[1280];
 
-// Empties the list, marks it loaded and reads path (a missing file is an empty list).
+// Empties the list, marks it loaded and reads path (a missing file is an empty list; one that
+// cannot be read leaves the list read-only, with its notice).
 void vantor_moderation_load(const char* path);
 // The list from a file's text: ids unique (a later line moves one), the first kModerationCapacity
 // entries kept and the rest counted in one line.
@@ -28,7 +33,7 @@ void vantor_moderation_read_text(const char* text, size_t size);
 void vantor_moderation_set(const char* account_id, const char* name, int level);
 // The level of an account, 0 when not listed.
 int vantor_moderation_level(const char* account_id);
-// Writes the whole list: 1 written, 0 not loaded or not written (which is reported).
+// Writes the whole list: 1 written, 0 not loaded, read-only or not written (which is reported).
 int vantor_moderation_save();
 
 // Hands the blocked ids to the back end once per connection, and again when they change.

@@ -15,12 +15,20 @@
 #include "launcher/netplay/netplay_text.h"
 #include "launcher/theme.h"
 #include "persist/atomic_file.h"
+#include "persist/outside_file.h"
 #include "settings/host_paths.h"
+
+namespace {
+
+constexpr uint64_t kNetworkSettingsMax = 64u << 10;  // a handful of short lines
+
+}  // namespace
 
 std::string np_network_settings_path() { return host_base_file("saves/netplay/network settings"); }
 
 bool np_load_network_settings(LauncherModel* m) {
-    FILE* f = std::fopen(np_network_settings_path().c_str(), "r");
+    std::string why;
+    FILE* f = outside_file_stream(np_network_settings_path().c_str(), kNetworkSettingsMax, &why);
     if (!f) return false;
     char line[320];
     while (std::fgets(line, sizeof line, f)) {

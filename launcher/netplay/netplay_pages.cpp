@@ -65,6 +65,7 @@ void np_open_name_modal(LauncherModel* m) {
 }
 
 void draw_netplay_view(LauncherModel* m) {
+    if (g_moderation_notice[0]) ImGui::TextWrapped("%s", g_moderation_notice);
     const int n = m->netplay_player_count;
     if (!m->netplay_player_names || n <= 1) return;
     int& chosen = m->settings.netplay_player;

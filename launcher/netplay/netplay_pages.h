@@ -11,7 +11,8 @@ void draw_netplay(LauncherModel* m, const LauncherTheme* theme);  // the lobby b
 // A clickable card of the mode page; true on the frame it is clicked.
 bool np_mode_card(const LauncherTheme* theme, const char* id, const char* title, const char* body, bool accent,
                   float width, bool enabled = true);
-// The display-size choice, when the host lists more than one size.
+// The moderation list's notice when it could not be read, and the display-size choice when the
+// host lists more than one size.
 void draw_netplay_view(LauncherModel* m);
 
 // The name shown for the local player: the signed-in account's, else the saved player name.

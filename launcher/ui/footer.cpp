@@ -15,6 +15,7 @@
 #include "launcher/ui/lobby_footer.h"
 #include "launcher/ui/settings_rows.h"
 #include "launcher/ui/widgets.h"
+#include "persist/outside_file.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ bool content_import_busy(const LauncherModel* m) {
 // A Transfer Pak file counts as present when it opens and holds at least one byte.
 bool file_has_bytes(const char* path) {
     if (!path || !*path) return false;
-    FILE* f = std::fopen(path, "rb");
+    std::string why;
+    FILE* f = outside_file_stream(path, UINT64_MAX, &why);
     if (!f) return false;
     const bool some = std::fgetc(f) != EOF;
     std::fclose(f);

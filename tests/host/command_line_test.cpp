@@ -248,7 +248,7 @@ TEST(DataFolder, ReplayNeedsADataFolder) {
 
     r = run_gridholt({"--replay-diagnostic", test_user_dir() + "/none.rep", good_rom()});
     EXPECT_EQ(r.exit_code, 3);
-    EXPECT_NE(r.err.find("[feedback-replay] " + test_user_dir() + "/none.rep: report missing or unreadable\n"),
+    EXPECT_NE(r.err.find("[feedback-replay] cannot open " + test_user_dir() + "/none.rep: No such file or directory\n"),
               std::string::npos)
         << r.err;
 }

@@ -137,7 +137,7 @@ TEST_F(ScriptedCartridge, ADamagedOrNonFileStateIsRefusedAndTheScriptGoesOn) {
 
     // A state that cannot be saved (its path is a folder) fails the run the same way.
     EXPECT_EQ(run("WAIT 2\nSAVE_STATE " + dir + "\nWAIT 2\nEXIT 0\n", &out, &err), 2);
-    EXPECT_NE(err.find("[SAVE] failed"), std::string::npos) << err;
+    EXPECT_NE(err.find("[SAVE] " + dir + " is a directory\n"), std::string::npos) << err;
     EXPECT_NE(out.find("[input_script] exiting per script directive (code=0)\n"), std::string::npos) << out;
     g_run_write_failed = 0;
 }

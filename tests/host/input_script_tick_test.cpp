@@ -216,7 +216,7 @@ TEST_F(InputScriptTick, FramePassServesDumps) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(input_script_frame_pass(1), 0);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[RAMDUMP] failed to write " + dir + "/none/x.bin\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[RAMDUMP] cannot write " + dir + "/none/x.bin: No such file or directory\n");
     EXPECT_EQ(g_run_write_failed, 1) << "a failed dump fails the run";
     g_run_write_failed = 0;
 }
@@ -241,11 +241,11 @@ TEST_F(InputScriptTick, FailedDumpsLeaveNoFile) {
          long_dir + "r"},
         {"long shot", long_dir, "SCREENSHOT shot_file.png", FileOp::None, "path too long: " + long_dir + "shot_file.png\n",
          long_dir + "s"},
-        {"full ram", dir + "/", "DUMP_RAM full.bin", FileOp::Write, "[RAMDUMP] failed to write " + dir + "/full.bin\n",
+        {"full ram", dir + "/", "DUMP_RAM full.bin", FileOp::Write, "[RAMDUMP] cannot write " + dir + "/full.bin: No space left on device\n",
          dir + "/full.bin"},
         {"full vram", dir + "/", "DUMP_VRAM fullv.bin", FileOp::FsyncFile,
-         "[VRAMDUMP] failed to write " + dir + "/fullv.bin\n", dir + "/fullv.bin"},
-        {"full shot", dir + "/", "SCREENSHOT full.png", FileOp::Write, "[SCREENSHOT] failed to write " + dir + "/full.png\n",
+         "[VRAMDUMP] cannot write " + dir + "/fullv.bin: No space left on device\n", dir + "/fullv.bin"},
+        {"full shot", dir + "/", "SCREENSHOT full.png", FileOp::Write, "[SCREENSHOT] cannot write " + dir + "/full.png: No space left on device\n",
          dir + "/full.png"},
     };
     s_screen_width = 320;

@@ -182,7 +182,7 @@ TEST_F(UnsafeFiles, UnreadableFileIsNotRewritten) {
     EXPECT_EQ(gen_write_player(path_.c_str(), 0), 0);
     EXPECT_EQ(launcher_ini_kv_write(path_.c_str(), "KeyMap", "Turbo", "F5"), 0);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "[Keybinds] cannot read " + path_ + "; bindings not saved\n");
+    EXPECT_EQ(err, "[Keybinds] " + path_ + " is a directory; bindings not saved\n");
     EXPECT_EQ(gen_key(0, kGenA), 20);  // the change stays in memory
 }
 

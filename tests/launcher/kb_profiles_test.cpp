@@ -4,10 +4,13 @@
 
 #include <SDL.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -189,6 +192,22 @@ TEST_F(KbProfiles, Folder) {
     EXPECT_EQ(g_kb_profiles.count, 1);
     EXPECT_EQ(kb_profile_save(m_.get(), 0, "Mine", false), 6);
     EXPECT_STREQ(g_kb_profiles.note, "The profile could not be read or written.");
+}
+
+// A profile write killed in the middle leaves a temporary; the launcher's start removes it once its
+// writer is gone, and leaves one of a live writer (this process) alone.
+TEST_F(KbProfiles, StartRemovesTemporariesOfKilledWrites) {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0);
+    const std::string dead = folder_ + "/Mine.ini.tmp-" + std::to_string(child) + "-0x1-0";
+    const std::string live = folder_ + "/Mine.ini.tmp-" + std::to_string(getpid()) + "-0x1-0";
+    profile(dead.substr(folder_.size() + 1), "killed");
+    profile(live.substr(folder_.size() + 1), "live");
+    kbp_remove_stale(m_.get());
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(std::filesystem::exists(live));
 }
 
 TEST_F(KbProfiles, SaveWritesPlayerOne) {

@@ -289,7 +289,7 @@ TEST_F(FeedbackRunner, DamagedReportsHaveTheirOwnStatus) {
         const char* name;
         std::function<std::string()> make;  // the report's path
         const char* where;                  // the file named: "" the report, else a sidecar suffix
-        std::string reason;
+        std::string reason;                 // after "<file>: ", or the whole line when opening it failed
     } cases[] = {
         {"empty", [&] { return rewritten(""); }, "", "report empty\n"},
         {"garbage", [&] { return rewritten(std::string("\x7f" "ELF\x02\x01\0\0garbage", 16)); }, "",
@@ -304,12 +304,12 @@ TEST_F(FeedbackRunner, DamagedReportsHaveTheirOwnStatus) {
              const std::string p = edited(report, [](Lines&) {});
              fs::remove(p + ".sav");
              return p;
-         }, ".sav", "sidecar missing or unreadable\n"},
+         }, ".sav", "cannot open\n"},
         {"missing .mods.txt", [&] {
              const std::string p = edited(report, [](Lines&) {});
              fs::remove(p + ".mods.txt");
              return p;
-         }, ".mods.txt", "sidecar missing or unreadable\n"},
+         }, ".mods.txt", "cannot open\n"},
         {"cut at the attachment limit", [&] { return cut; }, "",
          "line " + std::to_string(cut_lines.size()) + ": the recording stopped here: bounded state attachment limit reached\n"},
         {"cut right after the header", [&] { return edited(report, [](Lines& l) { l.resize(4); }); }, "",
@@ -329,7 +329,10 @@ TEST_F(FeedbackRunner, DamagedReportsHaveTheirOwnStatus) {
         const std::string path = c.make();
         const ChildRun r = play(path);
         EXPECT_EQ(r.exit_code, 3) << r.err;
-        EXPECT_NE(r.err.find("[feedback-replay] " + path + c.where + ": " + c.reason), std::string::npos) << r.err;
+        const std::string line = c.reason == "cannot open\n"
+                                     ? "cannot open " + path + c.where + ": No such file or directory\n"
+                                     : path + c.where + ": " + c.reason;
+        EXPECT_NE(r.err.find("[feedback-replay] " + line), std::string::npos) << r.err;
     }
 }
 

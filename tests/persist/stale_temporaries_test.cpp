@@ -1,5 +1,6 @@
 // Temporaries of writes killed (SIGKILL) in the middle: the next start of the runner removes those of
-// every file in the data folder whose writer is gone, and leaves those of a live writer alone.
+// every file in the data folder and beside the program whose writer is gone, and leaves those of a
+// live writer alone.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -69,8 +70,13 @@ TEST(StaleTemporaries, StartUpRemovesThoseOfKilledWritersOnly) {
     if (test_read_file(cart).empty()) GTEST_SKIP() << "bundled cartridge not built";
     const std::string data = test_make_temp_dir("data");
     for (const char* sub : {"logs", "saves/netplay", "profiles/keyboard"}) fs::create_directories(data + "/" + sub);
-    ASSERT_GT(writer_stopped_mid_write(data, "killed", false), 0);
+    const pid_t gone = writer_stopped_mid_write(data, "killed", false);
+    ASSERT_GT(gone, 0);
     const std::vector<std::string> killed = temporaries_below(data);
+    // Beside the program too: the launcher writes rom.cfg there on every close.
+    const std::string beside = fs::path(test_runner_path()).parent_path().string() + "/rom.cfg.tmp-" +
+                               std::to_string(gone) + "-0x1-0";
+    ASSERT_TRUE(test_write_file(beside, "killed"));
     ASSERT_EQ(killed.size(), sizeof kFiles / sizeof kFiles[0]);
     const pid_t live = writer_stopped_mid_write(data, "live", true);
     ASSERT_GT(live, 0);
@@ -88,6 +94,8 @@ TEST(StaleTemporaries, StartUpRemovesThoseOfKilledWritersOnly) {
     kill(live, SIGKILL);
     waitpid(live, nullptr, 0);
     ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_FALSE(fs::exists(beside)) << "the program's own folder is swept as well";
+    fs::remove(beside);
 
     std::vector<std::string> left;
     for (const std::string& t : all)

@@ -195,7 +195,7 @@ TEST_F(StateFile, OtherMagicOtherBuildAndMissingFiles) {
     EXPECT_EQ(err_of([&] { EXPECT_EQ(runner_load_state_file(missing.c_str()), 0); }), "[LOAD] empty/missing " + missing + "\n");
     const std::string nofolder = test_user_dir() + "/no/such/folder.bin";
     EXPECT_EQ(err_of([&] { EXPECT_EQ(runner_save_state_file(nofolder.c_str()), 0); }),
-              "[SAVE] failed to open " + nofolder + "\n");
+              "[SAVE] cannot write " + nofolder + ": No such file or directory\n");
 }
 
 // A bit flipped anywhere past the fingerprint is a damaged file: refused before anything is applied,
@@ -262,7 +262,7 @@ TEST_F(StateFile, FailedWritesKeepTheOldFile) {
         FakeFileOps ops;
         ops.fail(op, ENOSPC);
         EXPECT_EQ(err_of([&] { EXPECT_EQ(runner_save_state_file(path.c_str()), 0); }),
-                  "[SAVE] failed while writing " + path + "\n");
+                  "[SAVE] cannot write " + path + ": No space left on device\n");
         EXPECT_TRUE(test_read_file(path) == old);
         EXPECT_TRUE(temporaries_in(test_user_dir()).empty());
     }

@@ -123,11 +123,11 @@ TEST_F(ExitFiles, ScriptRequestsThatFailEndWithTwo) {
         const char* tag;
         std::string request, said;
     } cases[] = {
-        {"save into a folder", "SAVE_STATE " + data, "[SAVE] failed"},
+        {"save into a folder", "SAVE_STATE " + data, "[SAVE] " + data + " is a directory\n"},
         {"damaged load", "LOAD_STATE " + damaged, "[LOAD] " + damaged + " is damaged (checksum)\n"},
         {"missing load", "LOAD_STATE " + data + "/absent.state", "[LOAD] empty/missing " + data + "/absent.state\n"},
         {"folder load", "LOAD_STATE " + data, "[LOAD] " + data + " is a directory\n"},
-        {"dump into a folder", "DUMP_RAM " + data, "[RAMDUMP] failed to write " + data + "\n"},
+        {"dump into a folder", "DUMP_RAM " + data, "[RAMDUMP] " + data + " is a directory\n"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(test_write_file(script, "WAIT 5\n" + c.request + "\nWAIT 5\nEXIT 0\n"));

@@ -135,7 +135,7 @@ TEST_F(Runner, YieldLogGoesToTheBaseFolderOrTheNamedFile) {
     env.set.back().second = data + "/no/such/folder/y.log";
     r = run({"--max-frames", "5", "--turbo"});
     EXPECT_EQ(r.exit_code, 0) << "a yield log that cannot be opened does not end the run";
-    EXPECT_NE(r.err.find("[yield-log] cannot open " + data + "/no/such/folder/y.log\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[yield-log] cannot write " + data + "/no/such/folder/y.log: No such file or directory\n"), std::string::npos) << r.err;
 }
 
 TEST_F(Runner, VintCounterIsReadFromWorkRam) {
@@ -174,8 +174,9 @@ TEST_F(Runner, FailedStartFilesEndTheRunWithTwo) {
         std::string err;
     } cases[] = {
         {{"--max-frames", "5", "--load-state", missing}, "[capture] --load-state failed: " + missing + "\n"},
-        {{"--max-frames", "5", "--wav", bad_dir + "a.wav"}, "[WAV] failed to open " + bad_dir + "a.wav\n"},
-        {{"--max-frames", "5", "--framelog", bad_dir + "f.log"}, "[framelog] cannot open " + bad_dir + "f.log\n"},
+        {{"--max-frames", "5", "--wav", bad_dir + "a.wav"}, "[WAV] cannot write " + bad_dir + "a.wav: No such file or directory\n"},
+        {{"--max-frames", "5", "--framelog", bad_dir + "f.log"},
+         "[framelog] cannot write " + bad_dir + "f.log: No such file or directory\n"},
     };
     for (const Case& c : cases) {
         const ChildRun r = run(c.args);

@@ -214,7 +214,7 @@ TEST(Screenshot, BareNameLandsInTheDataFolder) {
     // An absolute path is kept; a failure is reported with the final path.
     testing::internal::CaptureStderr();
     EXPECT_EQ(runner_write_screenshot_file("/nonexistent-dir/x.png"), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[SCREENSHOT] failed to write /nonexistent-dir/x.png\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[SCREENSHOT] cannot write /nonexistent-dir/x.png: No such file or directory\n");
     g_data_dir.clear();
 }
 

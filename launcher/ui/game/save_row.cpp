@@ -1,6 +1,5 @@
 // The save row: the game's native battery save (import, clear) and the password record the game
 // keeps inside it (show, edit).
-#include <fcntl.h>
 #include <imgui.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +21,7 @@
 #include "launcher/ui/settings_rows.h"
 #include "launcher/ui/widgets.h"
 #include "persist/atomic_file.h"
+#include "persist/outside_file.h"
 
 namespace {
 
@@ -35,10 +35,11 @@ constexpr off_t kPasswordSaveMax = 1 << 20;  // a password save larger than this
 // none yet; false when it cannot be read.
 bool read_save(const char* path, std::vector<uint8_t>* out) {
     out->clear();
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    std::string why;
+    const int fd = outside_file_open(path, &why);
     if (fd < 0) return errno == ENOENT;
     struct stat st{};
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kPasswordSaveMax;
+    bool ok = fstat(fd, &st) == 0 && st.st_size <= kPasswordSaveMax;
     if (ok) out->resize(size_t(st.st_size));
     for (size_t got = 0; ok && got < out->size();) {
         const ssize_t n = read(fd, out->data() + got, out->size() - got);
@@ -50,16 +51,16 @@ bool read_save(const char* path, std::vector<uint8_t>* out) {
     return ok;
 }
 
-// The size of a regular file, -1 for anything else: opened non-blocking so that a FIFO cannot
-// hang the launcher, and checked before any byte is read.
+// The size of a regular file, -1 for anything else (a FIFO is refused, never waited on).
 long file_size(const char* path) {
     if (!path || !*path) return -1;
-    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    std::string why;
+    const int fd = outside_file_open(path, &why);
     if (fd < 0) return -1;
     struct stat st;
-    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const bool known = fstat(fd, &st) == 0;
     close(fd);
-    return regular ? long(st.st_size) : -1;
+    return known ? long(st.st_size) : -1;
 }
 
 float label_gap(const LauncherTheme* t) {

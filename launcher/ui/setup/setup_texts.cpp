@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "launcher/launcher_model.h"
+#include "persist/outside_file.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ const char* disc_path(const LauncherModel* m, int i) {
 
 bool readable(const char* path) {
     if (!path || !path[0]) return false;
-    FILE* f = std::fopen(path, "rb");
+    std::string why;
+    FILE* f = outside_file_stream(path, UINT64_MAX, &why);
     if (!f) return false;
     std::fclose(f);
     return true;
