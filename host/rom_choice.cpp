@@ -60,8 +60,8 @@ int show_launcher(const RunOptions& o, const std::string& prefill, std::string* 
     return r;
 }
 
-// Leaving the launcher is a clean end, unless its script was refused: nothing the script asked for ran.
-int quit_status() { return launcher_script_refused() ? kExitUsage : 0; }
+// Leaving the launcher is a clean end, unless its script failed: what it asked for did not happen.
+int quit_status() { return launcher_script_failed() ? kExitUsage : 0; }
 
 }  // namespace
 

@@ -31,7 +31,7 @@ int g_cmd_index = 0;
 int g_wait_frames = 0;
 bool g_wait_play = false;
 bool g_active = false;
-bool s_refused = false;  // the last script loaded was refused whole
+bool s_failed = false;  // the last script was refused whole or stopped at a step that was refused
 SDL_Keycode s_key_up_pending = SDLK_UNKNOWN;  // this ImGui misses a down and up in one frame
 LauncherPlayHandler s_play = nullptr;
 LauncherNetplayHandler s_netplay = nullptr;
@@ -406,7 +406,7 @@ void launcher_script_load() { launcher_script_load_text(std::getenv("WYX_SCRIPT"
 void launcher_script_load_text(const char* v) {
     std::memset(g_script, 0, sizeof g_script);
     g_cmd_count = g_cmd_index = g_wait_frames = 0;
-    g_wait_play = g_active = s_refused = false;
+    g_wait_play = g_active = s_failed = false;
     s_key_up_pending = SDLK_UNKNOWN;
     if (!v || !*v) return;
     // A script that does not fit is refused whole and ends the run at its first step, never cut
@@ -414,7 +414,7 @@ void launcher_script_load_text(const char* v) {
     const size_t length = std::strlen(v);
     if (length >= sizeof g_script) {
         std::fprintf(stderr, "[dbg] script refused: %zu characters, at most %zu\n", length, sizeof g_script - 1);
-        g_active = s_refused = true;
+        g_active = s_failed = true;
         return;
     }
     std::memcpy(g_script, v, length + 1);
@@ -428,7 +428,7 @@ void launcher_script_load_text(const char* v) {
     }
     if (found > kScriptMaxCommands) {
         std::fprintf(stderr, "[dbg] script refused: %d commands, at most %d\n", found, kScriptMaxCommands);
-        g_active = s_refused = true;
+        g_active = s_failed = true;
         return;
     }
     g_cmd_count = found;
@@ -437,7 +437,7 @@ void launcher_script_load_text(const char* v) {
 }
 
 bool launcher_script_active() { return g_active; }
-bool launcher_script_refused() { return s_refused; }
+bool launcher_script_failed() { return s_failed; }
 
 void launcher_script_play_started() {
     if (g_active) g_wait_play = false;
@@ -456,6 +456,7 @@ bool step_once(LauncherPlatform* p, LauncherModel* m) {
             if (m->launch_state != 0) return false;
             g_wait_play = false;
             std::fprintf(stderr, "[dbg] Play preparation refused: %s\n", m->mod_status);
+            s_failed = true;
             return true;
         }
     } else if (g_wait_play) {
@@ -491,6 +492,7 @@ bool step_once(LauncherPlatform* p, LauncherModel* m) {
             std::fputs("[dbg] Play requested through the normal button action\n", stderr);
         } else {
             std::fputs("[dbg] Play refused by the normal launch gate\n", stderr);
+            s_failed = true;
             return true;
         }
     } else if (name == "netplay") {
@@ -498,6 +500,7 @@ bool step_once(LauncherPlatform* p, LauncherModel* m) {
         if (r == 0) --g_cmd_index;  // again next step
         if (r < 0) {
             std::fprintf(stderr, "[dbg] netplay command refused: %s\n", arg);
+            s_failed = true;
             return true;
         }
     } else if (name == "wait-ready") {

@@ -14,7 +14,9 @@ constexpr int kScriptMaxCommands = 64;
 void launcher_script_load();
 void launcher_script_load_text(const char* script);  // the same from a script's text (null: none)
 bool launcher_script_active();
-bool launcher_script_refused();  // the last script loaded was refused whole (the runner then exits 2)
+// The last script was refused whole, or stopped at a step that was refused (play, its preparation, a
+// netplay command): what it asked for did not happen, and the runner then exits 2.
+bool launcher_script_failed();
 // One step; true when the script has finished or must stop. The model is null while a job owns
 // the screen: then only the input, wait, shot and quit commands run. A step that leaves the model
 // at play skips a following "netplay:wait-start".

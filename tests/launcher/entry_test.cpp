@@ -658,8 +658,8 @@ TEST_F(RunnerLauncher, PickerSelfTestEndsTheRun) {
     }
 }
 
-// A script refused whole for its length or its command count ends the run with 2 at its first step;
-// one at both limits runs to its quit and ends with 0.
+// A script refused whole for its length or its command count ends the run with 2 at its first step,
+// and so does one that stops at a refused step; one at both limits runs to its quit and ends with 0.
 TEST_F(RunnerLauncher, RefusedScriptEndsTheRunWithTwo) {
     std::string at_limit;
     for (int i = 0; i < 63; ++i) at_limit += "wait:0;";
@@ -671,6 +671,7 @@ TEST_F(RunnerLauncher, RefusedScriptEndsTheRunWithTwo) {
         {at_limit + "quit", 0, "[dbg] script: 64 commands\n"},
         {at_limit + "wait:0;quit", 2, "[dbg] script refused: 65 commands, at most 64\n"},
         {"wait:1;quit;" + std::string(2040, ' '), 2, "[dbg] script refused: 2052 characters, at most 2047\n"},
+        {"wait:2;netplay:host;quit", 2, "[dbg] netplay command refused: host\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.said);
@@ -686,7 +687,7 @@ TEST_F(RunnerLauncher, ForgedImageRefusedAtPlayLeavesTheCache) {
     ASSERT_TRUE(test_write_file(forged, std::string(1 << 20, 'f')));
     ASSERT_TRUE(test_write_file(data_ + "/rom-KTB.cfg", "/earlier/choice.bin\n"));
     LauncherChildRun r = run({"--launcher", forged}, {{"WYX_SCRIPT", "wait:2;play"}, {"WYX_TEST_HIDDEN", "1"}});
-    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.exit_code, 2) << "the script's play did not happen\n" << r.err;
     EXPECT_NE(r.err.find("[dbg] Play refused by the normal launch gate\n"), std::string::npos) << r.err;
     EXPECT_EQ(test_read_file(data_ + "/rom-KTB.cfg"), "/earlier/choice.bin\n");
 }
