@@ -37,7 +37,6 @@
 #include "video/vdp_render.h"
 
 RuntimeState g_runtime;
-int g_replay_diagnostics_off;
 
 namespace {
 

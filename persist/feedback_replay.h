@@ -10,6 +10,8 @@
 constexpr int kReplayDivergedExit = 2;      // playback reached a tick whose machine differs
 constexpr int kReplayUnreadableExit = 3;    // the report or a sidecar is damaged, cut short, or of another build
 
+extern int g_replay_diagnostics_off;  // recording refused for this run only (the command line); never saved
+
 struct VantorLauncherCModProvider;
 struct SimInput;
 struct SramReplayHooks;

@@ -23,27 +23,12 @@ import check_layers  # noqa: E402  (the layers and their rules live there)
 KNOWN = {
     # The runner's persistence still reads the host's pads, window and run set-up, steps frames
     # through the sim step and saves its sections, and digests with the benchmark's hash.
-    "persist/feedback_replay.cpp -> g_replay_diagnostics_off",
-    "persist/load_hold.cpp -> g_pad_instance",
-    "persist/load_hold.cpp -> g_pad_player_limit",
-    "persist/load_hold.cpp -> g_pad_quickload_pending",
-    "persist/load_hold.cpp -> g_pad_quicksave_pending",
-    "persist/load_hold.cpp -> g_pads",
-    "persist/load_hold.cpp -> g_video_open_pad",
-    "persist/load_hold.cpp -> gamepad_cancels_quickload",
-    "persist/load_hold.cpp -> s_quickstate_slot",
-    "persist/local_states_screen.cpp -> g_pads",
-    "persist/rb_digest.cpp -> cosim_fnv_u64",
-    "persist/rb_probe.cpp -> g_sim_input",
-    "persist/rb_probe.cpp -> g_sim_tick_count",
-    "persist/rb_probe.cpp -> genesis_sim_step",
     "persist/rb_state.cpp -> sec_game_check",
     "persist/rb_state.cpp -> sec_game_load",
     "persist/rb_state.cpp -> sec_game_save",
     "persist/rb_state.cpp -> sec_input_check",
     "persist/rb_state.cpp -> sec_input_load",
     "persist/rb_state.cpp -> sec_input_save",
-    "persist/runner_sram.cpp -> g_replay_diagnostics_off",
     "persist/state_writer.cpp -> g_window",
     # The console's reports read the command line and write through the replay writer; its PNG
     # writer asks persist/ for the state folder.

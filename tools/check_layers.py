@@ -48,20 +48,7 @@ HOST_TO_LAUNCHER = {"host/rom_choice.cpp"}
 KNOWN = {
     # The runner's persistence still reaches into the host it serves (frame loop services, input,
     # overlay, sim step, run set-up).
-    "persist/feedback_playback.cpp -> host/sim_step.h",
-    "persist/feedback_replay.cpp -> host/runtime_setup.h",
-    "persist/feedback_replay.cpp -> host/sim_step.h",
-    "persist/load_hold.cpp -> host/frame_loop_services.h",
-    "persist/load_hold.cpp -> host/input.h",
-    "persist/load_hold.cpp -> host/overlay_host.h",
-    "persist/load_hold.cpp -> host/video_setup.h",
-    "persist/local_states_screen.cpp -> host/frame_loop_services.h",
-    "persist/local_states_screen.cpp -> host/input.h",
-    "persist/rb_digest.cpp -> host/benchmark.h",
-    "persist/rb_probe.cpp -> host/sim_step.h",
     "persist/rb_state.cpp -> host/sim_step_rb.h",
-    "persist/runner_sram.cpp -> host/runtime_setup.h",
-    "persist/runner_state.cpp -> host/frame_loop_services.h",
     "persist/state_writer.cpp -> host/video_setup.h",
     # Replays record the mod choices through the provider table of mods/.
     "persist/feedback_mods.cpp -> mods/mod_provider.h",
@@ -71,7 +58,6 @@ KNOWN = {
     "diagnostics/session.h -> persist/replay_writer.h",
     "diagnostics/stage_report.cpp -> host/frame_loop.h",
     "video/png_writer.cpp -> persist/runner_state.h",
-    "video/row_pipeline.cpp -> host/sim_step.h",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+(["<])([^">]+)[">]')
