@@ -10,6 +10,7 @@
 #include "host/benchmark.h"
 #include "host/pacing.h"
 #include "host/runtime_setup_services.h"
+#include "mods/replay_mods.h"
 #include "mods/video_mods.h"
 #include "host/video_setup.h"
 #include "machine/fiber.h"

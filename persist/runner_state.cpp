@@ -33,6 +33,7 @@
 #include "sound/sega_psg_genesis.h"
 #include "sound/ym2612.h"
 #include "sound/z80.h"
+#include "video/png_writer.h"
 #include "video/vdp_hd.h"
 
 const char* resolve_runner_path(const char* path, char* buf) {
@@ -423,6 +424,12 @@ int load_image(const uint8_t* data, size_t size, bool read, const char* name) {
 }
 
 }  // namespace
+
+int runner_write_screenshot_file(const char* path) {
+    char buf[kRunnerPathBuffer];
+    const char* full = resolve_runner_path(path ? path : "", buf);
+    return full ? vp_png_write_screenshot(full) : -1;
+}
 
 int runner_load_state_file(const char* path) {
     if (g_runner_load_begins) g_runner_load_begins();

@@ -21,34 +21,13 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_layers  # noqa: E402  (the layers and their rules live there)
 
 KNOWN = {
-    # The runner's persistence still reads the host's pads, window and run set-up, steps frames
-    # through the sim step and saves its sections, and digests with the benchmark's hash.
+    # The snapshot table still names the host's input and game sections.
     "persist/rb_state.cpp -> sec_game_check",
     "persist/rb_state.cpp -> sec_game_load",
     "persist/rb_state.cpp -> sec_game_save",
     "persist/rb_state.cpp -> sec_input_check",
     "persist/rb_state.cpp -> sec_input_load",
     "persist/rb_state.cpp -> sec_input_save",
-    "persist/state_writer.cpp -> g_window",
-    # The console's reports read the command line and write through the replay writer; its PNG
-    # writer asks persist/ for the state folder.
-    "diagnostics/evidence.cpp -> g_run_options",
-    "diagnostics/session.cpp -> vantor::diagnostics::ReplayWriter::begin",
-    "diagnostics/session.cpp -> vantor::diagnostics::ReplayWriter::create_with_capacity",
-    "diagnostics/session.cpp -> vantor::diagnostics::ReplayWriter::drain",
-    "diagnostics/session.cpp -> vantor::diagnostics::ReplayWriter::end",
-    "diagnostics/session.cpp -> vantor::diagnostics::ReplayWriter::error",
-    "diagnostics/session.cpp -> vantor::diagnostics::ReplayWriter::frame",
-    "diagnostics/session.cpp -> vantor::diagnostics::ReplayWriter::free_bytes",
-    "diagnostics/session.cpp -> vantor::diagnostics::ReplayWriter::line",
-    "diagnostics/session.cpp -> vantor::diagnostics::ReplayWriter::post",
-    "diagnostics/session.cpp -> vantor::diagnostics::ReplayWriter::remove",
-    "diagnostics/session.cpp -> vantor::diagnostics::ReplayWriter::shutdown",
-    "diagnostics/session.cpp -> vantor::diagnostics::ReplayWriter::snapshot",
-    "diagnostics/session.cpp -> vantor::diagnostics::ReplayWriter::status",
-    "diagnostics/session.cpp -> vantor::diagnostics::ReplayWriter::~ReplayWriter",
-    "diagnostics/session_report.cpp -> vantor::diagnostics::ReplayWriter::post",
-    "video/png_writer.cpp -> resolve_runner_path",
 }
 
 LIBRARY = re.compile(r"libgridholt_([a-z]+)\.a$")

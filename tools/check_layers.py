@@ -46,18 +46,8 @@ HOST_TO_LAUNCHER = {"host/rom_choice.cpp"}
 
 # Upward includes that remain, as "file -> header".
 KNOWN = {
-    # The runner's persistence still reaches into the host it serves (frame loop services, input,
-    # overlay, sim step, run set-up).
+    # The snapshot table still names the host's input and game sections.
     "persist/rb_state.cpp -> host/sim_step_rb.h",
-    "persist/state_writer.cpp -> host/video_setup.h",
-    # Replays record the mod choices through the provider table of mods/.
-    "persist/feedback_mods.cpp -> mods/mod_provider.h",
-    # The console's reports read the command line and the frame loop; its PNG writer takes the
-    # state folder from persist/, the row pipeline the sim step's hooks.
-    "diagnostics/evidence.cpp -> host/run_options.h",
-    "diagnostics/session.h -> persist/replay_writer.h",
-    "diagnostics/stage_report.cpp -> host/frame_loop.h",
-    "video/png_writer.cpp -> persist/runner_state.h",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+(["<])([^">]+)[">]')

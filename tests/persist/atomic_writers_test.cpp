@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "diagnostics/session_impl.h"
+#include "persist/diagnostic_session_impl.h"
 #include "launcher/launcher.h"
 #include "launcher/ui/game/memory_card_tiles.h"
 #include "persist/replay_writer.h"
