@@ -20,15 +20,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_layers  # noqa: E402  (the layers and their rules live there)
 
-KNOWN = {
-    # The snapshot table still names the host's input and game sections.
-    "persist/rb_state.cpp -> sec_game_check",
-    "persist/rb_state.cpp -> sec_game_load",
-    "persist/rb_state.cpp -> sec_game_save",
-    "persist/rb_state.cpp -> sec_input_check",
-    "persist/rb_state.cpp -> sec_input_load",
-    "persist/rb_state.cpp -> sec_input_save",
-}
+KNOWN = set()  # upward uses that remain, as "file -> symbol"; none do
 
 LIBRARY = re.compile(r"libgridholt_([a-z]+)\.a$")
 # nm -P: "archive[member]: name type [value size]".

@@ -44,11 +44,8 @@ LEAVES = {"persist/atomic_file.h", "persist/outside_file.h", "generated/game_ide
 # The one file of host/ that starts the launcher.
 HOST_TO_LAUNCHER = {"host/rom_choice.cpp"}
 
-# Upward includes that remain, as "file -> header".
-KNOWN = {
-    # The snapshot table still names the host's input and game sections.
-    "persist/rb_state.cpp -> host/sim_step_rb.h",
-}
+# Upward includes that remain, as "file -> header"; none do.
+KNOWN = set()
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+(["<])([^">]+)[">]')
 SOURCES = (".h", ".hpp", ".c", ".cpp", ".inc")
