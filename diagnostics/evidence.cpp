@@ -16,11 +16,12 @@
 #include "diagnostics/build_identity.h"
 #include "diagnostics/evidence_store.h"
 #include "generated/game_identity.h"
-#include "host/run_options.h"
 #include "machine/glue.h"
 #include "machine/machine.h"
 #include "persist/atomic_file.h"
 #include "workers/engine_worker.h"
+
+bool g_evidence_fresh = false;
 
 namespace {
 
@@ -316,7 +317,7 @@ void runtime_evidence_init() {
     if (s_inited) return;
     s_inited = true;
     const char* fresh = std::getenv("GENESIS_EVIDENCE_FRESH");
-    s_fresh = (fresh && *fresh && fresh[0] != '0') || g_run_options.fresh_evidence;  // or --fresh-evidence
+    s_fresh = (fresh && *fresh && fresh[0] != '0') || g_evidence_fresh;
     size_t n = 0;
     for (const char* p = kGameShortId; *p && n < sizeof s_game - 1; ++p)
         if ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9') || *p == '-' || *p == '_')

@@ -14,6 +14,7 @@ enum EvidenceRow : int {
     kEvidenceRows = 4,
 };
 
+extern bool g_evidence_fresh;              // --fresh-evidence, set by the host before the machine's reset
 void runtime_evidence_init();               // loads the files of this build (once, at machine reset); flushes at exit
 int runtime_evidence_add(int row, uint32_t address, uint64_t frame, const char* text); // 1 when the 24-bit address was new
 void runtime_evidence_sync(int row);        // ask for the row's file to be written when it changed

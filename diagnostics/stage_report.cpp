@@ -4,7 +4,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "host/frame_loop.h"
+#include "diagnostics/hitch_ring.h"
 #include "machine/glue.h"
 #include "machine/m68k_interp.h"
 #include "machine/m68k_memory.h"

@@ -124,6 +124,6 @@ void print_stage_report(uint64_t frames);   // stage, unit, path-audit and Z80 s
 void report_z80_sync();                     // the "[Z80-SYNC]" line on stderr
 void report_native_instruction_share();     // the two "[NATIVE-SHARE]" lines on stderr (atexit)
 
-struct HitchRing;                           // the host-timing ring the frame loop fills (host/frame_loop.h)
+struct HitchRing;                           // the host-timing ring the frame loop fills (diagnostics/hitch_ring.h)
 void host_timing_dump(const HitchRing* ring, FILE* out); // "[HOST-TIMING]" and the retained "[HOST-HITCH]" lines
 int host_timing_dump_requested();           // GENESIS_HOST_TIMING_DUMP set, not empty, not starting with '0'

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 namespace {
-constexpr uint64_t kFnvPrime64 = 0x100000001B3ull;
 constexpr size_t kLineMax = 1536;
 }  // namespace
 
@@ -13,14 +12,6 @@ double benchmark_process_cpu_seconds() {
     timespec ts{};
     if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts) != 0) return 0.0;
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
-uint64_t cosim_fnv_u64(uint64_t hash, uint64_t value) {
-    for (int i = 0; i < 8; ++i) {
-        hash ^= (value >> (8 * i)) & 0xFF;
-        hash *= kFnvPrime64;
-    }
-    return hash;
 }
 
 uint64_t benchmark_audio_state_hash(const uint64_t* sound3) {

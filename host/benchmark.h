@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "persist/rb_digest.h"
+
 constexpr uint64_t kStateHashBasis = 0x14650FB0739D0383ull;  // start of the state and sound-state hashes
 
 // Every field of the line, in line order.
@@ -26,7 +28,6 @@ struct BenchmarkReport {
 };
 
 double benchmark_process_cpu_seconds();                      // CLOCK_PROCESS_CPUTIME_ID; 0.0 when unreadable
-uint64_t cosim_fnv_u64(uint64_t hash, uint64_t value);       // FNV-1a-64 over the value's bytes, lowest first
 uint64_t benchmark_audio_state_hash(const uint64_t* sound3); // the three sound components folded in order
 int benchmark_format_line(const BenchmarkReport& r, char* buf, size_t size); // the whole line; its length
 void benchmark_print_line(const BenchmarkReport& r);         // to standard output, flushed

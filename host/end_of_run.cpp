@@ -26,11 +26,11 @@
 #include "machine/machine.h"
 #include "persist/feedback_replay.h"
 #include "persist/runner_sram.h"
+#include "persist/runner_state.h"
 #include "sound/audio_device.h"
 #include "sound/audio_flush.h"
 #include "sound/fm_shadow.h"
 #include "sound/wav_capture.h"
-#include "video/png_writer.h"
 
 namespace {
 

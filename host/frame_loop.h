@@ -4,39 +4,16 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "diagnostics/hitch_ring.h"
 #include "host/run_options.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 
-// Phases of a pass, in hitch-record order.
-enum LoopPhase : int {
-    kPhaseInput, kPhaseSimulation, kPhaseReserved, kPhasePost, kPhaseAudio, kPhasePersistence, kPhasePresent,
-    kPhaseLayout, kPhasePacer, kPhaseCount,
-};
-
-constexpr int kHitchRingSize = 128;
 constexpr uint32_t kHitchPassUs = 49999;    // a pass longer than this is a hitch
 constexpr uint32_t kFrameLogFrames = 10000; // frames 0..9999 are logged
 constexpr uint32_t kHoldToLoadMs = 1500;
-
-struct HitchRecord {
-    uint32_t frame;
-    uint32_t total_us;
-    uint32_t phase_us[kPhaseCount];
-    uint64_t conceals;
-    uint64_t repeated;
-    uint32_t lock_us;
-    uint32_t callback_us;
-    uint32_t fill_us;
-};
-
-struct HitchRing {
-    HitchRecord records[kHitchRingSize];    // record i in slot i mod 128
-    uint32_t count;                         // hitches ever recorded
-    uint32_t max_frame_us;                  // longest pass
-};
 
 struct vantor_runtime_ui;
 

@@ -6,7 +6,7 @@
 #include "diagnostics/stage_report.h"
 #include "host/overlay_menu.h"
 #include "persist/local_states.h"
-#include "persist/rb_probe.h"
+#include "host/rb_probe.h"
 #include "persist/rb_state.h"
 #include "persist/runner_sram.h"
 

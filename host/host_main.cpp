@@ -12,6 +12,7 @@
 
 #include "diagnostics/console_capture.h"
 #include "diagnostics/crash_report.h"
+#include "diagnostics/evidence.h"
 #include "generated/game_identity.h"
 #include "host/host_session.h"
 #include "host/input_script.h"
@@ -19,6 +20,7 @@
 #include "host/rom_image.h"
 #include "host/run_options.h"
 #include "host/stop_signals.h"
+#include "mods/replay_mods.h"
 #include "mods/video_mods.h"
 #include "mods/preloaded_catalog.h"
 #include "persist/atomic_file.h"
@@ -76,6 +78,7 @@ int host_main(int argc, char** argv) {
     if (int rc = run_options_parse(argc, argv, &opts)) return rc;
     if (opts.help) return 0;
     s_psg_vol_div = opts.psg_vol_div;
+    g_evidence_fresh = opts.fresh_evidence;
     if (!opts.replay_diagnostic.empty() && g_data_dir.empty()) {
         std::fputs("Replay needs a separate application storage folder.\n", stderr);
         return 1;

@@ -10,6 +10,7 @@
 #include "host/benchmark.h"
 #include "host/pacing.h"
 #include "host/runtime_setup_services.h"
+#include "mods/replay_mods.h"
 #include "mods/video_mods.h"
 #include "host/video_setup.h"
 #include "machine/fiber.h"
@@ -37,7 +38,6 @@
 #include "video/vdp_render.h"
 
 RuntimeState g_runtime;
-int g_replay_diagnostics_off;
 
 namespace {
 

@@ -46,7 +46,6 @@ struct RuntimeState {
 };
 
 extern RuntimeState g_runtime;
-extern int g_replay_diagnostics_off;        // recording refused for this run only; never saved
 
 // Decisions (tested without a machine)
 int debug_ini_parse_line(const char* line, DebugIni* d);           // 1 when the line set a known key

@@ -5,7 +5,7 @@
 #include "diagnostics/stage_report.h"
 #include "host/end_of_run.h"
 #include "machine/resume_floor.h"
-#include "persist/rb_probe.h"
+#include "host/rb_probe.h"
 #include "persist/state_writer.h"
 #include "persist/feedback_replay.h"
 #include "persist/runner_sram.h"

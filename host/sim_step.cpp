@@ -1,4 +1,5 @@
 #include "host/sim_step.h"
+#include "host/sim_step_rb.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -21,6 +22,9 @@ uint64_t g_sim_process_frames;
 uint64_t g_sim_tick_count;
 uint64_t g_sim_frame_insn_base;
 uint64_t g_sim_frame_bus_base;
+
+// Every binary that steps frames snapshots their input: the sections are in the table before main.
+[[maybe_unused]] const bool s_rb_sections_registered = (sim_step_rb_register(), true);
 
 namespace {
 

@@ -3,17 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "video/vdp_render.h"
-
-// Per-frame input. Pad words: bit 0 Up, 1 Down, 2 Left, 3 Right, 4 B, 5 C, 6 A, 7 Start,
-// 8 X, 9 Y, 10 Z, 11 Mode; set = pressed.
-struct SimInput {
-    uint16_t pads[6];       // players 1-6
-    uint8_t six_button[2];  // players 1 and 2: 1 = six-button pad
-    uint8_t reserved[2];    // zero
-    uint32_t present;       // bit k: player k+1 has an active input source
-};
-static_assert(sizeof(SimInput) == 20);
+#include "machine/sim_input.h"
+#include "video/sim_hooks.h"
 
 // The caller's sample buffers; any pointer may be null.
 struct SimAudioOut {
@@ -23,15 +14,6 @@ struct SimAudioOut {
     int16_t* psg;           // mono
     uint64_t psg_capacity;  // samples
     uint64_t* psg_count;    // receives the PSG samples produced
-};
-
-struct SimHooks {
-    void (*pre_raster)(void* user, const SimHooks* hooks, uint32_t pads); // before the frame; pads = p1 | p2 << 16
-    GenesisArgbRowFn row_sink;              // null: the frame is not drawn
-    void* sink_ctx;
-    int (*post_drain)(void* user, const SimHooks* hooks);                 // after mixing; 0 stops the tick
-    void* user;
-    const GenesisRowProducer* producer;     // high-resolution row producer, or null
 };
 
 constexpr uint32_t kSimFrameSpan = 895780;   // master clocks of sound applied per frame

@@ -12,3 +12,4 @@ int sec_input_load(const uint8_t* src, size_t len);
 size_t sec_game_save(uint8_t* dst, size_t cap);
 int sec_game_check(const uint8_t* src, size_t len);
 int sec_game_load(const uint8_t* src, size_t len);
+void sim_step_rb_register();  // hands both sections to the snapshot table

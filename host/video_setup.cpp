@@ -14,6 +14,7 @@
 #include "host/overlay_host.h"
 #include "host/overlay_menu.h"
 #include "host/runtime_setup_services.h"
+#include "persist/state_writer.h"
 #include "sound/audio_device.h"
 #include "video/display_view.h"
 #include "video/vdp_render.h"
@@ -195,6 +196,7 @@ int video_setup_window(const AppConfig& cfg, const RunOptions& opts, const char*
         std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
         return 1;
     }
+    g_state_window_title = video_window_title;
     genesis_load_hold_cancel();
     s_load_key = 0;
     s_load_hold_focused = (SDL_GetWindowFlags(g_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
@@ -271,7 +273,12 @@ void video_apply_widescreen(const AppConfig& cfg) {
     g_video_reference_paths = reference && *reference && std::strcmp(reference, "0") != 0;
 }
 
+void video_window_title(const char* title) {
+    if (g_window) SDL_SetWindowTitle(g_window, title);
+}
+
 void video_teardown() {
+    g_state_window_title = nullptr;
     if (g_video_texture) SDL_DestroyTexture(g_video_texture);
     g_video_texture = nullptr;
     if (g_renderer) SDL_DestroyRenderer(g_renderer);

@@ -72,4 +72,5 @@ int video_setup_renderer(const AppConfig& cfg, const RunOptions& opts);
 int video_setup_texture();
 void video_apply_widescreen(const AppConfig& cfg); // the request, handed to the renderer
 void video_setup_overlay();                 // context filled and the overlay menu created
+void video_window_title(const char* title); // the open window's title; nothing without one
 void video_teardown();                      // texture, renderer, window; SDL stays up

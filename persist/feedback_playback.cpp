@@ -8,7 +8,7 @@
 
 #include "diagnostics/build_identity.h"
 #include "diagnostics/stage_report.h"
-#include "host/sim_step.h"
+#include "machine/sim_input.h"
 #include "persist/feedback_format.h"
 #include "persist/feedback_state.h"
 #include "persist/outside_file.h"

@@ -11,8 +11,7 @@
 #include "diagnostics/build_identity.h"
 #include "diagnostics/stage_report.h"
 #include "generated/game_identity.h"
-#include "host/runtime_setup.h"
-#include "host/sim_step.h"
+#include "machine/sim_input.h"
 #include "persist/feedback_format.h"
 #include "persist/feedback_state.h"
 #include "persist/replay_hash.h"
@@ -21,6 +20,8 @@
 #include "settings/app_config.h"
 
 FeedbackReplay s_fr;
+
+int g_replay_diagnostics_off;
 
 namespace {
 

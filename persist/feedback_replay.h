@@ -10,13 +10,11 @@
 constexpr int kReplayDivergedExit = 2;      // playback reached a tick whose machine differs
 constexpr int kReplayUnreadableExit = 3;    // the report or a sidecar is damaged, cut short, or of another build
 
-struct VantorLauncherCModProvider;
+extern int g_replay_diagnostics_off;  // recording refused for this run only (the command line); never saved
+
 struct SimInput;
 struct SramReplayHooks;
 
-// Without a replay path: captures the effective mod choices for the recording (0 on failure). With one:
-// restores the choices recorded in path + ".mods.txt" through the provider (0 on failure).
-int genesis_replay_mods(const VantorLauncherCModProvider* provider, const char* replay_path);
 // Recording: always 1 (a failure only prints). Playback: 1 when the report was accepted.
 int genesis_replay_init(const char* base_dir, const char* replay_path, uint32_t rom_crc, uint32_t rom_size,
                         const uint8_t* boot_sram, size_t boot_sram_size, int loaded_at_boot);

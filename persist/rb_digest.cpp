@@ -5,7 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "host/benchmark.h"
+#include "persist/rb_digest.h"
 #include "machine/glue.h"
 #include "machine/glue_rb.h"
 #include "machine/machine.h"

@@ -4,12 +4,28 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/sim_step_rb.h"
 #include "machine/glue_rb.h"
 #include "machine/machine_rb.h"
 #include "sound/audio_events.h"
 #include "sound/sound_rb.h"
 #include "video/vdp_hd.h"
+
+namespace {
+
+// The host's input and game sections; null until it registers them.
+const RbSection* s_host[2] = {};
+
+template <int K> size_t host_save(uint8_t* dst, size_t cap) { return s_host[K] ? s_host[K]->save(dst, cap) : 0; }
+template <int K> int host_check(const uint8_t* src, size_t len) { return s_host[K] && s_host[K]->check(src, len); }
+template <int K> int host_load(const uint8_t* src, size_t len) { return s_host[K] && s_host[K]->load(src, len); }
+
+bool host_sections_ready(const char* what) {
+    if (s_host[0] && s_host[1]) return true;
+    std::fprintf(stderr, "[rb_state] %s: the host's input and game sections are not available\n", what);
+    return false;
+}
+
+}  // namespace
 
 const RbSection k_sections[kRbSectionCount] = {
     {"exec", 0, glue_rb_exec_save, glue_rb_exec_check, glue_rb_exec_load, digest_exec},
@@ -20,8 +36,8 @@ const RbSection k_sections[kRbSectionCount] = {
     {"fm", 7, sec_fm_save, sec_fm_check, sec_fm_load, digest_bytes},
     {"psg", 8, sec_psg_save, sec_psg_check, sec_psg_load, digest_bytes},
     {"evq", 9, sec_evq_save, sec_evq_check, sec_evq_load, digest_bytes},
-    {"input", 10, sec_input_save, sec_input_check, sec_input_load, digest_bytes},
-    {"game", 11, sec_game_save, sec_game_check, sec_game_load, digest_bytes},
+    {"input", 10, host_save<0>, host_check<0>, host_load<0>, digest_bytes},
+    {"game", 11, host_save<1>, host_check<1>, host_load<1>, digest_bytes},
 };
 
 const char* const k_part_names[kRbPartCount] = {"exec", "cpu", "sched", "ram", "vdp", "bus",
@@ -38,6 +54,7 @@ uint32_t get32(const uint8_t* p) { uint32_t v; std::memcpy(&v, p, 4); return v; 
 
 // Every payload is checked before any is applied, so a rejected blob changes nothing.
 int load_blob(const uint8_t* blob, size_t len, int skip) {
+    if (!host_sections_ready("load")) return 0;
     RbBlobView v;
     if (!genesis_rb_parse(blob, len, &v)) {
         std::fprintf(stderr, "[rb_state] load: malformed blob (%zu bytes)\n", len);
@@ -106,8 +123,13 @@ size_t genesis_rb_bound() {
     return n;
 }
 
+void genesis_rb_host_sections(const RbSection* input, const RbSection* game) {
+    s_host[0] = input;
+    s_host[1] = game;
+}
+
 size_t genesis_rb_save_untracked(uint8_t* buf, size_t cap) {
-    if (!buf || cap < kRbHeaderBytes) return 0;
+    if (!buf || cap < kRbHeaderBytes || !host_sections_ready("save")) return 0;
     std::memcpy(buf, kMagic, 4);
     put32(buf + 4, kRbSectionCount);
     std::memset(buf + 8, 0, 8);

@@ -34,6 +34,9 @@ struct RbBlobView {
 };
 bool genesis_rb_parse(const uint8_t* blob, size_t len, RbBlobView* view); // framing only; false: malformed
 
+// The host's "input" and "game" sections (save, check and load), registered at start-up; until then
+// every blob save and load is refused with a line saying they are not available.
+void genesis_rb_host_sections(const RbSection* input, const RbSection* game);
 size_t genesis_rb_bound();                                    // 16 + sum(bound + 4) now
 size_t genesis_rb_save_untracked(uint8_t* buf, size_t cap);   // blob length, or 0; checkpoint id 0
 size_t genesis_rb_save_tracked(uint8_t* buf, size_t cap);     // the same, then tagged as a checkpoint

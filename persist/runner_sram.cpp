@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "diagnostics/build_identity.h"
-#include "host/runtime_setup.h"
 #include "machine/machine.h"
 #include "persist/atomic_file.h"
 #include "persist/feedback_format.h"

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "diagnostics/build_identity.h"
-#include "host/frame_loop_services.h"
 #include "machine/fiber.h"
 #include "machine/glue.h"
 #include "machine/glue_rb.h"
@@ -34,6 +33,7 @@
 #include "sound/sega_psg_genesis.h"
 #include "sound/ym2612.h"
 #include "sound/z80.h"
+#include "video/png_writer.h"
 #include "video/vdp_hd.h"
 
 const char* resolve_runner_path(const char* path, char* buf) {
@@ -48,6 +48,8 @@ const char* resolve_runner_path(const char* path, char* buf) {
     std::snprintf(buf, kRunnerPathBuffer, "%s%s", base.c_str(), path);
     return buf;
 }
+
+void (*g_runner_load_begins)() = nullptr;
 
 namespace {
 
@@ -334,13 +336,6 @@ void after_load(const uint8_t* bytes, size_t size) {
     genesis_replay_state_loaded(bytes, size);
 }
 
-// A hold in progress must not fire after another load; the hold's own load keeps it.
-void cancel_hold() {
-    if (!(s_load_hold.state && s_load_hold.fired)) {
-        genesis_load_hold_cancel();
-        s_load_key = 0;
-    }
-}
 
 // A state writer's file: its header's length and CRC-32 must match the body, a save-state file
 // without its magic. Returns the file image to load, or an empty one with *damaged telling a body
@@ -430,8 +425,14 @@ int load_image(const uint8_t* data, size_t size, bool read, const char* name) {
 
 }  // namespace
 
+int runner_write_screenshot_file(const char* path) {
+    char buf[kRunnerPathBuffer];
+    const char* full = resolve_runner_path(path ? path : "", buf);
+    return full ? vp_png_write_screenshot(full) : -1;
+}
+
 int runner_load_state_file(const char* path) {
-    cancel_hold();
+    if (g_runner_load_begins) g_runner_load_begins();
     char buf[kRunnerPathBuffer];
     const char* full = resolve_runner_path(path, buf);
     if (!full) return 0;
@@ -453,6 +454,6 @@ int runner_load_state_file(const char* path) {
 }
 
 int runner_load_state_bytes(const uint8_t* bytes, size_t size, const char* name) {
-    cancel_hold();
+    if (g_runner_load_begins) g_runner_load_begins();
     return load_image(bytes, size, bytes != nullptr, name);
 }

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "generated/game_identity.h"
-#include "host/video_setup.h"
 #include "persist/runner_state.h"
 #include "persist/runner_state_file.h"
 
@@ -21,6 +20,7 @@ int s_pending_slot = 0;
 char s_pending_path[kStateWriterPath];
 uint32_t s_pending_thumb[kThumbPixels];
 uint64_t s_state_notice_until = 0;
+void (*g_state_window_title)(const char* title) = nullptr;
 
 namespace {
 
@@ -120,10 +120,10 @@ void* host_state_write_finish(void* arg) {
 }
 
 void host_state_notice(const char* text) {
-    if (!SDL_WasInit(SDL_INIT_VIDEO) || !g_window) return;
+    if (!g_state_window_title) return;
     char title[256];
     std::snprintf(title, sizeof title, "%s - %s", kGameTitle, text);
-    SDL_SetWindowTitle(g_window, title);
+    g_state_window_title(title);
     s_state_notice_until = SDL_GetTicks64() + kStateNoticeMs;
 }
 

@@ -37,6 +37,7 @@ extern int s_pending_slot;                  // slot 1-9 saved by the writer, or 
 extern char s_pending_path[kStateWriterPath];
 extern uint32_t s_pending_thumb[kThumbPixels];
 extern uint64_t s_state_notice_until;       // SDL ticks until which the title shows the notice
+extern void (*g_state_window_title)(const char* title); // the host's window while it is open; null: no notices
 
 int host_machine_write(std::FILE* f, uint32_t sizes[5]); // the body: 1 when all of it was written
 int host_machine_read(std::FILE* f);        // a body through the save-state loader's checks; 1 applied

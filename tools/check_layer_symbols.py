@@ -20,51 +20,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_layers  # noqa: E402  (the layers and their rules live there)
 
-KNOWN = {
-    # The runner's persistence still reads the host's pads, window and run set-up, steps frames
-    # through the sim step and saves its sections, and digests with the benchmark's hash.
-    "persist/feedback_replay.cpp -> g_replay_diagnostics_off",
-    "persist/load_hold.cpp -> g_pad_instance",
-    "persist/load_hold.cpp -> g_pad_player_limit",
-    "persist/load_hold.cpp -> g_pad_quickload_pending",
-    "persist/load_hold.cpp -> g_pad_quicksave_pending",
-    "persist/load_hold.cpp -> g_pads",
-    "persist/load_hold.cpp -> g_video_open_pad",
-    "persist/load_hold.cpp -> gamepad_cancels_quickload",
-    "persist/load_hold.cpp -> s_quickstate_slot",
-    "persist/local_states_screen.cpp -> g_pads",
-    "persist/rb_digest.cpp -> cosim_fnv_u64",
-    "persist/rb_probe.cpp -> g_sim_input",
-    "persist/rb_probe.cpp -> g_sim_tick_count",
-    "persist/rb_probe.cpp -> genesis_sim_step",
-    "persist/rb_state.cpp -> sec_game_check",
-    "persist/rb_state.cpp -> sec_game_load",
-    "persist/rb_state.cpp -> sec_game_save",
-    "persist/rb_state.cpp -> sec_input_check",
-    "persist/rb_state.cpp -> sec_input_load",
-    "persist/rb_state.cpp -> sec_input_save",
-    "persist/runner_sram.cpp -> g_replay_diagnostics_off",
-    "persist/state_writer.cpp -> g_window",
-    # The console's reports read the command line and write through the replay writer; its PNG
-    # writer asks persist/ for the state folder.
-    "diagnostics/evidence.cpp -> g_run_options",
-    "diagnostics/session.cpp -> vantor::diagnostics::ReplayWriter::begin",
-    "diagnostics/session.cpp -> vantor::diagnostics::ReplayWriter::create_with_capacity",
-    "diagnostics/session.cpp -> vantor::diagnostics::ReplayWriter::drain",
-    "diagnostics/session.cpp -> vantor::diagnostics::ReplayWriter::end",
-    "diagnostics/session.cpp -> vantor::diagnostics::ReplayWriter::error",
-    "diagnostics/session.cpp -> vantor::diagnostics::ReplayWriter::frame",
-    "diagnostics/session.cpp -> vantor::diagnostics::ReplayWriter::free_bytes",
-    "diagnostics/session.cpp -> vantor::diagnostics::ReplayWriter::line",
-    "diagnostics/session.cpp -> vantor::diagnostics::ReplayWriter::post",
-    "diagnostics/session.cpp -> vantor::diagnostics::ReplayWriter::remove",
-    "diagnostics/session.cpp -> vantor::diagnostics::ReplayWriter::shutdown",
-    "diagnostics/session.cpp -> vantor::diagnostics::ReplayWriter::snapshot",
-    "diagnostics/session.cpp -> vantor::diagnostics::ReplayWriter::status",
-    "diagnostics/session.cpp -> vantor::diagnostics::ReplayWriter::~ReplayWriter",
-    "diagnostics/session_report.cpp -> vantor::diagnostics::ReplayWriter::post",
-    "video/png_writer.cpp -> resolve_runner_path",
-}
+KNOWN = set()  # upward uses that remain, as "file -> symbol"; none do
 
 LIBRARY = re.compile(r"libgridholt_([a-z]+)\.a$")
 # nm -P: "archive[member]: name type [value size]".

@@ -44,35 +44,8 @@ LEAVES = {"persist/atomic_file.h", "persist/outside_file.h", "generated/game_ide
 # The one file of host/ that starts the launcher.
 HOST_TO_LAUNCHER = {"host/rom_choice.cpp"}
 
-# Upward includes that remain, as "file -> header".
-KNOWN = {
-    # The runner's persistence still reaches into the host it serves (frame loop services, input,
-    # overlay, sim step, run set-up).
-    "persist/feedback_playback.cpp -> host/sim_step.h",
-    "persist/feedback_replay.cpp -> host/runtime_setup.h",
-    "persist/feedback_replay.cpp -> host/sim_step.h",
-    "persist/load_hold.cpp -> host/frame_loop_services.h",
-    "persist/load_hold.cpp -> host/input.h",
-    "persist/load_hold.cpp -> host/overlay_host.h",
-    "persist/load_hold.cpp -> host/video_setup.h",
-    "persist/local_states_screen.cpp -> host/frame_loop_services.h",
-    "persist/local_states_screen.cpp -> host/input.h",
-    "persist/rb_digest.cpp -> host/benchmark.h",
-    "persist/rb_probe.cpp -> host/sim_step.h",
-    "persist/rb_state.cpp -> host/sim_step_rb.h",
-    "persist/runner_sram.cpp -> host/runtime_setup.h",
-    "persist/runner_state.cpp -> host/frame_loop_services.h",
-    "persist/state_writer.cpp -> host/video_setup.h",
-    # Replays record the mod choices through the provider table of mods/.
-    "persist/feedback_mods.cpp -> mods/mod_provider.h",
-    # The console's reports read the command line and the frame loop; its PNG writer takes the
-    # state folder from persist/, the row pipeline the sim step's hooks.
-    "diagnostics/evidence.cpp -> host/run_options.h",
-    "diagnostics/session.h -> persist/replay_writer.h",
-    "diagnostics/stage_report.cpp -> host/frame_loop.h",
-    "video/png_writer.cpp -> persist/runner_state.h",
-    "video/row_pipeline.cpp -> host/sim_step.h",
-}
+# Upward includes that remain, as "file -> header"; none do.
+KNOWN = set()
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+(["<])([^">]+)[">]')
 SOURCES = (".h", ".hpp", ".c", ".cpp", ".inc")

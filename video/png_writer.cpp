@@ -12,7 +12,6 @@
 #include <string>
 
 #include "persist/atomic_file.h"
-#include "persist/runner_state.h"
 #include "video/vdp_render.h"
 
 namespace {
@@ -157,10 +156,7 @@ int vp_png_write_argb(const char* path, const uint32_t* pixels, int width, int h
     return vantor_atomic_file_store(path, png.data(), png.size()) ? 0 : -1;
 }
 
-int runner_write_screenshot_file(const char* path) {
-    char buf[kRunnerPathBuffer];
-    const char* full = resolve_runner_path(path ? path : "", buf);
-    if (!full) return -1;
+int vp_png_write_screenshot(const char* full) {
     // Through the atomic store: a failed screenshot leaves no file, an old one stays whole.
     const bool in_buffer = s_screen_width <= s_frame_stride && s_screen_height <= kFrameMaxRows;
     std::string png;

@@ -9,4 +9,4 @@ int vp_png_write_argb(const char* path, const uint32_t* pixels, int width, int h
 bool vp_png_chunk(VpPngSink sink, void* sink_user, const char* type, const uint8_t* data, uint32_t length); // one chunk
 bool vp_png_file_sink(void* file, const void* data, size_t length); // sink over a FILE*
 uint32_t vp_png_crc32(const uint8_t* data, size_t length, uint32_t crc = 0); // PNG CRC-32, continued from crc
-int runner_write_screenshot_file(const char* path); // the native picture as PNG; 0 or -1, reported on stderr
+int vp_png_write_screenshot(const char* full); // the native picture as PNG at the resolved path; 0 or -1, reported on stderr

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "diagnostics/stage_report.h"
-#include "host/sim_step.h"
+#include "video/sim_hooks.h"
 #include "video/vdp_layers.h"
 
 VideoFrameMods s_video_frame;

@@ -12,7 +12,7 @@
 #include <set>
 #include <thread>
 
-#include "diagnostics/session.h"
+#include "persist/diagnostic_session.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;

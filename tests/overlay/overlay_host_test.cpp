@@ -13,6 +13,7 @@
 #include "host/overlay_host.h"
 #include "host/overlay_menu.h"
 #include "host/runtime_setup.h"
+#include "persist/feedback_replay.h"
 #include "host/video_setup.h"
 #include "persist/runner_state.h"
 #include "settings/app_config.h"

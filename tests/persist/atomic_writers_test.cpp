@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "diagnostics/session_impl.h"
 #include "launcher/launcher.h"
 #include "launcher/ui/game/memory_card_tiles.h"
+#include "persist/diagnostic_session_impl.h"
 #include "persist/replay_writer.h"
 #include "tests/persist/fake_file_ops.h"
 #include "tests/support/test_support.h"

@@ -14,6 +14,7 @@
 #include "generated/game_identity.h"
 #include "host/sim_step.h"
 #include "launcher/services.h"
+#include "mods/replay_mods.h"
 #include "persist/feedback_format.h"
 #include "persist/feedback_replay.h"
 #include "persist/rb_state.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "generated/game_identity.h"
+#include "mods/replay_mods.h"
 #include "persist/feedback_replay.h"
 #include "persist/local_states.h"
 #include "persist/rb_state.h"

@@ -12,7 +12,7 @@
 #include "host/input.h"
 #include "host/overlay_host.h"
 #include "host/video_setup.h"
-#include "persist/load_hold.h"
+#include "host/load_hold.h"
 #include "settings/app_config.h"
 
 namespace {

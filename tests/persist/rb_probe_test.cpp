@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "persist/rb_probe.h"
+#include "host/rb_probe.h"
 #include "tests/host/host_child.h"
 #include "tests/support/test_support.h"
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "machine/fiber.h"
+#include "host/sim_step_rb.h"
 #include "machine/glue_rb.h"
 #include "persist/rb_state.h"
 #include "tests/cartridge/cartridge_boot.h"
@@ -176,6 +177,27 @@ TEST_F(RbStateTest, BadBlobsChangeNothing) {
         EXPECT_NE(err.find(c.message), std::string::npos) << c.what << ": " << err;
         EXPECT_EQ(digest_now(), before) << c.what;
     }
+}
+
+// Before the host registers its input and game sections a blob is refused both ways, never saved
+// without them.
+TEST_F(RbStateTest, WithoutTheHostsSectionsBlobsAreRefused) {
+    const std::vector<uint8_t> good = blob_now();
+    ASSERT_FALSE(good.empty());
+    const Digest before = digest_now();
+    genesis_rb_host_sections(nullptr, nullptr);
+    std::vector<uint8_t> buf(genesis_rb_bound() + kSecInputBytes);
+    testing::internal::CaptureStderr();
+    const size_t saved = genesis_rb_save_untracked(buf.data(), buf.size());
+    const int loaded = genesis_rb_load(good.data(), good.size());
+    const std::string err = testing::internal::GetCapturedStderr();
+    sim_step_rb_register();
+    EXPECT_EQ(saved, 0u);
+    EXPECT_EQ(loaded, 0);
+    EXPECT_NE(err.find("[rb_state] save: the host's input and game sections are not available"), std::string::npos) << err;
+    EXPECT_NE(err.find("[rb_state] load: the host's input and game sections are not available"), std::string::npos) << err;
+    EXPECT_EQ(digest_now(), before);
+    EXPECT_EQ(blob_now(), good) << "registered again, the same blob";
 }
 
 TEST_F(RbStateTest, CheckpointTagging) {

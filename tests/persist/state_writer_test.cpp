@@ -53,8 +53,10 @@ protected:
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         g_window = SDL_CreateWindow("Gridholt", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
         ASSERT_NE(g_window, nullptr) << SDL_GetError();
+        g_state_window_title = video_window_title;
     }
     void TearDown() override {
+        g_state_window_title = nullptr;
         SDL_DestroyWindow(g_window);
         g_window = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -5,10 +5,10 @@
 #include "tests/cartridge/cartridge_boot.h"
 #include "tests/support/test_support.h"
 #include "machine/gvdp.h"
+#include "persist/runner_state.h"
 #include "settings/host_paths.h"
 #include "tests/video/hd_fixture.h"
 #include "video/hd_rebuild.h"
-#include "video/png_writer.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "persist/runner_state.h"
 #include "settings/host_paths.h"
 #include "tests/support/test_support.h"
 #include "video/png_writer.h"

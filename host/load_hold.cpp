@@ -12,7 +12,8 @@
 #include "host/overlay_host.h"
 #include "host/video_setup.h"
 #include "persist/bitmap_font.h"
-#include "persist/load_hold.h"
+#include "persist/runner_state.h"
+#include "host/load_hold.h"
 #include "settings/app_config.h"
 
 LoadHold s_load_hold = {};
@@ -139,6 +140,20 @@ void fill(int x, int y, int w, int h, uint32_t c) {
 }  // namespace
 
 void genesis_load_hold_cancel() { s_load_hold = LoadHold{}; }
+
+namespace {
+
+// A hold in progress must not fire after another load; the hold's own load keeps it. Set before
+// main, so every load of a binary that holds sees it.
+void cancel_unfired_hold() {
+    if (!(s_load_hold.state && s_load_hold.fired)) {
+        genesis_load_hold_cancel();
+        s_load_key = 0;
+    }
+}
+[[maybe_unused]] const bool s_loads_cancel_holds = (g_runner_load_begins = cancel_unfired_hold, true);
+
+}  // namespace
 
 void load_hold_event(const SDL_Event* ev, SDL_Window*) {
     switch (ev->type) {

@@ -7,6 +7,7 @@
 #include "diagnostics/build_identity.h"
 #include "generated/game_identity.h"
 #include "mods/mod_provider.h"
+#include "mods/replay_mods.h"
 #include "persist/feedback_format.h"
 #include "persist/feedback_replay.h"
 #include "persist/feedback_state.h"

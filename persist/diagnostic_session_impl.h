@@ -3,7 +3,7 @@
 #include <deque>
 #include <mutex>
 
-#include "diagnostics/session.h"
+#include "persist/diagnostic_session.h"
 
 namespace vantor::diagnostics {
 

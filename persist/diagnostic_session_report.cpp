@@ -10,7 +10,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "diagnostics/session_impl.h"
+#include "persist/diagnostic_session_impl.h"
 #include "persist/atomic_file.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "persist/rb_probe.h"
+#include "host/rb_probe.h"
 
 #include <algorithm>
 #include <chrono>

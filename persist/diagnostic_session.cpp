@@ -1,4 +1,4 @@
-#include "diagnostics/session.h"
+#include "persist/diagnostic_session.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <ctime>
 #include <thread>
 
-#include "diagnostics/session_impl.h"
+#include "persist/diagnostic_session_impl.h"
 
 namespace fs = std::filesystem;
 
