@@ -94,6 +94,18 @@ uint64_t fnv_bytes(uint64_t h, const uint8_t* p, size_t n) {
     return h;
 }
 
+// A rollback blob's layout: the chip blob's size and the ring's frame count, and where its tail
+// stands; null when the lengths do not add up.
+const uint8_t* rb_layout(const uint8_t* in, size_t len, uint32_t* blob, uint32_t* n) {
+    if (!in || len < kRbFixed) return nullptr;
+    *blob = get32(in);
+    if (*blob > kMaxBlob || len < kRbFixed + *blob) return nullptr;
+    const uint8_t* tail = in + 4 + *blob;
+    *n = get32(tail + kTailSize);
+    if (*n > kYmRingFrames || len != kRbFixed + *blob + 16 * static_cast<size_t>(*n)) return nullptr;
+    return tail;
+}
+
 }  // namespace
 
 bool ym2612_save_state(std::FILE* f) {
@@ -150,13 +162,9 @@ size_t ym2612_rb_save(uint8_t* out, size_t cap) {
 
 bool ym2612_rb_load(const uint8_t* in, size_t len) {
     if (!s_inited) ym2612_init();
-    if (!in || len < kRbFixed) return false;
-    const uint32_t blob = get32(in);
-    if (blob > kMaxBlob || len < kRbFixed + blob) return false;
-    const uint8_t* tail = in + 4 + blob;
-    const uint32_t n = get32(tail + kTailSize);
-    if (n > kYmRingFrames || len != kRbFixed + blob + 16 * static_cast<size_t>(n)) return false;
-    if (!tail_valid(tail) || !s_chip->restore(in + 4, blob)) return false;
+    uint32_t blob = 0, n = 0;
+    const uint8_t* tail = rb_layout(in, len, &blob, &n);
+    if (!tail || !tail_valid(tail) || !s_chip->restore(in + 4, blob)) return false;
     apply_tail(tail);
     const uint8_t* frames = tail + kTailSize + 4;
     get_frames(s_scratch, frames, n);
@@ -180,13 +188,9 @@ size_t ym2612_state_check(const uint8_t* in, size_t avail) {
 
 bool ym2612_rb_check(const uint8_t* in, size_t len) {
     if (!s_inited) ym2612_init();
-    if (!in || len < kRbFixed) return false;
-    const uint32_t blob = get32(in);
-    if (blob > kMaxBlob || len < kRbFixed + blob) return false;
-    const uint8_t* tail = in + 4 + blob;
-    const uint32_t n = get32(tail + kTailSize);
-    if (n > kYmRingFrames || len != kRbFixed + blob + 16 * static_cast<size_t>(n)) return false;
-    return tail_valid(tail) && chip_blob_valid(in + 4, blob);
+    uint32_t blob = 0, n = 0;
+    const uint8_t* tail = rb_layout(in, len, &blob, &n);
+    return tail && tail_valid(tail) && chip_blob_valid(in + 4, blob);
 }
 
 uint64_t ym2612_cosim_hash(uint64_t seed) {
