@@ -79,17 +79,9 @@ def faults(nm, root, libraries, known=frozenset(KNOWN)):
             if broken:
                 upward.append((src, name, dst, broken))
     names = readable(sorted({name for _, name, _, _ in upward}))
-    found, seen = [], set()
-    for src, name, dst, (message, listable) in sorted(upward):
-        key = f"{src} -> {names[name]}"
-        if listable:
-            seen.add(key)
-            if key in known:
-                continue
-        found.append(f"{src}: uses {names[name]} of {dst}: {message}")
-    for key in sorted(known - seen):
-        found.append(f"{key}: no longer in the libraries; drop it from KNOWN")
-    return sorted(set(found))
+    breaks = [(f"{src} -> {names[name]}", f"{src}: uses {names[name]} of {dst}: {message}", listable)
+              for src, name, dst, (message, listable) in sorted(upward)]
+    return sorted(set(check_layers.against_known(breaks, known, "no longer in the libraries")))
 
 
 # Fixture sources compiled into one library per folder: a planted upward call, a planted `extern`

@@ -119,23 +119,29 @@ def rule(src, dst):
     return None
 
 
-def faults(root, known=frozenset(KNOWN)):
+def against_known(breaks, known, gone):
+    """The faults of (key, line, listable) breaks that KNOWN does not list, and a line for each KNOWN
+    entry that no break names any more (gone says where it was looked for)."""
     found, seen = [], set()
-    for rel, number, header in includes(root):
-        broken = rule(rel, header)
-        if not broken:
-            continue
-        where = f"{rel}:{number}: includes {header}"
-        message, listable = broken
-        key = f"{rel} -> {header}"
+    for key, line, listable in breaks:
         if listable:
             seen.add(key)
             if key in known:
                 continue
-        found.append(f"{where}: {message}")
+        found.append(line)
     for key in sorted(known - seen):
-        found.append(f"{key}: no longer in the tree; drop it from KNOWN")
+        found.append(f"{key}: {gone}; drop it from KNOWN")
     return found
+
+
+def faults(root, known=frozenset(KNOWN)):
+    breaks = []
+    for rel, number, header in includes(root):
+        broken = rule(rel, header)
+        if broken:
+            message, listable = broken
+            breaks.append((f"{rel} -> {header}", f"{rel}:{number}: includes {header}: {message}", listable))
+    return against_known(breaks, known, "no longer in the tree")
 
 
 def readme_layers(text):
