@@ -11,10 +11,12 @@
 #include "host/runtime_setup.h"
 #include "host/input.h"
 #include "host/input_script.h"
+#include "host/overlay_menu.h"
 #include "host/sim_step.h"
 #include "host/stop_signals.h"
 #include "machine/machine.h"
 #include "persist/atomic_file.h"
+#include "persist/local_states.h"
 #include "sound/audio_device.h"
 #include "sound/audio_flush.h"
 #include "sound/wav_capture.h"
@@ -35,6 +37,8 @@ int run_guest_frame(FrameLoop* L) {
     // The mix writes every sample it counts and every reader stops at the counts: no clearing.
     s_fm_count = 0;
     s_psg_count = 0;
+    // Under the menu no frame is noted: the thumbnail a menu save takes is the picture about to be drawn over.
+    if (L->host.menu && vantor_runtime_ui_is_open(L->host.menu)) genesis_local_states_settle_live();
     g_input_frame = L->frame;
     SimInput in;
     collect_sim_input(&in);

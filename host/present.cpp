@@ -128,6 +128,12 @@ void present_frame(FrameLoop* L) {
     int W = s_screen_width;
     const int H = s_screen_height;
     const uint32_t* pixels = picture_buffer(L, &W, H, open);
+    // Noted while the renderer's rows are still in the cache, before the upload and the pacer's wait.
+    if (!open) {
+        loop_stage_switch(kStageRewind);
+        genesis_local_states_note_frame(pixels, s_frame_stride, W, H);
+        loop_stage_switch(kStagePresent);
+    }
 
     update_render_logical_size(r);
     SDL_Rect src{0, 0, W, H};
@@ -158,10 +164,6 @@ void present_frame(FrameLoop* L) {
     }
     SDL_RenderPresent(r);
     loop_phase_end(L, kPhasePacer);
-    if (!open) {
-        loop_stage_switch(kStageRewind);
-        genesis_local_states_note_frame(pixels, s_frame_stride, W, H);
-    }
     loop_phase_end(L, kPhasePresent);
     loop_stage_switch(saved_stage);
 }

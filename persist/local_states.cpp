@@ -1,5 +1,6 @@
 #include "persist/local_states.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "persist/runner_state.h"
 #include "persist/state_writer.h"
 #include "settings/host_paths.h"
+#include "video/vdp_render.h"
 
 LocalStates g_local_states;
 int s_browser_mode;
@@ -59,6 +61,21 @@ uint64_t file_stamp(const std::string& path, bool* ok) {
     return h;
 }
 
+// ceil(2^32 / n): (sum + n / 2) / n becomes a multiply, exact while the sum stays below 2^16, as a
+// box of bytes does; the divisions were most of a capture's thumbnail.
+constexpr int kReciprocals = 64;
+constexpr auto kReciprocal = [] {
+    std::array<uint64_t, kReciprocals> t{};
+    for (int n = 1; n < kReciprocals; ++n) t[n] = ((uint64_t{1} << 32) + n - 1) / n;
+    return t;
+}();
+
+uint32_t rounded_mean(uint32_t sum, uint32_t n) {
+    const uint32_t v = sum + n / 2;
+    if (n >= kReciprocals || v >= 1u << 16) return v / n;
+    return static_cast<uint32_t>((v * kReciprocal[n]) >> 32);
+}
+
 void drop_oldest() {
     LocalStates& s = L();
     const int d = s.depth;
@@ -88,6 +105,7 @@ int genesis_local_states_setup(int depth, int interval) {
     }
     s.depth = depth;
     s.interval = interval;
+    rbe_snap_ring_reserve(s.ring, genesis_rb_bound());
     std::printf("[rewind] %d snapshots, interval %d (%.1f seconds)\n", depth, interval, depth * interval / 60.0);
     return 1;
 }
@@ -105,6 +123,7 @@ void genesis_local_states_shutdown() {
     s.head = s.count = s.depth = s.cadence = 0;
     s.tick = 0;
     s.captures = 0;
+    s.live_src = nullptr;
     s.history_bytes = 0;
     s_browser_mode = kBrowserNone;
     s_selected = 0;
@@ -114,6 +133,7 @@ void genesis_local_states_state_loaded() {
     LocalStates& s = L();
     if (!s.ring) return;
     rbe_snap_ring_clear(s.ring);
+    rbe_snap_ring_reserve(s.ring, genesis_rb_bound());
     for (int i = 0; i < s.depth; ++i) release_meta(s.meta[i]);
     s.head = s.count = s.cadence = 0;
     s.tick = 0;
@@ -132,29 +152,51 @@ void local_states_thumbnail(const uint32_t* px, int stride, int width, int heigh
         y0 = (kThumbH - h) / 2;
     }
     for (int i = 0; i < kThumbPixels; ++i) out[i] = kOpaqueBlack;
+    // A box of a frame's size stays below 257 pixels, so red and blue share a word without a carry.
+    if (width > kRowMaxWidth || height > kFrameMaxRows) return;
+    // Column spans once per picture: the divisions cost more than the sampling.
+    int col0[kThumbW], col1[kThumbW];
+    for (int x = 0; x < w; ++x) {
+        col0[x] = x * width / w;
+        col1[x] = (x + 1) * width / w;
+        if (col1[x] <= col0[x]) col1[x] = col0[x] + 1;
+    }
     for (int y = 0; y < h; ++y) {
         const int sy0 = y * height / h;
         int sy1 = (y + 1) * height / h;
         if (sy1 <= sy0) sy1 = sy0 + 1;
+        uint32_t* dst = out + (y0 + y) * kThumbW + x0;
+        if (!box) {
+            const uint32_t* row = px + static_cast<size_t>(sy0) * stride;
+            for (int x = 0; x < w; ++x) dst[x] = 0xFF000000u | (row[col0[x]] & 0xFFFFFFu);
+            continue;
+        }
         for (int x = 0; x < w; ++x) {
-            const int sx0 = x * width / w;
-            int sx1 = (x + 1) * width / w;
-            if (sx1 <= sx0) sx1 = sx0 + 1;
-            uint32_t p = px[sy0 * stride + sx0];
-            if (box) {
-                uint32_t r = 0, g = 0, b = 0, n = 0;
-                for (int sy = sy0; sy < sy1; ++sy)
-                    for (int sx = sx0; sx < sx1; ++sx, ++n) {
-                        const uint32_t v = px[sy * stride + sx];
-                        r += (v >> 16) & 0xFF;
-                        g += (v >> 8) & 0xFF;
-                        b += v & 0xFF;
-                    }
-                p = ((r + n / 2) / n) << 16 | ((g + n / 2) / n) << 8 | ((b + n / 2) / n);
+            uint32_t rb = 0, g = 0;
+            for (int sy = sy0; sy < sy1; ++sy) {
+                const uint32_t* row = px + static_cast<size_t>(sy) * stride;
+                for (int sx = col0[x]; sx < col1[x]; ++sx) {
+                    rb += row[sx] & 0xFF00FFu;
+                    g += row[sx] & 0xFF00u;
+                }
             }
-            out[(y0 + y) * kThumbW + x0 + x] = 0xFF000000u | (p & 0xFFFFFFu);
+            const uint32_t n = static_cast<uint32_t>((sy1 - sy0) * (col1[x] - col0[x]));
+            dst[x] = 0xFF000000u | rounded_mean(rb >> 16, n) << 16 | rounded_mean(g >> 8, n) << 8 |
+                     rounded_mean(rb & 0xFFFFu, n);
         }
     }
+}
+
+void genesis_local_states_settle_live() {
+    LocalStates& s = L();
+    if (!s.live_src) return;
+    local_states_thumbnail(s.live_src, s.live_stride, s.live_width, s.live_height, 0, s.live);
+    s.live_src = nullptr;
+}
+
+const uint32_t* genesis_local_states_live() {
+    genesis_local_states_settle_live();
+    return L().live;
 }
 
 void genesis_local_states_note_frame(const uint32_t* pixels, int stride, int width, int height) {
@@ -162,8 +204,16 @@ void genesis_local_states_note_frame(const uint32_t* pixels, int stride, int wid
     LocalStates& s = L();
     bool due = false;
     if (s.ring) due = ++s.cadence >= s.interval;
-    local_states_thumbnail(pixels, stride, width, height, due, s.live);
-    if (!due) return;
+    if (!due) {
+        s.live_src = pixels;
+        s.live_stride = stride;
+        s.live_width = width;
+        s.live_height = height;
+        return;
+    }
+    // A rewind snapshot keeps its picture box-filtered.
+    s.live_src = nullptr;
+    local_states_thumbnail(pixels, stride, width, height, 1, s.live);
     s.cadence = 0;
     const uint32_t tick = s.tick + 1;
     if (!rbe_snap_ring_capture(s.ring, tick, g_local_states_capture, nullptr)) return;
@@ -225,7 +275,7 @@ int genesis_local_states_slot_saved(int slot) {
     const uint64_t stamp = file_stamp(local_states_slot_path(slot, false), &ok);
     std::vector<uint8_t> b(kThumbFileBytes + 8);
     std::memcpy(b.data(), kThumbMagic, 8);
-    std::memcpy(&b[8], L().live, sizeof L().live);
+    std::memcpy(&b[8], genesis_local_states_live(), sizeof L().live);
     std::memcpy(&b[kThumbFileBytes], &stamp, 8);
     const std::string path = local_states_slot_path(slot, true);
     const bool stored = ok && vantor_atomic_file_store(path.c_str(), b.data(), b.size());

@@ -42,7 +42,9 @@ struct LocalStates {
     uint32_t tick;                          // newest capture; ticks start at 1
     uint64_t captures;
     size_t history_bytes;
-    uint32_t live[kThumbPixels];            // the last presented picture
+    uint32_t live[kThumbPixels];            // the last presented picture, once settled
+    const uint32_t* live_src;               // the presented frame not yet made into `live`, or null
+    int live_stride, live_width, live_height;
     SlotInfo slots[kStateSlots];
 };
 
@@ -57,6 +59,10 @@ extern int (*g_local_states_capture)(void* user, uint64_t tick, uint8_t** buf, s
 int genesis_local_states_setup(int depth, int interval); // ring and metadata; 0 after "[rewind] allocation failed"
 void genesis_local_states_shutdown();
 void genesis_local_states_note_frame(const uint32_t* pixels, int stride, int width, int height);
+// The thumbnail of the last presented picture. The note only remembers the frame; the picture is
+// made when a capture or a slot save needs it, and must be settled before that frame is drawn over.
+const uint32_t* genesis_local_states_live();
+void genesis_local_states_settle_live();
 void genesis_local_states_state_loaded();   // a state file was loaded: history starts afresh
 int genesis_local_states_slot_saved(int slot);  // thumbnail file of slot 1-9 from the live thumbnail; 0 when not written
 int genesis_local_states_save();            // SAVE STATES: saves the selected slot; 1 on success

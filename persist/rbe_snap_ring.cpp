@@ -1,6 +1,7 @@
 #include "persist/rbe_snap_ring.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -73,6 +74,22 @@ void rbe_snap_ring_clear(RbeSnapRing* r) {
 uint32_t rbe_snap_ring_depth(const RbeSnapRing* r) { return r ? r->depth : 0; }
 uint32_t rbe_snap_ring_count(const RbeSnapRing* r) { return r ? r->used : 0; }
 int rbe_snap_ring_has(const RbeSnapRing* r, uint32_t t) { return find(r, t) != nullptr; }
+
+int rbe_snap_ring_reserve(RbeSnapRing* r, size_t bytes) {
+    if (!r || !bytes) return 0;
+    auto give = [bytes](RbeSnapSlot& s) {
+        if (s.in_use || s.blob) return true;
+        s.blob = static_cast<uint8_t*>(std::malloc(bytes));
+        if (!s.blob) return false;
+        std::memset(s.blob, 0, bytes);
+        s.capacity = bytes;
+        return true;
+    };
+    if (!give(r->spare)) return 0;
+    for (uint32_t i = 0; i < r->depth; ++i)
+        if (!give(r->slots[i])) return 0;
+    return 1;
+}
 
 int rbe_snap_ring_store(RbeSnapRing* r, uint32_t t, uint8_t* blob, size_t length) {
     if (!r || !blob || !length) return 0;

@@ -43,6 +43,9 @@ void rbe_snap_ring_clear(RbeSnapRing* ring);                // every blob freed,
 uint32_t rbe_snap_ring_depth(const RbeSnapRing* ring);
 uint32_t rbe_snap_ring_count(const RbeSnapRing* ring);
 int rbe_snap_ring_has(const RbeSnapRing* ring, uint32_t tick);
+// Every free slot and the spare get a buffer of `bytes`, its pages touched, so captures that fill the
+// ring take no allocation or page fault on the frame's path; 0 when one could not be had.
+int rbe_snap_ring_reserve(RbeSnapRing* ring, size_t bytes);
 int rbe_snap_ring_store(RbeSnapRing* ring, uint32_t tick, uint8_t* blob, size_t length); // takes the blob
 int rbe_snap_ring_capture(RbeSnapRing* ring, uint32_t tick, RbeSnapCaptureFn capture, void* user);
 int rbe_snap_ring_save(RbeSnapRing* ring, uint32_t tick, const RbeSnapProvider* provider);

@@ -47,7 +47,7 @@ bool sync_folder(const char* path) {
 
 void write_thumbnail_for(int slot, const uint32_t* thumb) {
     uint32_t live[kThumbPixels];
-    std::memcpy(live, g_local_states.live, sizeof live);
+    std::memcpy(live, genesis_local_states_live(), sizeof live);
     std::memcpy(g_local_states.live, thumb, sizeof live);
     genesis_local_states_slot_saved(slot);
     std::memcpy(g_local_states.live, live, sizeof live);

@@ -25,7 +25,7 @@ namespace {
 bool noted_from(const uint32_t* src, int w, int h) {
     std::vector<uint32_t> want(kThumbPixels);
     local_states_thumbnail(src, kRowMaxWidth, w, h, 0, want.data());
-    return std::memcmp(want.data(), g_local_states.live, sizeof g_local_states.live) == 0;
+    return std::memcmp(want.data(), genesis_local_states_live(), sizeof g_local_states.live) == 0;
 }
 
 class PresentTest : public ::testing::Test {
@@ -49,6 +49,7 @@ protected:
         loop.host.menu = menu;
         loop.fast_forward = 1;
         std::fill(std::begin(g_local_states.live), std::end(g_local_states.live), 0x12345678u);
+        g_local_states.live_src = nullptr;
         s_color_lut_on = 0;
         // Pixel x of every row holds x + 1.
         for (int y = 0; y < kFrameMaxRows; ++y)
@@ -84,7 +85,7 @@ TEST_F(PresentTest, OpenMenuWidensANarrowPictureInThePresentBuffer) {
     s_screen_height = 224;
     vantor_runtime_ui_open(menu);
     present_frame(&loop);
-    EXPECT_EQ(g_local_states.live[0], 0x12345678u) << "no rewind note while the menu is open";
+    EXPECT_EQ(genesis_local_states_live()[0], 0x12345678u) << "no rewind note while the menu is open";
     // Outside the panel the widened picture shows dimmed, up to x 319: the menu was drawn 320 wide.
     auto dimmed = [](uint32_t v) {
         uint32_t out = 0xFF000000u;

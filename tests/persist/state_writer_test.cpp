@@ -39,7 +39,7 @@ void start_writer(const std::string& final_path, const std::string& temp_path, i
     if (slot) {
         s_pending_slot = slot;
         std::snprintf(s_pending_path, sizeof s_pending_path, "%s", final_path.c_str());
-        std::memcpy(s_pending_thumb, g_local_states.live, sizeof s_pending_thumb);
+        std::memcpy(s_pending_thumb, genesis_local_states_live(), sizeof s_pending_thumb);
     }
     host_state_writer = w;
     ASSERT_EQ(pthread_create(&w->thread, nullptr, host_state_write_finish, w), 0);
@@ -117,7 +117,8 @@ TEST_F(StateWriter, PublishedFileCarriesLengthAndCrcAndLoads) {
 TEST_F(StateWriter, FailedRenameKeepsNothingAndSaysSo) {
     setenv("GENESIS_STATE_TIMING", "1", 1);
     const std::string path = test_user_dir() + "/no/folder/w.state", temp = test_user_dir() + "/w.partial";
-    genesis_local_states_note_frame(std::vector<uint32_t>(320 * 224, 0xFF00FF00u).data(), 320, 320, 224);
+    const std::vector<uint32_t> picture(320 * 224, 0xFF00FF00u);
+    genesis_local_states_note_frame(picture.data(), 320, 320, 224);
     start_writer(path, temp, 6);
     int r = 1;
     const std::string err = collect(&r);
@@ -133,7 +134,8 @@ TEST_F(StateWriter, FailedRenameKeepsNothingAndSaysSo) {
 TEST_F(StateWriter, APendingSlotGetsItsThumbnailOnSuccess) {
     const std::string path = local_states_slot_path(7, false), temp = path + ".partial";
     std::remove(local_states_slot_path(7, true).c_str());
-    genesis_local_states_note_frame(std::vector<uint32_t>(320 * 224, 0xFF0000FFu).data(), 320, 320, 224);
+    const std::vector<uint32_t> picture(320 * 224, 0xFF0000FFu);   // the noted frame stays until it is settled
+    genesis_local_states_note_frame(picture.data(), 320, 320, 224);
     start_writer(path, temp, 7);
     int r = 0;
     collect(&r);
