@@ -11,8 +11,9 @@
 //   WRITE_RAM8/16/32 a v       write guest memory; WRITE_CPU_A7 v sets the stack pointer
 //   RESTART_GAME 200           restart the game at a guest address
 //   SCREENSHOT [p], SAVE_STATE p, LOAD_STATE p, DUMP_RAM p, DUMP_VRAM p
-//                              one that fails (a write, or a state refused at its load) says why;
-//                              the script goes on and the run ends with status 2
+//                              served at once, in the script's order, each one of them; one that
+//                              fails (a write, or a state refused at its load) says why; the script
+//                              goes on and the run ends with status 2
 //   EXIT [n]                   end the run with status n (0..255)
 // Numbers are decimal, 0x hexadecimal or 0-prefixed octal; addresses and memory values are
 // hexadecimal with an optional 0x, checked against the command's width. Relative paths are
@@ -44,12 +45,7 @@ struct ScriptDirective {
 };
 
 struct ScriptRequests {
-    char screenshot[kScriptPathMax + 1]; // empty = none
-    char save_state[kScriptPathMax + 1];
-    char load_state[kScriptPathMax + 1];
-    char dump_ram[kScriptPathMax + 1];
-    char dump_vram[kScriptPathMax + 1];
-    uint32_t restart_pc;                 // 0 = none
+    const ScriptDirective* pending;      // the request the tick stopped at, served before it goes on
     int exit_pending;
     int exit_code;
 };
@@ -77,7 +73,7 @@ int parse_u24_hex(const char* text, int zero_ok, uint32_t* out); // hex, optiona
 
 // input_script_tick.cpp
 void input_script_expire_presses(uint64_t next);                 // timed presses ending by frame next
-void input_script_tick(uint64_t frame);                          // runs directives until one waits or exits
+void input_script_tick(uint64_t frame);                          // runs directives until one waits, exits or requests
 uint16_t input_script_pad_word(int player);                      // held buttons as a pad word (bits 0-7)
 
 // input_script_serve.cpp

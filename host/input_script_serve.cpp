@@ -12,29 +12,46 @@ namespace {
 
 constexpr size_t kDumpBytes = 65536;
 
-// Through the atomic store: a failed dump leaves no file and fails the run at its end.
+// Through the atomic store: a failed dump leaves no file.
 bool write_dump(const char* tag, const char* path, const uint8_t* data, char* resolved_buf, const char** resolved) {
     *resolved = resolve_runner_path(path, resolved_buf);
     if (*resolved && vantor_atomic_file_store(*resolved, data, kDumpBytes)) return true;
     if (*resolved) std::fprintf(stderr, "[%s] %s\n", tag, vantor_atomic_file_why());
-    g_run_write_failed = 1;
     return false;
 }
 
-void dump_vram(const char* path) {
+bool dump_vram(const char* path) {
     char buf[kRunnerPathBuffer];
     const char* resolved;
-    if (!write_dump("VRAMDUMP", path, g_machine.vdp.vram, buf, &resolved)) return;
+    if (!write_dump("VRAMDUMP", path, g_machine.vdp.vram, buf, &resolved)) return false;
     const uint8_t* r = g_machine.vdp.reg;
     std::printf("[VRAMDUMP] wrote %s (planeA=$%04X planeB=$%04X window=$%04X sprites=$%04X hscroll=$%04X)\n", resolved,
                 (r[2] << 10) & 0xE000, (r[4] << 13) & 0xE000, (r[3] << 10) & 0xF800, (r[5] << 9) & 0xFFFF,
                 (r[13] << 10) & 0xFFFF);
+    return true;
 }
 
-void dump_ram(const char* path) {
+bool dump_ram(const char* path) {
     char buf[kRunnerPathBuffer];
     const char* resolved;
-    if (write_dump("RAMDUMP", path, g_ram, buf, &resolved)) std::printf("[RAMDUMP] wrote %s\n", resolved);
+    if (!write_dump("RAMDUMP", path, g_ram, buf, &resolved)) return false;
+    std::printf("[RAMDUMP] wrote %s\n", resolved);
+    return true;
+}
+
+// One request, at once: a state loaded here is the moment the next request saves or dumps. One that
+// fails (a write, or a state refused at its load) fails the run at its end; the script and the game
+// go on.
+bool serve(const ScriptDirective& d) {
+    switch (d.kind) {
+    case ScriptOp::SaveState: return runner_save_state_file(d.path) != 0;
+    case ScriptOp::LoadState: return runner_load_state_file(d.path) != 0;
+    case ScriptOp::RestartGame: glue_restart_game_fiber(d.arg1); return true;
+    case ScriptOp::DumpRam: return dump_ram(d.path);
+    case ScriptOp::DumpVram: return dump_vram(d.path);
+    case ScriptOp::Screenshot: return runner_write_screenshot_file(d.path) == 0;
+    default: return true;
+    }
 }
 
 }  // namespace
@@ -43,20 +60,15 @@ int input_script_pass_at(uint64_t next) {
     InputScript& s = g_input_script;
     if (!s.active) return 0;
     input_script_expire_presses(next);
-    if (next >= s.wait_until) input_script_tick(next);
-
-    ScriptRequests& r = s.req;
-    // A state that could not be saved, or one refused at its load, fails the run at its end as a
-    // failed dump does; the script and the game go on.
-    if (r.save_state[0] && !runner_save_state_file(r.save_state)) g_run_write_failed = 1;
-    if (r.load_state[0] && !runner_load_state_file(r.load_state)) g_run_write_failed = 1;
-    if (r.restart_pc) glue_restart_game_fiber(r.restart_pc);
-    if (r.dump_ram[0]) dump_ram(r.dump_ram);
-    if (r.dump_vram[0]) dump_vram(r.dump_vram);
-    if (r.screenshot[0] && runner_write_screenshot_file(r.screenshot) != 0) g_run_write_failed = 1;
-    r.save_state[0] = r.load_state[0] = r.dump_ram[0] = r.dump_vram[0] = r.screenshot[0] = '\0';
-    r.restart_pc = 0;
-    return r.exit_pending;
+    if (next < s.wait_until) return s.req.exit_pending;
+    // The tick stops at each request; it is served, then the tick goes on in the same frame.
+    input_script_tick(next);
+    while (const ScriptDirective* d = s.req.pending) {
+        s.req.pending = nullptr;
+        if (!serve(*d)) g_run_write_failed = 1;   // its own line said why
+        input_script_tick(next);
+    }
+    return s.req.exit_pending;
 }
 
 int input_script_frame_pass(uint32_t frame) { return input_script_pass_at(static_cast<uint64_t>(frame) + 1); }

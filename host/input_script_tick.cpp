@@ -52,8 +52,9 @@ void assert_failed(const ScriptDirective& d, uint32_t got, uint64_t frame) {
     r.exit_code = kScriptAssertExitCode;
 }
 
-void request_path(char* slot, const ScriptDirective& d, const char* name, uint64_t frame) {
-    std::snprintf(slot, kScriptPathMax + 1, "%s", d.path);
+// The tick stops at a request so that it is served before the next directive runs.
+void request_path(const ScriptDirective& d, const char* name, uint64_t frame) {
+    g_input_script.req.pending = &d;
     std::printf("[input_script] %s requested at frame %llu (path=%s)\n", name, static_cast<unsigned long long>(frame),
                 d.path);
 }
@@ -146,14 +147,15 @@ void input_script_tick(uint64_t t) {
             std::printf("[input_script] WRITE_CPU_A7 at frame %llu ($%06X)\n", tf, d.arg1);
             break;
         case ScriptOp::RestartGame:
-            s.req.restart_pc = d.arg1;
+            s.req.pending = &d;
             std::printf("[input_script] RESTART_GAME requested at frame %llu (pc=$%06X)\n", tf, d.arg1);
-            break;
-        case ScriptOp::Screenshot: request_path(s.req.screenshot, d, "SCREENSHOT", t); break;
-        case ScriptOp::SaveState: request_path(s.req.save_state, d, "SAVE_STATE", t); break;
-        case ScriptOp::LoadState: request_path(s.req.load_state, d, "LOAD_STATE", t); break;
-        case ScriptOp::DumpRam: request_path(s.req.dump_ram, d, "DUMP_RAM", t); break;
-        case ScriptOp::DumpVram: request_path(s.req.dump_vram, d, "DUMP_VRAM", t); break;
+            ++s.pc;
+            return;
+        case ScriptOp::Screenshot: request_path(d, "SCREENSHOT", t); ++s.pc; return;
+        case ScriptOp::SaveState: request_path(d, "SAVE_STATE", t); ++s.pc; return;
+        case ScriptOp::LoadState: request_path(d, "LOAD_STATE", t); ++s.pc; return;
+        case ScriptOp::DumpRam: request_path(d, "DUMP_RAM", t); ++s.pc; return;
+        case ScriptOp::DumpVram: request_path(d, "DUMP_VRAM", t); ++s.pc; return;
         case ScriptOp::Exit:
             s.req.exit_pending = 1;
             s.req.exit_code = static_cast<int>(d.arg1);

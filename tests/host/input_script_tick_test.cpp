@@ -138,15 +138,21 @@ TEST_F(InputScriptTick, WritesAndTheirLines) {
               "[input_script] WRITE_CPU_A7 at frame 5 ($000000)\n");
 }
 
-TEST_F(InputScriptTick, RequestsReplaceEarlierOnesAndExitStops) {
+// The tick stops at each request, so that it is served before the next directive runs.
+TEST_F(InputScriptTick, TheTickStopsAtEachRequestAndExitStops) {
     load("DUMP_RAM a.bin\nDUMP_RAM b.bin\nSCREENSHOT\nRESTART_GAME 200\nEXIT 7\nHOLD A");
     testing::internal::CaptureStdout();
-    pass(0);
+    std::string paths;
+    for (int i = 0; i < 5; ++i) {
+        pass(0);
+        const ScriptDirective* d = g_input_script.req.pending;
+        if (!d) break;
+        paths += d->path + std::string(d->kind == ScriptOp::RestartGame ? "restart " : " ");
+        g_input_script.req.pending = nullptr;
+    }
     std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(paths, "a.bin b.bin screenshot.png restart ");
     const ScriptRequests& r = g_input_script.req;
-    EXPECT_STREQ(r.dump_ram, "b.bin");
-    EXPECT_STREQ(r.screenshot, "screenshot.png");
-    EXPECT_EQ(r.restart_pc, 0x200u);
     EXPECT_EQ(r.exit_pending, 1);
     EXPECT_EQ(r.exit_code, 7);
     EXPECT_EQ(input_script_pad_word(0), 0) << "nothing after EXIT runs";
@@ -208,8 +214,7 @@ TEST_F(InputScriptTick, FramePassServesDumps) {
               std::string::npos)
         << out;
     EXPECT_EQ(test_read_file(dir + "/shot.png").substr(1, 3), "PNG");
-    EXPECT_EQ(g_input_script.req.dump_ram[0], '\0') << "served requests are cleared";
-    EXPECT_EQ(g_input_script.req.screenshot[0], '\0');
+    EXPECT_EQ(g_input_script.req.pending, nullptr) << "every request was served";
 
     ASSERT_EQ(parse_line(("DUMP_RAM " + dir + "/none/x.bin").c_str(), 9), 1);
     testing::internal::CaptureStderr();
