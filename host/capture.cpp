@@ -57,7 +57,7 @@ int capture_write_frame(FrameLoop* L) {
 }
 
 void capture_report(const RunOptions& o, uint32_t captures, uint32_t frames) {
-    if (audio_wav_active()) audio_wav_stop();
+    audio_wav_stop(kWavWindow);
     std::printf("[capture] frames_written=%u present=%dx%d wav=%s last_frame=%u\n", captures, o.capture_width,
                 o.capture_height, o.capture_wav.empty() ? "none" : o.capture_wav.c_str(), frames);
 }

@@ -146,7 +146,7 @@ int end_of_run_finish_files() {
         ok = 0;
     }
     g_runtime.frame_log = nullptr;
-    if (audio_wav_active()) audio_wav_stop();
+    audio_wav_stop_all();
     if (audio_wav_failed()) ok = 0;   // a truncated WAV is a failed run
     g_runtime.wav_open = 0;
     if (!genesis_host_stream_flush_all()) std::fputs("[capture] final write failed\n", stderr);

@@ -64,7 +64,7 @@ void wav_window(FrameLoop* L) {
     if (o.capture_wav.empty() || L->wav_stopped) return;
     if (!L->wav_started) {
         if (L->frame < o.capture_from) return;
-        if (audio_wav_start(o.capture_wav.c_str()) != 0) {
+        if (audio_wav_start(kWavWindow, o.capture_wav.c_str()) != 0) {
             std::fprintf(stderr, "[capture] %s\n", vantor_atomic_file_why());
             L->failure = 1;
             L->running = 0;
@@ -74,7 +74,7 @@ void wav_window(FrameLoop* L) {
         return;
     }
     if (o.capture_to_given && L->frame > o.capture_to) {
-        audio_wav_stop();
+        audio_wav_stop(kWavWindow);
         L->wav_stopped = 1;
     }
 }

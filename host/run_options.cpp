@@ -392,6 +392,12 @@ int run_options_parse(int argc, char** argv, RunOptions* out) {
                         : o.capture_to_given ? o.capture_to + 1
                                              : 0;
         if (!stop) return usage_error("capture mode needs --exit-at-frame, --capture-to or --max-frames\n");
+        // The run's frames are 0 .. stop - 1.
+        if (o.capture_from >= stop) {
+            std::fprintf(stderr, "--capture-from %u is past the run's last frame %u: no frame would be captured\n",
+                         o.capture_from, stop - 1);
+            return kExitUsage;
+        }
         if (!o.capture_out.empty()) {
             if (int rc = check_output_paths(o)) return rc;
             // Straight to the file system, never through a shell; a failure shows at the first write.

@@ -308,7 +308,7 @@ int runtime_setup(std::vector<uint8_t>& image, const std::string& rom_path, cons
     }
     const bool automation = run_options_is_automation(opts);
     if (!opts.wav.empty()) {
-        g_runtime.wav_open = audio_wav_start(opts.wav.c_str()) == 0;
+        g_runtime.wav_open = audio_wav_start(kWavRun, opts.wav.c_str()) == 0;
         if (!g_runtime.wav_open) {
             std::fprintf(stderr, "[WAV] %s\n", vantor_atomic_file_why());
             if (automation) return 2;

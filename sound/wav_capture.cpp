@@ -28,7 +28,7 @@ struct WavCapture {
     bool write_failed;
 };
 
-WavCapture s_wav;
+WavCapture s_wav[kWavWriters];
 bool s_wav_failed;   // some capture of this run lost data
 
 void put32(uint8_t* p, uint32_t v) {
@@ -60,8 +60,8 @@ bool write_header(std::FILE* f, uint32_t data_bytes) {
 
 }  // namespace
 
-int audio_wav_start(const char* path) {
-    audio_wav_stop();
+int audio_wav_start(WavWriter w, const char* path) {
+    audio_wav_stop(w);
     // Through the atomic store: a run cut short leaves no half file, a device such as /dev/null is
     // written in place, anything else that is not a regular file is refused.
     vantor_atomic_file* store = path ? vantor_atomic_file_begin(path, UINT64_MAX) : nullptr;
@@ -72,69 +72,80 @@ int audio_wav_start(const char* path) {
         vantor_atomic_file_abort(store);
         return -1;
     }
-    s_wav = WavCapture{f, store, nullptr, 0, kWavDataLimit, false};
-    if (!write_header(f, 0)) s_wav.write_failed = true;
-    s_wav.stream = genesis_host_stream_open(f);
+    WavCapture& c = s_wav[w];
+    c = WavCapture{f, store, nullptr, 0, kWavDataLimit, false};
+    if (!write_header(f, 0)) c.write_failed = true;
+    c.stream = genesis_host_stream_open(f);
     std::printf("[audio] WAV capture started: %s\n", path);
     return 0;
 }
 
 bool audio_wav_active() {
-    return s_wav.file != nullptr;
+    return s_wav[kWavRun].file || s_wav[kWavWindow].file;
 }
 
-uint32_t audio_wav_data_bytes() {
-    return s_wav.data_bytes;
+uint32_t audio_wav_data_bytes(WavWriter w) {
+    return s_wav[w].data_bytes;
 }
 
-void audio_wav_set_limit(uint32_t bytes) {
-    s_wav.limit = bytes < kWavDataLimit ? bytes / kWavBlockAlign * kWavBlockAlign : kWavDataLimit;
+void audio_wav_set_limit(WavWriter w, uint32_t bytes) {
+    s_wav[w].limit = bytes < kWavDataLimit ? bytes / kWavBlockAlign * kWavBlockAlign : kWavDataLimit;
 }
 
 void audio_wav_append(const int16_t* frames, size_t n) {
-    if (!s_wav.file || !frames || !n) return;
-    const uint64_t room = (s_wav.limit - s_wav.data_bytes) / kWavBlockAlign;
-    const bool at_limit = n >= room;
-    const size_t take = at_limit ? static_cast<size_t>(room) : n;
-    if (s_wav.stream)
-        genesis_host_stream_write(s_wav.stream, frames, take * kWavBlockAlign);
-    else if (take && std::fwrite(frames, kWavBlockAlign, take, s_wav.file) != take)
-        s_wav.write_failed = true;
-    s_wav.data_bytes += static_cast<uint32_t>(take * kWavBlockAlign);
-    if (at_limit) {
-        // The RIFF and data sizes are 32-bit: end the file while they still hold its length.
-        std::fprintf(stderr, "[audio] WAV capture reached its size limit (%u bytes); stopping\n", s_wav.data_bytes);
-        audio_wav_stop();
+    if (!frames || !n) return;
+    for (int i = 0; i < kWavWriters; ++i) {
+        WavCapture& c = s_wav[i];
+        if (!c.file) continue;
+        const uint64_t room = (c.limit - c.data_bytes) / kWavBlockAlign;
+        const bool at_limit = n >= room;
+        const size_t take = at_limit ? static_cast<size_t>(room) : n;
+        if (c.stream)
+            genesis_host_stream_write(c.stream, frames, take * kWavBlockAlign);
+        else if (take && std::fwrite(frames, kWavBlockAlign, take, c.file) != take)
+            c.write_failed = true;
+        c.data_bytes += static_cast<uint32_t>(take * kWavBlockAlign);
+        if (at_limit) {
+            // The RIFF and data sizes are 32-bit: end the file while they still hold its length.
+            std::fprintf(stderr, "[audio] WAV capture reached its size limit (%u bytes); stopping\n", c.data_bytes);
+            audio_wav_stop(static_cast<WavWriter>(i));
+        }
     }
 }
 
-void audio_wav_stop() {
-    if (!s_wav.file) return;
-    std::FILE* f = s_wav.file;
-    bool failed = s_wav.write_failed;
-    if (s_wav.stream && !genesis_host_stream_destroy(s_wav.stream)) failed = true;
-    s_wav.stream = nullptr;
+void audio_wav_stop(WavWriter w) {
+    WavCapture& c = s_wav[w];
+    if (!c.file) return;
+    std::FILE* f = c.file;
+    bool failed = c.write_failed;
+    if (c.stream && !genesis_host_stream_destroy(c.stream)) failed = true;
+    c.stream = nullptr;
     if (std::fflush(f) != 0) failed = true;
     if (std::fseek(f, 0, SEEK_SET) != 0) {
         failed = true;
-    } else if (!write_header(f, s_wav.data_bytes)) {
+    } else if (!write_header(f, c.data_bytes)) {
         failed = true;
     }
     if (std::ferror(f)) failed = true;
     if (std::fclose(f) != 0) failed = true;
-    s_wav.file = nullptr;
+    c.file = nullptr;
     if (failed) {
-        vantor_atomic_file_abort(s_wav.store);
-    } else if (!vantor_atomic_file_commit(s_wav.store)) {
+        vantor_atomic_file_abort(c.store);
+    } else if (!vantor_atomic_file_commit(c.store)) {
         std::fprintf(stderr, "[audio] %s\n", vantor_atomic_file_why());
         failed = true;
     }
-    s_wav.store = nullptr;
+    c.store = nullptr;
     if (failed) {
         s_wav_failed = true;
         std::fprintf(stderr, "[audio] WAV capture write failed\n");
     }
-    std::printf("[audio] WAV capture stopped: %u bytes\n", s_wav.data_bytes);
+    std::printf("[audio] WAV capture stopped: %u bytes\n", c.data_bytes);
+}
+
+void audio_wav_stop_all() {
+    audio_wav_stop(kWavRun);
+    audio_wav_stop(kWavWindow);
 }
 
 bool audio_wav_failed() { return s_wav_failed; }

@@ -63,7 +63,7 @@ protected:
         s_master_vol = 256;
     }
     void TearDown() override {
-        audio_wav_stop();
+        audio_wav_stop(kWavRun);
         SchedTest::TearDown();
     }
 };
@@ -90,7 +90,7 @@ TEST_F(EndToEnd, FmNotePsgToneAndDacRampThroughTheWav) {
     };
     start_game();
     const std::string path = test_make_temp_dir("e2e") + "/mix.wav";
-    ASSERT_EQ(audio_wav_start(path.c_str()), 0);
+    ASSERT_EQ(audio_wav_start(kWavRun, path.c_str()), 0);
     const SimAudioOut out{s_fm_accum, kFmAccumFrames, &s_fm_count, s_psg_accum, kPsgAccumSamples, &s_psg_count};
     SimInput in{};
     std::vector<uint64_t> psg_counts;
@@ -99,7 +99,7 @@ TEST_F(EndToEnd, FmNotePsgToneAndDacRampThroughTheWav) {
         psg_counts.push_back(s_psg_count);
         audio_flush(static_cast<uint32_t>(frame), false, s_fm_count, s_psg_count);
     }
-    audio_wav_stop();
+    audio_wav_stop(kWavRun);
 
     for (uint64_t n : psg_counts) ASSERT_EQ(n, 3732u);
     const std::string bytes = test_read_file(path);

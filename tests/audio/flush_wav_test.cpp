@@ -43,7 +43,7 @@ protected:
         s_extra_source = nullptr;
         s_psg_vol_div = 8;
         s_master_vol = 256;
-        audio_wav_stop();
+        audio_wav_stop(kWavRun);
     }
 };
 
@@ -118,12 +118,12 @@ TEST_F(Flush, MasterVolumeSetting) {
 TEST_F(Flush, WavHeaderAndSizes) {
     const std::string path = test_make_temp_dir("wav") + "/capture.wav";
     testing::internal::CaptureStdout();
-    ASSERT_EQ(audio_wav_start(path.c_str()), 0);
+    ASSERT_EQ(audio_wav_start(kWavRun, path.c_str()), 0);
     EXPECT_TRUE(audio_wav_active());
     for (int k = 0; k < 3732; ++k) s_psg_accum[k] = static_cast<int16_t>(k * 8);
     s_master_vol = 128;   // the capture takes the mix before the master volume
     for (uint32_t f = 0; f < 10; ++f) audio_flush(f, false, 0, 3732);
-    audio_wav_stop();
+    audio_wav_stop(kWavRun);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("[audio] WAV capture started: " + path + "\n"), std::string::npos);
     EXPECT_NE(out.find("[audio] WAV capture stopped: 149280 bytes\n"), std::string::npos);
@@ -150,32 +150,57 @@ TEST_F(Flush, WavHeaderAndSizes) {
 TEST_F(Flush, WavStartReplacesAndStopIsQuietWhenIdle) {
     const std::string dir = test_make_temp_dir("wav2");
     testing::internal::CaptureStdout();
-    audio_wav_stop();
+    audio_wav_stop(kWavRun);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
-    ASSERT_EQ(audio_wav_start((dir + "/a.wav").c_str()), 0);
+    ASSERT_EQ(audio_wav_start(kWavRun, (dir + "/a.wav").c_str()), 0);
     audio_flush(0, false, 0, 100);
-    ASSERT_EQ(audio_wav_start((dir + "/b.wav").c_str()), 0);   // a.wav is finished first
+    ASSERT_EQ(audio_wav_start(kWavRun, (dir + "/b.wav").c_str()), 0);   // a.wav is finished first
     audio_flush(0, false, 0, 50);
-    audio_wav_stop();
+    audio_wav_stop(kWavRun);
     EXPECT_EQ(le32(test_read_file(dir + "/a.wav"), 40), 400u);
     EXPECT_EQ(le32(test_read_file(dir + "/b.wav"), 40), 200u);
-    EXPECT_EQ(audio_wav_start((dir + "/missing/c.wav").c_str()), -1);
+    EXPECT_EQ(audio_wav_start(kWavRun, (dir + "/missing/c.wav").c_str()), -1);
     EXPECT_FALSE(audio_wav_active());
+}
+
+// The whole run's writer and a window's take the same mix, each its own span; one at its limit
+// leaves the other going.
+TEST_F(Flush, TwoWritersEachKeepTheirWholeSpan) {
+    const std::string dir = test_make_temp_dir("wav2w");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(audio_wav_start(kWavRun, (dir + "/run.wav").c_str()), 0);
+    audio_flush(0, false, 0, 100);
+    ASSERT_EQ(audio_wav_start(kWavWindow, (dir + "/window.wav").c_str()), 0);
+    audio_wav_set_limit(kWavWindow, 600);
+    audio_flush(0, false, 0, 100);
+    EXPECT_EQ(audio_wav_data_bytes(kWavRun), 800u);
+    EXPECT_EQ(audio_wav_data_bytes(kWavWindow), 400u);
+    audio_flush(0, false, 0, 100);   // the window reaches its limit and stops
+    EXPECT_TRUE(audio_wav_active());
+    audio_flush(0, false, 0, 50);
+    audio_wav_stop_all();
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(audio_wav_active());
+    EXPECT_EQ(le32(test_read_file(dir + "/run.wav"), 40), 1400u);
+    EXPECT_EQ(le32(test_read_file(dir + "/window.wav"), 40), 600u);
+    EXPECT_FALSE(audio_wav_failed());
 }
 
 TEST_F(Flush, WavWriteFailureIsReportedAtStop) {
     testing::internal::CaptureStderr();
-    ASSERT_EQ(audio_wav_start("/dev/full"), 0);
+    ASSERT_EQ(audio_wav_start(kWavRun, "/dev/full"), 0);
     for (int f = 0; f < 100; ++f) audio_flush(0, false, 0, 3732);
-    audio_wav_stop();
+    audio_wav_stop(kWavRun);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("[audio] WAV capture write failed\n"), std::string::npos);
 }
 
 TEST_F(Flush, WavStopsCleanlyAtItsSizeLimit) {
     const std::string path = test_make_temp_dir("wav3") + "/limit.wav";
-    ASSERT_EQ(audio_wav_start(path.c_str()), 0);
-    audio_wav_set_limit(1001);   // whole frames: 1,000 bytes
+    ASSERT_EQ(audio_wav_start(kWavRun, path.c_str()), 0);
+    audio_wav_set_limit(kWavRun, 1001);   // whole frames: 1,000 bytes
     testing::internal::CaptureStderr();
     audio_flush(0, false, 0, 200);
     EXPECT_TRUE(audio_wav_active());

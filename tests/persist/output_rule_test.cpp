@@ -82,8 +82,8 @@ TEST(OutputRule, StoresAndStreamsInTheProcess) {
         {"atomic store (dumps, states, slots, settings, evidence, reports)",
          [](const std::string& p) { return vantor_atomic_file_store(p.c_str(), "new bytes", 9) == 1; }, false},
         {"WAV capture", [](const std::string& p) {
-             if (audio_wav_start(p.c_str()) != 0) return false;
-             audio_wav_stop();
+             if (audio_wav_start(kWavRun, p.c_str()) != 0) return false;
+             audio_wav_stop(kWavRun);
              return true;
          }, false},
         {"PNG (screenshots, frame captures, HD capture)",
