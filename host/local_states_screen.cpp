@@ -73,7 +73,7 @@ void draw_slots(uint32_t* px) {
             picture(px, cx + 6, cy + 5, 120, 84, s.thumb);
         } else {
             fill(px, cx + 6, cy + 5, 120, 84, kNoPicture);
-            text(px, cx + 43, cy + 44, s.exists ? "SAVED" : "EMPTY", kWhite);
+            text(px, cx + 43, cy + 44, s.damaged ? "DAMAGED" : s.exists ? "SAVED" : "EMPTY", kWhite);
         }
         char label[16];
         std::snprintf(label, sizeof label, "SLOT %d", n + 1);

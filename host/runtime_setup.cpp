@@ -303,7 +303,7 @@ int runtime_setup(std::vector<uint8_t>& image, const std::string& rom_path, cons
     // The recorder and its start-up checkpoint come first, so a run started from a state records its load.
     if (int rc = setup_replay(opts)) return rc;
     if (!opts.load_state.empty() && !runner_load_state_file(opts.load_state.c_str())) {
-        std::fprintf(stderr, "[capture] --load-state failed: %s\n", opts.load_state.c_str());
+        std::fprintf(stderr, "[capture] --load-state refused, the run does not start: %s\n", runner_state_load_why());
         return 2;
     }
     const bool automation = run_options_is_automation(opts);

@@ -17,6 +17,8 @@ constexpr uint32_t kBankMask = 0x1FF;
 constexpr uint64_t kTimerBStep = 16128;       // master clocks per timer B count
 constexpr int32_t kZ80LineSpan = 228;         // the line position stays within one line either way
 constexpr size_t kTailOffset = sizeof(GenesisMachine);
+constexpr uint32_t kAddressMask = 0xFFFFFF;   // the 68000's 24 address lines
+constexpr uint32_t kWorkRamStart = 0xFF0000;
 
 void put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 void put64(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
@@ -106,6 +108,17 @@ bool machine_image_valid(const uint8_t* image, const uint8_t* z80_state) {
                         m.z80.state <= 0x1F && flag(m.z80.ei_delay) && z.im <= 2 && flag(z.iff1) && flag(z.iff2) &&
                         flag(z.halted) && flag(z.ei_delay);
     return vdp_ok && bus_ok && z80_ok;
+}
+
+// A PC in the game image or work RAM and a stack in work RAM, both even: registers a running game
+// can have. A stack pointer of 0 is the top of RAM (its first push wraps there).
+bool cpu_image_valid(const uint8_t* cpu) {
+    M68kState c;
+    std::memcpy(&c, cpu, sizeof c);
+    const uint32_t pc = c.pc & kAddressMask, sp = c.a[7] & kAddressMask;
+    const bool pc_ok = (pc & 1) == 0 && (pc < kGameImageSize || pc >= kWorkRamStart);
+    const bool sp_ok = (sp & 1) == 0 && (sp >= kWorkRamStart || sp == 0);
+    return pc_ok && sp_ok;
 }
 
 void machine_image_apply(const uint8_t* image, const uint8_t* z80_state) {

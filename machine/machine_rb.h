@@ -33,6 +33,9 @@ using MachinePieceFn = void (*)(void* ctx, const void* bytes, size_t n);
 void machine_rb_pieces(MachinePieceFn piece, void* ctx);
 // Fields used as indexes, counts, periods or divisors are in range (a stored image and g_z80 form).
 bool machine_image_valid(const uint8_t* image, const uint8_t* z80_state);
+// The 68000's registers (an M68kState) can be a running game's: PC even, in the game image or work
+// RAM; the active stack pointer even and in work RAM.
+bool cpu_image_valid(const uint8_t* cpu);
 // Takes a checked image over g_machine, keeping this run's battery window and host addresses, and
 // the compiled Z80's registers over g_z80; then the interpreter's copy, the links and the palette.
 void machine_image_apply(const uint8_t* image, const uint8_t* z80_state);

@@ -1,6 +1,7 @@
 #include "persist/local_states.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "persist/rb_state.h"
 #include "persist/rbe_snap_ring.h"
 #include "persist/runner_state.h"
+#include "persist/runner_state_file.h"
 #include "persist/state_writer.h"
 #include "settings/host_paths.h"
 #include "video/vdp_render.h"
@@ -45,11 +47,13 @@ void release_meta(RewindMeta& m) {
     m.guest_bytes = 0;
 }
 
-// The stamp that binds a thumbnail to the state file saved with it.
-uint64_t file_stamp(const std::string& path, bool* ok) {
+// The stamp that binds a thumbnail to the state file saved with it. A file larger than any state
+// is not read at all (*oversized).
+uint64_t file_stamp(const std::string& path, bool* ok, bool* oversized = nullptr) {
     std::string why;
-    std::FILE* f = outside_file_stream(path.c_str(), UINT64_MAX, &why);
+    std::FILE* f = outside_file_stream(path.c_str(), kStateFileMaxBytes, &why);
     *ok = f != nullptr;
+    if (oversized) *oversized = !f && errno == EFBIG;
     if (!f) return 0;
     uint64_t h = kFnvBasis;
     uint8_t buf[65536];
@@ -249,9 +253,10 @@ const RewindMeta* local_states_rewind_meta(int back) {
 void refresh_slots() {
     for (int n = 1; n <= kStateSlots; ++n) {
         SlotInfo& slot = L().slots[n - 1];
-        bool ok = false;
-        const uint64_t stamp = file_stamp(local_states_slot_path(n, false), &ok);
-        slot.exists = ok;
+        bool ok = false, oversized = false;
+        const uint64_t stamp = file_stamp(local_states_slot_path(n, false), &ok, &oversized);
+        slot.exists = ok || oversized;
+        slot.damaged = oversized;
         slot.has_thumb = 0;
         if (!ok) continue;
         std::string why;

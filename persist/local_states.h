@@ -31,6 +31,7 @@ static_assert(sizeof(RewindMeta) == 46112);
 
 struct SlotInfo {
     int exists;                             // the state file opens
+    int damaged;                            // it is larger than any state: shown so, never read
     int has_thumb;                          // a valid thumbnail stamped with this state file
     uint32_t thumb[kThumbPixels];
 };

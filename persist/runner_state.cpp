@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -115,14 +116,20 @@ bool put_picture(std::vector<uint8_t>& out) {
     return true;
 }
 
-bool read_whole(std::FILE* f, std::vector<uint8_t>* out) {
+// A file that grows while it is read still stops at the largest state.
+bool read_whole(std::FILE* f, std::vector<uint8_t>* out, const char* path, std::string* why) {
     uint8_t chunk[65536];
     size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
         out->insert(out->end(), chunk, chunk + n);
-        if (out->size() > kStateFileMaxBytes) return false;
+        if (out->size() > kStateFileMaxBytes) {
+            *why = std::string(path) + " is larger than " + std::to_string(kStateFileMaxBytes) + " bytes";
+            return false;
+        }
     }
-    return !std::ferror(f);
+    if (!std::ferror(f)) return true;
+    *why = std::string("cannot read ") + path + ": " + std::strerror(errno);
+    return false;
 }
 
 // The live machine as a blob, so that a load that cannot finish puts it back.
@@ -204,6 +211,7 @@ StateFileView runner_state_parse(const uint8_t* p, size_t n) {
         return v;
     }
     v.status = kStateBad;
+    v.why = "is cut short";
     if (n < kStateOffCpu) return v;
     uint32_t word;
     std::memcpy(&word, p + kStateOffFingerprint, 4);
@@ -217,23 +225,36 @@ StateFileView runner_state_parse(const uint8_t* p, size_t n) {
         return v;
     }
     if (n < kStateOffFm) return v;
+    // Refused before anything is applied, like a damaged file: a game cannot go on from there.
+    if (!cpu_image_valid(p + kStateOffCpu)) {
+        v.why = "holds 68000 registers no running game has (PC or stack pointer odd or outside the game and RAM)";
+        return v;
+    }
     const size_t fm = ym2612_state_check(p + kStateOffFm, n - kStateOffFm);
+    v.why = "has a sound chip block cut short or out of range";
     if (!fm) return v;
     const size_t psg = kStateOffFm + fm;
     const size_t trailer = psg + kPsgSaveBytes;
     const size_t picture = trailer + kTrailerBytes;
+    v.why = "is cut short";
     if (n < picture + kPictureHeadBytes) return v;
     uint32_t pw, ph, pn;
     std::memcpy(&pw, p + picture, 4);
     std::memcpy(&ph, p + picture + 4, 4);
     std::memcpy(&pn, p + picture + 8, 4);
-    if (pn > kPictureMaxBytes || n != picture + kPictureHeadBytes + pn) return v;
+    if (pn > kPictureMaxBytes || n != picture + kPictureHeadBytes + pn) {
+        if (n > picture + kPictureHeadBytes + pn) v.why = "has bytes past its picture";
+        return v;
+    }
     const bool none = pw == 0 && ph == 0 && pn == 0;
+    v.why = "has a picture size out of range";
     if (!none && (pw == 0 || pw > static_cast<uint32_t>(kRowMaxWidth) || ph == 0 ||
                   ph > static_cast<uint32_t>(kFrameMaxRows) || pn == 0))
         return v;
-    if (!genesis_psg_block_check(p + psg) || std::memcmp(p + trailer, kTrailerMagic, sizeof kTrailerMagic) != 0)
-        return v;
+    v.why = "has a sound chip block cut short or out of range";
+    if (!genesis_psg_block_check(p + psg)) return v;
+    v.why = "has no trailer where its blocks end";
+    if (std::memcmp(p + trailer, kTrailerMagic, sizeof kTrailerMagic) != 0) return v;
     v.fm = p + kStateOffFm;
     v.fm_bytes = fm;
     v.psg = p + psg;
@@ -244,8 +265,11 @@ StateFileView runner_state_parse(const uint8_t* p, size_t n) {
     v.picture_height = ph;
     v.picture = p + picture + kPictureHeadBytes;
     v.picture_bytes = pn;
-    if (!machine_image_valid(p + kStateOffMachine, p + kStateOffZ80) || !glue_rb_sched_check(v.sched, kSecSchedBytes))
-        return v;
+    v.why = "has a machine block out of range";
+    if (!machine_image_valid(p + kStateOffMachine, p + kStateOffZ80)) return v;
+    v.why = "has a scheduler block out of range";
+    if (!glue_rb_sched_check(v.sched, kSecSchedBytes)) return v;
+    v.why = nullptr;
     std::memcpy(&word, v.sched + 4 * kSchedYieldSiteWord, 4);
     v.yield_site = word;
     std::memcpy(&word, v.sched + 4 * kSchedIrqWord, 4);
@@ -337,6 +361,17 @@ void after_load(const uint8_t* bytes, size_t size) {
 }
 
 
+char s_load_why[kRunnerPathBuffer + 160];   // the last refusal, for a caller's own line
+
+// A load refused: its line, kept for runner_state_load_why.
+[[gnu::format(printf, 1, 2)]] void refuse(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(s_load_why, sizeof s_load_why, format, args);
+    va_end(args);
+    std::fprintf(stderr, "[LOAD] %s\n", s_load_why);
+}
+
 // A state writer's file: its header's length and CRC-32 must match the body, a save-state file
 // without its magic. Returns the file image to load, or an empty one with *damaged telling a body
 // that does not match its checksum from a header that does not fit the file.
@@ -361,41 +396,45 @@ int load_image(const uint8_t* data, size_t size, bool read, const char* name) {
         bool damaged = false;
         const std::vector<uint8_t> image = unwrap_writer_file(data, size, &damaged);
         if (image.empty()) {
-            if (damaged) std::fprintf(stderr, "[LOAD] %s is damaged (checksum)\n", name);
-            else std::fprintf(stderr, "[LOAD] failed/truncated %s\n", name);
+            if (damaged) refuse("%s is damaged (checksum)", name);
+            else refuse("%s is cut short (its header gives another length)", name);
             return 0;
         }
         return load_image(image.data(), image.size(), read, name);
     }
     if (read && size == 0) {
-        std::fprintf(stderr, "[LOAD] %s is empty\n", name);
+        refuse("%s is empty", name);
         return 0;
     }
     const StateFileView v = runner_state_parse(data, size);
     if (v.status == kStateNotOwn) {
-        std::fprintf(stderr, "[LOAD] %s is not an own-backend save (old format?)\n", name);
+        refuse("%s is not a save state of this program (no GVOWNS4 header)", name);
         return 0;
     }
     if (v.status == kStateOtherBuild) {
-        std::fprintf(stderr, "[LOAD] %s was saved by another build\n", name);
+        refuse("%s was saved by another build", name);
         return 0;
     }
     if (!read) {
-        std::fprintf(stderr, "[LOAD] failed/truncated %s\n", name);
+        refuse("%s could not be read whole", name);
         return 0;
     }
     if (v.status == kStateDamaged) {
-        std::fprintf(stderr, "[LOAD] %s is damaged (checksum)\n", name);
+        refuse("%s is damaged (checksum)", name);
+        return 0;
+    }
+    if (v.status != kStateOk) {
+        refuse("%s %s", name, v.why);
         return 0;
     }
     std::vector<uint32_t> picture;
-    if (v.status != kStateOk || !inflate_picture(v, &picture)) {
-        std::fprintf(stderr, "[LOAD] failed/truncated %s\n", name);
+    if (!inflate_picture(v, &picture)) {
+        refuse("%s has a damaged picture", name);
         return 0;
     }
     const std::vector<uint8_t> snapshot = safety_snapshot();
     if (snapshot.empty()) {
-        std::fprintf(stderr, "[LOAD] could not preserve current state: %s\n", name);
+        refuse("could not preserve current state: %s", name);
         return 0;
     }
     // The parked chain goes on natively when it is the one the file was saved in, parked at the
@@ -405,7 +444,7 @@ int load_image(const uint8_t* data, size_t size, bool read, const char* name) {
     const bool same_chain = runner_state_chain_digest() == v.chain_digest &&
                             static_cast<uint32_t>(s_yield_site) == v.yield_site && g_cpu.pc == pc;
     if (!same_chain && !glue_resume_possible(v.yield_site, v.handler_running)) {
-        std::fprintf(stderr, "[LOAD] %s cannot resume here: it was saved inside an interrupt handler\n", name);
+        refuse("%s cannot resume here: it was saved inside an interrupt handler", name);
         return 0;
     }
     if (!apply_file(data, v) || (!same_chain && !glue_resume_game_fiber(g_cpu.pc))) {
@@ -413,7 +452,7 @@ int load_image(const uint8_t* data, size_t size, bool read, const char* name) {
             std::fputs("[LOAD] fatal: could not restore pre-load state\n", stderr);
             std::abort();
         }
-        std::fprintf(stderr, "[LOAD] failed/truncated %s\n", name);
+        refuse("%s could not be applied; the game goes on from before the load", name);
         return 0;
     }
     if (!same_chain) s_loaded_chain = v.chain_digest;
@@ -435,20 +474,25 @@ int runner_load_state_file(const char* path) {
     if (g_runner_load_begins) g_runner_load_begins();
     char buf[kRunnerPathBuffer];
     const char* full = resolve_runner_path(path, buf);
-    if (!full) return 0;
-    // A FIFO, a device or a folder is refused before any read, never waited on.
+    if (!full) {
+        std::snprintf(s_load_why, sizeof s_load_why, "path too long: %s", path);
+        return 0;
+    }
+    // A FIFO, a device, a folder or a file larger than any state is refused before any read.
     std::string why;
-    const int fd = outside_file_open(full, &why);
-    std::FILE* f = fd < 0 ? nullptr : fdopen(fd, "rb");
+    std::FILE* f = outside_file_stream(full, kStateFileMaxBytes, &why);
     if (!f) {
-        if (fd < 0 && errno != ENOENT) std::fprintf(stderr, "[LOAD] %s\n", why.c_str());
-        else std::fprintf(stderr, "[LOAD] empty/missing %s\n", full);
-        if (fd >= 0) close(fd);
+        if (errno != ENOENT) refuse("%s", why.c_str());
+        else refuse("empty/missing %s", full);
         return 0;
     }
     std::vector<uint8_t> bytes;
-    const bool read = read_whole(f, &bytes);
+    const bool read = read_whole(f, &bytes, full, &why);
     std::fclose(f);
+    if (!read) {
+        refuse("%s", why.c_str());
+        return 0;
+    }
     // The recorder is handed these same bytes, not a second read of the path.
     return load_image(bytes.data(), bytes.size(), read, full);
 }
@@ -457,3 +501,5 @@ int runner_load_state_bytes(const uint8_t* bytes, size_t size, const char* name)
     if (g_runner_load_begins) g_runner_load_begins();
     return load_image(bytes, size, bytes != nullptr, name);
 }
+
+const char* runner_state_load_why() { return s_load_why; }

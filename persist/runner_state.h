@@ -12,4 +12,5 @@ int runner_write_screenshot_file(const char* path);            // the native pic
 int runner_save_state_file(const char* path);                  // 1 saved, 0 failed (one line printed)
 int runner_load_state_file(const char* path);                  // non-zero when loaded; the machine is kept otherwise
 int runner_load_state_bytes(const uint8_t* bytes, size_t size, const char* name); // the same from memory
+const char* runner_state_load_why();  // why the last refused load was refused: "<path> is damaged (checksum)"
 extern void (*g_runner_load_begins)(); // the host's hold-to-load stops a hold this load did not fire; null without one

@@ -49,6 +49,7 @@ enum StateFileStatus { kStateOk, kStateNotOwn, kStateOtherBuild, kStateDamaged, 
 
 struct StateFileView {
     StateFileStatus status;
+    const char* why;            // for kStateBad: what does not fit, to follow the file's name
     const uint8_t* fm;          // FM block and its length
     size_t fm_bytes;
     const uint8_t* psg;         // 64-byte PSG block

@@ -15,6 +15,7 @@
 #include "persist/rb_state.h"
 #include "persist/rbe_snap_ring.h"
 #include "persist/runner_state.h"
+#include "persist/runner_state_file.h"
 #include "tests/cartridge/cartridge_boot.h"
 #include "tests/support/test_support.h"
 
@@ -247,6 +248,37 @@ TEST_F(LocalStatesCart, SlotFilesAndTheirThumbnails) {
     testing::internal::GetCapturedStderr();
     refresh_slots();
     EXPECT_FALSE(s.has_thumb);
+}
+
+// A slot file larger than any state shows as damaged without being read (a 4 GiB file would hold
+// the game for seconds); the largest a state can be is still read, and a load says why it is refused.
+TEST_F(LocalStatesCart, AnOversizedSlotFileShowsDamagedUnread) {
+    const int slot = 6;
+    const std::string state = local_states_slot_path(slot, false);
+    const SlotInfo& s = g_local_states.slots[slot - 1];
+    const struct {
+        uint64_t size;
+        bool damaged;
+    } cases[] = {{kStateFileMaxBytes, false}, {kStateFileMaxBytes + 1, true}, {4ull << 30, true}};
+    for (const auto& c : cases) {
+        std::remove(state.c_str());
+        ASSERT_TRUE(test_write_file(state, ""));
+        ASSERT_EQ(truncate(state.c_str(), static_cast<off_t>(c.size)), 0);
+        refresh_slots();
+        EXPECT_TRUE(s.exists) << c.size;
+        EXPECT_EQ(s.damaged != 0, c.damaged) << c.size;
+        EXPECT_FALSE(s.has_thumb) << c.size;
+    }
+    s_browser_mode = kBrowserSlots;
+    s_selected = slot - 1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(genesis_local_states_accept(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[LOAD] " + state + " is larger than " + std::to_string(kStateFileMaxBytes) + " bytes\n");
+    EXPECT_STREQ(s_status, "LOAD FAILED");
+    s_browser_mode = kBrowserNone;
+    std::remove(state.c_str());
+    refresh_slots();
 }
 
 // SAVE STATES: SLOT N SAVED only when the state and its thumbnail were both written.

@@ -117,43 +117,98 @@ TEST_F(StateFile, BadFilesChangeNothing) {
         edit(b);
         return b;
     };
+    const char* kPast = "has bytes past its picture";
+    const char* kCut = "is cut short";
+    const char* kSound = "has a sound chip block cut short or out of range";
+    const char* kMachine = "has a machine block out of range";
+    const char* kSched = "has a scheduler block out of range";
+    const char* kTrailer = "has no trailer where its blocks end";
+    const char* kPictureSize = "has a picture size out of range";
+    const char* kPicture = "has a damaged picture";
     struct Case {
         const char* what;
         Bytes file;
+        const char* why;      // the line's reason after the file's name
     };
     auto field = [](size_t machine_offset) { return kStateOffMachine + machine_offset; };
     const std::vector<Case> cases = {
-        {"trailing byte", good + '\0'},
-        {"cut in RAM", good.substr(0, kStateOffRam + 1000)},
-        {"cut in the FM blob", good.substr(0, fm + 4 + 10)},
-        {"FM n = 0x00100001", with([&](Bytes& b) { poke<uint32_t>(b, fm, 0x00100001); })},
-        {"FM accumulator 1,008", with([&](Bytes& b) { poke<uint32_t>(b, tail, 1008); })},
-        {"FM mask 128", with([&](Bytes& b) { poke<uint32_t>(b, tail + 20, 128); })},
-        {"PSG u32 240", with([&](Bytes& b) { poke<uint32_t>(b, psg + 48, 240); })},
-        {"V counter 262", with([&](Bytes& b) { poke<int16_t>(b, field(offsetof(GenesisMachine, vdp.v_counter)), 262); })},
-        {"HINT counter -2", with([&](Bytes& b) { poke<int16_t>(b, field(offsetof(GenesisMachine, vdp.hint_counter)), -2); })},
-        {"bank $200", with([&](Bytes& b) { poke<uint32_t>(b, field(offsetof(GenesisMachine, bus.bank)), 0x200); })},
-        {"timer B period 5", with([&](Bytes& b) { poke<uint64_t>(b, field(offsetof(GenesisMachine, bus.timer_b_period)), 5); })},
-        {"Z80 line position 1,000", with([&](Bytes& b) { poke<int32_t>(b, field(offsetof(GenesisMachine, z80_line_pos)), 1000); })},
-        {"Z80 mode 3", with([&](Bytes& b) { b[field(offsetof(GenesisMachine, z80.im))] = 3; })},
-        {"compiled Z80 mode 3", with([&](Bytes& b) { b[kStateOffZ80 + offsetof(Z80State, im)] = 3; })},
-        {"budget divisor 0", with([&](Bytes& b) { poke<uint32_t>(b, psg + 64 + 8 + 4 * 20, 0); })},
-        {"trailer magic", with([&](Bytes& b) { b[psg + 64] = 'X'; })},
-        {"picture 513 wide", with([&](Bytes& b) { poke<uint32_t>(b, picture, 513); })},
-        {"picture 481 high", with([&](Bytes& b) { poke<uint32_t>(b, picture + 4, 481); })},
-        {"picture 0 high", with([&](Bytes& b) { poke<uint32_t>(b, picture + 4, 0); })},
-        {"picture one row short", with([&](Bytes& b) { poke<uint32_t>(b, picture + 4, peek<uint32_t>(b, picture + 4) - 1); })},
-        {"picture length past the end", with([&](Bytes& b) { poke<uint32_t>(b, picture + 8, peek<uint32_t>(b, picture + 8) + 1); })},
-        {"picture stream damaged", with([&](Bytes& b) { b[picture + kPictureHeadBytes + 2] ^= 0xFF; })},
+        {"trailing byte", good + '\0', kPast},
+        {"cut in RAM", good.substr(0, kStateOffRam + 1000), kCut},
+        {"cut in the FM blob", good.substr(0, fm + 4 + 10), kSound},
+        {"FM n = 0x00100001", with([&](Bytes& b) { poke<uint32_t>(b, fm, 0x00100001); }), kSound},
+        {"FM accumulator 1,008", with([&](Bytes& b) { poke<uint32_t>(b, tail, 1008); }), kSound},
+        {"FM mask 128", with([&](Bytes& b) { poke<uint32_t>(b, tail + 20, 128); }), kSound},
+        {"PSG u32 240", with([&](Bytes& b) { poke<uint32_t>(b, psg + 48, 240); }), kSound},
+        {"V counter 262", with([&](Bytes& b) { poke<int16_t>(b, field(offsetof(GenesisMachine, vdp.v_counter)), 262); }), kMachine},
+        {"HINT counter -2", with([&](Bytes& b) { poke<int16_t>(b, field(offsetof(GenesisMachine, vdp.hint_counter)), -2); }), kMachine},
+        {"bank $200", with([&](Bytes& b) { poke<uint32_t>(b, field(offsetof(GenesisMachine, bus.bank)), 0x200); }), kMachine},
+        {"timer B period 5", with([&](Bytes& b) { poke<uint64_t>(b, field(offsetof(GenesisMachine, bus.timer_b_period)), 5); }), kMachine},
+        {"Z80 line position 1,000", with([&](Bytes& b) { poke<int32_t>(b, field(offsetof(GenesisMachine, z80_line_pos)), 1000); }), kMachine},
+        {"Z80 mode 3", with([&](Bytes& b) { b[field(offsetof(GenesisMachine, z80.im))] = 3; }), kMachine},
+        {"compiled Z80 mode 3", with([&](Bytes& b) { b[kStateOffZ80 + offsetof(Z80State, im)] = 3; }), kMachine},
+        {"budget divisor 0", with([&](Bytes& b) { poke<uint32_t>(b, psg + 64 + 8 + 4 * 20, 0); }), kSched},
+        {"trailer magic", with([&](Bytes& b) { b[psg + 64] = 'X'; }), kTrailer},
+        {"picture 513 wide", with([&](Bytes& b) { poke<uint32_t>(b, picture, 513); }), kPictureSize},
+        {"picture 481 high", with([&](Bytes& b) { poke<uint32_t>(b, picture + 4, 481); }), kPictureSize},
+        {"picture 0 high", with([&](Bytes& b) { poke<uint32_t>(b, picture + 4, 0); }), kPictureSize},
+        {"picture one row short", with([&](Bytes& b) { poke<uint32_t>(b, picture + 4, peek<uint32_t>(b, picture + 4) - 1); }), kPicture},
+        {"picture length past the end", with([&](Bytes& b) { poke<uint32_t>(b, picture + 8, peek<uint32_t>(b, picture + 8) + 1); }), kCut},
+        {"picture stream damaged", with([&](Bytes& b) { b[picture + kPictureHeadBytes + 2] ^= 0xFF; }), kPicture},
     };
     frames(7);  // the live machine differs from the file, so any partial load would show
     for (const Case& c : cases) {
         test_write_file(path, sealed(c.file));
         const auto before = digest_now();
         const std::string err = err_of([&] { EXPECT_EQ(runner_load_state_file(path.c_str()), 0) << c.what; });
-        EXPECT_EQ(err, "[LOAD] failed/truncated " + path + "\n") << c.what;
+        EXPECT_EQ(err, "[LOAD] " + path + " " + c.why + "\n") << c.what;
         EXPECT_EQ(digest_now(), before) << c.what;
     }
+}
+
+// Registers no running 68000 can have (a checksum sealed again over them) are refused before
+// anything is applied, and the game goes on; the edges a game does reach still load.
+TEST_F(StateFile, CpuRegistersARunningGameCannotHaveAreRefused) {
+    const Bytes good = save();
+    const size_t pc = kStateOffCpuPc, sp = kStateOffCpu + offsetof(M68kState, a) + 7 * 4;
+    struct Case {
+        const char* what;
+        size_t at;
+        uint32_t value;
+        bool loads;
+    } cases[] = {
+        {"PC odd", pc, 0x000201, false},
+        {"PC past the game image", pc, 0x100000, false},
+        {"PC below work RAM", pc, 0xFEFFFE, false},
+        {"PC in the I/O area", pc, 0xA10000, false},
+        {"PC nonsense", pc, 0x12345678, false},
+        {"SP odd", sp, 0xFFFDF3, false},
+        {"SP in the game image", sp, 0x000400, false},
+        {"SP below work RAM", sp, 0xFEFFFE, false},
+        {"PC last word of the image", pc, 0x0FFFFE, true},
+        {"PC in RAM by a short address", pc, 0xFFFF8000, true},
+        {"SP at the top of RAM, wrapping", sp, 0x00000000, true},
+        {"SP first byte of RAM", sp, 0x00FF0000, true},
+    };
+    frames(7);
+    for (const Case& c : cases) {
+        Bytes b = good;
+        poke<uint32_t>(b, c.at, c.value);
+        b = sealed(b);
+        const StateFileView v = runner_state_parse(reinterpret_cast<const uint8_t*>(b.data()), b.size());
+        EXPECT_EQ(v.status == kStateOk, c.loads) << c.what;
+        if (c.loads) continue;
+        test_write_file(path, b);
+        const auto before = digest_now();
+        EXPECT_EQ(err_of([&] { EXPECT_EQ(runner_load_state_file(path.c_str()), 0) << c.what; }),
+                  "[LOAD] " + path +
+                      " holds 68000 registers no running game has (PC or stack pointer odd or outside the game and "
+                      "RAM)\n")
+            << c.what;
+        EXPECT_EQ(digest_now(), before) << c.what;
+    }
+    const uint64_t frame = g_frame_count;
+    frames(5);
+    EXPECT_EQ(g_frame_count, frame + 5) << "the game goes on";
 }
 
 TEST_F(StateFile, OtherMagicOtherBuildAndMissingFiles) {
@@ -165,7 +220,7 @@ TEST_F(StateFile, OtherMagicOtherBuildAndMissingFiles) {
     const auto before = digest_now();
     test_write_file(path, "GVOWNS3" + good.substr(7));
     EXPECT_EQ(err_of([&] { EXPECT_EQ(runner_load_state_file(path.c_str()), 0); }),
-              "[LOAD] " + path + " is not an own-backend save (old format?)\n");
+              "[LOAD] " + path + " is not a save state of this program (no GVOWNS4 header)\n");
     test_write_file(path, "");
     EXPECT_EQ(err_of([&] { EXPECT_EQ(runner_load_state_file(path.c_str()), 0); }), "[LOAD] " + path + " is empty\n");
     EXPECT_TRUE(lines.empty()) << "no safety snapshot was taken";
@@ -186,7 +241,7 @@ TEST_F(StateFile, OtherMagicOtherBuildAndMissingFiles) {
     for (const Bytes& b : {sealed(good.substr(0, kStateOffFm + 8)), good.substr(0, 12)}) {
         test_write_file(path, b);
         EXPECT_EQ(err_of([&] { EXPECT_EQ(runner_load_state_file(path.c_str()), 0); }),
-                  "[LOAD] failed/truncated " + path + "\n");
+                  "[LOAD] " + path + (b.size() == 12 ? " is cut short\n" : " has a sound chip block cut short or out of range\n"));
     }
     EXPECT_TRUE(lines.empty()) << "no safety snapshot was taken";
     g_rb_recorder = nullptr;

@@ -111,7 +111,7 @@ TEST_F(StateWriter, PublishedFileCarriesLengthAndCrcAndLoads) {
     test_write_file(path, bad);
     testing::internal::CaptureStderr();
     EXPECT_EQ(runner_load_state_file(path.c_str()), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[LOAD] failed/truncated " + path + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[LOAD] " + path + " is cut short (its header gives another length)\n");
 }
 
 TEST_F(StateWriter, FailedRenameKeepsNothingAndSaysSo) {

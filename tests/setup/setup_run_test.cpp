@@ -173,7 +173,7 @@ TEST_F(Runner, FailedStartFilesEndTheRunWithTwo) {
         std::vector<std::string> args;
         std::string err;
     } cases[] = {
-        {{"--max-frames", "5", "--load-state", missing}, "[capture] --load-state failed: " + missing + "\n"},
+        {{"--max-frames", "5", "--load-state", missing}, "[capture] --load-state refused, the run does not start: empty/missing " + missing + "\n"},
         {{"--max-frames", "5", "--wav", bad_dir + "a.wav"}, "[WAV] cannot write " + bad_dir + "a.wav: No such file or directory\n"},
         {{"--max-frames", "5", "--framelog", bad_dir + "f.log"},
          "[framelog] cannot write " + bad_dir + "f.log: No such file or directory\n"},
