@@ -93,6 +93,19 @@ void print_reports(const FrameLoopResult& r, bool always) {
 
 int g_run_write_failed;
 
+void end_of_run_exit_screenshot() {
+    const char* shot = std::getenv("GENESIS_SCREENSHOT_AT_EXIT");
+    if (!shot || !*shot) return;
+    if (std::strlen(shot) > kScreenshotPathMax) {
+        std::fprintf(stderr, "[SCREENSHOT] path too long: %s\n", shot);
+        g_run_write_failed = 1;
+    } else if (runner_write_screenshot_file(shot) != 0) {
+        g_run_write_failed = 1;   // the writer's line said why
+    }
+}
+
+int end_of_run_failed_write() { return g_run_write_failed || genesis_replay_write_failed(); }
+
 int end_of_run_exit_code(const FrameLoopResult& r, const RunOptions& opts, int replay_status, int final_write_failed) {
     if (r.failure) return 2;
     if (replay_status) return replay_status;
@@ -115,14 +128,7 @@ int end_of_run(const FrameLoopResult& r, const RunOptions& opts) {
     if (const char* done = std::getenv("GENESIS_RUN_DONE"); done && *done && *done != '0')
         std::printf("RUN_DONE frames=%u state=%016llx\n", r.frames,
                     static_cast<unsigned long long>(cosim_state_hash(nullptr)));
-    if (const char* shot = std::getenv("GENESIS_SCREENSHOT_AT_EXIT"); shot && *shot) {
-        if (std::strlen(shot) > kScreenshotPathMax) {
-            std::fprintf(stderr, "[SCREENSHOT] path too long: %s\n", shot);
-            g_run_write_failed = 1;
-        } else if (runner_write_screenshot_file(shot) != 0) {
-            g_run_write_failed = 1;
-        }
-    }
+    end_of_run_exit_screenshot();
     if (opts.max_frames) std::printf("[DONE] %u frames completed\n", r.frames);
     if (opts.benchmark || opts.measurement) benchmark_print_line(collect_benchmark(r, opts));
     print_reports(r, timing);
@@ -134,7 +140,8 @@ int end_of_run(const FrameLoopResult& r, const RunOptions& opts) {
     if (!opts.replay_diagnostic.empty() && !genesis_replay_finished())
         replay_status = genesis_replay_diverged() ? kReplayDivergedExit : kReplayUnreadableExit;
     end_of_run_teardown();
-    return end_of_run_exit_code(r, opts, replay_status, s_final_write_failed || g_run_write_failed);
+    // Read after the teardown: the HD files and the replay's last bytes are written there.
+    return end_of_run_exit_code(r, opts, replay_status, s_final_write_failed || end_of_run_failed_write());
 }
 
 int end_of_run_finish_files() {

@@ -19,4 +19,9 @@ int end_of_run_finish_files();
 // Set when a file the run writes (a script dump, a screenshot, a state, the frame log) could not
 // be completed, or a script's state was refused at its load: the run goes on and ends with exit 2.
 extern int g_run_write_failed;
+// 1 when a file of the run failed: g_run_write_failed, or the feedback replay's files.
+int end_of_run_failed_write();
+// The picture GENESIS_SCREENSHOT_AT_EXIT asks for, at every end a run reaches; a failure (said why)
+// sets g_run_write_failed.
+void end_of_run_exit_screenshot();
 void end_of_run_abort_teardown();           // an early exit after SDL started: device closed, SDL quit

@@ -74,7 +74,8 @@ int host_run_session(std::vector<uint8_t>& image, const std::string& rom_path) {
         // The script finished the run's files; the rest (evidence, HD timings, SDL) is the common teardown.
         const int code = host_script_exit(r.frames, g_input_script.req.exit_code, opts.benchmark != 0);
         end_of_run_release();
-        return code;
+        // The release writes the HD timings; the replay's files closed in the script's exit.
+        return end_of_run_failed_write() ? 2 : code;
     }
     if (opts.capture_mode) capture_report(opts, r.captures, r.frames);
     const int code = end_of_run(r, opts);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "diagnostics/stage_report.h"
+#include "host/end_of_run.h"
 #include "host/frame_loop.h"
 #include "host/frame_loop_services.h"
 #include "video/color_model.h"
@@ -107,7 +108,8 @@ int present_adaptive_cells(int out_w, int out_h) {
 }
 
 void present_drop_gpu(FrameLoop*) {
-    genesis_hd_gpu_destroy(s_hd_gpu);
+    // A requested HD file that could not be written fails the run, as a script's dump does.
+    if (!genesis_hd_gpu_destroy(s_hd_gpu)) g_run_write_failed = 1;
     s_hd_gpu = nullptr;
     s_hd_tried = false;
 }

@@ -21,6 +21,7 @@ int host_script_exit(uint32_t frame, int code, bool benchmark) {
         if (s_sram_dirty) runner_sram_flush();
     }
     host_state_collect(1);
+    end_of_run_exit_screenshot();
     // A file left unfinished is a failed run, whatever code the script asked for.
     const bool finished = end_of_run_finish_files() && !g_run_write_failed;
     print_stage_report(uint64_t{frame} + 1);

@@ -32,6 +32,14 @@ constexpr const char* kAspectNames[] = {"fit", "16:9", "21:9", "32:9"};
 
 bool recording() { return s_fr.rec.active != 0; }
 
+int s_writer_failed;   // the report's files lost what was recorded: the run ends non-zero
+
+// The writer could not put the recording on the disk (its text says why).
+void writer_fail(const char* message) {
+    s_writer_failed = 1;
+    replay_fail(message);
+}
+
 // Appends one recorded line; false when not recording or when it could not be queued.
 int record_line(const char* text) {
     if (!recording()) return 0;
@@ -42,7 +50,7 @@ int record_line(const char* text) {
     }
     s_fr.text_bytes += n;
     if (!vantor_replay_line(s_fr.writer, text)) {
-        replay_fail(vantor_replay_error(s_fr.writer));
+        writer_fail(vantor_replay_error(s_fr.writer));
         return 0;
     }
     return 1;
@@ -69,7 +77,7 @@ int record_snapshot(const uint8_t* bytes, size_t size) {
     if (!state_fits(size)) return 0;
     s_fr.state_bytes += size;
     if (!vantor_replay_snapshot(s_fr.writer, bytes, size)) {
-        replay_fail(vantor_replay_error(s_fr.writer));
+        writer_fail(vantor_replay_error(s_fr.writer));
         return 0;
     }
     return 1;
@@ -129,7 +137,7 @@ int record_init(const uint8_t* boot_sram, size_t boot_size, uint32_t rom_crc, ui
         return 1;
     }
     if (!vantor_replay_begin(s_fr.writer, s_fr.path, header, config, "", s_fr.effective)) {
-        replay_fail(vantor_replay_error(s_fr.writer));
+        writer_fail(vantor_replay_error(s_fr.writer));
         return 1;
     }
     s_fr.rec.active = 1;
@@ -191,7 +199,7 @@ int genesis_replay_begin(SimInput* input) {
     if (s_fr.playing) return replay_playback_begin(input);
     if (!recording()) return 1;
     if (const char* e = vantor_replay_error(s_fr.writer)) {
-        replay_fail(e);
+        writer_fail(e);
         return 1;
     }
     DisplayView v{};
@@ -236,7 +244,7 @@ void genesis_replay_checkpoint() {
         replay_fail("input history limit reached");
         return;
     }
-    if (!vantor_replay_hashes(s_fr.writer, s_fr.executions, hashes)) replay_fail(vantor_replay_error(s_fr.writer));
+    if (!vantor_replay_hashes(s_fr.writer, s_fr.executions, hashes)) writer_fail(vantor_replay_error(s_fr.writer));
 }
 
 void genesis_replay_state_loaded(const uint8_t* bytes, size_t size) {
@@ -257,7 +265,7 @@ void genesis_replay_shutdown() {
             record_line(line);
         }
         vantor_replay_end(s_fr.writer);
-        if (const char* e = vantor_replay_destroy(s_fr.writer)) replay_fail(e);
+        if (const char* e = vantor_replay_destroy(s_fr.writer)) writer_fail(e);
         s_fr.writer = nullptr;
     }
     replay_playback_close();
@@ -268,9 +276,11 @@ void genesis_replay_shutdown() {
 int genesis_replay_playing() { return s_fr.playing; }
 int genesis_replay_finished() { return s_fr.finished; }
 int genesis_replay_diverged() { return s_fr.diverged; }
+int genesis_replay_write_failed() { return s_writer_failed; }
 
 void genesis_replay_reset() {
     genesis_replay_shutdown();
     s_fr.~FeedbackReplay();
     new (&s_fr) FeedbackReplay();
+    s_writer_failed = 0;
 }

@@ -23,6 +23,7 @@ void genesis_replay_checkpoint();          // after a tick: its hashes recorded,
 void genesis_replay_shutdown();            // ends the recording ("E") and closes the playback files
 int genesis_replay_playing();              // 1 while a report is played back
 int genesis_replay_finished();             // 1 when playback reached the report's end with every tick matched
+int genesis_replay_write_failed();         // 1 when the recording's files could not be written (said on stderr)
 int genesis_replay_diverged();             // 1 when playback stopped at a tick whose hashes differ
 // feedback_check.cpp: 1 when the report, its header and its sidecars can be played; else prints
 // "[feedback-replay] <file>: <line and fault>" and returns 0.

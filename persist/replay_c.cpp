@@ -17,6 +17,7 @@ struct VantorReplay {
 
 namespace {
 constexpr size_t kMaxSidecars = 64;
+constexpr size_t kDestroyTextMax = 1023;
 constexpr const char* kTextAlloc = "replay writer allocation failed";
 constexpr const char* kTextBehind = "replay disk writer fell behind; bounded queue full";
 
@@ -166,8 +167,11 @@ const char* vantor_replay_destroy(VantorReplay* r) {
     if (!r) return nullptr;
     const char* down = r->writer->shutdown();
     const char* result = r->message ? r->message : down;
+    // The writer's text dies with it: the caller gets a copy.
+    thread_local char s_text[kDestroyTextMax + 1];
+    if (result) std::snprintf(s_text, sizeof s_text, "%s", result);
     delete r;
-    return result;
+    return result ? s_text : nullptr;
 }
 
 } // extern "C"

@@ -107,6 +107,10 @@ struct ReplayWriter::Impl {
     std::chrono::steady_clock::time_point last_flush;
     uint64_t frame_delay_us = 0;
     ReplayBeginSteps steps;
+    std::string text_path;              // the report being written
+    // Status 3's text with its reason, set on the writer thread before the status: the producer reads
+    // it only once it has seen the status.
+    std::string failure = kTextFailed;
 
     Impl(Format f, uint64_t cap) : format(f), capacity(cap), ring(new uint8_t[cap]()) {}
 
@@ -223,6 +227,13 @@ struct ReplayWriter::Impl {
         read.store(r, std::memory_order_release);
     }
 
+    // The first failure's reason (the output rule's line, or the system's error).
+    void note(const std::string& why) {
+        if (status.load() == 0 && failure == kTextFailed && !why.empty()) failure = std::string(kTextFailed) + ": " + why;
+    }
+    void note_errno(int err) {
+        if (!text_path.empty()) note("cannot write " + text_path + ": " + std::strerror(err));
+    }
     bool run_begin(uint64_t pos, uint64_t n);
     bool run_frame(const ReplayCommand& cmd, uint64_t pos);
     bool run_snapshot(const ReplayCommand& cmd, uint64_t pos, bool indexed);
@@ -295,7 +306,12 @@ bool ReplayWriter::Impl::run_begin(uint64_t pos, uint64_t n) {
         if (!take_string(req, at, s.source) || !take_string(req, at, s.target)) return false;
     if (at != req.size()) return false;
     steps.done = 0;
-    if (format == Format::Feedback && !replay_rotate(path, steps)) return false;
+    text_path = path;
+    if (format == Format::Feedback && !replay_rotate(path, steps)) {
+        std::string why;
+        if (!outside_file_writable(path.c_str(), &why)) note(why);
+        return false;
+    }
     // The sidecars are on the disk before the main file that names them exists.
     for (const Sidecar& s : copied) {
         const CopyResult r = copy_sidecar(s);
@@ -307,10 +323,16 @@ bool ReplayWriter::Impl::run_begin(uint64_t pos, uint64_t n) {
         steps.step();
     }
     text = open_buffered(path, text_buf);
-    if (!text) return false;
+    if (!text) {
+        note(vantor_atomic_file_why());
+        return false;
+    }
     steps.step();
     blob = open_buffered(path + (format == Format::Session ? ".state" : ".sav"), blob_buf);
-    if (!blob) return false;
+    if (!blob) {
+        note(vantor_atomic_file_why());
+        return false;
+    }
     steps.step();
     // The header reaches the file at once: a run killed from here on leaves a report, not an empty file.
     if (!put_text(header.data(), header.size()) || !flush_files()) return false;
@@ -422,7 +444,10 @@ void ReplayWriter::Impl::run() {
         bool ok = true;
         if (r == published.load(std::memory_order_acquire)) {
             if (stop.load(std::memory_order_acquire) && r == published.load(std::memory_order_acquire)) {
-                if (!close_files()) set_status(3);
+                if (!close_files()) {
+                    note_errno(errno);
+                    set_status(3);
+                }
                 return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -434,6 +459,7 @@ void ReplayWriter::Impl::run() {
         }
         if (ok) ok = maybe_flush();
         if (!ok) {
+            note_errno(errno);
             set_status(3);
             discard_pending();
             close_files();
@@ -588,7 +614,7 @@ const char* ReplayWriter::error() const {
     switch (status()) {
     case 1: return kTextBehind;
     case 2: return kTextInvalid;
-    case 3: return kTextFailed;
+    case 3: return impl_->failure.c_str();
     default: return nullptr;
     }
 }
@@ -604,7 +630,7 @@ const char* ReplayWriter::shutdown() {
         m.shut = true;
     }
     const uint32_t s = m.status.load();
-    return s == 2 ? kTextInvalid : s == 3 ? kTextFailed : nullptr;
+    return s == 2 ? kTextInvalid : s == 3 ? m.failure.c_str() : nullptr;
 }
 
 } // namespace vantor::diagnostics

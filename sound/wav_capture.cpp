@@ -84,10 +84,6 @@ bool audio_wav_active() {
     return s_wav[kWavRun].file || s_wav[kWavWindow].file;
 }
 
-uint32_t audio_wav_data_bytes(WavWriter w) {
-    return s_wav[w].data_bytes;
-}
-
 void audio_wav_set_limit(WavWriter w, uint32_t bytes) {
     s_wav[w].limit = bytes < kWavDataLimit ? bytes / kWavBlockAlign * kWavBlockAlign : kWavDataLimit;
 }

@@ -17,5 +17,4 @@ void audio_wav_stop_all();                              // every running capture
 bool audio_wav_active();                                // a capture is running
 bool audio_wav_failed();                                // a capture of this run ended truncated
 void audio_wav_append(const int16_t* frames, size_t n); // n stereo frames to each writer; each stops cleanly at its size limit
-uint32_t audio_wav_data_bytes(WavWriter w);             // data bytes of a running capture
 void audio_wav_set_limit(WavWriter w, uint32_t bytes);  // lower data limit of a running capture (tests)

@@ -177,6 +177,7 @@ struct HdGpu {
     const char* timings_path;
     uint64_t verify_at;                     // 0: no verification
     const char* capture_path;
+    int write_failed;                       // the capture or the timings file could not be written
     uint32_t mapped[256];                   // one palette through the LUT
 };
 
@@ -490,8 +491,11 @@ void verify(HdGpu* g, const HdPayload* p, const ColorLut* lut) {
                 unsigned(oh), static_cast<unsigned long long>(uint64_t(ow) * uint64_t(oh)),
                 static_cast<unsigned long long>(mismatches), fx, fy, expected, actual);
     std::fflush(stdout);
-    if (g->capture_path && vp_png_write_argb(g->capture_path, out.data(), ow, oh, ow) != 0)
-        std::fprintf(stderr, "[HD_VERIFY] failed to write %s\n", g->capture_path);
+    // The picture is built before any file is touched; past that, the store's line says why.
+    if (g->capture_path && vp_png_write_argb(g->capture_path, out.data(), ow, oh, ow) != 0) {
+        g->write_failed = 1;
+        std::fprintf(stderr, "[HD_VERIFY] %s\n", vantor_atomic_file_why());
+    }
 }
 
 }  // namespace
@@ -635,8 +639,8 @@ SDL_Texture* genesis_hd_gpu_render(HdGpu* g, const HdPayload* p, int scale, cons
     return g->target;
 }
 
-void genesis_hd_gpu_destroy(HdGpu* g) {
-    if (!g) return;
+int genesis_hd_gpu_destroy(HdGpu* g) {
+    if (!g) return 1;
     if (SDL_GL_GetCurrentContext() == g->context) {
         const Gl& gl = g->gl;
         if (g->timestamps) {
@@ -663,8 +667,10 @@ void genesis_hd_gpu_destroy(HdGpu* g) {
                           static_cast<unsigned long long>(r.bytes), static_cast<unsigned long long>(r.ticks));
             csv += line;
         }
-        if (!vantor_atomic_file_store(g->timings_path, csv.data(), csv.size()))
-            std::fprintf(stderr, "[HD_GPU] failed to write %s\n", g->timings_path);
+        if (!vantor_atomic_file_store(g->timings_path, csv.data(), csv.size())) {
+            g->write_failed = 1;
+            std::fprintf(stderr, "[HD_GPU] %s\n", vantor_atomic_file_why());
+        }
     }
     std::printf("[HD_GPU] frames=%llu upload_bytes=%llu source_bytes=%llu job_bytes=%llu gpu_samples=%llu "
                 "gpu_upload_ns=%llu gpu_draw_ns=%llu cpu_ticks=%llu target=%ux%u bytes=%llu\n",
@@ -676,7 +682,9 @@ void genesis_hd_gpu_destroy(HdGpu* g) {
                 static_cast<unsigned long long>(uint64_t(g->target_w) * uint64_t(g->target_h) * 4));
     std::fflush(stdout);
     if (g->target) SDL_DestroyTexture(g->target);
+    const int written = !g->write_failed;
     delete g;
+    return written;
 }
 
 int genesis_hd_gpu_disabled(const HdGpu* g) { return g ? g->disabled : 1; }

@@ -15,8 +15,9 @@ HdGpu* genesis_hd_gpu_create(SDL_Renderer* renderer, SDL_Texture* frame_texture)
 // The target texture holding the frame drawn at scale (1-64), or null: the caller then shows the
 // native picture. lut is the colour model's table while one is on, else null.
 SDL_Texture* genesis_hd_gpu_render(HdGpu* gpu, const HdPayload* payload, int scale, const ColorLut* lut);
-// Releases everything, writes the GENESIS_HD_TIMINGS file and prints the totals.
-void genesis_hd_gpu_destroy(HdGpu* gpu);
+// Releases everything, writes the GENESIS_HD_TIMINGS file and prints the totals. 0 when the
+// GENESIS_HD_CAPTURE picture or the timings file could not be written (each said why), else 1.
+int genesis_hd_gpu_destroy(HdGpu* gpu);
 // 1 once a context change or a GL failure switched the renderer off for the run.
 int genesis_hd_gpu_disabled(const HdGpu* gpu);
 uint64_t genesis_hd_gpu_frames(const HdGpu* gpu); // frames drawn

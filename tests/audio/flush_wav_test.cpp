@@ -175,8 +175,6 @@ TEST_F(Flush, TwoWritersEachKeepTheirWholeSpan) {
     ASSERT_EQ(audio_wav_start(kWavWindow, (dir + "/window.wav").c_str()), 0);
     audio_wav_set_limit(kWavWindow, 600);
     audio_flush(0, false, 0, 100);
-    EXPECT_EQ(audio_wav_data_bytes(kWavRun), 800u);
-    EXPECT_EQ(audio_wav_data_bytes(kWavWindow), 400u);
     audio_flush(0, false, 0, 100);   // the window reaches its limit and stops
     EXPECT_TRUE(audio_wav_active());
     audio_flush(0, false, 0, 50);
