@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "persist/replay_text.h"
 #include "persist/replay_writer.h"
@@ -13,6 +14,7 @@ using vantor::diagnostics::ReplayWriter;
 struct VantorReplay {
     std::unique_ptr<ReplayWriter> writer;
     const char* message = nullptr; // first failure, never changed after
+    mutable std::string detail;    // a failed write's text with its reason, once the writer has it
 };
 
 namespace {
@@ -28,11 +30,20 @@ bool latch(VantorReplay* r, const char* text) {
     return false;
 }
 
+// The writer's text, a failed write's with its reason.
+const char* writer_text(const VantorReplay* r, const char* text) {
+    if (const char* why = r->writer->failure()) {
+        r->detail = why;
+        return r->detail.c_str();
+    }
+    return text;
+}
+
 // The writer's answer: true, or the writer's reason latched.
 bool queued(VantorReplay* r, bool ok) {
     if (ok) return true;
     const char* e = r->writer->error();
-    return latch(r, e ? e : kTextBehind);
+    return latch(r, e ? writer_text(r, e) : kTextBehind);
 }
 
 bool begin_lists(VantorReplay* r, const char* path, const char* header, const VantorReplaySidecar* copied,
@@ -160,13 +171,15 @@ bool vantor_replay_end(VantorReplay* r) { return writable(r) && queued(r, r->wri
 
 const char* vantor_replay_error(const VantorReplay* r) {
     if (!r) return nullptr;
-    return r->message ? r->message : r->writer->error();
+    if (r->message) return r->message;
+    const char* e = r->writer->error();
+    return e ? writer_text(r, e) : nullptr;
 }
 
 const char* vantor_replay_destroy(VantorReplay* r) {
     if (!r) return nullptr;
     const char* down = r->writer->shutdown();
-    const char* result = r->message ? r->message : down;
+    const char* result = r->message ? r->message : down ? writer_text(r, down) : nullptr;
     // The writer's text dies with it: the caller gets a copy.
     thread_local char s_text[kDestroyTextMax + 1];
     if (result) std::snprintf(s_text, sizeof s_text, "%s", result);

@@ -310,6 +310,7 @@ bool ReplayWriter::Impl::run_begin(uint64_t pos, uint64_t n) {
     if (format == Format::Feedback && !replay_rotate(path, steps)) {
         std::string why;
         if (!outside_file_writable(path.c_str(), &why)) note(why);
+        else note("the reports at " + path + " could not be moved aside (one is not ours, or a move failed)");
         return false;
     }
     // The sidecars are on the disk before the main file that names them exists.
@@ -614,10 +615,12 @@ const char* ReplayWriter::error() const {
     switch (status()) {
     case 1: return kTextBehind;
     case 2: return kTextInvalid;
-    case 3: return impl_->failure.c_str();
+    case 3: return kTextFailed;
     default: return nullptr;
     }
 }
+
+const char* ReplayWriter::failure() const { return status() == 3 ? impl_->failure.c_str() : nullptr; }
 
 uint64_t ReplayWriter::free_bytes() const { return impl_->free_bytes(); }
 
@@ -630,7 +633,7 @@ const char* ReplayWriter::shutdown() {
         m.shut = true;
     }
     const uint32_t s = m.status.load();
-    return s == 2 ? kTextInvalid : s == 3 ? m.failure.c_str() : nullptr;
+    return s == 2 ? kTextInvalid : s == 3 ? kTextFailed : nullptr;
 }
 
 } // namespace vantor::diagnostics

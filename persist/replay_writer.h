@@ -54,6 +54,7 @@ public:
 
     int status() const;          // 0 ok, 1 fell behind, 2 invalid write, 3 file write failed
     const char* error() const;   // the text of status(), or null
+    const char* failure() const; // for status 3: its text with the reason (the output rule's line), else null
     uint64_t free_bytes() const;
     const char* shutdown();      // stops the thread after the queue; the failure text of status 2/3, or null
 

@@ -155,17 +155,19 @@ TEST(ReplayFlat, WriterFailureSurfacesAndLatches) {
     const std::string dir = test_make_temp_dir("fail");
     VantorReplay* r = vantor_replay_create();
     const std::string path = dir + "/no-such-folder/r.replay";
+    // The text says why, with the output rule's line.
+    const std::string said = "replay file write failed: cannot write " + path + ": No such file or directory";
     ASSERT_TRUE(vantor_replay_begin(r, path.c_str(), "VUZAREZODAZIV 1\n", "", "", ""));
     // The writer thread fails to create the text file; the next call learns of it.
     for (int i = 0; i < 5000 && !vantor_replay_error(r); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_STREQ(vantor_replay_error(r), "replay file write failed");
+    EXPECT_EQ(vantor_replay_error(r), said);
     EXPECT_FALSE(vantor_replay_line(r, "x\n"));
-    EXPECT_STREQ(vantor_replay_destroy(r), "replay file write failed");
+    EXPECT_EQ(vantor_replay_destroy(r), said);
 
     // Destroy alone reports it too.
     r = vantor_replay_create();
     ASSERT_TRUE(vantor_replay_begin(r, path.c_str(), "VUZAREZODAZIV 1\n", "", "", ""));
-    EXPECT_STREQ(vantor_replay_destroy(r), "replay file write failed");
+    EXPECT_EQ(vantor_replay_destroy(r), said);
 }
 
 // The per-tick lines' fields must read as the printf forms older replays were written with.
