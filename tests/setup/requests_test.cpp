@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,48 @@ TEST_F(Requests, EveryScriptCommandOfAFrameIsServedInOrder) {
             EXPECT_NE(uint8_t(got[0][0xFFF0]), 0xA5) << "the first dump came after the write";
             break;
         }
+    }
+}
+
+// A state whose 68000 registers no running game has (its checksum sealed again) is refused with
+// its line before anything is applied: a script's load leaves the game going, a start from it is exit 2.
+TEST_F(Requests, AStateWithImpossibleCpuRegistersIsRefused) {
+    const std::string good = data + "/good.state";
+    ASSERT_EQ(script("save", "WAIT 5\nSAVE_STATE " + good + "\nEXIT 0\n").exit_code, 0);
+    const std::string bytes = test_read_file(good);
+    ASSERT_GT(bytes.size(), kStateFixedBytes);
+    const std::string said = " holds 68000 registers no running game has (PC or stack pointer odd or outside the game "
+                             "and RAM)\n";
+    const struct {
+        const char* tag;
+        size_t at;
+        uint32_t value;
+    } cases[] = {
+        {"PC past the image", kStateOffCpuPc, 0x00345678},
+        {"odd PC", kStateOffCpuPc, 0x00000201},
+        {"SP in the image", kStateOffCpu + offsetof(M68kState, a) + 28, 0x00001000},
+        {"odd SP", kStateOffCpu + offsetof(M68kState, a) + 28, 0x00FFFDF3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        std::string b = bytes;
+        std::memcpy(&b[c.at], &c.value, 4);
+        const uint32_t crc = static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(b.data() + kStateOffCpu), static_cast<uInt>(b.size() - kStateOffCpu)));
+        std::memcpy(&b[kStateOffCrc], &crc, 4);
+        const std::string bad = data + "/bad.state";
+        ASSERT_TRUE(test_write_file(bad, b));
+        ChildRun r = script("load", "WAIT 5\nLOAD_STATE " + bad + "\nWAIT 20\nSAVE_STATE after.state\nEXIT 0\n");
+        EXPECT_EQ(r.exit_code, 2) << r.err;
+        EXPECT_NE(r.err.find("[LOAD] " + bad + said), std::string::npos) << r.err;
+        EXPECT_EQ((r.out + r.err).find("CRASH REPORT"), std::string::npos) << "the game went on\n" << r.out << r.err;
+        EXPECT_NE(r.err.find("[SAVE] saved " + data + "/after.state\n"), std::string::npos) << r.err;
+        r = run_gridholt({"--max-frames", "5", "--load-state", bad, cart}, env);
+        EXPECT_EQ(r.exit_code, 2) << r.err;
+        EXPECT_NE(r.err.find("[capture] --load-state refused, the run does not start: " + bad + said.substr(0, said.size() - 1)),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.out.find("[DONE]"), std::string::npos);
     }
 }
 
