@@ -2,7 +2,8 @@
 // load by path). The first byte picks the form: the input as the whole file, or the input as byte
 // patches over a real state of the booted game (offset, xor) with an optional cut and, when asked,
 // the body's checksum made right again, which reaches the checks behind the checksum. A body byte
-// changed without the checksum made right must be refused: the target fails when the check goes.
+// changed without the checksum made right must be refused, and a loaded state leaves registers a
+// running 68000 can have: the target fails when either check goes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include <zlib.h>
 
+#include "machine/machine_rb.h"
 #include "persist/runner_state.h"
 #include "persist/runner_state_file.h"
 #include "tests/fuzz/fuzz_machine.h"
@@ -48,6 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         file.assign(data + 1, data + size);
     }
     const std::string path = fuzz_write("native_save_1.bin", file.data(), file.size());
-    if (runner_load_state_file(path.c_str()) && unsealed_change) std::abort();
+    const bool loaded = runner_load_state_file(path.c_str()) != 0;
+    if (loaded && unsealed_change) std::abort();
+    if (loaded && !cpu_image_valid(reinterpret_cast<const uint8_t*>(&g_cpu))) std::abort();
     return 0;
 }
