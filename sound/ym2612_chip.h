@@ -116,6 +116,7 @@ public:
     uint32_t eg_leaving;                          // the same bits: keyed off this sample from decay or sustain (cleared after it)
     uint32_t eg_keyed;                            // the same bits: keyed on this sample into a stepping attack (cleared after it)
     uint32_t phase_zero;                          // the same bits: phase restarted (SSG-EG, coming key-on), 0 once this sample's phases moved
+    uint32_t eg_preview;                          // the same bits: heard at a coming instant attack's level on this sample only
     uint32_t eg_busy;                             // the same bits: an envelope step may change it
     uint8_t eg_peak;                              // top rate a busy operator steps at next; kFmEgAnyRate after a change
 
@@ -150,6 +151,7 @@ private:
     void ssg_refresh();                           // ssg_live from the operators' state
     void leave_phases();                          // the key-offs of eg_leaving into the release, after the sample's step
     void envelope_tick();                         // every third sample: one envelope step of the eg_busy operators
+    void preview_attacks();                       // after the sample's step: the operators of eg_preview heard at the attack's level
 };
 
 // ym2612_phase.cpp

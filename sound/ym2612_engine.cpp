@@ -161,7 +161,7 @@ inline int32_t algorithm_output(FmChannel& chan, const uint16_t* att) {
     } else if constexpr (kAlg == 3) {   // ((1 -> 2) + 3) -> 4
         o3 = op_out(2, 0);
         o2 = op_out(1, o1 >> 1);
-        o4 = op_out(3, (o2 + o3) >> 1);
+        o4 = op_out(3, (o2_prev + o3) >> 1);
         acc = o4 >> kCarrierShift;
     } else if constexpr (kAlg == 4) {   // 1 -> 2*, 3 -> 4*
         o3 = op_out(2, 0);
@@ -257,6 +257,7 @@ inline void FmEngine::clock_envelopes() {
     if (++eg_sub >= kFmEgSamplesPerTick) envelope_tick();
     if (eg_leaving) leave_phases();
     if (ssg_live) ssg_checks();
+    if (eg_preview) preview_attacks();
     eg_fresh = eg_keyed = 0;
 }
 

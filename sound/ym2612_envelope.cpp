@@ -174,6 +174,11 @@ uint32_t fm_envelope_output(const FmOperator& op) {
 // is due, without an SSG check on that sample.
 void FmEngine::advance_keys() {
     --key_dirty;
+    for (uint32_t m = eg_preview; m; m &= m - 1) {   // last sample's previews end; the key-on, if it comes, sets its own
+        FmOperator& op = ch[__builtin_ctz(m) >> 2].op[__builtin_ctz(m) & 3];
+        op.heard = static_cast<uint16_t>(fm_envelope_output(op));
+    }
+    eg_preview = 0;
     for (FmChannel& c : ch) {
         uint32_t written = 0;
         for (int o = 0; o < 4; ++o) written |= static_cast<uint32_t>(c.op[o].key_req) << o;
@@ -186,7 +191,10 @@ void FmEngine::advance_keys() {
             const uint32_t taken = (c.key_pipe >> (stage - 4) >> o) & 1;
             const uint8_t want = static_cast<uint8_t>((c.key_pipe >> stage >> o) & taken);
             const uint32_t bit = 1u << ((&c - ch) * 4 + o);
-            if (!want && taken) phase_zero |= bit;
+            if (!want && taken) {
+                phase_zero |= bit;
+                if (op.eg_rate[kEgAttack] >= kEgInstantRate) eg_preview |= bit;
+            }
             if (want == op.key_on) continue;
             eg_busy |= bit;
             eg_peak = kFmEgAnyRate;
@@ -211,6 +219,16 @@ void FmEngine::advance_keys() {
         }
     }
     if (ssg_mask) ssg_refresh();
+}
+
+// On the sample the chip takes a key-on, a sample before its level is heard, an instant attack is
+// already at its level: the operator gives its phase-0 output at full level there, too small for a
+// carrier to show but heard by what it modulates and by its own feedback.
+void FmEngine::preview_attacks() {
+    for (uint32_t m = eg_preview; m; m &= m - 1) {
+        FmOperator& op = ch[__builtin_ctz(m) >> 2].op[__builtin_ctz(m) & 3];
+        op.heard = ((op.ssg & 0x0C) == 0x0C) ? kSsgThreshold : 0;   // with the key-on's SSG-EG inversion
+    }
 }
 
 // Every sample, before the envelope steps, the operators that the last check found at or past $200

@@ -43,7 +43,7 @@ void FmEngine::reset() {
     eg_counter = kFmEgCounterReset;
     eg_sub = kFmEgSamplesPerTick - 1;   // the first envelope tick comes on the first sample
     key_dirty = 0;
-    ssg_mask = ssg_live = eg_fresh = eg_keyed = eg_leaving = phase_zero = 0;
+    ssg_mask = ssg_live = eg_fresh = eg_keyed = eg_leaving = phase_zero = eg_preview = 0;
     for (FmChannel& c : ch)
         for (FmOperator& op : c.op) {
             op.att = kFmMaxAtten;
@@ -190,6 +190,7 @@ void FmEngine::decode_channel(int c) {
 
 void FmEngine::rebuild_derived() {
     eg_busy = kFmAllOps;   // the envelope finds the silent ones on its next step
+    eg_preview = 0;        // every heard level is rebuilt below
     lfo_enable = (regs[0x22] >> 3) & 1;
     lfo_rate = regs[0x22] & 7;
     decode_lfo();

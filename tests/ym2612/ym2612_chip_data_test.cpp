@@ -20,6 +20,8 @@ const char* const kScenarios[] = {
     "lfo_ampm_alg5",   "lfo_ampm_alg4_r5", "lfo_ampm_alg7",     "lfo_ampm_alg0",
     "ssgeg_fast_8_13", "ssgeg_fast_14_15", "ssgeg_cycle_8_13",  "ssgeg_cycle_14_15",
     "ssgeg_mid_8_13",  "ssgeg_keyon_retrigger", "keyscale_hi_blocks", "keyscale_attack_first_step",
+    "alg_voices_0_5",  "alg_voices_6_7_3_1_2", "feedback_instant_2_7", "feedback_slow_5_7",
+    "mix_pan_dac",
 };
 
 struct Write {
@@ -76,7 +78,9 @@ bool load(const std::string& dir, const std::string& name, Scenario* s, std::str
 }
 
 // The core's six channels for every sample; with blocks, through render() between writes,
-// else clock() and output() sample by sample.
+// else clock() and output() sample by sample. A channel's value is read on a side it is panned to.
+int heard_side(const FmRig& rig, int c) { return rig.chip.engine.ch[c].pan_l ? 0 : 1; }
+
 std::vector<int16_t> run(const Scenario& s, bool blocks) {
     FmRig rig;
     std::vector<int16_t> got(static_cast<size_t>(s.samples) * kFmChannels);
@@ -89,7 +93,8 @@ std::vector<int16_t> run(const Scenario& s, bool blocks) {
             const uint32_t live = rig.chip.engine.render(next - i, kFmChannels, &frames[i]);
             for (uint32_t k = i; k < next; ++k)
                 for (int c = 0; c < kFmChannels; ++c)
-                    got[k * kFmChannels + c] = static_cast<int16_t>(((live >> c) & 1) ? frames[k][c][0] : 0);
+                    got[k * kFmChannels + c] =
+                        static_cast<int16_t>(((live >> c) & 1) ? frames[k][c][heard_side(rig, c)] : 0);
             i = next;
             continue;
         }
@@ -97,7 +102,7 @@ std::vector<int16_t> run(const Scenario& s, bool blocks) {
         for (int c = 0; c < kFmChannels; ++c) {
             int32_t l, r;
             rig.chip.engine.output(c, &l, &r);
-            got[i * kFmChannels + c] = static_cast<int16_t>(l);
+            got[i * kFmChannels + c] = static_cast<int16_t>(heard_side(rig, c) ? r : l);
         }
         ++i;
     }
@@ -115,24 +120,33 @@ TEST_P(ChipData, EveryChannelEqualsTheChipInEverySample) {
     ASSERT_TRUE(load(dir, name, &s, &why)) << name << ": " << why;
     for (bool blocks : {false, true}) {
         const std::vector<int16_t> got = run(s, blocks);
-        std::string shares;
-        long first = -1;
+        // per channel the samples that differ and the first of them: a share rounded to 100.00%
+        // would hide a single one
+        std::string counts;
+        uint32_t first_sample = s.samples;
+        int first_channel = -1;
         for (int c = 0; c < kFmChannels; ++c) {
-            uint32_t same = 0;
+            uint32_t differ = 0, first = 0;
             for (uint32_t i = 0; i < s.samples; ++i) {
                 const size_t k = static_cast<size_t>(i) * kFmChannels + c;
-                if (got[k] == s.expected[k]) ++same;
-                else if (first < 0 || k < static_cast<size_t>(first)) first = static_cast<long>(k);
+                if (got[k] == s.expected[k]) continue;
+                if (differ++ == 0) first = i;
             }
-            char part[32];
-            std::snprintf(part, sizeof part, " ch%d %.2f%%", c, 100.0 * same / s.samples);
-            shares += part;
+            char part[64];
+            if (differ)
+                std::snprintf(part, sizeof part, " ch%d %u differ from sample %u", c, differ, first);
+            else
+                std::snprintf(part, sizeof part, " ch%d equal", c);
+            counts += part;
+            if (differ && first < first_sample) first_sample = first, first_channel = c;   // a tie keeps the lower channel
         }
-        std::printf("%s (%s):%s\n", name.c_str(), blocks ? "blocks" : "samples", shares.c_str());
-        if (first >= 0)
+        std::printf("%s (%s):%s\n", name.c_str(), blocks ? "blocks" : "samples", counts.c_str());
+        if (first_channel >= 0) {
+            const size_t k = static_cast<size_t>(first_sample) * kFmChannels + first_channel;
             ADD_FAILURE() << name << (blocks ? " (block renderer)" : "") << ": first mismatch at sample "
-                          << first / kFmChannels << ", channel " << first % kFmChannels << ": expected "
-                          << s.expected[first] << ", got " << got[first];
+                          << first_sample << ", channel " << first_channel << ": expected " << s.expected[k]
+                          << ", got " << got[k];
+        }
     }
 }
 
