@@ -2,6 +2,8 @@
 // ladder-free sum), its one-pole filter and the pending ring the verifier reads.
 #include "sound/fm_shadow.h"
 
+#include <cstring>
+
 #include "sound/audio_events.h"
 #include "sound/mixer.h"
 #include "sound/ym2612_internal.h"
@@ -29,7 +31,8 @@ size_t s_shadow_write;
 int32_t s_shadow_lpf_out[2];
 bool s_shadow_inited;
 
-// Ladder-free sum: the DAC (on the sides its pan bits select) in place of channel 6, no offsets.
+// Ladder-free sum: the DAC (on the sides its pan bits select) in place of channel 6, no offsets, a
+// side a channel is not panned to silent.
 void ladder_free_sums(Ym2612Chip& chip, int32_t* w) {
     FmEngine& engine = chip.engine;
     engine.clock();
@@ -40,12 +43,12 @@ void ladder_free_sums(Ym2612Chip& chip, int32_t* w) {
         sl = engine.ch[5].pan_l ? d : 0;
         sr = engine.ch[5].pan_r ? d : 0;
     }
-    const int channels = dac ? 5 : 6;
-    for (int k = 0; k < channels; ++k) {
+    for (int k = 0; k < kFmChannels; ++k) {
         int32_t l, r;
-        engine.output(k, &l, &r);
-        sl += l;
-        sr += r;
+        engine.output(k, &l, &r);   // channel 6 too: the chip computes it under the DAC
+        if (dac && k == kFmChannels - 1) continue;
+        sl += engine.ch[k].pan_l ? l : 0;
+        sr += engine.ch[k].pan_r ? r : 0;
     }
     w[0] = sl * kFreeScaleNum / kFreeScaleDen;
     w[1] = sr * kFreeScaleNum / kFreeScaleDen;
@@ -70,6 +73,7 @@ void render_sample() {
 void lazy_init() {
     if (!s_shadow_chip) s_shadow_chip = new Ym2612Chip(s_iface);
     s_shadow_chip->engine.reset();
+    std::memset(s_shadow_chip->late, 0, sizeof s_shadow_chip->late);
     s_shadow_read = s_shadow_write = 0;
     s_shadow_accum = 0;
     s_shadow_lpf_out[0] = s_shadow_lpf_out[1] = 0;

@@ -33,19 +33,58 @@ constexpr std::array<int16_t, 2 * kYmLadderSumMax + 1> make_filter_in() {
 constexpr auto kFilterIn = make_filter_in();
 static_assert(kFilterIn[0] == -kYmFilterInMax && kFilterIn[2 * kYmLadderSumMax] == kYmFilterInMax);
 
-// Ladder sums of a block, left and right: base on every sample plus the outputs of the channels in
-// chans.
-void ladder_block(const FmFrame* lr, size_t n, uint32_t chans, int32_t base_l, int32_t base_r, int32_t (*sum)[2]) {
-    for (size_t i = 0; i < n; ++i) {
-        sum[i][0] = base_l;
-        sum[i][1] = base_r;
+// Adds one channel's ladder values to a block of sums, left and right: channel k of lr on every
+// sample (0 outside live), or, late, its value of the sample before, held before the first.
+void ladder_channel(const FmFrame* lr, size_t n, int k, bool live, bool late, const int32_t* held, int32_t (*sum)[2]) {
+    size_t i = 0;
+    if (late) {
+        sum[0][0] += ym_ladder(held[0]);
+        sum[0][1] += ym_ladder(held[1]);
+        i = 1;
     }
-    for (uint32_t m = chans; m; m &= m - 1) {
-        const int k = __builtin_ctz(m);
-        for (size_t i = 0; i < n; ++i) {
-            sum[i][0] += ym_ladder(lr[i][k][0]);
-            sum[i][1] += ym_ladder(lr[i][k][1]);
+    if (!live) {
+        for (; i < n; ++i) {
+            sum[i][0] += kYmLadderPos;
+            sum[i][1] += kYmLadderPos;
         }
+        return;
+    }
+    const size_t back = late ? 1 : 0;
+    for (; i < n; ++i) {
+        sum[i][0] += ym_ladder(lr[i - back][k][0]);
+        sum[i][1] += ym_ladder(lr[i - back][k][1]);
+    }
+}
+
+// Ladder sums of a block as the chip's pins give them (see ym_ladder_mix): of the sources in kept
+// (mask bits), each channel of lr, channels 2, 4 and 6 a sample late, and the DAC in channel 6's
+// place; a source not kept contributes 4 on each side.
+void ladder_block(const FmFrame* lr, size_t n, uint32_t live, uint32_t kept, int32_t (*sum)[2]) {
+    int32_t base[2] = {0, 0};
+    int channels = kFmChannels;
+    if (s_chip->dac_enable) {
+        channels = kFmChannels - 1;
+        int32_t d[2] = {0, 0};
+        if ((kept >> kYmMaskDacBit) & 1) ym_dac_sides(*s_chip, &d[0], &d[1]);
+        base[0] = ym_ladder(d[0]);
+        base[1] = ym_ladder(d[1]);
+    }
+    for (int k = 0; k < channels; ++k)
+        if (!((kept >> k) & 1)) base[0] += kYmLadderPos, base[1] += kYmLadderPos;
+    for (size_t i = 0; i < n; ++i) {
+        sum[i][0] = base[0];
+        sum[i][1] = base[1];
+    }
+    for (int k = 0; k < channels; ++k)
+        if ((kept >> k) & 1) ladder_channel(lr, n, k, (live >> k) & 1, k & 1, s_chip->late[k >> 1], sum);
+}
+
+// Channels 2, 4 and 6 of the block's last sample, for the pins of the next.
+void hold_late(const FmFrame* lr, size_t n, uint32_t live) {
+    for (int k = 1; k < kFmChannels; k += 2) {
+        const bool on = (live >> k) & 1;
+        s_chip->late[k >> 1][0] = on ? lr[n - 1][k][0] : 0;
+        s_chip->late[k >> 1][1] = on ? lr[n - 1][k][1] : 0;
     }
 }
 
@@ -69,26 +108,18 @@ void emit_samples(size_t count) {
     const size_t space = kYmRingFrames - s_scratch_write;
     if (count > space) count = space;
     const uint32_t mask = s_aud.mask;
-    const int channels = ym_fm_channels(*s_chip);
     while (count) {
         const size_t batch = count < kBatch ? count : kBatch;
         FmFrame lr[kBatch];
         int32_t sum[kBatch][2];
-        const uint32_t live = s_chip->engine.render(batch, channels, lr);
+        // channel 6 is computed while the DAC is heard: the pins show its last value when the DAC goes off
+        const uint32_t live = s_chip->engine.render(batch, kFmChannels, lr);
         // No register write inside a block: the DAC word and the quiet channels hold for all of it.
-        int32_t dac_l = 0, dac_r = 0;
-        if (s_chip->dac_enable) ym_dac_ladder(*s_chip, &dac_l, &dac_r);
-        const int32_t quiet = (channels - __builtin_popcount(live)) * kYmLadderPos;
         const size_t base = s_scratch_write * 2;
-        ladder_block(lr, batch, live, quiet + dac_l, quiet + dac_r, sum);
+        ladder_block(lr, batch, live, kYmMaskAll, sum);
         filter_block(sum, batch, s_fm_lpf_prev, s_fm_lpf_out, &s_raw_scratch[base], &s_scratch[base]);
         if (mask != kYmMaskAll) {
-            // a masked-out source counts as a channel giving 0
-            const uint32_t kept = live & mask;
-            const int32_t masked_quiet = (channels - __builtin_popcount(kept)) * kYmLadderPos;
-            const bool keep_dac = (mask >> kYmMaskDacBit) & 1;
-            if (s_chip->dac_enable && !keep_dac) dac_l = dac_r = kYmLadderPos;
-            ladder_block(lr, batch, kept, masked_quiet + dac_l, masked_quiet + dac_r, sum);
+            ladder_block(lr, batch, live, mask, sum);   // a masked-out source counts as a channel giving 0
             filter_block(sum, batch, s_aud.prev, s_aud.out, &s_aud_raw[base], &s_aud_scratch[base]);
         } else {
             if (s_aud_separate) {
@@ -97,6 +128,7 @@ void emit_samples(size_t count) {
             }
             s_aud_canonical_history = true;
         }
+        hold_late(lr, batch, live);
         s_scratch_write += batch;
         count -= batch;
     }
@@ -125,10 +157,12 @@ void ym2612_empty_ring() {
 }
 
 void ym2612_init() {
-    if (!s_chip)
+    if (!s_chip) {
         s_chip = new Ym2612Chip(s_iface);
-    else
+    } else {
         s_chip->engine.reset();
+        std::memset(s_chip->late, 0, sizeof s_chip->late);   // the reset channels give 0 from the first sample
+    }
     s_master_accum = 0;
     s_fm_lpf_prev[0] = s_fm_lpf_prev[1] = s_fm_lpf_out[0] = s_fm_lpf_out[1] = 0;
     s_aud.prev[0] = s_aud.prev[1] = s_aud.out[0] = s_aud.out[1] = 0;

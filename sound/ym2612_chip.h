@@ -75,8 +75,10 @@ constexpr uint32_t kKeyPipeMask = 0xFFFFFF;
 constexpr int kFmChannels = 6;
 constexpr uint32_t kFmAllOps = (1u << (kFmChannels * 4)) - 1;   // bit c * 4 + o of every operator
 
-// Channel outputs of one sample as 9-bit L/R pairs.
+// Channel outputs of one sample as 9-bit L/R pairs. A side the channel is not panned to carries only
+// its sign, -1 or 0: the chip's DAC puts the ladder's offset of that sign there.
 using FmFrame = int32_t[kFmChannels][2];
+inline int32_t fm_pan_side(int32_t v, uint8_t pan) { return pan ? v : v >> 31; }
 constexpr size_t kFmRunSamples = 64;              // samples render() takes in one piece
 
 // The FM engine: registers, operators, envelopes, LFO and timers' registers.
@@ -90,7 +92,7 @@ public:
 
     // ym2612_engine.cpp
     void clock();                                 // advance one sample
-    void output(int ch, int32_t* left, int32_t* right);  // channel ch (0-5) as 9-bit L/R
+    void output(int ch, int32_t* left, int32_t* right);  // channel ch (0-5) as 9-bit L/R, as an FmFrame holds it
     // n samples of clock() and output() of channels 0..channels-1 into out[0..n-1], with no register
     // write between them. Returns the channels written; the others gave 0 on every sample.
     uint32_t render(size_t n, int channels, FmFrame* out);
@@ -172,7 +174,7 @@ public:
     void write(uint32_t port, uint8_t data);      // port 0/2 address of part I/II, 1/3 data
 
     // ym2612_chip_state.cpp
-    static constexpr size_t kStateSize = 833;     // length of the save/restore blob
+    static constexpr size_t kStateSize = 845;     // length of the save/restore blob
     void save(uint8_t* out) const;                // writes kStateSize bytes
     bool restore(const uint8_t* in, size_t len);  // false (chip untouched) unless a valid blob
 
@@ -181,4 +183,8 @@ public:
     uint16_t address = 0;                         // latched register, bit 8 = part II
     uint16_t dac_data = 0;                        // 9-bit signed DAC word: $2A ^ $80 above $2C bit 3
     uint8_t dac_enable = 0;                       // $2B bit 7
+    // Channels 2, 4 and 6 of the last sample, L/R as an FmFrame holds them: the chip puts them on its
+    // output pins a sample after channels 1, 3 and 5 (channel 6 also while the DAC is heard in its
+    // place). Saved.
+    int32_t late[3][2] = {};
 };

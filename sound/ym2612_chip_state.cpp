@@ -7,10 +7,12 @@
 namespace {
 
 constexpr uint32_t kStateMagic = 0x53324D59;   // "YM2S"
-constexpr uint32_t kStateVersion = 3;
+constexpr uint32_t kStateVersion = 4;
 constexpr int32_t kMaxLfoSub = 108;            // longest LFO step is 108 samples; 108 comes from blobs of the 109-sample step
 constexpr int32_t kOpOutMin = -8192;           // operator outputs are 14-bit signed
 constexpr int32_t kOpOutMax = 8191;
+constexpr int32_t kChanOutMin = -256;          // channel outputs are 9-bit signed
+constexpr int32_t kChanOutMax = 255;
 
 struct Writer {
     uint8_t* p;
@@ -60,6 +62,10 @@ void Ym2612Chip::save(uint8_t* out) const {
     w.u16(address);
     w.u16(dac_data);
     w.u8(dac_enable);
+    for (const int32_t(&side)[2] : late) {
+        w.u16(static_cast<uint16_t>(side[0]));
+        w.u16(static_cast<uint16_t>(side[1]));
+    }
     const FmEngine& e = engine;
     std::memcpy(w.p, e.regs, sizeof e.regs);
     w.p += sizeof e.regs;
@@ -93,6 +99,11 @@ bool Ym2612Chip::restore(const uint8_t* in, size_t len) {
     const uint16_t addr = static_cast<uint16_t>(r.u16(0x1FF));
     const uint16_t dac = static_cast<uint16_t>(r.u16(0x1FF));
     const uint8_t dac_on = static_cast<uint8_t>(r.u8(1));
+    int32_t held[3][2];
+    for (int32_t(&side)[2] : held) {
+        side[0] = r.s16(kChanOutMin, kChanOutMax);
+        side[1] = r.s16(kChanOutMin, kChanOutMax);
+    }
     FmEngine e = engine;
     std::memcpy(e.regs, r.p, sizeof e.regs);
     r.p += sizeof e.regs;
@@ -123,5 +134,6 @@ bool Ym2612Chip::restore(const uint8_t* in, size_t len) {
     address = addr;
     dac_data = dac;
     dac_enable = dac_on;
+    std::memcpy(late, held, sizeof late);
     return true;
 }

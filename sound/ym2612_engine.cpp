@@ -196,8 +196,8 @@ void channel_run(FmChannel& chan, size_t n, const uint16_t (*att)[4], const uint
     for (size_t i = 0; i < n; ++i) {
         advance(i);
         const int32_t acc = algorithm_output<kAlg>(chan, att[level[i]]);
-        out[i][c][0] = chan.pan_l ? acc : 0;
-        out[i][c][1] = chan.pan_r ? acc : 0;
+        out[i][c][0] = fm_pan_side(acc, chan.pan_l);
+        out[i][c][1] = fm_pan_side(acc, chan.pan_r);
     }
 }
 
@@ -222,8 +222,8 @@ inline void channel_output(FmChannel& chan, uint32_t am_value, int32_t* left, in
     channel_atten(chan, am_value, att);
     int32_t acc = 0;
     with_algorithm(chan.alg, [&](auto alg) { acc = algorithm_output<decltype(alg)::value>(chan, att); });
-    *left = chan.pan_l ? acc : 0;
-    *right = chan.pan_r ? acc : 0;
+    *left = fm_pan_side(acc, chan.pan_l);
+    *right = fm_pan_side(acc, chan.pan_r);
 }
 
 }  // namespace

@@ -40,7 +40,6 @@ inline int32_t ym_ladder(int32_t v) {
     return v < 0 ? v + kYmLadderNeg : v + kYmLadderPos;
 }
 
-inline int ym_fm_channels(const Ym2612Chip& chip) { return chip.dac_enable ? 5 : 6; }   // the DAC takes channel 6
 
 // A channel's output and the DAC word are 9-bit signed, so a ladder sum of six sources stays
 // within +-kYmLadderSumMax, and the filter's input within +-kYmFilterInMax.
@@ -50,45 +49,51 @@ constexpr int32_t kYmLevelNum = 195;            // filter input level
 constexpr int32_t kYmLevelDen = 256;
 constexpr int32_t kYmFilterInMax = kYmLadderSumMax * kYmScaleNum / kYmScaleDen * kYmLevelNum / kYmLevelDen;
 
-// The DAC's ladder value on each side: channel 6's pan bits ($B6 of part II) steer it.
-inline void ym_dac_ladder(const Ym2612Chip& chip, int32_t* left, int32_t* right) {
-    const int32_t d = ym_ladder(static_cast<int16_t>(chip.dac_data << 7) >> 7);
+// The DAC word on each side as a channel's output would be there: channel 6's pan bits ($B6 of part
+// II) steer it, a side it is not panned to carries its sign.
+inline void ym_dac_sides(const Ym2612Chip& chip, int32_t* left, int32_t* right) {
+    const int32_t d = static_cast<int16_t>(chip.dac_data << 7) >> 7;
     const FmChannel& ch6 = chip.engine.ch[5];
-    *left = ch6.pan_l ? d : kYmLadderPos;
-    *right = ch6.pan_r ? d : kYmLadderPos;
+    *left = fm_pan_side(d, ch6.pan_l);
+    *right = fm_pan_side(d, ch6.pan_r);
 }
 
-// Sums one sample of the channels' outputs lr, of which only those in live may differ from 0:
-// every source with its ladder offset (the DAC in place of channel 6), scaled; with kMasked also
-// the masked mix, where a masked-out source contributes 4 on each side, as a channel giving 0 does.
+// The chip's output pins over one sample, lr the channels' outputs of this sample, of which only those
+// in live may differ from 0: every source through the ladder's offset, channels 1, 3 and 5 of this
+// sample, 2, 4 and 6 of the last one (chip.late, which then takes this sample's), the DAC of this
+// sample in place of channel 6 while it is on. Scaled; with kMasked also the masked mix, where a
+// masked-out source contributes 4 on each side, as a channel giving 0 does.
 template <bool kMasked>
-inline void ym_ladder_mix(const Ym2612Chip& chip, const FmFrame& lr, uint32_t live, uint32_t mask, int32_t* full,
+inline void ym_ladder_mix(Ym2612Chip& chip, const FmFrame& lr, uint32_t live, uint32_t mask, int32_t* full,
                           int32_t* masked) {
-    const int channels = ym_fm_channels(chip);
-    const int32_t quiet = (channels - __builtin_popcount(live)) * kYmLadderPos;
-    const int32_t masked_quiet = (channels - __builtin_popcount(live & mask)) * kYmLadderPos;
-    int32_t sl = quiet, sr = quiet, ml = masked_quiet, mr = masked_quiet;
-    for (uint32_t m = live; m; m &= m - 1) {
-        const int k = __builtin_ctz(m);
-        const int32_t l = ym_ladder(lr[k][0]);
-        const int32_t r = ym_ladder(lr[k][1]);
-        sl += l;
-        sr += r;
-        if (kMasked && ((mask >> k) & 1)) {
-            ml += l;
-            mr += r;
+    int32_t sl = 0, sr = 0, ml = 0, mr = 0;
+    for (int k = 0; k < kFmChannels; ++k) {
+        int32_t v[2] = {0, 0};
+        uint32_t bit = k;
+        if (k == kFmChannels - 1 && chip.dac_enable) {
+            ym_dac_sides(chip, &v[0], &v[1]);
+            bit = kYmMaskDacBit;
+        } else if (k & 1) {
+            v[0] = chip.late[k >> 1][0];
+            v[1] = chip.late[k >> 1][1];
+        } else if ((live >> k) & 1) {
+            v[0] = lr[k][0];
+            v[1] = lr[k][1];
         }
-    }
-    if (chip.dac_enable) {
-        int32_t l, r;
-        ym_dac_ladder(chip, &l, &r);
+        const int32_t l = ym_ladder(v[0]);
+        const int32_t r = ym_ladder(v[1]);
         sl += l;
         sr += r;
         if (kMasked) {
-            const bool keep = (mask >> kYmMaskDacBit) & 1;
+            const bool keep = (mask >> bit) & 1;
             ml += keep ? l : kYmLadderPos;
             mr += keep ? r : kYmLadderPos;
         }
+    }
+    for (int k = 1; k < kFmChannels; k += 2) {
+        const bool on = (live >> k) & 1;
+        chip.late[k >> 1][0] = on ? lr[k][0] : 0;
+        chip.late[k >> 1][1] = on ? lr[k][1] : 0;
     }
     full[0] = sl * kYmScaleNum / kYmScaleDen;
     full[1] = sr * kYmScaleNum / kYmScaleDen;
@@ -102,6 +107,6 @@ inline void ym_ladder_mix(const Ym2612Chip& chip, const FmFrame& lr, uint32_t li
 template <bool kMasked>
 inline void ym_ladder_sums(Ym2612Chip& chip, uint32_t mask, int32_t* full, int32_t* masked) {
     FmFrame lr;
-    const uint32_t live = chip.engine.render(1, ym_fm_channels(chip), &lr);
+    const uint32_t live = chip.engine.render(1, kFmChannels, &lr);
     ym_ladder_mix<kMasked>(chip, lr, live, mask, full, masked);
 }

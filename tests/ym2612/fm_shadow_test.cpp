@@ -143,11 +143,12 @@ TEST_F(Shadow, LadderFreePathSumsWithoutOffsets) {
             sum[1] = ref.engine.ch[5].pan_r ? d : 0;
             dac_heard = true;
         }
-        for (int c = 0; c < (ref.dac_enable ? 5 : 6); ++c) {
+        for (int c = 0; c < 6; ++c) {
             int32_t l, r;
-            ref.engine.output(c, &l, &r);
-            sum[0] += l;
-            sum[1] += r;
+            ref.engine.output(c, &l, &r);   // channel 6 too: the chip computes it under the DAC
+            if (ref.dac_enable && c == 5) continue;
+            sum[0] += ref.engine.ch[c].pan_l ? l : 0;   // a side the channel is not panned to is silent
+            sum[1] += ref.engine.ch[c].pan_r ? r : 0;
         }
         for (int s = 0; s < 2; ++s) {
             y[s] = one_pole(y[s], sum[s] * 128 / 6 * 195 / 256);

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "sound/ym2612.h"
 #include "sound/ym2612_chip.h"
+#include "sound/ym2612_internal.h"
 #include "tests/support/test_support.h"
 #include "tests/ym2612/ym_rig.h"
 
@@ -44,6 +46,17 @@ std::string data_dir() {
     return env ? env : "";
 }
 
+// Exactly len bytes unpacked from a gzip file.
+bool read_gz(const std::string& path, void* out, size_t len) {
+    gzFile gz = gzopen(path.c_str(), "rb");
+    if (!gz) return false;
+    const int got = gzread(gz, out, static_cast<unsigned>(len));
+    char extra;
+    const bool longer = gzread(gz, &extra, 1) > 0;
+    gzclose(gz);
+    return got == static_cast<int>(len) && !longer;
+}
+
 // False with a reason when the files are unreadable or malformed.
 bool load(const std::string& dir, const std::string& name, Scenario* s, std::string* why) {
     std::ifstream script(dir + "/" + name + ".script.txt");
@@ -65,15 +78,9 @@ bool load(const std::string& dir, const std::string& name, Scenario* s, std::str
         s->writes.push_back({static_cast<uint32_t>(sample), part, static_cast<uint8_t>(std::stoul(reg, nullptr, 16)),
                              static_cast<uint8_t>(std::stoul(value, nullptr, 16))});
     }
-    gzFile gz = gzopen((dir + "/" + name + ".out.bin.gz").c_str(), "rb");
-    if (!gz) return *why = "no output file", false;
     s->expected.resize(static_cast<size_t>(s->samples) * kFmChannels);
-    const int want = static_cast<int>(s->expected.size() * sizeof(int16_t));
-    const int got = gzread(gz, s->expected.data(), static_cast<unsigned>(want));
-    char extra;
-    const bool longer = gzread(gz, &extra, 1) > 0;
-    gzclose(gz);
-    if (got != want || longer) return *why = "output file of the wrong length", false;
+    if (!read_gz(dir + "/" + name + ".out.bin.gz", s->expected.data(), s->expected.size() * sizeof(int16_t)))
+        return *why = "no output file of the right length", false;
     return true;
 }
 
@@ -152,5 +159,69 @@ TEST_P(ChipData, EveryChannelEqualsTheChipInEverySample) {
 
 INSTANTIATE_TEST_SUITE_P(Files, ChipData, testing::ValuesIn(kScenarios),
                          [](const testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+
+// The chip's two output pins of mix_pan_dac, each summed over a sample's 24 internal cycles, against
+// the mixed output: the ring the mixer takes the chip's left and right from, fed in blocks between
+// the writes, and the per-sample ladder sums of the shadow chip. Each channel is on the pins for three
+// of the cycles, so a pin's sum is 3 x the ladder sum; one fixed scale then gives the core's values:
+// ladder sum = pins / 3, the ring's raw value = pins / 3 x 8192 / 390 x 195 / 256 and the per-sample sum
+// = pins / 3 x 8192 / 390 (each step truncating). The DAC's window (24,000-29,500) included.
+TEST(ChipMix, MixedOutputEqualsTheChipsPinsInEverySample) {
+    constexpr int kCyclesPerChannel = 3;
+    const std::string dir = data_dir();
+    if (dir.empty()) GTEST_SKIP() << "YM2612 chip data absent (../shared/testdata/ym2612)";
+    Scenario s;
+    std::string why;
+    ASSERT_TRUE(load(dir, "mix_pan_dac", &s, &why)) << why;
+    std::vector<int32_t> pins(static_cast<size_t>(s.samples) * 2);
+    ASSERT_TRUE(read_gz(dir + "/mix_pan_dac.mix.bin.gz", pins.data(), pins.size() * sizeof(int32_t)));
+    for (size_t i = 0; i < pins.size(); ++i) ASSERT_EQ(pins[i] % kCyclesPerChannel, 0) << "pin sum " << i;
+    auto ring_value = [](int32_t pin) {
+        return pin / kCyclesPerChannel * kYmScaleNum / kYmScaleDen * kYmLevelNum / kYmLevelDen;
+    };
+
+    ym2612_init();
+    FmRig rig;
+    std::vector<int16_t> raw(static_cast<size_t>(s.samples) * 2);
+    size_t w = 0, drained = 0;
+    uint32_t dac_samples = 0, first_bad = s.samples;
+    for (uint32_t i = 0; i < s.samples;) {
+        for (; w < s.writes.size() && s.writes[w].sample == i; ++w) {
+            const Write& x = s.writes[w];
+            ym2612_write(static_cast<uint32_t>(x.part * 2), x.reg);
+            ym2612_write(static_cast<uint32_t>(x.part * 2 + 1), x.value);
+            rig.reg(x.part, x.reg, x.value);
+        }
+        const uint32_t next = w < s.writes.size() ? s.writes[w].sample : s.samples;
+        for (; i < next; ++i) {
+            int32_t full[2];
+            ym_ladder_sums<false>(rig.chip, kYmMaskAll, full, nullptr);
+            dac_samples += rig.chip.dac_enable;
+            for (int side = 0; side < 2; ++side)
+                if (full[side] != pins[2 * i + side] / kCyclesPerChannel * kYmScaleNum / kYmScaleDen && first_bad == s.samples)
+                    first_bad = i;
+        }
+        // the ring in pieces it can hold
+        for (uint32_t left = static_cast<uint32_t>(i - drained / 2); left;) {
+            const uint32_t piece = left < 4096 ? left : 4096;
+            ym2612_advance(piece * kYmMasterClocksPerSample);
+            ASSERT_EQ(ym2612_render_pair(nullptr, &raw[drained], piece), piece);
+            drained += 2 * piece;
+            left -= piece;
+        }
+    }
+    EXPECT_EQ(dac_samples, 5500u);
+    EXPECT_EQ(first_bad, s.samples) << "per-sample ladder sums: first mismatch at sample " << first_bad;
+    uint32_t differ = 0;
+    for (uint32_t i = 0; i < s.samples; ++i)
+        for (int side = 0; side < 2; ++side) {
+            const int32_t want = ring_value(pins[2 * i + side]);
+            if (raw[2 * i + side] == want) continue;
+            if (differ++ == 0)
+                ADD_FAILURE() << "ring: first mismatch at sample " << i << (side ? " right" : " left") << ": pins "
+                              << pins[2 * i + side] << " want " << want << ", got " << raw[2 * i + side];
+        }
+    EXPECT_EQ(differ, 0u);
+}
 
 }  // namespace

@@ -96,7 +96,8 @@ TEST(FmTiming, FirstOutputFourSamplesAfterTheWriteFiveForOperatorOne) {
 }
 
 // Operators run in the order 1, 3, 2, 4: operator 3 takes operator 2's output of the sample before,
-// and operator 1's too, which it comes too soon after to take that of its own sample.
+// and operator 1's too, which it comes too soon after to take that of its own sample; operator 4
+// comes right after operator 2 and takes its output of the sample before as well.
 TEST(FmTiming, OperatorThreeHearsOperatorTwoOneSampleLate) {
     struct Case {
         int alg;
@@ -118,9 +119,9 @@ TEST(FmTiming, OperatorThreeHearsOperatorTwoOneSampleLate) {
              const int32_t o3 = out_at(ph[2], o2_prev >> 1, tl[2]);
              return out_at(ph[3], (o1 + o3) >> 1, tl[3]);
          }},
-        {3, [&](const uint32_t* ph, int32_t, int32_t o2, int32_t, int32_t) {   // ((1 -> 2) + 3) -> 4: same sample
+        {3, [&](const uint32_t* ph, int32_t, int32_t, int32_t, int32_t o2_prev) {   // ((1 -> 2) + 3) -> 4
              const int32_t o3 = out_at(ph[2], 0, tl[2]);
-             return out_at(ph[3], (o2 + o3) >> 1, tl[3]);
+             return out_at(ph[3], (o2_prev + o3) >> 1, tl[3]);
          }},
     };
     for (const Case& c : cases) {
@@ -128,7 +129,9 @@ TEST(FmTiming, OperatorThreeHearsOperatorTwoOneSampleLate) {
         voice(rig, c.alg, mul, tl);
         rig.key(0, 0xF);
         const std::vector<int32_t> out = rig.run(0, FmRig::kKeyClocksOps - 1 + 400);
-        int32_t o1_prev = 0, o2_prev = 0;
+        // the sample before, operators 2-4 restart their phase with their instant attacks already at
+        // their levels: operator 2 gives its phase-0 output; operator 1 is still silent
+        int32_t o1_prev = 0, o2_prev = out_at(0, 0, tl[1]);
         for (int m = 0; m < 400; ++m) {
             // Operators 2-4 restart their phase on sample 0, operator 1 on sample 1.
             uint32_t ph[4];
@@ -136,7 +139,8 @@ TEST(FmTiming, OperatorThreeHearsOperatorTwoOneSampleLate) {
                 const uint32_t steps = static_cast<uint32_t>(o == 0 ? m : m + 1);
                 ph[o] = steps * kInc1084 * static_cast<uint32_t>(mul[o]) & 0xFFFFF;
             }
-            const int32_t o1 = m == 0 ? 0 : out_at(ph[0], 0, tl[0]);
+            // on sample 0, its phase-restart sample, operator 1's instant attack is already at its level
+            const int32_t o1 = out_at(ph[0], 0, tl[0]);
             const int32_t o2 = out_at(ph[1], (c.alg == 0 || c.alg == 3) ? o1 >> 1 : 0, tl[1]);
             const int32_t want = c.carrier(ph, o1, o2, o1_prev, o2_prev) >> 5;
             o1_prev = o1;

@@ -99,7 +99,7 @@ const Scenario kScenarios[] = {
          s.now = 4000;
          for (int c = 0; c < 4; ++c) s.key(c, 0);
      },
-     {0xbcd4be83b0032c15, 0x0ed98ce04a5b61e6, 0xee32d7852b180421, 0xe6c5a4b9f1ffbbbe, 0x8fed60f1e1889625, 0x8fed60f1e1889625}},
+     {0xbcd4be83b0032c15, 0xd1ddf86474eef9a6, 0xee32d7852b180421, 0x7e76f1177f7f7a2f, 0x8fed60f1e1889625, 0x8fed60f1e1889625}},
     {"algorithms 4-7 over both parts", 6000,
      [](Script& s) {
          for (int c = 0; c < 6; ++c) {
@@ -111,7 +111,7 @@ const Scenario kScenarios[] = {
          s.key(4, 0x5);
          s.freq(5, 4, 1200);
      },
-     {0x04fbbccbe47ac7d5, 0x322af5b6dd5b3b6d, 0x9a36e8b1130401f9, 0xe1325ad777ab29ad, 0xef3dd33c34a8b607, 0x38ccf9a33b3858d9}},
+     {0x3b1dd4ce89fa49b1, 0x1e4fc4dba05b9be9, 0x9bd194f13b21db19, 0x791e7a9d99660b6d, 0x115127a14b26dc8f, 0x38ccf9a33b3858d9}},
     {"SSG-EG shapes", 12000,
      [](Script& s) {
          for (int c = 0; c < 6; ++c) {
@@ -128,7 +128,7 @@ const Scenario kScenarios[] = {
          s.now = 9000;
          for (int c = 0; c < 6; c += 2) s.key(c, 0);
      },
-     {0xfc9e475e6cff4f65, 0x1f4e647a73d8afdd, 0x065cdcc2d1f12cc1, 0xd99b2df42a155d2d, 0x9beee165a92116ad, 0x48d1a5bcd1e3ab45}},
+     {0xbff88401d8ecd6d5, 0x1f4e647a73d8afdd, 0xde5654131dd82ec9, 0xd99b2df42a155d2d, 0x02dc86f20e8a6dc5, 0x48d1a5bcd1e3ab45}},
     {"LFO AM and PM", 10000,
      [](Script& s) {
          s.reg(0, 0x22, 0x0D);
@@ -142,7 +142,7 @@ const Scenario kScenarios[] = {
          s.now = 8000;
          s.reg(0, 0x22, 0x00);
      },
-     {0xafd8d8ae8b28fcd5, 0xd21efe18c5c76819, 0x4bfc0c9dc7dfe599, 0x1fc79ab68b269075, 0x5d94401aba8bc479, 0x6156d668a265c1a5}},
+     {0xafd8d8ae8b28fcd5, 0xb01f15e05cd80995, 0x4bfc0c9dc7dfe599, 0x5a9d81a527696cad, 0x5d94401aba8bc479, 0x641bec2168d6ed81}},
     {"channel 3 special mode", 6000,
      [](Script& s) {
          s.reg(0, 0x27, 0x40);
@@ -179,7 +179,7 @@ const Scenario kScenarios[] = {
              for (int c = 0; c < 6; ++c) s.key(c, (t + c) % 2 ? 0 : 0xF);
          }
      },
-     {0xc5834518b46324f1, 0x0e7e9acb91f86799, 0x27d9c420a5cc9495, 0xb23edffecd276285, 0x6768babbf367bd0d, 0xf2d55742d3a0ef51}},
+     {0xc5834518b46324f1, 0x0e7e9acb91f86799, 0x27d9c420a5cc9495, 0x6c9aeb380abfdd31, 0x6768babbf367bd0d, 0xf2d55742d3a0ef51}},
     {"detune, multiple and block", 4000,
      [](Script& s) {
          for (int c = 0; c < 6; ++c) {
@@ -193,7 +193,7 @@ const Scenario kScenarios[] = {
              s.key(c, 0xF);
          }
      },
-     {0xa131f74bc8ef5785, 0x5c45ed99f20c5e41, 0x5b8ea0ec5983f6a1, 0x1b48c716ccce5af1, 0x372223d75f77b9cd, 0xb7a1b5764df4b501}},
+     {0x5dc35617de5cd55d, 0x264480cb26e26d89, 0x5b8ea0ec5983f6a1, 0x2993421dedbe10e9, 0x758aacce6ec4b41d, 0xb7a1b5764df4b501}},
     // what makes a silent channel or a resting envelope move again
     {"resting envelopes woken by rate, level, key-scale and key writes", 9000,
      [](Script& s) {
@@ -233,7 +233,7 @@ const Scenario kScenarios[] = {
          s.now = 2000;
          s.key(4, 0);
      },
-     {0x2c36c2471ceec525, 0x2c36c2471ceec525, 0x2c36c2471ceec525, 0x2c36c2471ceec525, 0x4d9b41ae433c1061, 0x2c36c2471ceec525}},
+     {0x2c36c2471ceec525, 0x2c36c2471ceec525, 0x2c36c2471ceec525, 0x2c36c2471ceec525, 0x437724ffff580b49, 0x2c36c2471ceec525}},
     {"attack rate cleared on a level already at 0", 3000,
      [](Script& s) {
          int ops[4][7];

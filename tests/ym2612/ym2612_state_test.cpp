@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "sound/ym2612_internal.h"
 #include "tests/ym2612/ym_rig.h"
@@ -100,7 +101,7 @@ TEST(YmSaveBlock, RefusedBlocksChangeNothing) {
         {"accumulator 1008", kAccumAt, 1008, kBlockSize},
         {"mask 128", kMaskAt, 128, kBlockSize},
         {"chip blob magic", kBlobAt, 0, kBlockSize},
-        {"chip attenuation out of range", kBlobAt + 541, 0x0400, kBlockSize},
+        {"chip attenuation out of range", kBlobAt + 553, 0x0400, kBlockSize},
         {"filter input above the mix's range", kLpfAt, kYmFilterInMax + 1, kBlockSize},
         {"filter output above 16 bits", kLpfAt + 12, 32768, kBlockSize},
         {"masked filter input below the mix's range", kMaskAt + 8, static_cast<uint32_t>(-kYmFilterInMax - 1),
@@ -151,12 +152,18 @@ TEST(YmMask, LoadedMaskKeepsOnlyItsChannels) {
         const std::vector<int16_t> raw = rb_ring(sec, 1), mraw = rb_ring(sec, 3);
         ASSERT_EQ(mraw.size(), n * 2);
         const int32_t d = ladder(static_cast<int16_t>(((0xC0 ^ 0x80) << 1) << 7) >> 7);
+        int32_t late[6][2] = {};   // channels 2, 4 and 6 reach the pins a sample late
         for (size_t i = 0; i < n; ++i) {
             rig.chip.engine.clock();
             int32_t sl = 0, sr = 0, ml = 0, mr = 0;
-            for (int k = 0; k < (c.dac ? 5 : 6); ++k) {
+            for (int k = 0; k < 6; ++k) {
                 int32_t l, r;
-                rig.chip.engine.output(k, &l, &r);
+                rig.chip.engine.output(k, &l, &r);   // channel 6 too: the chip computes it under the DAC
+                if (k & 1) {
+                    std::swap(l, late[k][0]);
+                    std::swap(r, late[k][1]);
+                }
+                if (c.dac && k == 5) continue;
                 sl += ladder(l);
                 sr += ladder(r);
                 ml += (c.mask >> k & 1) ? ladder(l) : 4;
@@ -288,6 +295,6 @@ TEST(YmGolden, FilteredAndRawMixAreStable) {
                 h ^= (static_cast<uint16_t>(s) >> (8 * i)) & 0xFF;
                 h *= 0x100000001B3ull;
             }
-    EXPECT_EQ(h, 0x5a0fbd9fa323ba25ull) << std::hex << "0x" << h;
+    EXPECT_EQ(h, 0x11a51d0598ac17c9ull) << std::hex << "0x" << h;
     reset();
 }

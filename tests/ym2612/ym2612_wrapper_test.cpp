@@ -1,6 +1,8 @@
 // The canonical chip's wrapper: sample clock, ladder sums, scaling and filter, DAC, ring and mask.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "sound/ym2612_internal.h"
 #include "tests/ym2612/ym_rig.h"
 #include "tests/ym2612/ym_wrapper_util.h"
@@ -46,9 +48,10 @@ TEST(YmMix, DacSumsAndPans) {
         {0xFF, 0, 0xC0, 278, 278},    // (0x7F << 1) + 4 + 5 x 4
         {0x00, 0, 0xC0, -239, -239},  // -256 - 3 + 20
         {0x80, 8, 0xC0, 25, 25},      // ninth bit: 1 + 4 + 20
-        {0xFF, 0, 0x00, 24, 24},      // no pan bit: the side still gets 4
+        {0xFF, 0, 0x00, 24, 24},      // no pan bit: the side still gets the offset of the sign, 4
         {0xFF, 0, 0x80, 278, 24},
-        {0x00, 0, 0x40, 24, -239},
+        {0x00, 0, 0x40, 16, -239},    // and of a negative word -4
+        {0x00, 0, 0x00, 16, 16},
     };
     for (const Case& c : cases) {
         reset();
@@ -70,10 +73,10 @@ TEST(YmMix, DacSumsAndPans) {
             ASSERT_EQ(f.raw[2 * i], raw_of_sum(c.left)) << std::hex << int(c.sample) << " pan " << int(c.pan) << " frame " << i;
             ASSERT_EQ(f.raw[2 * i + 1], raw_of_sum(c.right)) << std::hex << int(c.sample) << " pan " << int(c.pan);
         }
-        // channel 6 keeps running but its output is never computed
+        // channel 6 keeps running, its output computed as the chip does, though the DAC is heard
         EXPECT_NE(s_chip->engine.ch[5].op[0].phase, 0u);
-        EXPECT_EQ(s_chip->engine.ch[5].fb_hist[0], 0);
-        EXPECT_EQ(s_chip->engine.ch[5].fb_hist[1], 0);
+        EXPECT_NE(s_chip->engine.ch[5].fb_hist[0], 0);
+        EXPECT_NE(s_chip->engine.ch[5].fb_hist[1], 0);
     }
     EXPECT_EQ(raw_of_sum(278), 4447);
     EXPECT_EQ(raw_of_sum(-239), -3823);
@@ -107,7 +110,8 @@ TEST(YmMix, LadderOffsetPerChannelAndSide) {
     const int n = 3000;
     ym2612_advance(n * kYmMasterClocksPerSample);
     const Frames f = drain();
-    int negatives = 0;
+    int negatives = 0, muted_negatives = 0;
+    int32_t late[6][2] = {};   // channels 2, 4 and 6 reach the pins a sample late
     for (int i = 0; i < n; ++i) {
         rig.chip.engine.clock();
         int32_t sl = 0, sr = 0;
@@ -115,6 +119,11 @@ TEST(YmMix, LadderOffsetPerChannelAndSide) {
             int32_t l, r;
             rig.chip.engine.output(c, &l, &r);
             negatives += l < 0;
+            muted_negatives += !rig.chip.engine.ch[c].pan_r && r < 0;
+            if (c & 1) {
+                std::swap(l, late[c][0]);
+                std::swap(r, late[c][1]);
+            }
             sl += ladder(l);
             sr += ladder(r);
         }
@@ -122,6 +131,7 @@ TEST(YmMix, LadderOffsetPerChannelAndSide) {
         ASSERT_EQ(f.raw[2 * i + 1], raw_of_sum(sr)) << i;
     }
     EXPECT_GT(negatives, n);   // both signs exercised
+    EXPECT_GT(muted_negatives, n / 4);   // and the sign's offset on a side a channel is not panned to
 }
 
 TEST(YmRing, RenderPairTakesWhatIsThere) {
