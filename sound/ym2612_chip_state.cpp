@@ -62,10 +62,6 @@ void Ym2612Chip::save(uint8_t* out) const {
     w.u16(address);
     w.u16(dac_data);
     w.u8(dac_enable);
-    for (const int32_t(&side)[2] : late) {
-        w.u16(static_cast<uint16_t>(side[0]));
-        w.u16(static_cast<uint16_t>(side[1]));
-    }
     const FmEngine& e = engine;
     std::memcpy(w.p, e.regs, sizeof e.regs);
     w.p += sizeof e.regs;
@@ -90,6 +86,10 @@ void Ym2612Chip::save(uint8_t* out) const {
             w.u8(op.ssg_toggle);
         }
     }
+    for (const int32_t(&side)[2] : late) {
+        w.u16(static_cast<uint16_t>(side[0]));
+        w.u16(static_cast<uint16_t>(side[1]));
+    }
 }
 
 bool Ym2612Chip::restore(const uint8_t* in, size_t len) {
@@ -99,11 +99,6 @@ bool Ym2612Chip::restore(const uint8_t* in, size_t len) {
     const uint16_t addr = static_cast<uint16_t>(r.u16(0x1FF));
     const uint16_t dac = static_cast<uint16_t>(r.u16(0x1FF));
     const uint8_t dac_on = static_cast<uint8_t>(r.u8(1));
-    int32_t held[3][2];
-    for (int32_t(&side)[2] : held) {
-        side[0] = r.s16(kChanOutMin, kChanOutMax);
-        side[1] = r.s16(kChanOutMin, kChanOutMax);
-    }
     FmEngine e = engine;
     std::memcpy(e.regs, r.p, sizeof e.regs);
     r.p += sizeof e.regs;
@@ -127,6 +122,11 @@ bool Ym2612Chip::restore(const uint8_t* in, size_t len) {
             op.key_req = static_cast<uint8_t>(r.u8(1));
             op.ssg_toggle = static_cast<uint8_t>(r.u8(1));
         }
+    }
+    int32_t held[3][2];
+    for (int32_t(&side)[2] : held) {
+        side[0] = r.s16(kChanOutMin, kChanOutMax);
+        side[1] = r.s16(kChanOutMin, kChanOutMax);
     }
     if (!r.ok || r.p != in + kStateSize) return false;
     e.rebuild_derived();

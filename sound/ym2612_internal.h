@@ -40,7 +40,6 @@ inline int32_t ym_ladder(int32_t v) {
     return v < 0 ? v + kYmLadderNeg : v + kYmLadderPos;
 }
 
-
 // A channel's output and the DAC word are 9-bit signed, so a ladder sum of six sources stays
 // within +-kYmLadderSumMax, and the filter's input within +-kYmFilterInMax.
 constexpr int32_t kYmLadderSumMax = kFmChannels * (255 + kYmLadderPos);

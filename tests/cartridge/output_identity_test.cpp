@@ -45,11 +45,11 @@ constexpr SceneFold kScenes[] = {
     {"show again", 1324, 1451, 0xF1A72D7F6F478506ull},
 };
 constexpr uint32_t kFrames = 1450;
-constexpr const char* kStateHash = "697F4028902B9EC2";
-constexpr const char* kAudioStateHash = "73FD715D2E8DE92B";
+constexpr const char* kStateHash = "0436CE863DAA8880";
+constexpr const char* kAudioStateHash = "A09BE0C1E5807E25";
 constexpr uint64_t kPngFold = 0x80AB88AF0DAF1CA2ull;   // frames 0, 10, ... 1450 at 640x448, in capture order
-constexpr uint64_t kWavHash = 0xC0E2EE4EB4151EAAull;
-constexpr uint64_t kReplayHashLines = 0x441EAC5CA022E688ull;  // the feedback replay's "H" lines, each with its newline
+constexpr uint64_t kWavHash = 0x9DF16D72DCC8D61Eull;
+constexpr uint64_t kReplayHashLines = 0xB4DA8B1C7B1C68E6ull;  // the feedback replay's "H" lines, each with its newline
 
 // The renderer's, the routines' and the Z80 run loop's shortcuts on (the default) and off.
 struct PathCase {

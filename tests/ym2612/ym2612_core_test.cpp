@@ -349,8 +349,9 @@ TEST(FmStateBlob, BadBlobsAreRefusedAndLeaveTheChipUntouched) {
         size_t offset;   // byte to change; SIZE_MAX: shorten
         uint8_t value;
     };
-    const size_t ch0 = 545;   // first channel record: feedback history, operator 2's output, key pipe
-    const size_t op0 = 555;   // its first operator record: phase, att, state, keys, SSG flags
+    const size_t ch0 = 533;   // first channel record: feedback history, operator 2's output, key pipe
+    const size_t op0 = 543;   // its first operator record: phase, att, state, keys, SSG flags
+    const size_t late = 833;  // the late channels' outputs, after the six channel records
     const Bad bads[] = {
         {"short", SIZE_MAX, 0},
         {"magic", 0, 0x00},
@@ -358,15 +359,15 @@ TEST(FmStateBlob, BadBlobsAreRefusedAndLeaveTheChipUntouched) {
         {"version of the blob without the late channels", 4, 0x03},
         {"address above 9 bits", 9, 0x02},
         {"dac enable", 12, 2},
-        {"late channel output above 9 bits", 14, 0x01},
-        {"late channel output below 9 bits", 24, 0xFE},
-        {"LFO step", 539, 0x80},
-        {"LFO sub-step past the longest step", 540, 109},
-        {"LFO sub-step before the held divider", 540, 0xFC},
-        {"key pipe count", 544, 7},
+        {"LFO step", 527, 0x80},
+        {"LFO sub-step past the longest step", 528, 109},
+        {"LFO sub-step before the held divider", 528, 0xFC},
+        {"key pipe count", 532, 7},
+        {"late channel output above 9 bits", late + 1, 0x01},
+        {"late channel output below 9 bits", late + 11, 0xFE},
         {"operator 2 output above 14 bits", ch0 + 5, 0x20},
         {"key pipe above six stages", ch0 + 9, 0x01},
-        {"envelope sub-step", 543, 3},
+        {"envelope sub-step", 531, 3},
         {"phase above 20 bits", op0 + 2, 0x10},
         {"attenuation above 10 bits", op0 + 5, 0x04},
         {"envelope state", op0 + 6, 4},

@@ -101,7 +101,7 @@ TEST(YmSaveBlock, RefusedBlocksChangeNothing) {
         {"accumulator 1008", kAccumAt, 1008, kBlockSize},
         {"mask 128", kMaskAt, 128, kBlockSize},
         {"chip blob magic", kBlobAt, 0, kBlockSize},
-        {"chip attenuation out of range", kBlobAt + 553, 0x0400, kBlockSize},
+        {"chip attenuation out of range", kBlobAt + 541, 0x0400, kBlockSize},
         {"filter input above the mix's range", kLpfAt, kYmFilterInMax + 1, kBlockSize},
         {"filter output above 16 bits", kLpfAt + 12, 32768, kBlockSize},
         {"masked filter input below the mix's range", kMaskAt + 8, static_cast<uint32_t>(-kYmFilterInMax - 1),
