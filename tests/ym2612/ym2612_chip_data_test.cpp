@@ -116,6 +116,34 @@ std::vector<int16_t> run(const Scenario& s, bool blocks) {
     return got;
 }
 
+// Per channel the samples that differ and the first of them (a share rounded to 100.00% would hide a
+// single one), and the first mismatch of all: the earliest sample, the lowest channel there.
+struct Comparison {
+    std::string counts;
+    uint32_t sample = 0;
+    int channel = -1;   // -1: every channel equal
+};
+
+Comparison compare(const std::vector<int16_t>& want, const std::vector<int16_t>& got, uint32_t samples) {
+    Comparison r;
+    r.sample = samples;
+    for (int c = 0; c < kFmChannels; ++c) {
+        uint32_t differ = 0, first = 0;
+        for (uint32_t i = 0; i < samples; ++i) {
+            const size_t k = static_cast<size_t>(i) * kFmChannels + c;
+            if (got[k] != want[k] && differ++ == 0) first = i;
+        }
+        char part[64];
+        if (differ)
+            std::snprintf(part, sizeof part, " ch%d %u differ from sample %u", c, differ, first);
+        else
+            std::snprintf(part, sizeof part, " ch%d equal", c);
+        r.counts += part;
+        if (differ && first < r.sample) r.sample = first, r.channel = c;
+    }
+    return r;
+}
+
 class ChipData : public testing::TestWithParam<const char*> {};
 
 TEST_P(ChipData, EveryChannelEqualsTheChipInEverySample) {
@@ -127,34 +155,31 @@ TEST_P(ChipData, EveryChannelEqualsTheChipInEverySample) {
     ASSERT_TRUE(load(dir, name, &s, &why)) << name << ": " << why;
     for (bool blocks : {false, true}) {
         const std::vector<int16_t> got = run(s, blocks);
-        // per channel the samples that differ and the first of them: a share rounded to 100.00%
-        // would hide a single one
-        std::string counts;
-        uint32_t first_sample = s.samples;
-        int first_channel = -1;
-        for (int c = 0; c < kFmChannels; ++c) {
-            uint32_t differ = 0, first = 0;
-            for (uint32_t i = 0; i < s.samples; ++i) {
-                const size_t k = static_cast<size_t>(i) * kFmChannels + c;
-                if (got[k] == s.expected[k]) continue;
-                if (differ++ == 0) first = i;
-            }
-            char part[64];
-            if (differ)
-                std::snprintf(part, sizeof part, " ch%d %u differ from sample %u", c, differ, first);
-            else
-                std::snprintf(part, sizeof part, " ch%d equal", c);
-            counts += part;
-            if (differ && first < first_sample) first_sample = first, first_channel = c;   // a tie keeps the lower channel
-        }
-        std::printf("%s (%s):%s\n", name.c_str(), blocks ? "blocks" : "samples", counts.c_str());
-        if (first_channel >= 0) {
-            const size_t k = static_cast<size_t>(first_sample) * kFmChannels + first_channel;
-            ADD_FAILURE() << name << (blocks ? " (block renderer)" : "") << ": first mismatch at sample "
-                          << first_sample << ", channel " << first_channel << ": expected " << s.expected[k]
-                          << ", got " << got[k];
+        const Comparison cmp = compare(s.expected, got, s.samples);
+        std::printf("%s (%s):%s\n", name.c_str(), blocks ? "blocks" : "samples", cmp.counts.c_str());
+        if (cmp.channel >= 0) {
+            const size_t k = static_cast<size_t>(cmp.sample) * kFmChannels + cmp.channel;
+            ADD_FAILURE() << name << (blocks ? " (block renderer)" : "") << ": first mismatch at sample " << cmp.sample
+                          << ", channel " << cmp.channel << ": expected " << s.expected[k] << ", got " << got[k];
         }
     }
+}
+
+// The report names the earliest differing sample and, of the channels differing there, the lowest,
+// however many samples each channel differs in.
+TEST(ChipDataReport, FirstMismatchNamesItsSampleAndChannel) {
+    const uint32_t n = 40;
+    std::vector<int16_t> want(n * kFmChannels, 7);
+    std::vector<int16_t> got = want;
+    for (uint32_t i = 30; i < n; ++i) got[i * kFmChannels + 0] = 1;   // channel 0: ten late samples
+    got[12 * kFmChannels + 4] = 2;                                    // channel 4: one early sample
+    got[12 * kFmChannels + 5] = 2;                                    // channel 5: the same sample
+    const Comparison c = compare(want, got, n);
+    EXPECT_EQ(c.sample, 12u);
+    EXPECT_EQ(c.channel, 4);
+    EXPECT_EQ(c.counts,
+              " ch0 10 differ from sample 30 ch1 equal ch2 equal ch3 equal ch4 1 differ from sample 12 ch5 1 differ from sample 12");
+    EXPECT_EQ(compare(want, want, n).channel, -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ChipData, testing::ValuesIn(kScenarios),
