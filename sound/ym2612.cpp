@@ -33,34 +33,31 @@ constexpr std::array<int16_t, 2 * kYmLadderSumMax + 1> make_filter_in() {
 constexpr auto kFilterIn = make_filter_in();
 static_assert(kFilterIn[0] == -kYmFilterInMax && kFilterIn[2 * kYmLadderSumMax] == kYmFilterInMax);
 
-// Adds one channel's ladder values to a block of sums, left and right: channel k of lr on every
-// sample (0 outside live), or, late, its value of the sample before, held before the first.
-void ladder_channel(const FmFrame* lr, size_t n, int k, bool live, bool late, const int32_t* held, int32_t (*sum)[2]) {
-    size_t i = 0;
-    if (late) {
-        sum[0][0] += ym_ladder(held[0]);
-        sum[0][1] += ym_ladder(held[1]);
-        i = 1;
-    }
-    if (!live) {
-        for (; i < n; ++i) {
-            sum[i][0] += kYmLadderPos;
-            sum[i][1] += kYmLadderPos;
+// Adds a live channel's ladder values to a block of sums, left and right: channel k of lr on every
+// sample, or, late, its value of the sample before, held before the first.
+void ladder_channel(const FmFrame* lr, size_t n, int k, bool late, const int32_t* held, int32_t (*sum)[2]) {
+    if (!late) {
+        for (size_t i = 0; i < n; ++i) {
+            sum[i][0] += ym_ladder(lr[i][k][0]);
+            sum[i][1] += ym_ladder(lr[i][k][1]);
         }
         return;
     }
-    const size_t back = late ? 1 : 0;
-    for (; i < n; ++i) {
-        sum[i][0] += ym_ladder(lr[i - back][k][0]);
-        sum[i][1] += ym_ladder(lr[i - back][k][1]);
+    sum[0][0] += ym_ladder(held[0]);
+    sum[0][1] += ym_ladder(held[1]);
+    for (size_t i = 1; i < n; ++i) {
+        sum[i][0] += ym_ladder(lr[i - 1][k][0]);
+        sum[i][1] += ym_ladder(lr[i - 1][k][1]);
     }
 }
 
 // Ladder sums of a block as the chip's pins give them (see ym_ladder_mix): of the sources in kept
 // (mask bits), each channel of lr, channels 2, 4 and 6 a sample late, and the DAC in channel 6's
-// place; a source not kept contributes 4 on each side.
+// place; a source not kept contributes 4 on each side, as does a channel outside live once its
+// held value, if late, is out.
 void ladder_block(const FmFrame* lr, size_t n, uint32_t live, uint32_t kept, int32_t (*sum)[2]) {
     int32_t base[2] = {0, 0};
+    int32_t first[2] = {0, 0};   // the first sample's corrections for late channels outside live
     int channels = kFmChannels;
     if (s_chip->dac_enable) {
         channels = kFmChannels - 1;
@@ -69,14 +66,30 @@ void ladder_block(const FmFrame* lr, size_t n, uint32_t live, uint32_t kept, int
         base[0] = ym_ladder(d[0]);
         base[1] = ym_ladder(d[1]);
     }
-    for (int k = 0; k < channels; ++k)
-        if (!((kept >> k) & 1)) base[0] += kYmLadderPos, base[1] += kYmLadderPos;
+    uint32_t sounding = 0;
+    for (int k = 0; k < channels; ++k) {
+        const bool keep = (kept >> k) & 1;
+        if (keep && ((live >> k) & 1)) {
+            sounding |= 1u << k;
+            continue;
+        }
+        base[0] += kYmLadderPos;
+        base[1] += kYmLadderPos;
+        if (keep && (k & 1)) {
+            first[0] += ym_ladder(s_chip->late[k >> 1][0]) - kYmLadderPos;
+            first[1] += ym_ladder(s_chip->late[k >> 1][1]) - kYmLadderPos;
+        }
+    }
     for (size_t i = 0; i < n; ++i) {
         sum[i][0] = base[0];
         sum[i][1] = base[1];
     }
-    for (int k = 0; k < channels; ++k)
-        if ((kept >> k) & 1) ladder_channel(lr, n, k, (live >> k) & 1, k & 1, s_chip->late[k >> 1], sum);
+    sum[0][0] += first[0];
+    sum[0][1] += first[1];
+    for (uint32_t m = sounding; m; m &= m - 1) {
+        const int k = __builtin_ctz(m);
+        ladder_channel(lr, n, k, k & 1, s_chip->late[k >> 1], sum);
+    }
 }
 
 // Channels 2, 4 and 6 of the block's last sample, for the pins of the next.
