@@ -60,11 +60,12 @@ std::string header_fault(FILE* f, uint32_t rom_crc, uint32_t rom_size) {
     auto next = [&](int n) -> std::string {
         const int r = replay_read_line(f, line, sizeof line);
         if (r == 0) return "line " + std::to_string(n) + ": missing (report cut short)";
+        if (r == kReplayLineCut) return "line " + std::to_string(n) + ": " + kReplayCutLine;
         if (r < 0) return "line " + std::to_string(n) + ": not a text line";
         return "";
     };
-    uint64_t v = 0, crc = 0, size = 0, sram = 0;
-    uint32_t build = 0;
+    uint64_t v = 0, size = 0, sram = 0;
+    uint32_t build = 0, crc = 0;
     if (std::string e = next(1); !e.empty()) return e;
     ReplayFields l1(line);
     if (!l1.word("VUZAREZODAZIV") || !l1.dec(&v, UINT32_MAX) || !l1.end() || v != 1)
@@ -77,7 +78,7 @@ std::string header_fault(FILE* f, uint32_t rom_crc, uint32_t rom_size) {
                hex8(genesis_build_exe_fingerprint()) + ")";
     if (std::string e = next(3); !e.empty()) return e;
     ReplayFields l3(line);
-    if (!l3.word("ROM") || !l3.hex(&crc, UINT32_MAX) || !l3.dec(&size, UINT32_MAX) || !l3.end())
+    if (!l3.word("ROM") || !l3.hex8(&crc) || !l3.dec(&size, UINT32_MAX) || !l3.end())
         return "line 3: damaged ROM line";
     if (crc != rom_crc || size != rom_size) return "line 3: recorded with another game image (" + hex8(crc) + ")";
     if (std::string e = next(4); !e.empty()) return e;

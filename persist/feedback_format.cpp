@@ -20,7 +20,7 @@ int replay_read_line(FILE* f, char* buf, size_t cap) {
     }
     if (std::ferror(f)) return -1;
     buf[n] = '\0';
-    return n ? 1 : 0;
+    return n ? kReplayLineCut : 0;
 }
 
 namespace {
@@ -95,8 +95,8 @@ bool ReplayFields::end() const {
 
 bool replay_read_header(FILE* text, ReplayHeader* out) {
     char line[kReplayHeaderLine];
-    uint64_t v = 0, crc = 0, size = 0, sram = 0;
-    uint32_t build = 0;
+    uint64_t v = 0, size = 0, sram = 0;
+    uint32_t build = 0, crc = 0;
     if (replay_read_line(text, line, sizeof line) != 1) return false;
     ReplayFields l1(line);
     if (!l1.word("VUZAREZODAZIV") || !l1.dec(&v, UINT32_MAX) || !l1.end()) return false;
@@ -106,7 +106,7 @@ bool replay_read_header(FILE* text, ReplayHeader* out) {
     if (!l2.word("BUILD") || !l2.hex8(&build)) return false;
     if (replay_read_line(text, line, sizeof line) != 1) return false;
     ReplayFields l3(line);
-    if (!l3.word("ROM") || !l3.hex(&crc, UINT32_MAX) || !l3.dec(&size, SIZE_MAX) || !l3.end()) return false;
+    if (!l3.word("ROM") || !l3.hex8(&crc) || !l3.dec(&size, SIZE_MAX) || !l3.end()) return false;
     if (replay_read_line(text, line, sizeof line) != 1) return false;
     ReplayFields l4(line);
     if (!l4.word("SRAM") || !l4.dec(&sram, UINT32_MAX) || !l4.end()) return false;
@@ -118,12 +118,14 @@ int replay_read_snapshot(FILE* text, FILE* blobs, uint8_t** bytes, size_t* size)
     *bytes = nullptr;
     *size = 0;
     char line[kReplayHashLine];
-    uint64_t off = 0, n = 0, fnv = 0;
+    uint64_t off = 0, n = 0;
     const int got = replay_read_line(text, line, sizeof line);
     if (got == 0) return kSnapshotNoLine;
+    if (got == kReplayLineCut) return kSnapshotCutLine;
     if (got != 1) return kSnapshotBadLine;
     ReplayFields f(line);
-    if (!f.word("S") || !f.dec(&off, kReplayBlobsMax) || !f.dec(&n, kReplayBlobMax) || !f.hex(&fnv, UINT32_MAX) ||
+    uint32_t fnv = 0;
+    if (!f.word("S") || !f.dec(&off, kReplayBlobsMax) || !f.dec(&n, kReplayBlobMax) || !f.hex8(&fnv) ||
         !f.end() || off + n > kReplayBlobsMax || !blobs)
         return kSnapshotBadLine;
     struct stat st{};
@@ -132,7 +134,7 @@ int replay_read_snapshot(FILE* text, FILE* blobs, uint8_t** bytes, size_t* size)
     uint8_t* data = n ? static_cast<uint8_t*>(std::malloc(n)) : nullptr;
     if (n && !data) return kSnapshotBadLine;
     const bool ok = std::fseek(blobs, static_cast<long>(off), SEEK_SET) == 0 &&
-                    std::fread(data, 1, n, blobs) == n && genesis_fnv1a32(data, n) == static_cast<uint32_t>(fnv);
+                    std::fread(data, 1, n, blobs) == n && genesis_fnv1a32(data, n) == fnv;
     if (!ok) {
         std::free(data);
         return kSnapshotDamaged;
@@ -146,6 +148,7 @@ const char* replay_boot_fault(int kind, bool* in_sidecar) {
     *in_sidecar = kind == kSnapshotPastEnd || kind == kSnapshotDamaged;
     switch (kind) {
     case kSnapshotNoLine: return "line 5: incomplete report: it ends after its header";
+    case kSnapshotCutLine: return "line 5: incomplete report: it ends inside this line";
     case kSnapshotPastEnd: return "cut short: the start-up battery RAM of line 5 lies past its end";
     case kSnapshotDamaged: return "damaged: the start-up battery RAM does not match its checksum on line 5";
     default: return "line 5: invalid startup SRAM attachment";

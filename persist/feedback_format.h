@@ -15,7 +15,9 @@ constexpr uint64_t kReplayBlobsMax = 32ull << 20;   // all blobs of a report
 constexpr uint64_t kReplayTextMax = 64ull << 20;
 
 // 1 a line (its line feed, and a carriage return before it, removed), 0 end of file, -1 a read
-// error or a line longer than cap - 2.
+// error or a line longer than cap - 2, kReplayLineCut text after the last line feed: the recorder
+// ends every line with one, so the file was cut inside that line (its text is in buf all the same).
+constexpr int kReplayLineCut = -2;
 int replay_read_line(FILE* f, char* buf, size_t cap);
 
 // Fields of one line, taken from the front.
@@ -49,6 +51,7 @@ enum ReplaySnapshotKind {
     kSnapshotPastEnd = -1,                  // the blob lies past the end of the blob file
     kSnapshotDamaged = -2,                  // the blob does not match its checksum, or cannot be read
     kSnapshotNoLine = -3,                   // the report ends where the "S" line should be
+    kSnapshotCutLine = -4,                  // the report ends inside the "S" line
 };
 
 // The next line must be "S offset size fnv32"; the blob is read from `blobs`, checked and returned in
@@ -58,5 +61,7 @@ int replay_read_snapshot(FILE* text, FILE* blobs, uint8_t** bytes, size_t* size)
 // Why the start-up battery RAM behind line 5 could not be taken (kind not kSnapshotRead), and
 // whether the fault lies in the ".sav" sidecar rather than the report.
 const char* replay_boot_fault(int kind, bool* in_sidecar);
+// A line the report ends inside, cut short (a full disk, a truncated copy or upload).
+constexpr const char* kReplayCutLine = "incomplete report: it ends inside this line";
 // The line that a recording stopped short of its end leaves as its last: "X <reason>".
 constexpr const char* kReplayStopMark = "X ";

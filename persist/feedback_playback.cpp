@@ -39,7 +39,7 @@ bool size_at_most(FILE* f, uint64_t limit) {
 bool tick_follows(FILE* f) {
     char line[kReplayEventLine];
     for (int r; (r = replay_read_line(f, line, sizeof line)) != 0;)
-        if (r < 0 || (line[0] == 'H' && line[1] == ' ')) return true;
+        if (r == -1 || (line[0] == 'H' && line[1] == ' ')) return true;
     return false;
 }
 
@@ -52,7 +52,8 @@ bool read_history(long start) {
         s_fr.line = at;
         return false;
     };
-    for (int r; (r = (++at, replay_read_line(s_fr.stream, line, sizeof line))) != 0;) {
+    // A line the report ends inside is the player's to name when it gets there.
+    for (int r; (r = (++at, replay_read_line(s_fr.stream, line, sizeof line))) != 0 && r != kReplayLineCut;) {
         if (r < 0) return fault();
         ReplayFields f(line);
         uint64_t n = 0;
@@ -68,7 +69,7 @@ bool read_history(long start) {
     }
     if (std::fseek(s_fr.stream, start, SEEK_SET) != 0) return false;
     at = s_fr.line;
-    for (int r; (r = (++at, replay_read_line(s_fr.stream, line, sizeof line))) != 0;) {
+    for (int r; (r = (++at, replay_read_line(s_fr.stream, line, sizeof line))) != 0 && r != kReplayLineCut;) {
         if (r < 0) return fault();
         ReplayFields f(line);
         uint64_t n = 0;
@@ -153,6 +154,7 @@ int load_attachment() {
     ++s_fr.line;
     const int got = replay_read_snapshot(s_fr.stream, s_fr.states, &bytes, &size);
     if (got == kSnapshotDamaged) return stop_in_sidecar(false);
+    if (got == kSnapshotCutLine) return stop(kReplayCutLine);
     // Past the end after the last complete tick: the recording was cut off, not the sidecar.
     if ((got == kSnapshotPastEnd || got == kSnapshotNoLine) && !tick_follows(s_fr.stream)) return stop(kNoEnd);
     if (got == kSnapshotPastEnd) return stop_in_sidecar(true);
@@ -229,6 +231,7 @@ int replay_playback_begin(SimInput* input) {
     for (;;) {
         const int r = next_line(line, sizeof line);
         if (r == 0) return stop(kNoEnd);
+        if (r == kReplayLineCut) return stop(kReplayCutLine);
         if (r < 0) return stop(kBadLine);
         if (const int stopped = stop_if_recording_stopped(line); stopped >= 0) return stopped;
         ReplayFields f(line);
@@ -265,10 +268,15 @@ int replay_playback_begin(SimInput* input) {
 
 void replay_playback_check(const uint32_t hashes[kReplayHashGroups]) {
     char line[kReplayHashLine];
-    uint64_t n = 0, h[kReplayHashGroups] = {};
+    uint64_t n = 0;
+    uint32_t h[kReplayHashGroups] = {};
     const int got = next_line(line, sizeof line);
     if (got == 0) {
         stop("incomplete result after input (possible hang/crash)");
+        return;
+    }
+    if (got == kReplayLineCut) {
+        stop(kReplayCutLine);
         return;
     }
     if (got > 0)
@@ -278,8 +286,9 @@ void replay_playback_check(const uint32_t hashes[kReplayHashGroups]) {
         stop("no hash line after the input");
         return;
     }
+    // Each hash is written with its eight digits: any other width is damage, never a divergence.
     bool ok = f.dec(&n, UINT32_MAX) && n == s_fr.executions;
-    for (int g = 0; ok && g < kReplayHashGroups; ++g) ok = f.hex(&h[g], UINT32_MAX);
+    for (int g = 0; ok && g < kReplayHashGroups; ++g) ok = f.hex8(&h[g]);
     if (!ok || !f.end()) {
         stop("damaged hash line");
         return;
@@ -287,7 +296,7 @@ void replay_playback_check(const uint32_t hashes[kReplayHashGroups]) {
     for (unsigned g = 0; g < kReplayHashGroups; ++g) {
         if (hashes[g] == h[g]) continue;
         std::fprintf(stderr, "[feedback-replay] FIRST DIVERGENCE execution=%u %s actual=%08x expected=%08x\n",
-                     s_fr.executions - 1, k_replay_group_names[g], hashes[g], static_cast<uint32_t>(h[g]));
+                     s_fr.executions - 1, k_replay_group_names[g], hashes[g], h[g]);
         s_fr.diverged = 1;
         replay_fail("checkpoint mismatch");
         return;
