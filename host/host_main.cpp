@@ -105,10 +105,9 @@ int host_main(int argc, char** argv) {
     if (!opts.replay_diagnostic.empty()) {
         const char* report = opts.replay_diagnostic.c_str();
         if (!genesis_replay_check_report(report, kGameImageCrc32, kGameImageBytes)) return kReplayUnreadableExit;
-        if (!genesis_replay_mods(app_config_video_mods(nullptr, g_settings_path.c_str()), report)) {
-            std::fprintf(stderr, "[feedback-replay] %s.mods.txt: cannot restore recorded mods\n", report);
+        // A choice that cannot be restored is named by the restore itself.
+        if (!genesis_replay_mods(app_config_video_mods(nullptr, g_settings_path.c_str()), report))
             return kReplayUnreadableExit;
-        }
     }
     input_script_reset();
     // A script that cannot be taken whole ends the run here, never a run without it.

@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "diagnostics/build_identity.h"
 #include "generated/game_identity.h"
 #include "mods/mod_provider.h"
 #include "mods/replay_mods.h"
+#include "mods/video_mods.h"
 #include "persist/feedback_format.h"
 #include "persist/feedback_replay.h"
 #include "persist/feedback_state.h"
@@ -89,6 +91,81 @@ int report_matches(const char* replay_path) {
            h.rom_size == kGameImageBytes;
 }
 
+// One recorded choice: its line in ".mods.txt" and its tab-separated fields.
+struct Choice {
+    unsigned line;
+    std::string kind, package, feature, key, value;
+};
+
+// Stops the restore at a line of ".mods.txt", naming the mod and why.
+int refuse(unsigned line, const std::string& why) {
+    replay_fail_in(".mods.txt", ("line " + std::to_string(line) + ": " + why).c_str());
+    return 0;
+}
+
+std::string named(const Choice& c) { return c.package + "/" + c.feature; }
+
+// Why the provider refused, when it says; else the fallback.
+std::string provider_why(const VantorLauncherCModProvider* p, const char* fallback) {
+    const char* e = p && p->last_error ? p->last_error(p->user_data) : nullptr;
+    return e && *e ? e : fallback;
+}
+
+// The whole file into choices before anything is applied: a damaged line changes nothing.
+int read_choices(FILE* f, std::vector<Choice>* out) {
+    char line[kModsLineBytes];
+    unsigned at = 0;
+    for (int r; (r = (++at, replay_read_line(f, line, sizeof line))) != 0;) {
+        if (r == kReplayLineCut) return refuse(at, kReplayCutLine);
+        if (r < 0) return refuse(at, "not a line of text (or longer than " + std::to_string(kModsLineBytes - 2) + " bytes)");
+        if (!std::strcmp(line, "(none)")) continue;
+        char* v[6];
+        const int n = split(line, v);
+        const bool feature = n == 4 && !std::strcmp(v[0], "F") && !std::strcmp(v[3], "1");
+        const bool keyed = n == 5 && (!std::strcmp(v[0], "O") || !std::strcmp(v[0], "P"));
+        if (!feature && !keyed)
+            return refuse(at, "not a recorded mod choice (F, O or P and its tab-separated fields)");
+        out->push_back({at, v[0], v[1], v[2], keyed ? v[3] : "", keyed ? v[4] : ""});
+    }
+    return 1;
+}
+
+// The recorded choices replace the data folder's as one set: every feature off and the state
+// shortcut buttons unbound first, then each choice, checked only against the recorded ones before it.
+int apply(const VantorLauncherCModProvider* p, const std::vector<Choice>& choices) {
+    if (!choices.empty() && (!p || !p->enable))
+        return refuse(choices.front().line, named(choices.front()) + ": no mod catalog to restore it into");
+    if (p && p->features && p->feature_get && p->enable) {
+        const int count = p->features(p->user_data);
+        for (int i = 0; i < count; ++i) {
+            VantorLauncherCModFeature feat{};
+            if (!p->feature_get(p->user_data, i, &feat) || !p->enable(p->user_data, feat.package_id, feat.id, 0)) {
+                std::fprintf(stderr, "[feedback-replay] %s.mods.txt: cannot switch off mod %s/%s before the restore\n",
+                             s_fr.path, feat.package_id, feat.id);
+                return 0;
+            }
+        }
+    }
+    app_config_video_mods_unbind_shortcuts();
+    for (const Choice& c : choices) {
+        const char* pkg = c.package.c_str();
+        const char* feat = c.feature.c_str();
+        if (c.kind == "F") {
+            if (!p->enable(p->user_data, pkg, feat, 1))
+                return refuse(c.line, "mod " + named(c) + " cannot be enabled: " +
+                                          provider_why(p, "this build and data folder have no such mod"));
+        } else if (c.kind == "O") {
+            if (!p->set_option || !p->set_option(p->user_data, pkg, feat, c.key.c_str(), c.value.c_str()))
+                return refuse(c.line, "mod " + named(c) + " refused option " + c.key + " = " + c.value + ": " +
+                                          provider_why(p, "no such option or value"));
+        } else if (!p->resource_set || !p->resource_set(p->user_data, pkg, feat, c.key.c_str(), c.value.c_str())) {
+            return refuse(c.line, "mod " + named(c) + " refused file " + c.key + " = " + c.value + ": " +
+                                      provider_why(p, "no such file slot"));
+        }
+    }
+    return 1;
+}
+
 int restore(const VantorLauncherCModProvider* p, const char* replay_path) {
     s_fr.playing = 1;
     s_fr.effective[0] = '\0';
@@ -96,40 +173,19 @@ int restore(const VantorLauncherCModProvider* p, const char* replay_path) {
     if (!replay_copy_text(s_fr.path, sizeof s_fr.path, replay_path)) return 0;
     // A report of another build or ROM applies nothing: the start-up checks after this refuse it.
     const int matches = report_matches(replay_path);
+    if (matches < 0) replay_fail("cannot read the report's header");
     if (matches <= 0) return matches == 0;
     const std::string path = std::string(replay_path) + ".mods.txt";
     std::string why;
     FILE* f = outside_file_stream(path.c_str(), kReplayTextMax, &why);
-    if (!f) return 0;
-    int ok = 1;
-    if (p && p->features && p->feature_get && p->enable) {
-        const int count = p->features(p->user_data);
-        for (int i = 0; ok && i < count; ++i) {
-            VantorLauncherCModFeature feat{};
-            ok = p->feature_get(p->user_data, i, &feat) && p->enable(p->user_data, feat.package_id, feat.id, 0);
-        }
+    if (!f) {
+        std::fprintf(stderr, "[feedback-replay] %s\n", why.c_str());
+        return 0;
     }
-    char line[kModsLineBytes];
-    while (ok && std::fgets(line, sizeof line, f)) {
-        line[std::strcspn(line, "\r\n")] = '\0';
-        if (!std::strcmp(line, "(none)")) continue;
-        char* v[6];
-        const int n = split(line, v);
-        if (!p || n < 4 || n > 5) {
-            ok = 0;
-        } else if (!std::strcmp(v[0], "F") && n == 4 && !std::strcmp(v[3], "1")) {
-            ok = p->enable && p->enable(p->user_data, v[1], v[2], 1);
-        } else if (!std::strcmp(v[0], "O") && n == 5) {
-            ok = p->set_option && p->set_option(p->user_data, v[1], v[2], v[3], v[4]);
-        } else if (!std::strcmp(v[0], "P") && n == 5) {
-            ok = p->resource_set && p->resource_set(p->user_data, v[1], v[2], v[3], v[4]);
-        } else {
-            ok = 0;
-        }
-    }
-    if (std::ferror(f)) ok = 0;
+    std::vector<Choice> choices;
+    const int read = read_choices(f, &choices);
     std::fclose(f);
-    return ok;
+    return read && apply(p, choices);
 }
 
 } // namespace

@@ -447,3 +447,8 @@ void app_config_apply_video(const HostVideoHooks* hooks) {
     if (hooks->set_aspect)
         hooks->set_aspect(g_app_config.custom_widescreen ? aspect_name(g_app_config.custom_aspect) : "off");
 }
+
+void app_config_video_mods_unbind_shortcuts() {
+    StateShortcuts& s = g_input_map.states;
+    s.save = s.load = s.rewind = kShortcutNone;
+}

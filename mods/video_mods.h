@@ -21,6 +21,9 @@ struct HostVideoHooks {
 // is layered in front when it has packages or a catalog error.
 const VantorLauncherCModProvider* app_config_video_mods(const HostVideoHooks* hooks, const char* settings_path);
 void app_config_apply_video(const HostVideoHooks* hooks); // rate and aspect to the host's renderer
+// Before a replay's recorded choices are applied: the state shortcut buttons unbound, so the recorded
+// buttons are checked against one another only, never against the data folder's.
+void app_config_video_mods_unbind_shortcuts();
 
 // How the preloaded catalog is put in front of the built-in one; tests replace it.
 extern const VantorLauncherCModProvider* (*g_video_mods_layer)(const VantorLauncherCModProvider* base);

@@ -15,6 +15,7 @@
 #include "host/sim_step.h"
 #include "launcher/services.h"
 #include "mods/replay_mods.h"
+#include "mods/video_mods.h"
 #include "persist/feedback_format.h"
 #include "persist/feedback_replay.h"
 #include "persist/rb_state.h"
@@ -298,6 +299,63 @@ TEST_F(FeedbackRecorder, RecordedModsRestoredAfterTheHeaderCheck) {
     test_write_file(path, header(0));
     fs::remove(path + ".mods.txt");
     EXPECT_EQ(genesis_replay_mods(&p, path.c_str()), 0);
+}
+
+// The built-in catalog: a recorded set of buttons is restored whatever the folder's settings bind,
+// checked only against itself; a line that cannot be restored names itself, its mod and why.
+TEST_F(FeedbackRecorder, RecordedModsRestoredAsOneSet) {
+    const std::string path = dir + "/r.replay";
+    test_write_file(path, header(0));
+    const std::string shortcuts = "O\tcontroller-shortcuts\tstate-actions\t";
+    const std::string swapped = shortcuts + "save-button\tright-shoulder\n" + shortcuts + "load-button\tleft-shoulder\n" +
+                                shortcuts + "rewind-button\toriginal\n" + shortcuts + "activation\tdirect\n" +
+                                "F\tcontroller-shortcuts\tstate-actions\t1\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* reason;  // after "<path>.mods.txt: "; null: restored
+    } cases[] = {
+        {"swapped shoulders", swapped, nullptr},
+        {"unknown mod", "F\tplaytest-diagnostics\treplay\t1\nF\tno-such\tmod\t1\n",
+         "line 2: mod no-such/mod cannot be enabled: this build and data folder have no such mod"},
+        {"garbage", "F\tplaytest-diagnostics\treplay\t1\nhello world\n",
+         "line 2: not a recorded mod choice (F, O or P and its tab-separated fields)"},
+        {"value it does not take", shortcuts + "save-button\tbogus\n",
+         "line 1: mod controller-shortcuts/state-actions refused option save-button = bogus: no such option or value"},
+        {"two actions on one button", shortcuts + "save-button\tsouth\n" + shortcuts + "load-button\tsouth\n",
+         "line 2: mod controller-shortcuts/state-actions refused option load-button = south: That button already "
+         "has a state shortcut. Unbind it there first."},
+        {"cut inside its last line", swapped.substr(0, swapped.size() - 3),
+         "line 5: incomplete report: it ends inside this line"},
+    };
+    // Folder settings the recorded buttons collide with: save on the right shoulder's neighbour,
+    // load and rewind on the shoulders the recording moves save and load to.
+    const struct {
+        int32_t save, load, rewind;
+    } folders[] = {{kShortcutOriginal, kShortcutOriginal, kShortcutOriginal},
+                   {app_config_shortcut_id("north"), app_config_shortcut_id("right-shoulder"),
+                    app_config_shortcut_id("left-shoulder")}};
+    for (const auto& folder : folders) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            genesis_replay_reset();
+            app_config_defaults();
+            g_input_map.states = {1, folder.save, folder.load, folder.rewind, 0};
+            test_write_file(path + ".mods.txt", c.text);
+            testing::internal::CaptureStderr();
+            const int restored = genesis_replay_mods(app_config_video_mods(nullptr, ""), path.c_str());
+            const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(restored, c.reason ? 0 : 1) << err;
+            if (c.reason) {
+                EXPECT_EQ(err, "[feedback-replay] " + path + ".mods.txt: " + c.reason + "\n");
+                continue;
+            }
+            EXPECT_EQ(g_input_map.states.save, app_config_shortcut_id("right-shoulder"));
+            EXPECT_EQ(g_input_map.states.load, app_config_shortcut_id("left-shoulder"));
+            EXPECT_EQ(g_input_map.states.rewind, kShortcutOriginal);
+            EXPECT_EQ(g_input_map.states.enabled, 1);
+        }
+    }
 }
 
 TEST(FeedbackFormat, HeaderLines) {
