@@ -413,6 +413,20 @@ int remove_stale_below(const std::string& folder, int depth, int* budget) {
 
 }  // namespace
 
+int vantor_atomic_file_target(const char* path, char* out, size_t cap) {
+    std::string target;
+    if (!path || !*path || !final_path_for(path, kModeReplace, &target)) {
+        set_error(path ? path : "", errno ? errno : ENOENT);
+        return 0;
+    }
+    if (target.size() >= cap) {
+        set_error(path, ENAMETOOLONG);
+        return 0;
+    }
+    std::memcpy(out, target.c_str(), target.size() + 1);
+    return 1;
+}
+
 int vantor_atomic_file_remove_stale(const char* path) {
     std::string final_path;
     if (!path || !*path || !final_path_for(path, kModeReplace, &final_path)) return 0;

@@ -52,6 +52,11 @@ int vantor_output_close(std::FILE* stream, const char* path);
 // file system), 0 failed.
 int vantor_atomic_file_sync_folder(const char* path);
 
+// The file a replace of path writes: path made absolute, or the file its symlinks lead to, into out
+// (cap bytes). 0 for a link loop, a link that cannot be read or a name that does not fit, with the
+// line kept for vantor_atomic_file_why.
+int vantor_atomic_file_target(const char* path, char* out, size_t cap);
+
 int vantor_atomic_file_remove_stale(const char* path); // removes temporaries of path left by dead processes; count
 // The same for every file in folder and in its real subfolders down to depth levels; count removed.
 int vantor_atomic_file_remove_stale_in(const char* folder, int depth);

@@ -169,6 +169,14 @@ bool vantor_replay_remove(VantorReplay* r, const char* path) {
 
 bool vantor_replay_end(VantorReplay* r) { return writable(r) && queued(r, r->writer->end()); }
 
+void vantor_replay_hold(VantorReplay* r) {
+    if (r) r->writer->hold();
+}
+
+void vantor_replay_release(VantorReplay* r) {
+    if (r) r->writer->release();
+}
+
 const char* vantor_replay_error(const VantorReplay* r) {
     if (!r) return nullptr;
     if (r->message) return r->message;

@@ -36,7 +36,10 @@ bool vantor_replay_snapshot(VantorReplay* r, const void* data, uint64_t size); /
 bool vantor_replay_snapshot_raw(VantorReplay* r, const void* data, uint64_t size);
 bool vantor_replay_remove(VantorReplay* r, const char* path);
 bool vantor_replay_end(VantorReplay* r);
+void vantor_replay_hold(VantorReplay* r);    // nothing reaches the disk until release (see ReplayWriter::hold)
+void vantor_replay_release(VantorReplay* r);
 const char* vantor_replay_error(const VantorReplay* r);  // latched text, else the writer's, else null
-const char* vantor_replay_destroy(VantorReplay* r);      // stops the writer; latched or shutdown text, or null
+// Stops the writer; the latched or shutdown text (kept until the next destroy on this thread), or null.
+const char* vantor_replay_destroy(VantorReplay* r);
 
 } // extern "C"

@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "persist/atomic_file.h"
 #include "persist/outside_file.h"
@@ -24,32 +27,64 @@ constexpr int kSuffixCount = sizeof kSuffixes / sizeof kSuffixes[0];
 constexpr const char* kJournalSuffix = ".rotation";
 constexpr char kReplayMagicLine[] = "VUZAREZODAZIV 1\n";
 constexpr int kPhaseDrop = 1, kPhaseOlder = 2, kPhaseCurrent = 3;
+constexpr size_t kMaxMoved = 64u << 20;  // the largest file of a set: a report's text
 
 enum MainKind { kMainMissing, kMainForeign, kMainEmpty, kMainReplay };
 
-// Every name of the three sets, formed once; a name that does not fit fails the rotation.
+// Every name of the three sets, formed once, with the file each stands for: itself, or the file
+// its symlinks lead to (the link stays, the file it names is moved or replaced). A name that does
+// not fit fails the rotation.
 struct SetNames {
     char file[kGenerations][kSuffixCount][kRotationPath];
+    char real[kGenerations][kSuffixCount][kRotationPath];
     char journal[kRotationPath];
-    char folder[kRotationPath];
+    std::string* why;  // the line of the step that failed
 };
 
 bool fits(int n) { return n >= 0 && static_cast<size_t>(n) < kRotationPath; }
+
+bool fail(const SetNames& n, const std::string& line) {
+    *n.why = line;
+    return false;
+}
+
+bool fail_errno(const SetNames& n, const char* what, const char* path) {
+    return fail(n, std::string("cannot ") + what + " " + path + ": " + std::strerror(errno));
+}
 
 bool form_names(const std::string& path, SetNames& n) {
     for (int g = 0; g < kGenerations; ++g)
         for (int s = 0; s < kSuffixCount; ++s) {
             const int w = g ? std::snprintf(n.file[g][s], kRotationPath, "%s.previous-%d%s", path.c_str(), g, kSuffixes[s])
                             : std::snprintf(n.file[g][s], kRotationPath, "%s%s", path.c_str(), kSuffixes[s]);
-            if (!fits(w)) return false;
+            if (!fits(w)) return fail(n, "cannot rotate " + path + ": the name is too long");
+            if (!vantor_atomic_file_target(n.file[g][s], n.real[g][s], kRotationPath))
+                return fail(n, vantor_atomic_file_why());
         }
-    if (!fits(std::snprintf(n.journal, kRotationPath, "%s%s", path.c_str(), kJournalSuffix))) return false;
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    return fits(std::snprintf(n.folder, kRotationPath, "%s", folder.c_str()));
+    if (!fits(std::snprintf(n.journal, kRotationPath, "%s%s", path.c_str(), kJournalSuffix)))
+        return fail(n, "cannot rotate " + path + ": the name is too long");
+    return true;
 }
 
-const char* main_of(const SetNames& n, int g) { return n.file[g][kSuffixCount - 1]; }
+// What stands at a name is a regular file or nothing; anything else (a folder, FIFO, socket,
+// device) is never moved nor removed, and refuses the rotation with its line.
+bool usable(const SetNames& n, const char* name, const char* real) {
+    struct stat st{};
+    if (lstat(real, &st) != 0) return errno == ENOENT || errno == ENOTDIR ? true : fail_errno(n, "look at", name);
+    if (S_ISREG(st.st_mode)) return true;
+    return fail(n, std::string(name) + (S_ISDIR(st.st_mode) ? " is a directory" : " is not a regular file"));
+}
+
+bool survey(const SetNames& n) {
+    for (int g = 0; g < kGenerations; ++g)
+        for (int s = 0; s < kSuffixCount; ++s)
+            if (!usable(n, n.file[g][s], n.real[g][s])) return false;
+    char journal[kRotationPath];
+    if (!vantor_atomic_file_target(n.journal, journal, sizeof journal)) return fail(n, vantor_atomic_file_why());
+    return usable(n, n.journal, journal);
+}
+
+const char* main_of(const SetNames& n, int g) { return n.real[g][kSuffixCount - 1]; }
 
 bool exists(const char* path) {
     struct stat st{};
@@ -98,22 +133,53 @@ int read_journal(const char* path) {
 bool write_journal(const SetNames& n, int phase, ReplayBeginSteps& steps) {
     char text[16];
     const int len = std::snprintf(text, sizeof text, "rotation %d\n", phase);
-    if (!vantor_atomic_file_store(n.journal, text, static_cast<size_t>(len))) return false;
+    if (!vantor_atomic_file_store(n.journal, text, static_cast<size_t>(len))) return fail(n, vantor_atomic_file_why());
     steps.step();
     return true;
 }
 
-// The moves of one phase reach the disk before the journal names the next.
-bool sync_folder(const SetNames& n) {
-    const int fd = ::open(n.folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = fsync(fd) == 0 || errno == EINVAL;
-    ::close(fd);
-    return ok;
+// The moves of one phase reach the disk before the journal names the next: every folder the set's
+// files stand in (one, unless links lead elsewhere).
+bool sync_folders(const SetNames& n) {
+    std::vector<std::string> done;
+    for (int g = 0; g < kGenerations; ++g)
+        for (int s = 0; s < kSuffixCount; ++s) {
+            const std::string real = n.real[g][s];
+            const std::string folder = real.substr(0, real.rfind('/') + 1);
+            if (std::find(done.begin(), done.end(), folder) != done.end()) continue;
+            done.push_back(folder);
+            if (!vantor_atomic_file_sync_folder(n.real[g][s])) return fail_errno(n, "sync the folder of", n.file[g][s]);
+        }
+    return true;
 }
 
-bool remove_file(const char* path, ReplayBeginSteps& steps) {
-    if (::unlink(path) != 0) return errno == ENOENT;
+bool remove_file(const SetNames& n, int g, int s, ReplayBeginSteps& steps) {
+    if (!usable(n, n.file[g][s], n.real[g][s])) return false;
+    if (::unlink(n.real[g][s]) != 0) return errno == ENOENT || fail_errno(n, "remove", n.file[g][s]);
+    steps.step();
+    return true;
+}
+
+// A link's target on another file system cannot be renamed there: it is copied through the store
+// and then removed.
+bool copy_across(const SetNames& n, const char* from, const char* to, const char* name) {
+    std::string body, why;
+    if (!outside_file_read(from, kMaxMoved, &body, &why)) return fail(n, why);
+    if (!vantor_atomic_file_store(to, body.data(), body.size())) return fail(n, vantor_atomic_file_why());
+    return ::unlink(from) == 0 || fail_errno(n, "remove", name);
+}
+
+bool move_file(const SetNames& n, int from, int to, int s, ReplayBeginSteps& steps) {
+    const char* a = n.real[from][s];
+    const char* b = n.real[to][s];
+    struct stat st{};
+    if (lstat(a, &st) != 0) return errno == ENOENT || fail_errno(n, "look at", n.file[from][s]);
+    if (!usable(n, n.file[from][s], a) || !usable(n, n.file[to][s], b)) return false;
+    if (std::rename(a, b) != 0) {
+        if (errno != EXDEV) return fail(n, std::string("cannot move ") + n.file[from][s] + " to " + n.file[to][s] +
+                                               ": " + std::strerror(errno));
+        if (!copy_across(n, a, b, n.file[from][s])) return false;
+    }
     steps.step();
     return true;
 }
@@ -121,15 +187,10 @@ bool remove_file(const char* path, ReplayBeginSteps& steps) {
 // Each phase may run again after a kill: what it already did is found done.
 bool run_phase(const SetNames& n, int phase, ReplayBeginSteps& steps) {
     for (int s = 0; s < kSuffixCount; ++s) {
-        if (phase == kPhaseDrop) {
-            if (!remove_file(n.file[2][s], steps)) return false;
-            continue;
-        }
         const int from = phase == kPhaseOlder ? 1 : 0;
-        if (std::rename(n.file[from][s], n.file[from + 1][s]) == 0) steps.step();
-        else if (errno != ENOENT) return false;
+        if (!(phase == kPhaseDrop ? remove_file(n, 2, s, steps) : move_file(n, from, from + 1, s, steps))) return false;
     }
-    return sync_folder(n);
+    return sync_folders(n);
 }
 
 bool finish(const SetNames& n, int phase, ReplayBeginSteps& steps) {
@@ -137,7 +198,11 @@ bool finish(const SetNames& n, int phase, ReplayBeginSteps& steps) {
         if (p != phase && !write_journal(n, p, steps)) return false;
         if (!run_phase(n, p, steps)) return false;
     }
-    return remove_file(n.journal, steps) && sync_folder(n);
+    char journal[kRotationPath];
+    if (!vantor_atomic_file_target(n.journal, journal, sizeof journal)) return fail(n, vantor_atomic_file_why());
+    if (::unlink(journal) == 0) steps.step();
+    else if (errno != ENOENT) return fail_errno(n, "remove", n.journal);
+    return sync_folders(n);
 }
 
 // A rotation of an earlier build, which kept no journal, cut between its renames: it moved a set's
@@ -149,8 +214,8 @@ int unjournaled_phase(const SetNames& n, const MainKind kind[]) {
         if (kind[g] != kMainReplay || kind[g + 1] != kMainMissing) continue;
         int last_moved = -1, first_left = kSuffixCount;
         for (int s = 0; s + 1 < kSuffixCount; ++s) {
-            if (exists(n.file[g + 1][s])) last_moved = s;
-            if (exists(n.file[g][s]) && first_left == kSuffixCount) first_left = s;
+            if (exists(n.real[g + 1][s])) last_moved = s;
+            if (exists(n.real[g][s]) && first_left == kSuffixCount) first_left = s;
         }
         if (last_moved >= 0 && last_moved < first_left) return g == 1 ? kPhaseOlder : kPhaseCurrent;
     }
@@ -163,27 +228,33 @@ void ReplayBeginSteps::step() {
     if (++done == kill_at) ::kill(::getpid(), SIGKILL);
 }
 
-bool replay_rotate(const std::string& path, ReplayBeginSteps& steps) {
+bool replay_rotate(const std::string& path, ReplayBeginSteps& steps, std::string* why) {
     const auto held = std::make_unique<SetNames>();
     SetNames& n = *held;
-    if (!form_names(path, n)) return false;
+    n.why = why;
+    if (!form_names(path, n) || !survey(n)) return false;
     const int journal = read_journal(n.journal);
-    if (journal == 0) return false;
+    if (journal == 0) return fail(n, std::string(n.journal) + " is not a rotation journal; it is left as it is");
     if (journal > 0 && !finish(n, journal, steps)) return false;
     MainKind kind[kGenerations];
+    const auto look = [&](int g) {
+        kind[g] = main_kind(main_of(n, g));
+        return kind[g] != kMainForeign ||
+               fail(n, std::string(n.file[g][kSuffixCount - 1]) + " is not a feedback replay; it is left as it is");
+    };
     for (int g = kGenerations - 1; g >= 0; --g)
-        if ((kind[g] = main_kind(main_of(n, g))) == kMainForeign) return false;
+        if (!look(g)) return false;
     if (const int phase = unjournaled_phase(n, kind)) {
         if (!write_journal(n, phase, steps) || !finish(n, phase, steps)) return false;
         for (int g = 0; g < kGenerations; ++g)
-            if ((kind[g] = main_kind(main_of(n, g))) == kMainForeign) return false;
+            if (!look(g)) return false;
     }
     // A set that holds nothing goes: sidecars without their main file, and an empty main file (a
     // recording killed before its header was written) with its sidecars.
     for (int g = 0; g < kGenerations; ++g) {
         if (kind[g] == kMainReplay) continue;
         for (int s = 0; s < kSuffixCount; ++s)
-            if (!remove_file(n.file[g][s], steps)) return false;
+            if (!remove_file(n, g, s, steps)) return false;
         kind[g] = kMainMissing;
     }
     if (kind[0] != kMainReplay) return true; // nothing to move aside

@@ -17,8 +17,10 @@ struct ReplayBeginSteps {
 };
 
 // Finishes a journaled rotation, drops sets that hold nothing (an empty main file, sidecars without
-// one), then moves the current set aside when there is one. false: a main file or journal that is not
-// ours, or a step that failed; nothing that is not ours was moved.
-bool replay_rotate(const std::string& path, ReplayBeginSteps& steps);
+// one), then moves the current set aside when there is one. A symlinked name stays a link: the file
+// it names is moved or replaced, as the atomic store does. false with why set: something other than
+// a regular file at one of the names (a folder, FIFO, socket, device, link loop), a main file or
+// journal that is not ours, or a step that failed; nothing that is not ours was moved or removed.
+bool replay_rotate(const std::string& path, ReplayBeginSteps& steps, std::string* why);
 
 } // namespace vantor::diagnostics

@@ -94,6 +94,7 @@ struct ReplayWriter::Impl {
     uint64_t requested = 0;             // size of the last refused reservation
     bool open = false;
     std::atomic<bool> stop{false};
+    std::atomic<bool> held{false};
     bool shut = false;
     std::thread thread;
 
@@ -307,10 +308,9 @@ bool ReplayWriter::Impl::run_begin(uint64_t pos, uint64_t n) {
     if (at != req.size()) return false;
     steps.done = 0;
     text_path = path;
-    if (format == Format::Feedback && !replay_rotate(path, steps)) {
-        std::string why;
-        if (!outside_file_writable(path.c_str(), &why)) note(why);
-        else note("the reports at " + path + " could not be moved aside (one is not ours, or a move failed)");
+    std::string refused;
+    if (format == Format::Feedback && !replay_rotate(path, steps, &refused)) {
+        note(refused);
         return false;
     }
     // The sidecars are on the disk before the main file that names them exists.
@@ -441,6 +441,11 @@ void ReplayWriter::Impl::run() {
         std::this_thread::sleep_for(std::chrono::microseconds(start));
     last_flush = std::chrono::steady_clock::now();
     for (;;) {
+        if (held.load(std::memory_order_acquire)) {
+            if (stop.load(std::memory_order_acquire) && held.load(std::memory_order_acquire)) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
         const uint64_t r = read.load(std::memory_order_relaxed);
         bool ok = true;
         if (r == published.load(std::memory_order_acquire)) {
@@ -596,9 +601,14 @@ bool ReplayWriter::post(std::function<void()> fn, uint64_t byte_cost) {
     return true;
 }
 
+void ReplayWriter::hold() { impl_->held.store(true, std::memory_order_release); }
+
+void ReplayWriter::release() { impl_->held.store(false, std::memory_order_release); }
+
 void ReplayWriter::drain() {
     Impl& m = *impl_;
-    while (!m.shut && m.read.load(std::memory_order_acquire) != m.published.load(std::memory_order_relaxed)) {
+    while (!m.shut && !m.held.load(std::memory_order_acquire) &&
+           m.read.load(std::memory_order_acquire) != m.published.load(std::memory_order_relaxed)) {
         const uint32_t s = m.status.load();
         if (s == 2 || s == 3) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

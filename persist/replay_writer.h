@@ -50,7 +50,11 @@ public:
     bool remove(const std::string& path);                           // a missing file counts as removed
     bool end();
     bool post(std::function<void()> fn, uint64_t byte_cost); // runs on the writer after both files are flushed
-    void drain(); // waits until every queued request ran, or the writer failed
+    void drain(); // waits until every queued request ran, or the writer failed (or holds)
+    // Held, the thread takes out no request until release(); a writer shut down while held writes
+    // nothing, not even its begin's rotation (a run that failed while it was set up keeps nothing).
+    void hold();
+    void release();
 
     int status() const;          // 0 ok, 1 fell behind, 2 invalid write, 3 file write failed
     const char* error() const;   // the text of status(), or null

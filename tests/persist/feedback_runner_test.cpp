@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -180,6 +181,29 @@ TEST_F(FeedbackRunner, ReportLeftEmptyByAKillIsRecordedOver) {
     // The empty report held nothing: only the first of the two runs since was moved aside.
     EXPECT_TRUE(fs::exists(report + ".previous-1.sav"));
     EXPECT_FALSE(fs::exists(report + ".previous-2"));
+}
+
+// A run that ends while it is set up (a --load-state file that is no state, exit status 2) records
+// nothing and moves no recording aside, however often it is tried.
+TEST_F(FeedbackRunner, ARunThatFailsAtSetUpKeepsTheRecordingsBeforeIt) {
+    const std::string data = test_make_temp_dir("setup");
+    const std::string report = data + "/logs/KTB-feedback.replay";
+    for (int run = 0; run < 2; ++run) ASSERT_EQ(run_in(data, {"--turbo", "--max-frames", "3", cart()}).exit_code, 0);
+    ASSERT_TRUE(test_write_file(data + "/notes.txt", "not a state\n"));
+    std::map<std::string, std::string> before;
+    for (const auto& e : fs::directory_iterator(data + "/logs")) before[e.path().string()] = test_read_file(e.path().string());
+    ASSERT_TRUE(before.count(report + ".previous-1"));
+    ASSERT_FALSE(before.count(report + ".previous-2"));
+    for (int run = 0; run < 3; ++run) {
+        const ChildRun r = run_in(data, {"--turbo", "--max-frames", "3", "--load-state", data + "/notes.txt", cart()});
+        EXPECT_EQ(r.exit_code, 2) << r.err;
+        std::map<std::string, std::string> after;
+        for (const auto& e : fs::directory_iterator(data + "/logs")) after[e.path().string()] = test_read_file(e.path().string());
+        EXPECT_EQ(after, before) << "run " << run;
+    }
+    const ChildRun r = play(report);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("[feedback-replay] all 3 recorded executions matched\n"), std::string::npos) << r.err;
 }
 
 TEST_F(FeedbackRunner, RoundTripAndFirstDivergence) {

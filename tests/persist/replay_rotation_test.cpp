@@ -1,14 +1,18 @@
 // Feedback replay rotation cut short: a begin killed (SIGKILL) after each of its steps on disk, an
 // empty or cut report left by a kill, and a rotation an earlier build left half done. The next begin
-// must find every older set whole and record again.
+// must find every older set whole and record again. Names that hold no regular file, and links.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -161,4 +165,105 @@ TEST(ReplayRotation, RotationAnEarlierBuildLeftHalfDoneIsFinished) {
         EXPECT_EQ(set_at(gen_name(path, 1)), "0") << n;
         EXPECT_EQ(set_at(gen_name(path, 2)), "1") << n;
     }
+}
+
+namespace {
+
+// The begin's line when it was refused, or "" when it recorded.
+std::string begin_line(const std::string& path, const std::string& name) {
+    auto w = ReplayWriter::create(ReplayWriter::Format::Feedback);
+    if (!w) return "no writer";
+    w->begin(path, kMagic + name + "\n", {}, {{"config", path + ".config.ini"}, {"mods", path + ".mods.txt"}});
+    w->end();
+    const char* shut = w->shutdown();
+    const char* why = w->failure();
+    return why ? why : shut ? shut : "";
+}
+
+// Every entry of the folder: its kind and, for a regular file, its text.
+std::map<std::string, std::string> folder_state(const std::string& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        struct stat st{};
+        lstat(e.path().c_str(), &st);
+        out[name] = S_ISREG(st.st_mode) ? "file:" + test_read_file(e.path().string())
+                                         : "mode:" + std::to_string(st.st_mode & S_IFMT);
+    }
+    return out;
+}
+
+} // namespace
+
+// Something other than a regular file at any name of the three sets or the journal (a FIFO, a copy of
+// a device node, a folder, a link loop) refuses the rotation with its line; nothing is moved or removed.
+TEST(ReplayRotation, WhatIsNoRegularFileIsLeftWhereItIs) {
+    const bool root = geteuid() == 0;
+    if (!root) std::fprintf(stderr, "not root: the device node copies (mknod) are skipped\n");
+    struct Kind {
+        const char* name;
+        const char* line;  // after the name
+    } kinds[] = {{"fifo", " is not a regular file"},
+                 {"device", " is not a regular file"},
+                 {"folder", " is a directory"},
+                 {"loop", ""}};
+    std::vector<std::string> names;
+    for (int g = 0; g < 3; ++g)
+        for (const char* s : kSuffixes) names.push_back(gen_name("KTB-feedback.replay", g) + s);
+    names.push_back("KTB-feedback.replay.rotation");
+    for (const Kind& k : kinds) {
+        if (!root && std::string(k.name) == "device") continue;
+        for (const std::string& name : names) {
+            SCOPED_TRACE(std::string(k.name) + " at " + name);
+            const std::string dir = test_make_temp_dir("odd");
+            const std::string path = dir + "/KTB-feedback.replay";
+            for (int g = 0; g < 3; ++g) make_set(gen_name(path, g), std::to_string(g));
+            const std::string at = dir + "/" + name;
+            std::filesystem::remove(at);
+            if (std::string(k.name) == "fifo") ASSERT_EQ(mkfifo(at.c_str(), 0600), 0);
+            if (std::string(k.name) == "device") ASSERT_EQ(mknod(at.c_str(), S_IFCHR | 0600, makedev(1, 3)), 0);
+            if (std::string(k.name) == "folder") ASSERT_TRUE(std::filesystem::create_directory(at));
+            if (std::string(k.name) == "loop") ASSERT_EQ(symlink(name.c_str(), at.c_str()), 0);
+            const auto before = folder_state(dir);
+            const std::string line = *k.line ? "replay file write failed: " + at + k.line
+                                             : "replay file write failed: cannot write " + at +
+                                                   ": Too many levels of symbolic links";
+            EXPECT_EQ(begin_line(path, "next"), line);
+            EXPECT_EQ(folder_state(dir), before);
+        }
+    }
+}
+
+// A symlink at any name stays a link: the file it names is rotated (moved, replaced or dropped), in
+// the same file system or in another one (copied there through the store).
+TEST(ReplayRotation, ALinkedNameStaysALink) {
+    std::vector<std::string> elsewhere = {test_make_temp_dir("targets")};
+    struct stat tmp{}, shm{};
+    const std::string shm_dir = "/dev/shm/gridholt-rotation-" + std::to_string(getpid());
+    if (stat("/dev/shm", &shm) == 0 && stat(elsewhere[0].c_str(), &tmp) == 0 && shm.st_dev != tmp.st_dev &&
+        std::filesystem::create_directory(shm_dir))
+        elsewhere.push_back(shm_dir);
+    else
+        std::fprintf(stderr, "no second file system at /dev/shm: links across file systems are not tried\n");
+    for (const std::string& targets : elsewhere)
+        for (int g = 0; g < 3; ++g)
+            for (const char* s : kSuffixes) {
+                const std::string name = gen_name("KTB-feedback.replay", g) + s;
+                SCOPED_TRACE(name + " -> " + targets);
+                const std::string dir = test_make_temp_dir("linked");
+                const std::string path = dir + "/KTB-feedback.replay";
+                for (int k = 0; k < 3; ++k) make_set(gen_name(path, k), std::to_string(k));
+                const std::string at = dir + "/" + name;
+                const std::string target = targets + "/" + std::to_string(getpid()) + "-" + name;
+                std::filesystem::copy_file(at, target);
+                std::filesystem::remove(at);
+                ASSERT_EQ(symlink(target.c_str(), at.c_str()), 0);
+                ASSERT_EQ(begin_line(path, "next"), "");
+                EXPECT_TRUE(std::filesystem::is_symlink(at));
+                EXPECT_EQ(set_at(path), "next");
+                EXPECT_EQ(set_at(gen_name(path, 1)), "0");
+                EXPECT_EQ(set_at(gen_name(path, 2)), "1");
+                std::filesystem::remove(target);
+            }
+    if (elsewhere.size() > 1) std::filesystem::remove_all(shm_dir);
 }

@@ -292,7 +292,10 @@ TEST(ReplayWriter, ForeignFileAtThePathStopsTheBegin) {
         ASSERT_TRUE(w->begin(path, "VUZAREZODAZIV 1\n", {}, {}));
         w->drain();
         EXPECT_EQ(w->status(), 3) << c.text;
+        const std::string kind = std::string(c.file) == ".rotation" ? "a rotation journal" : "a feedback replay";
         EXPECT_STREQ(w->shutdown(), "replay file write failed");
+        EXPECT_EQ(std::string(w->failure()),
+                  "replay file write failed: " + path + c.file + " is not " + kind + "; it is left as it is");
         EXPECT_EQ(test_read_file(path + c.file), c.text);
         EXPECT_EQ(test_read_file(path + ".previous-2"), "VUZAREZODAZIV 1\nold\n"); // nothing moved
     }
