@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -357,6 +358,59 @@ TEST_F(FeedbackRunner, DamagedReportsHaveTheirOwnStatus) {
                                      ? "cannot open " + path + c.where + ": No such file or directory\n"
                                      : path + c.where + ": " + c.reason;
         EXPECT_NE(r.err.find("[feedback-replay] " + line), std::string::npos) << r.err;
+    }
+}
+
+// A report cut anywhere inside its last line or its last hash line (a full disk, a copy or upload cut
+// short) stops there with status 3, never as a divergence; a hash of another width is damage.
+TEST_F(FeedbackRunner, EveryCutOfTheLastLinesIsAnIncompleteReport) {
+    const std::string report = record(5);
+    const Lines lines = split_lines(test_read_file(report));
+    ASSERT_EQ(lines.back(), "E 5");
+    const size_t last_hash = index_of_prefix(lines, "H 5 ");
+    struct Case {
+        std::string name;
+        Lines kept;          // whole lines
+        std::string tail;    // the cut line's first bytes, without a line end
+        std::string reason;  // after "<path>: "
+    };
+    std::vector<Case> cases;
+    const auto cut_inside = [&](size_t line) {
+        const Lines before(lines.begin(), lines.begin() + static_cast<long>(line));
+        for (size_t keep = 1; keep <= lines[line].size(); ++keep)
+            cases.push_back({"line " + std::to_string(line + 1) + " cut after " + std::to_string(keep) + " bytes",
+                             before, lines[line].substr(0, keep),
+                             "line " + std::to_string(line + 1) + ": incomplete report: it ends inside this line\n"});
+    };
+    cut_inside(lines.size() - 1);
+    cut_inside(last_hash);
+    for (const char* hash : {"1234567", "123456789"}) {
+        Lines l = lines;
+        set_field(l[last_hash], 4, hash);
+        cases.push_back({std::string("hash of ") + std::to_string(std::strlen(hash)) + " digits", l, "",
+                         "line " + std::to_string(last_hash + 1) + ": damaged hash line\n"});
+    }
+    // Played eight at a time.
+    for (size_t first = 0; first < cases.size(); first += 8) {
+        std::vector<std::pair<const Case*, std::string>> batch;
+        std::vector<ChildProcess> children;
+        for (size_t i = first; i < cases.size() && i < first + 8; ++i) {
+            const std::string path = edited(report, [](Lines&) {});
+            test_write_file(path, join(cases[i].kept) + cases[i].tail);
+            batch.push_back({&cases[i], path});
+            ChildEnv env;
+            env.set = {{"GENESIS_USER_DIR", test_make_temp_dir("play")}};
+            children.push_back(start_gridholt({"--turbo", "--replay-diagnostic", path, cart()}, env));
+        }
+        for (size_t i = 0; i < batch.size(); ++i) {
+            SCOPED_TRACE(batch[i].first->name);
+            const ChildRun r = finish_gridholt(children[i]);
+            EXPECT_EQ(r.exit_code, 3) << r.err;
+            EXPECT_NE(r.err.find("[feedback-replay] " + batch[i].second + ": " + batch[i].first->reason),
+                      std::string::npos)
+                << r.err;
+            EXPECT_EQ(r.err.find("FIRST DIVERGENCE"), std::string::npos) << r.err;
+        }
     }
 }
 
