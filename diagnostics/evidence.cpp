@@ -150,6 +150,15 @@ void load_one(int row) {
         set_clear(f);
         h = EvidenceHeader{};
     }
+    // Text the writer never wrote is kept aside before the row starts again.
+    if (!f.blocked && h.present && h.damaged) {
+        const std::string kept = row_path(row, ".damaged");
+        if (rename_noreplace(path, kept))
+            std::fprintf(stderr, "[evidence] %s.toml: damaged (neither its header nor an entry can be read); kept it "
+                         "as %s.damaged.toml\n", f.base, f.base);
+        else block_row(row, kept);
+        h = EvidenceHeader{};
+    }
     if (!f.blocked && h.present && h.game[0] && std::strcmp(h.game, s_game) != 0) {
         if (usable_game_id(h.game)) {
             const std::string parked = row_path(row, (std::string(".") + h.game).c_str());

@@ -134,9 +134,11 @@ void read_file(const std::string& path, EvidenceFile& f, EvidenceHeader* h) {
     h->present = 1;
     char line[kReadLine];
     bool in_array = false;
+    bool text = false;
     while (std::fgets(line, sizeof line, in)) {
         trim_right(line);
         const char* s = skip_blanks(line);
+        text = text || *s;
         if (*s == '#') {
             read_header_comment(s, h);
             continue;
@@ -156,6 +158,7 @@ void read_file(const std::string& path, EvidenceFile& f, EvidenceHeader* h) {
         set_insert(f, address, hash ? skip_blanks(hash + 1) : nullptr);
     }
     std::fclose(in);
+    h->damaged = text && !h->game[0] && !h->build_id[0] && f.entries.empty();
 }
 
 int write_file_at(const EvidenceFile& f, const std::string& target, const EvidenceStamp& stamp, const char* last_updated,

@@ -37,6 +37,7 @@ struct EvidenceHeader {
     int present;                            // the file could be opened
     int too_large;                          // above the read limit: not read
     int refused;                            // something other than a regular file: never read nor replaced
+    int damaged;                            // text in which neither the header nor an entry could be read
     char game[kEvidenceIdBytes];
     char build_id[kEvidenceIdBytes];
     unsigned sessions;

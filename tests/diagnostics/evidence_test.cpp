@@ -442,3 +442,27 @@ TEST(EvidenceFiles, KilledWritersLeaveOnlyWholeFiles) {
 }
 
 }  // namespace
+
+// A small file the writer never wrote (garbage, a cut copy) is kept aside under its own name before
+// the row starts again; one already kept is never replaced.
+TEST(EvidenceFiles, ADamagedFileIsKeptAside) {
+    const std::string dir = test_make_temp_dir("damaged");
+    const std::string garbage = std::string("\x7f" "ELF\x02\x01\x01 not evidence\n", 20);
+    test_write_file(dir + "/dispatch_misses.toml", garbage);
+    const ForkResult r = launch(dir, [] {});
+    EXPECT_NE(r.err.find("[evidence] dispatch_misses.toml: damaged (neither its header nor an entry can be read); kept "
+                         "it as dispatch_misses.damaged.toml\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(file_of(dir, "dispatch_misses.damaged.toml"), garbage);
+    EXPECT_TRUE(toml_entries(file_of(dir, "dispatch_misses.toml"), "functions", "extra").empty());
+
+    test_write_file(dir + "/dispatch_misses.toml", "also damaged\n");
+    const ForkResult again = launch(dir, [] {});
+    EXPECT_NE(again.err.find("[evidence] dispatch_misses.toml: cannot move it aside to dispatch_misses.damaged.toml; "
+                             "this run leaves it untouched\n"),
+              std::string::npos)
+        << again.err;
+    EXPECT_EQ(file_of(dir, "dispatch_misses.toml"), "also damaged\n");
+    EXPECT_EQ(file_of(dir, "dispatch_misses.damaged.toml"), garbage);
+}
