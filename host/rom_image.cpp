@@ -43,7 +43,11 @@ int rom_cfg_read(const char* path, char* buf) {
     std::memset(buf, 0, kRomCfgBufferSize);
     std::string why;
     FILE* f = outside_file_stream(path, UINT64_MAX, &why);
-    if (!f) return 0;
+    if (!f) {
+        // No file yet is the usual case; one that cannot be taken is named with its reason.
+        if (!outside_file_absent(errno)) std::fprintf(stderr, "[rom] %s; not read\n", why.c_str());
+        return 0;
+    }
     char line[kRomCfgBufferSize] = {};
     bool read = std::fgets(line, sizeof line, f) != nullptr;
     // A first line that does not fit is no path at all: never use a cut one.

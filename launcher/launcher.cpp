@@ -212,7 +212,7 @@ void launcher_rom_sidecar_write(const LauncherModel* m, const char* dir) {
     const std::string text = std::string(real) + "\n";
     vantor_atomic_file* f = vantor_atomic_file_begin(path.c_str(), text.size());
     if (!f) {
-        std::fprintf(stderr, "[launcher] Could not save %s: %s\n", path.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "[launcher] %s\n", vantor_atomic_file_why());  // the output rule's line
         return;
     }
     // Begun but not published: the old file, if any, is still there.

@@ -76,7 +76,7 @@ void lm_write_sidecar_in_dir(const char* dir, const char* name, const char* cont
     }
     const std::string text = std::string(content) + "\n";
     if (!vantor_atomic_file_store(path.c_str(), text.data(), text.size()))
-        std::fprintf(stderr, "[launcher] Could not save %s: %s\n", path.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "[launcher] %s\n", vantor_atomic_file_why());  // the output rule's line
 }
 
 std::string lm_sidecar_disc_text(const LauncherModel* m) {

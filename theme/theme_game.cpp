@@ -1,9 +1,12 @@
 // theme_game.ini: a game's own colours over the launcher's preset.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "persist/outside_file.h"
+#include "settings/ini_rewrite.h"
 #include "theme/theme.h"
 
 namespace {
@@ -48,10 +51,7 @@ std::string value_of(const std::string& text) {
     return trim(raw.substr(0, end));
 }
 
-bool apply_line(const std::string& line, ThemeOverrides* out) {
-    size_t eq = line.find('=');
-    std::string key = trim(line.substr(0, eq));
-    std::string value = value_of(line.substr(eq + 1));
+bool apply_colour(std::string_view key, const std::string& value, ThemeOverrides* out) {
     for (int i = 0; i < kThemeTokens; ++i) {
         if (key != k_tokens[i].name) continue;
         if (!parse_colour(value, &out->colors[i])) return false;
@@ -63,22 +63,15 @@ bool apply_line(const std::string& line, ThemeOverrides* out) {
 
 }  // namespace
 
+// Lines as every INI file of the program is read; only the [colors] section's keys count.
 void launcher_theme_game_parse(const char* text, size_t length, ThemeOverrides* out) {
-    std::string all(text, length);
     bool in_colors = false;
-    size_t start = 0;
-    while (start <= all.size()) {
-        size_t nl = all.find('\n', start);
-        std::string line = trim(all.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
-        start = nl == std::string::npos ? all.size() + 1 : nl + 1;
-        if (line.empty()) continue;
-        if (line[0] == '[') {
-            in_colors = line == "[colors]";
-            continue;
-        }
-        if (!in_colors || line[0] == ';' || line.find('=') == std::string::npos) continue;
-        if (!apply_line(line, out))
-            std::fprintf(stderr, "vantor-ui: theme_game.ini: skipped \"%.*s\"\n", int(line.size()), line.c_str());
+    for (const SettingsIniLine& l : settings_ini_read(std::string_view(text, length))) {
+        if (l.kind == SettingsIniKind::Header) in_colors = l.name == "colors";
+        if (!in_colors || l.kind != SettingsIniKind::Assign) continue;
+        if (!apply_colour(l.name, value_of(std::string(l.value)), out))
+            std::fprintf(stderr, "vantor-ui: theme_game.ini: skipped \"%.*s = %.*s\"\n", int(l.name.size()), l.name.data(),
+                         int(l.value.size()), l.value.data());
     }
 }
 
@@ -88,7 +81,11 @@ void launcher_theme_game_load_once(const char* assets_dir) {
     std::string path = std::string(assets_dir) + "/theme_game.ini";
     std::string why;
     FILE* f = outside_file_stream(path.c_str(), kMaxBytes, &why);
-    if (!f) return;
+    if (!f) {
+        // No file is the usual case; one that cannot be taken is named with its reason.
+        if (!outside_file_absent(errno)) std::fprintf(stderr, "vantor-ui: %s; the preset's colours stay\n", why.c_str());
+        return;
+    }
     std::string text(kMaxBytes, '\0');
     size_t n = std::fread(text.data(), 1, kMaxBytes, f);
     std::fclose(f);

@@ -1,5 +1,6 @@
 // The ROM-path cache reader, the CRC-32 and the symbol file's place.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 
@@ -37,8 +38,20 @@ TEST(RomCache, FirstLineIsTrimmed) {
         EXPECT_EQ(std::string(buf), c.path ? std::string(c.path) : std::string(599, 'p'));
     }
     char buf[kRomCfgBufferSize];
+    testing::internal::CaptureStderr();
     EXPECT_EQ(rom_cfg_read((dir + "/missing.cfg").c_str(), buf), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "no file yet: nothing to say";
     EXPECT_EQ(buf[0], '\0');
+    // A folder or a FIFO in its place is refused with the checked opener's line.
+    ASSERT_EQ(mkdir((dir + "/folder.cfg").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo((dir + "/fifo.cfg").c_str(), 0600), 0);
+    for (const char* name : {"/folder.cfg", "/fifo.cfg"}) {
+        const std::string p = dir + name;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(rom_cfg_read(p.c_str(), buf), 0);
+        const std::string why = std::string(name) == "/folder.cfg" ? " is a directory" : " is not a regular file";
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "[rom] " + p + why + "; not read\n");
+    }
 }
 
 TEST(RomCrc, MatchesZlib) {

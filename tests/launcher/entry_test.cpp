@@ -213,6 +213,16 @@ TEST(LauncherThemeGame, ReadOncePerProcess) {
     ASSERT_TRUE(test_write_file(dir + "/theme_game.ini", "[colors]\ngood = #102030\n"));
     launcher_theme_game_load_once(dir.c_str());
     EXPECT_EQ(g_game_overrides.mask, 1u << 14);
+    // One that cannot be taken is named with its reason; the preset's colours stay.
+    const std::string folder = test_make_temp_dir("theme_folder");
+    ASSERT_EQ(mkdir((folder + "/theme_game.ini").c_str(), 0700), 0);
+    g_game_overrides_loaded = false;
+    g_game_overrides = ThemeOverrides{};
+    testing::internal::CaptureStderr();
+    launcher_theme_game_load_once(folder.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "vantor-ui: " + folder + "/theme_game.ini is a directory; the preset's colours stay\n");
+    EXPECT_EQ(g_game_overrides.mask, 0u);
 }
 
 TEST(LauncherWindowIni, BothValuesOrTheDefaults) {
@@ -580,7 +590,15 @@ TEST(LauncherRomSidecar, FailedSavesAreNamed) {
     testing::internal::CaptureStderr();
     launcher_rom_sidecar_write(m.get(), missing.c_str());
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "[launcher] Could not save " + missing + "rom.cfg: No such file or directory\n");
+              "[launcher] cannot write " + missing + "rom.cfg: No such file or directory\n");
+    // A FIFO there is refused with the output rule's line, and stays.
+    const std::string fifo_dir = test_make_temp_dir("rom_sidecar_fifo") + "/";
+    ASSERT_EQ(mkfifo((fifo_dir + "rom.cfg").c_str(), 0600), 0);
+    testing::internal::CaptureStderr();
+    launcher_rom_sidecar_write(m.get(), fifo_dir.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[launcher] " + fifo_dir + "rom.cfg is not a regular file\n");
+    struct stat fifo_st{};
+    EXPECT_TRUE(lstat((fifo_dir + "rom.cfg").c_str(), &fifo_st) == 0 && S_ISFIFO(fifo_st.st_mode));
 
     const std::string dir = test_make_temp_dir("rom_sidecar_fail") + "/";
     ASSERT_TRUE(test_write_file(dir + "rom.cfg", "/earlier/choice.bin\n"));
