@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -48,11 +51,25 @@ bool old_settings_temporary(const char* name) {
 // Temporaries of writes killed in earlier runs go before anything is written. The atomic store names
 // each after its process, so only those of processes that are gone are removed; an earlier build's
 // settings temporaries name none and go once they are older than any write could take.
+// The same folder by two names is swept once.
+std::string real_folder(const std::string& dir) {
+    char real[PATH_MAX];
+    return realpath(dir.c_str(), real) ? std::string(real) : dir;
+}
+
 void remove_stale_temporaries() {
     const std::string& base = host_base_dir();
     vantor_atomic_file_remove_stale_in(base.c_str(), kSweepDepth);
-    // Beside the program too (rom.cfg and its neighbours), when the data folder is elsewhere.
-    if (g_exe_dir != base) vantor_atomic_file_remove_stale_in(g_exe_dir.c_str(), 0);
+    // Every other folder the program writes into: beside the program and the current folder (the
+    // launcher's rom.cfg in both).
+    std::vector<std::string> swept = {real_folder(base)};
+    for (const std::string& dir : {g_exe_dir, std::string(".")}) {
+        if (dir.empty()) continue;
+        const std::string real = real_folder(dir);
+        if (std::find(swept.begin(), swept.end(), real) != swept.end()) continue;
+        swept.push_back(real);
+        vantor_atomic_file_remove_stale_in(dir.c_str(), 0);
+    }
     DIR* dir = opendir(base.c_str());
     if (!dir) return;
     const time_t now = std::time(nullptr);

@@ -1,5 +1,5 @@
 // Temporaries of writes killed (SIGKILL) in the middle: the next start of the runner removes those of
-// every file in the data folder and beside the program whose writer is gone, and leaves those of a
+// every file in the data folder, beside the program and in the current folder whose writer is gone, and leaves those of a
 // live writer alone.
 #include <gtest/gtest.h>
 
@@ -77,6 +77,9 @@ TEST(StaleTemporaries, StartUpRemovesThoseOfKilledWritersOnly) {
     const std::string beside = fs::path(test_runner_path()).parent_path().string() + "/rom.cfg.tmp-" +
                                std::to_string(gone) + "-0x1-0";
     ASSERT_TRUE(test_write_file(beside, "killed"));
+    // And the current folder, where the launcher writes rom.cfg as well.
+    const std::string here = fs::current_path().string() + "/rom.cfg.tmp-" + std::to_string(gone) + "-0x2-0";
+    ASSERT_TRUE(test_write_file(here, "killed"));
     ASSERT_EQ(killed.size(), sizeof kFiles / sizeof kFiles[0]);
     const pid_t live = writer_stopped_mid_write(data, "live", true);
     ASSERT_GT(live, 0);
@@ -95,7 +98,9 @@ TEST(StaleTemporaries, StartUpRemovesThoseOfKilledWritersOnly) {
     waitpid(live, nullptr, 0);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_FALSE(fs::exists(beside)) << "the program's own folder is swept as well";
+    EXPECT_FALSE(fs::exists(here)) << "the current folder is swept as well";
     fs::remove(beside);
+    fs::remove(here);
 
     std::vector<std::string> left;
     for (const std::string& t : all)
