@@ -17,13 +17,7 @@ enum class StateSection { none, package, feature, values, resource };
 void apply_state(Runtime& rt, const std::string& text) {
     StateSection section = StateSection::none;
     std::string package, feature, resource;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = trim(cut_comment(std::string_view(text).substr(start, end - start)));
-        start = end + 1;
-        if (line.empty()) continue;
+    for_each_toml_line(text, [&](size_t, const std::string& line) {
         if (line == "[[package]]" || line == "[[feature]]" || line == "[[resource]]") {
             section = line == "[[package]]"   ? StateSection::package
                       : line == "[[feature]]" ? StateSection::feature
@@ -31,14 +25,14 @@ void apply_state(Runtime& rt, const std::string& text) {
             package.clear();
             feature.clear();
             resource.clear();
-            continue;
+            return true;
         }
         if (line == "[feature.values]") {
             section = StateSection::values;
-            continue;
+            return true;
         }
         const size_t eq = line.find('=');
-        if (eq == std::string::npos || section == StateSection::none) continue;
+        if (eq == std::string::npos || section == StateSection::none) return true;
         const std::string key = trim(std::string_view(line).substr(0, eq));
         const std::string value = trim(std::string_view(line).substr(eq + 1));
         std::string s;
@@ -49,9 +43,9 @@ void apply_state(Runtime& rt, const std::string& text) {
                 f.enabled = b;
                 f.enabled_set = true;
             }
-            continue;
+            return true;
         }
-        if (!parse_string(value, s)) continue;
+        if (!parse_string(value, s)) return true;
         switch (section) {
         case StateSection::package:
             if (key == "id") {
@@ -92,7 +86,8 @@ void apply_state(Runtime& rt, const std::string& text) {
             break;
         case StateSection::none: break;
         }
-    }
+        return true;
+    });
 }
 
 bool fail_into(Runtime& rt, std::string* error, std::string text) {

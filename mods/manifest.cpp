@@ -305,6 +305,19 @@ std::string cut_comment(std::string_view line) {
     return std::string(line);
 }
 
+bool for_each_toml_line(std::string_view text, const std::function<bool(size_t number, const std::string& line)>& fn) {
+    size_t number = 0;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string line = trim(cut_comment(text.substr(start, end - start)));
+        start = end + 1;
+        ++number;
+        if (!line.empty() && !fn(number, line)) return false;
+    }
+    return true;
+}
+
 bool parse_string(std::string_view value, std::string& out) {
     const std::string t = trim(value);
     if (t.size() < 2 || t.front() != '"' || t.back() != '"') return false;
@@ -399,25 +412,15 @@ bool read_manifest(const std::filesystem::path& path, Package& package, std::str
     std::string text;
     if (!read_small_file(path, text, error)) return false;
     ManifestReader reader(package, error);
-    size_t line_number = 0;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = trim(cut_comment(std::string_view(text).substr(start, end - start)));
-        start = end + 1;
-        ++line_number;
-        if (line.empty()) continue;
-        if (line.size() > 3 && line.compare(0, 2, "[[") == 0 && line.compare(line.size() - 2, 2, "]]") == 0) {
-            if (!reader.header(trim(std::string_view(line).substr(2, line.size() - 4)))) return false;
-            continue;
-        }
+    const bool read = for_each_toml_line(text, [&](size_t line_number, const std::string& line) {
+        if (line.size() > 3 && line.compare(0, 2, "[[") == 0 && line.compare(line.size() - 2, 2, "]]") == 0)
+            return reader.header(trim(std::string_view(line).substr(2, line.size() - 4)));
         const size_t eq = line.find('=');
         if (eq == std::string::npos) return set_error(error, "invalid manifest line " + std::to_string(line_number));
-        if (!reader.field(trim(std::string_view(line).substr(0, eq)), trim(std::string_view(line).substr(eq + 1)),
-                          line_number))
-            return false;
-    }
+        return reader.field(trim(std::string_view(line).substr(0, eq)), trim(std::string_view(line).substr(eq + 1)),
+                            line_number);
+    });
+    if (!read) return false;
     return reader.close_plugin() && check_package(package, error);
 }
 

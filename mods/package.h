@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,9 @@ bool parse_string(std::string_view value, std::string& out);  // one-line basic 
 bool parse_int(std::string_view value, int64_t& out);         // whole base-10 signed 64-bit number
 bool parse_bool(std::string_view value, bool& out);           // "true" or "false"
 std::string cut_comment(std::string_view line);               // text before a "#" outside a string
+// The one line loop of the mods' TOML subset: each line of text with its comment cut and its blanks
+// trimmed, empty ones left out, with its number counted from 1; false at the first line fn refuses.
+bool for_each_toml_line(std::string_view text, const std::function<bool(size_t number, const std::string& line)>& fn);
 bool newer(std::string_view a, std::string_view b);           // version a is newer than version b
 
 }  // namespace VantorMod
