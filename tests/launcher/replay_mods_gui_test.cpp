@@ -54,7 +54,9 @@ TEST(ReplayModsThroughTheLauncher, ShortcutsSwappedOnTheModsPagePlayBackInAnyFol
     for (const std::string& held : {std::string(), other}) {
         SCOPED_TRACE(held.empty() ? "empty folder" : "other bindings");
         const std::string folder = test_make_temp_dir("play");
-        if (!held.empty()) ASSERT_TRUE(test_write_file(folder + "/settings.ini", held));
+        if (!held.empty()) {
+            ASSERT_TRUE(test_write_file(folder + "/settings.ini", held));
+        }
         const LauncherChildRun r = run_in(folder, {"--turbo", "--replay-diagnostic", report, cartridge()},
                                           {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
         EXPECT_EQ(r.exit_code, 0) << r.err;
