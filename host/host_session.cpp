@@ -13,6 +13,7 @@
 #include "host/script_exit.h"
 #include "host/stop_signals.h"
 #include "host/video_setup.h"
+#include "persist/feedback_replay.h"
 #include "settings/app_config.h"
 #include "sound/audio_device.h"
 
@@ -69,6 +70,7 @@ int host_run_session(std::vector<uint8_t>& image, const std::string& rom_path) {
         end_of_run_abort_teardown();
         return rc;
     }
+    genesis_replay_setup_done();
     const FrameLoopResult r = host_frame_loop(loop_host(opts), opts);
     if (r.script_exit) {
         // The script finished the run's files; the rest (evidence, HD timings, SDL) is the common teardown.

@@ -127,8 +127,8 @@ int record_init(const uint8_t* boot_sram, size_t boot_size, uint32_t rom_crc, ui
         replay_fail("cannot start background writer");
         return 1;
     }
-    // Nothing reaches the disk, the rotation included, before the first tick: a run that fails while
-    // it is set up leaves the recordings before it where they are.
+    // Nothing reaches the disk, the rotation included, before the run is set up: a run that fails
+    // while it is set up leaves the recordings before it where they are.
     vantor_replay_hold(s_fr.writer);
     char header[kHeaderBytes], config[kConfigBytes];
     const int hn = std::snprintf(header, sizeof header, "VUZAREZODAZIV 1\nBUILD %08x %s\nROM %08x %zu\nSRAM %d\n",
@@ -197,11 +197,14 @@ int genesis_replay_init(const char* base_dir, const char* replay_path, uint32_t 
     return record_init(boot_sram, boot_sram_size, rom_crc, rom_size, loaded_at_boot);
 }
 
+void genesis_replay_setup_done() {
+    if (s_fr.writer) vantor_replay_release(s_fr.writer);
+}
+
 int genesis_replay_begin(SimInput* input) {
     if (!s_fr.initialized) return 1;
     if (s_fr.playing) return replay_playback_begin(input);
     if (!recording()) return 1;
-    vantor_replay_release(s_fr.writer);
     if (const char* e = vantor_replay_error(s_fr.writer)) {
         writer_fail(e);
         return 1;

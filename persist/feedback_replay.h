@@ -18,6 +18,9 @@ struct SramReplayHooks;
 // Recording: always 1 (a failure only prints). Playback: 1 when the report was accepted.
 int genesis_replay_init(const char* base_dir, const char* replay_path, uint32_t rom_crc, uint32_t rom_size,
                         const uint8_t* boot_sram, size_t boot_sram_size, int loaded_at_boot);
+// The run is set up: what was recorded so far reaches the disk (the older reports rotated first). A
+// run that ends before this records nothing and rotates nothing.
+void genesis_replay_setup_done();
 int genesis_replay_begin(SimInput* input); // before a tick: 1 run it (playback replaces the input), 0 stop
 void genesis_replay_checkpoint();          // after a tick: its hashes recorded, or checked against the report
 void genesis_replay_shutdown();            // ends the recording ("E") and closes the playback files

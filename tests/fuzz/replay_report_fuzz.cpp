@@ -63,6 +63,7 @@ void record(const std::string& folder) {
         !genesis_replay_init(folder.c_str(), nullptr, kGameImageCrc32, kGameImageBytes, g_machine.bus.battery,
                              boot_sram_size(), 0))
         _exit(2);
+    genesis_replay_setup_done();
     SimInput input{};
     for (int tick = 0; tick < kRecordedTicks; ++tick) {
         input.pads[0] = static_cast<uint16_t>(tick & 1 ? 0x80 : 0);

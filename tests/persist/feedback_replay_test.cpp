@@ -49,6 +49,7 @@ protected:
         }
         ASSERT_EQ(genesis_replay_init((dir + "/").c_str(), nullptr, kGameImageCrc32, kGameImageBytes, sram, size, loaded),
                   1);
+        genesis_replay_setup_done();
     }
     std::string header(int sram) const {
         char buf[1024];

@@ -52,6 +52,7 @@ TEST_F(FeedbackRewind, RewindRestoreAndSlotSaveReplayExactly) {
               1);
     ASSERT_FALSE(blob_now(true).empty()); // the host's start-up checkpoint, K 1
     ASSERT_EQ(genesis_local_states_setup(30, 4), 1);
+    genesis_replay_setup_done();
     const std::vector<uint32_t> picture(320 * 224, 0x00336699);
     constexpr int kTicks = 240;
     for (int f = 0; f < kTicks; ++f) {
