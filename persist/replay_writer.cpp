@@ -461,12 +461,19 @@ void ReplayWriter::Impl::run() {
             ReplayCommand cmd;
             copy_out(r, &cmd, sizeof cmd);
             ok = execute(cmd, (r + kRecordBytes) % capacity);
+            // The failure is set before the command counts as done: drain() returns on the read index.
+            if (!ok) {
+                note_errno(errno);
+                set_status(3);
+            }
             read.store((r + kRecordBytes + cmd.payload_size) % capacity, std::memory_order_release);
         }
-        if (ok) ok = maybe_flush();
-        if (!ok) {
+        if (ok && !maybe_flush()) {
+            ok = false;
             note_errno(errno);
             set_status(3);
+        }
+        if (!ok) {
             discard_pending();
             close_files();
             return;
