@@ -197,8 +197,10 @@ TEST_F(OverlayDraw, FontRows) {
     }
     EXPECT_EQ(overlay_text_width("\xC3" "AB", 2), 24);
     EXPECT_EQ(overlay_glyph('?')[2], 1) << "'?' has its own glyph";
-    EXPECT_EQ(overlay_glyph('*')[2], 2) << "the fallback";
-    EXPECT_EQ(overlay_glyph('{')[2], 2);
+    EXPECT_EQ(overlay_glyph('{')[2], 17) << "the fallback box";
+    EXPECT_EQ(overlay_glyph('~'), overlay_glyph('{'));
+    for (int code = 32; code < 96; ++code)
+        EXPECT_NE(overlay_glyph(static_cast<unsigned char>(code)), overlay_glyph('{')) << "a glyph for " << char(code);
     EXPECT_EQ(overlay_glyph(0xC3), nullptr);
 
     // Cut before the first character that does not fit completely; scale 2 blocks.
@@ -270,19 +272,12 @@ TEST_F(OverlayDraw, HintLineAndRowValues) {
     EXPECT_EQ(read_text(q, 46, 193, c.text_muted, 29), "SET THE IN-GAME MIXER VOLUME.");
 }
 
-// A text as the font draws it: capitals, a character without a glyph as the fallback's first code,
-// runs of spaces as one.
+// A text as it should read on the screen: capitals, runs of spaces as one. A character the font
+// lacks is kept, so reading back its fallback box (or nothing, for a byte past 127) differs.
 std::string as_drawn(const std::string& text) {
     std::string out;
     for (const char ch : text) {
-        const unsigned char u = static_cast<unsigned char>(ch);
-        if (u >= 128) continue;
-        char shown = ' ';
-        for (int code = 32; code < 96; ++code)
-            if (!std::memcmp(overlay_glyph(static_cast<unsigned char>(code)), overlay_glyph(u), 7)) {
-                shown = static_cast<char>(code);
-                break;
-            }
+        const char shown = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
         if (shown == ' ' && (out.empty() || out.back() == ' ')) continue;
         out += shown;
     }
@@ -378,6 +373,51 @@ TEST_F(OverlayDraw, EveryTextFitsItsBoxAtEveryScale) {
         walk(ui->page_names[page]);
     }
     EXPECT_GT(checked, 8 * 12);
+}
+
+// Every text the runner's menu can show, drawn and read back: each character is a glyph of the
+// font, never the fallback box and never a byte the font skips.
+TEST_F(OverlayDraw, EveryMenuTextIsDrawnInTheFont) {
+    OverlayContext ctx{};
+    vantor_runtime_ui* real = keep(overlay_create_menu(&ctx));
+    std::vector<std::string> texts = {real->title ? real->title : "", real->subtitle ? real->subtitle : "",
+                                      "UP/DOWN SELECT  LEFT/RIGHT CHANGE  ENTER ACCEPT", "ENTER OPEN  ESC BACK",
+                                      "Done", "Saved", "Not saved", "Failed", "On", "Off", "?", ">", "-", "+",
+                                      "0123456789", "Back", "Up", "Down", "Close"};
+    for (size_t i = 0; i < real->page_count; ++i) texts.push_back(real->page_names[i]);
+    for (size_t i = 0; i < real->item_count; ++i) {
+        const vantor_runtime_ui_item& it = real->items[i];
+        for (const char* t : {it.folder, it.label, it.description})
+            if (t) texts.push_back(t);
+        for (size_t c = 0; it.choice_labels && c < it.choice_count; ++c) texts.push_back(it.choice_labels[c]);
+        if (real->confirm_texts && real->confirm_texts[i]) texts.push_back(real->confirm_texts[i]);
+    }
+    ASSERT_GT(texts.size(), 40u);
+    for (const std::string& t : texts) {
+        Picture p(6 * static_cast<int>(t.size()) + 8, 9, 0);
+        draw_text(p.px.data(), p.w, p.h, p.pitch, 1, 1, 1, 0xFFFFFF, t.c_str(), p.w);
+        std::string want;
+        for (char ch : t) want += ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+        EXPECT_EQ(read_text(p, 1, 1, 0xFFFFFF, static_cast<int>(t.size())), want) << "'" << t << "'";
+    }
+}
+
+// Every text the SAVE STATES and REWIND screens draw is in their 8x8 font, which draws a
+// character it lacks as '?'.
+TEST_F(OverlayDraw, EveryStateScreenTextIsInItsFont) {
+    char numbered[3][64];
+    std::snprintf(numbered[0], sizeof numbered[0], "SLOT %d THUMBNAIL FAILED", 9);
+    std::snprintf(numbered[1], sizeof numbered[1], "SLOT %d SAVED", 9);
+    std::snprintf(numbered[2], sizeof numbered[2], "%.1F SECONDS BACK  /  LEFT OLDER  RIGHT NEWER", 12.5);
+    const char* const texts[] = {"SAVE STATES", "SELECT A SLOT  /  ENTER LOADS  /  S SAVES  /  ESC BACK", "SAVED",
+                                 "EMPTY", "SLOT 1", "LOAD", "NEW", "SELECTED", "SAVE FAILED", "LOAD FAILED",
+                                 numbered[0], numbered[1], "REWIND", numbered[2], "ENTER RESTORE  /  ESC CANCEL",
+                                 "Loading State..."};
+    for (const char* t : texts)
+        for (const char* c = t; *c; ++c) {
+            const char up = *c >= 'a' && *c <= 'z' ? static_cast<char>(*c - 'a' + 'A') : *c;
+            EXPECT_TRUE(up >= ' ' && up <= '_') << "'" << *c << "' of '" << t << "'";
+        }
 }
 
 // The footer's lines break at spaces and mark what they cannot hold.
