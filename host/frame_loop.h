@@ -101,7 +101,7 @@ int loop_stage_switch(int stage);                // charges the current stage, m
 extern uint64_t (*g_loop_ticks_ms)();       // hold-to-load clock (SDL's unless replaced)
 extern int (*g_loop_window_focused)(SDL_Window* window); // window has input focus (SDL's unless replaced)
 void loop_handle_events(FrameLoop* L);      // step 3: every queued event
-void loop_handle_key(FrameLoop* L, int sym, uint16_t mod, int repeat); // hotkey table
+int loop_handle_key(FrameLoop* L, int sym, uint16_t mod, int repeat); // hotkey table; 1 when one took the key
 int loop_shift_held(uint16_t mod);          // Shift as a modifier (a Shift bound to a pad button is not one)
 int loop_pad_shortcuts(FrameLoop* L);       // step 4; 0 when the pass ends here
 void loop_pad_quick_actions(FrameLoop* L);  // step 5

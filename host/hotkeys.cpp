@@ -7,6 +7,7 @@
 #include "host/frame_loop.h"
 #include "host/frame_loop_services.h"
 #include "host/input.h"
+#include "host/stop_signals.h"
 #include "persist/runner_state.h"
 #include "sound/audio_device.h"
 #include "video/display_view.h"
@@ -137,22 +138,22 @@ void loop_toggle_fullscreen(FrameLoop* L) {
     if (L->host.renderer) update_render_logical_size(L->host.renderer);
 }
 
-void loop_handle_key(FrameLoop* L, int sym, uint16_t mod, int repeat) {
+int loop_handle_key(FrameLoop* L, int sym, uint16_t mod, int repeat) {
     const bool shift = loop_shift_held(mod);
     const bool ctrl = (mod & KMOD_CTRL) != 0;
     if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) {
         genesis_load_hold_cancel();
         if (L->host.menu) vantor_runtime_ui_open(L->host.menu);
-        return;
+        return 1;
     }
     if ((sym == SDLK_F7 || sym == SDLK_F8) && !repeat && !shift && !ctrl) {
         L->browser_request = sym == SDLK_F7 ? kBrowserSlots : kBrowserRewind;
-        return;
+        return 1;
     }
     if ((sym == SDLK_RETURN && (mod & KMOD_ALT)) || (sym == SDLK_f && (mod & (KMOD_CTRL | KMOD_GUI))) ||
         sym == SDLK_F11) {
         loop_toggle_fullscreen(L);
-        return;
+        return 1;
     }
     if (sym >= SDLK_F1 && sym <= SDLK_F9) {
         const int slot = sym - SDLK_F1 + 1;
@@ -164,9 +165,11 @@ void loop_handle_key(FrameLoop* L, int sym, uint16_t mod, int repeat) {
             s_load_hold = LoadHold{g_loop_ticks_ms(), kHoldKeyboard, slot, 0};
             s_load_key = sym;
         }
-        return;
+        return 1;
     }
-    if (sym == SDLK_F12) loop_trace_dumps();
+    if (sym != SDLK_F12) return 0;
+    loop_trace_dumps();
+    return 1;
 }
 
 void loop_handle_events(FrameLoop* L) {
@@ -183,13 +186,15 @@ void loop_handle_events(FrameLoop* L) {
         if (menu_open(L)) {
             if (menu_pointer_event(L, e)) continue;
             g_pad_quickload_pending = 0;
+            if (e.type == SDL_KEYDOWN) input_key_taken(e.key.keysym.scancode);
             if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
                 if (int a = ui_action(e.key.keysym.sym))
                     vantor_runtime_ui_handle_input(L->host.menu, a, e.type == SDL_KEYDOWN, e.key.repeat);
             }
             continue;
         }
-        if (e.type == SDL_KEYDOWN) loop_handle_key(L, e.key.keysym.sym, e.key.keysym.mod, e.key.repeat);
+        if (e.type == SDL_KEYDOWN && loop_handle_key(L, e.key.keysym.sym, e.key.keysym.mod, e.key.repeat))
+            input_key_taken(e.key.keysym.scancode);
     }
 }
 
@@ -248,7 +253,8 @@ int loop_pad_shortcuts(FrameLoop* L) {
     local_states_modal(L->host.renderer, shown, &shown_src, &L->running, &L->fast_forward);
     gamepad_loop_reads_pads(true);
     if (!L->running) {
-        quit_path(L);
+        // A stop signal ends through the frame loop's own check; a window close takes the quit path.
+        if (!g_host_stop_signal) quit_path(L);
         return 0;
     }
     L->prev_pad_mask = now;

@@ -42,6 +42,7 @@ extern const uint8_t* (*g_input_key_state)(int* count); // held keys by scancode
 void collect_sim_input(SimInput* out);      // the six pad words, six-button and presence flags
 int input_current_mask(int player);         // live 12-bit mask of player 0..5; 0 otherwise
 int input_key_bound(int scancode);          // 1 when a keyboard player binds the key to a button
+void input_key_taken(int scancode);         // a hotkey or the menu has this press: no pad button until let go
 
 // gamepad.cpp
 int bind_held(SDL_GameController* pad, const PadBinding& b, int threshold); // 1 when the binding is held

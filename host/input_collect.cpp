@@ -21,6 +21,14 @@ constexpr uint16_t k_btn_bit[kGenButtonCount] = {1, 2, 4, 8, 64, 16, 32, 128, 25
 constexpr uint16_t kPadUp = 1, kPadDown = 2, kPadLeft = 4, kPadRight = 8, kPadA = 64, kPadStart = 128;
 constexpr uint16_t kPadExtraBits = 0x0F00; // X Y Z Mode
 
+// Presses a hotkey or the menu took, by scancode; cleared once the key is up.
+uint8_t s_taken[kKeyStateMax];
+
+// Tab is fast-forward while held and the F-keys are the state and window keys: never a button.
+bool hotkey_scancode(int sc) {
+    return sc == SDL_SCANCODE_TAB || (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12);
+}
+
 // Automation offsets of A presses after the start frame.
 constexpr uint32_t kAutomationA[] = {700, 701, 750, 751, 800, 801};
 
@@ -52,7 +60,9 @@ int input_current_mask(int player) {
         const uint8_t* keys = g_input_key_state ? g_input_key_state(&count) : nullptr;
         for (int i = 0; keys && i < kGenButtonCount; ++i) {
             const int sc = p.keys[i];
-            if (sc >= 1 && sc < kKeyStateMax && sc < count && keys[sc]) mask |= k_btn_bit[i];
+            if (sc < 1 || sc >= kKeyStateMax || sc >= count || hotkey_scancode(sc)) continue;
+            if (!keys[sc]) s_taken[sc] = 0;
+            else if (!s_taken[sc]) mask |= k_btn_bit[i];
         }
     }
     if (!(p.device & kDeviceGamepad) || player >= kInputMaxPads || !g_pads[player]) return mask;
@@ -71,6 +81,10 @@ int input_current_mask(int player) {
     if (ly < -threshold) mask |= kPadUp;
     if (ly > threshold) mask |= kPadDown;
     return mask;
+}
+
+void input_key_taken(int scancode) {
+    if (scancode >= 1 && scancode < kKeyStateMax) s_taken[scancode] = 1;
 }
 
 int input_key_bound(int scancode) {

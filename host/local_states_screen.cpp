@@ -6,6 +6,7 @@
 
 #include "host/frame_loop_services.h"
 #include "host/input.h"
+#include "host/stop_signals.h"
 #include "persist/bitmap_font.h"
 #include "persist/local_states.h"
 #include "sound/audio_device.h"
@@ -231,6 +232,8 @@ int local_states_modal(SDL_Renderer* renderer, SDL_Texture* game, const SDL_Rect
                 if (ev.type == SDL_KEYDOWN) local_states_key(ev.key);
             } while (*running && SDL_PollEvent(&ev));
         }
+        // A stop signal ends the run from here as it does from the frame loop.
+        if (g_host_stop_signal) *running = 0;
         if (!*running || s_browser_mode == kBrowserNone) break;
         const uint32_t mask = pad_mask();
         local_states_pad_step(&rep, mask, previous, SDL_GetTicks());
@@ -259,6 +262,7 @@ int local_states_modal(SDL_Renderer* renderer, SDL_Texture* game, const SDL_Rect
                 if (ev.type == SDL_QUIT) *running = 0;
             } while (SDL_PollEvent(&ev));
         }
+        if (g_host_stop_signal) *running = 0;
         SDL_PumpEvents();
     }
     if (!(keep_sound_off && *keep_sound_off) && s_audio.id && !s_audio.playback_enabled) audio_set_playback_enabled(true);

@@ -147,6 +147,29 @@ TEST_F(InputTest, KeyboardBindingsAndSixButtonExtras) {
     EXPECT_EQ(input_current_mask(-1), 0);
 }
 
+// A press a hotkey took (Alt+Return) is no button until it is let go; Tab and the F-keys never are.
+TEST_F(InputTest, KeysAHotkeyTakesAreNoButtons) {
+    const int start = g_input_map.players[0].keys[kGenStart];
+    ASSERT_GT(start, 0);
+    s_keys[start] = 1;
+    EXPECT_EQ(input_current_mask(0), kStart) << "a plain press is Start";
+    input_key_taken(start);
+    EXPECT_EQ(input_current_mask(0), 0) << "the hotkey's press";
+    EXPECT_EQ(input_current_mask(0), 0) << "still held: still the hotkey's";
+    s_keys[start] = 0;
+    EXPECT_EQ(input_current_mask(0), 0);
+    s_keys[start] = 1;
+    EXPECT_EQ(input_current_mask(0), kStart) << "the next press is the game's again";
+    s_keys[start] = 0;
+    for (int sc : {int(SDL_SCANCODE_TAB), int(SDL_SCANCODE_F1), int(SDL_SCANCODE_F7), int(SDL_SCANCODE_F11),
+                   int(SDL_SCANCODE_F12)}) {
+        g_input_map.players[0].keys[kGenA] = sc;
+        s_keys[sc] = 1;
+        EXPECT_EQ(input_current_mask(0), 0) << "scancode " << sc;
+        s_keys[sc] = 0;
+    }
+}
+
 TEST_F(InputTest, AxisThresholdIsStrictOnBothSidesOfTheDeadzone) {
     attach_pad(0);
     rest_axes(0);
