@@ -184,6 +184,13 @@ void end_of_run_release() {
     SDL_Quit();
 }
 
+void end_of_run_files_without_display() {
+    end_of_run_finish_files();
+    genesis_local_states_shutdown();
+    runtime_evidence_flush();
+    genesis_replay_shutdown();
+}
+
 void end_of_run_abort_teardown() {
     std::fflush(stdout);
     std::fflush(stderr);

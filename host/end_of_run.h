@@ -25,3 +25,6 @@ int end_of_run_failed_write();
 // sets g_run_write_failed.
 void end_of_run_exit_screenshot();
 void end_of_run_abort_teardown();           // an early exit after SDL started: device closed, SDL quit
+// The files and the reports of a run whose display went away, without SDL: the rewind ring, the
+// evidence and the replay are closed, the battery RAM and the logs finished.
+void end_of_run_files_without_display();

@@ -22,6 +22,7 @@
 #include "host/rom_choice.h"
 #include "host/rom_image.h"
 #include "host/run_options.h"
+#include "host/display_loss.h"
 #include "host/stop_signals.h"
 #include "mods/replay_mods.h"
 #include "mods/video_mods.h"
@@ -87,6 +88,7 @@ void remove_stale_temporaries() {
 int host_main(int argc, char** argv) {
     console_capture_install();
     host_stop_signals_install();
+    display_loss_install();
     const char* argv0 = argc > 0 ? argv[0] : nullptr;
     if (!host_paths_init(argv0)) return 1;
     app_config_input_defaults();

@@ -4,6 +4,7 @@
 
 #include "generated/game_identity.h"
 #include "host/audio_setup.h"
+#include "host/display_loss.h"
 #include "host/end_of_run.h"
 #include "host/frame_loop.h"
 #include "host/input_script.h"
@@ -71,7 +72,9 @@ int host_run_session(std::vector<uint8_t>& image, const std::string& rom_path) {
         return rc;
     }
     genesis_replay_setup_done();
+    display_loss_files_ready(1);
     const FrameLoopResult r = host_frame_loop(loop_host(opts), opts);
+    display_loss_files_ready(0);
     if (r.script_exit) {
         // The script finished the run's files; the rest (evidence, HD timings, SDL) is the common teardown.
         const int code = host_script_exit(r.frames, g_input_script.req.exit_code, opts.benchmark != 0);

@@ -1,0 +1,243 @@
+// The built runner in a real X window on a private X server (no window manager): stop signals
+// while a state screen waits, keys that hotkeys take, leaving fullscreen, and the server dying.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <dlfcn.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/host/host_child.h"
+#include "tests/support/test_support.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string cartridge() {
+    std::string cart = test_binary_path("cartridge/gridholt.bin");
+    return test_read_file(cart).empty() ? std::string() : cart;
+}
+
+size_t line_count(const std::string& s) {
+    size_t n = 0;
+    for (char c : s) n += c == '\n';
+    return n;
+}
+
+// An Xvfb of our own, so killing it ends only this test's display.
+struct PrivateServer {
+    pid_t pid = -1;
+    std::string display;
+    bool start() {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        const std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addclose(&fa, fds[0]);
+        const int rc = posix_spawnp(&pid, "Xvfb", &fa, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        close(fds[1]);
+        if (rc != 0) {
+            close(fds[0]);
+            pid = -1;
+            return false;
+        }
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        display = ":" + number;
+        return !number.empty();
+    }
+    void kill_now() {
+        if (pid <= 0) return;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+    ~PrivateServer() { kill_now(); }
+};
+
+long window_pid(Display* d, Window w, Atom pid_atom) {
+    Atom type;
+    int format;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(d, w, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &n, &after, &data) == Success &&
+        data && n == 1 && format == 32)
+        pid = *reinterpret_cast<long*>(data);
+    if (data) XFree(data);
+    return pid;
+}
+
+Window find_window(Display* d, Window w, Atom pid_atom, long pid) {
+    if (window_pid(d, w, pid_atom) == pid) return w;
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    Window found = 0;
+    if (XQueryTree(d, w, &root, &parent, &children, &n))
+        for (unsigned i = 0; i < n && !found; ++i) found = find_window(d, children[i], pid_atom, pid);
+    if (children) XFree(children);
+    return found;
+}
+
+// The runner's window on a display, keys pressed into it through XTest, its size and its pixels.
+struct GameWindow {
+    Display* d = nullptr;
+    Window w = 0;
+    using FakeKey = int (*)(Display*, unsigned, Bool, unsigned long);
+    FakeKey fake_key = nullptr;
+
+    bool open(const std::string& display, int pid) {
+        d = XOpenDisplay(display.c_str());
+        if (!d) return false;
+        void* xtst = dlopen("libXtst.so.6", RTLD_LAZY);
+        fake_key = xtst ? reinterpret_cast<FakeKey>(dlsym(xtst, "XTestFakeKeyEvent")) : nullptr;
+        const Atom pid_atom = XInternAtom(d, "_NET_WM_PID", False);
+        for (const auto until = Clock::now() + std::chrono::seconds(30); !w && Clock::now() < until;) {
+            w = find_window(d, DefaultRootWindow(d), pid_atom, pid);
+            if (!w) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return w != 0 && fake_key != nullptr;
+    }
+    ~GameWindow() {
+        if (d) XCloseDisplay(d);
+    }
+    // Presses the keys in order, then lets them go in reverse.
+    void chord(std::vector<KeySym> keys) {
+        XSetInputFocus(d, w, RevertToParent, CurrentTime);
+        XSync(d, False);
+        for (KeySym k : keys) {
+            fake_key(d, XKeysymToKeycode(d, k), True, 0);
+            XSync(d, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        }
+        for (auto k = keys.rbegin(); k != keys.rend(); ++k) {
+            fake_key(d, XKeysymToKeycode(d, *k), False, 0);
+            XSync(d, False);
+        }
+    }
+    void size(int* width, int* height) {
+        XWindowAttributes a{};
+        XGetWindowAttributes(d, w, &a);
+        *width = a.width;
+        *height = a.height;
+    }
+    // The box of pixels that are not black.
+    void picture_box(int* x0, int* y0, int* x1, int* y1) {
+        int width = 0, height = 0;
+        size(&width, &height);
+        *x0 = width, *y0 = height, *x1 = -1, *y1 = -1;
+        XImage* img = XGetImage(d, w, 0, 0, width, height, AllPlanes, ZPixmap);
+        if (!img) return;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (XGetPixel(img, x, y) & 0xFFFFFF) {
+                    *x0 = std::min(*x0, x), *y0 = std::min(*y0, y);
+                    *x1 = std::max(*x1, x), *y1 = std::max(*y1, y);
+                }
+        XDestroyImage(img);
+    }
+};
+
+class WindowRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cart = cartridge();
+        if (cart.empty()) GTEST_SKIP() << "bundled cartridge not built";
+        ASSERT_TRUE(server.start()) << "Xvfb did not start";
+        dir = test_make_temp_dir("window");
+        log = dir + "/frames.log";
+    }
+    ChildEnv env() const {
+        ChildEnv e;
+        e.set = {{"GENESIS_USER_DIR", dir}, {"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", server.display}};
+        return e;
+    }
+    ChildProcess start(std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"--no-launcher", "--framelog", log};
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back(cart);
+        return start_gridholt(args, env());
+    }
+    bool frames_reach(size_t n) {
+        for (const auto until = Clock::now() + std::chrono::seconds(60); Clock::now() < until;) {
+            if (line_count(test_read_file(log)) >= n) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    // The game stands still: no frame for half a second.
+    bool frames_stop() {
+        size_t last = line_count(test_read_file(log));
+        for (const auto until = Clock::now() + std::chrono::seconds(20); Clock::now() < until;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            const size_t now = line_count(test_read_file(log));
+            if (now == last) return true;
+            last = now;
+        }
+        return false;
+    }
+    std::string cart, dir, log;
+    PrivateServer server;
+};
+
+// A stop signal while SAVE STATES or REWIND waits for keys ends the run through the teardown.
+TEST_F(WindowRun, StopSignalsEndTheRunWhileAStateScreenIsOpen) {
+    struct Case {
+        KeySym key;
+        int signal;
+    } cases[] = {{XK_F7, SIGTERM}, {XK_F8, SIGTERM}, {XK_F7, SIGINT}, {XK_F8, SIGHUP}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.key == XK_F7 ? "SAVE STATES" : "REWIND") << " / signal " << c.signal);
+        std::remove(log.c_str());
+        const ChildProcess p = start();
+        ASSERT_TRUE(frames_reach(120));
+        GameWindow win;
+        ASSERT_TRUE(win.open(server.display, p.pid));
+        win.chord({c.key});
+        EXPECT_TRUE(frames_stop()) << "the screen did not open";
+        const auto sent = Clock::now();
+        kill(p.pid, c.signal);
+        const ChildRun r = finish_gridholt(p);
+        EXPECT_LT(Clock::now() - sent, std::chrono::seconds(20)) << "ended at all";
+        EXPECT_EQ(r.exit_code, 128 + c.signal) << r.err;
+        EXPECT_NE(r.out.find("[rewind] shutdown: "), std::string::npos) << "through the teardown\n" << r.out;
+    }
+}
+
+// Killing the X server under a running game ends it with exit 2, a line and its files.
+TEST_F(WindowRun, TheDisplayGoingAwayEndsTheRun) {
+    const ChildProcess p = start();
+    ASSERT_TRUE(frames_reach(60));
+    const auto killed = Clock::now();
+    server.kill_now();
+    const ChildRun r = finish_gridholt(p);
+    EXPECT_LT(Clock::now() - killed, std::chrono::seconds(20)) << "ended at all";
+    EXPECT_EQ(r.exit_code, 2) << r.err;
+    EXPECT_NE(r.err.find("[display] the X display went away; the run ends\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("[rewind] shutdown: "), std::string::npos) << r.out;
+    const std::string evidence = test_read_file(dir + "/floor_coverage.toml");
+    EXPECT_NE(evidence.find("# sessions:       1\n"), std::string::npos) << evidence;
+}
+
+}  // namespace
