@@ -112,6 +112,7 @@ void loop_save_slot(int slot);              // Shift+F1..F9 and the pad quick-sa
 int loop_gameplay_focused(const FrameLoop* L); // window has input focus and gameplay is not blocked
 
 // present.cpp
+extern int g_present_menu_w, g_present_menu_h; // the menu's canvas at the last present with it open
 int present_adaptive_cells(int out_w, int out_h); // widescreen cells per side for an output size
 void present_frame(FrameLoop* L);           // step 19
 void present_drop_gpu(FrameLoop* L);        // a render-device reset: GPU objects made again when next needed

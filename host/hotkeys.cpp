@@ -17,8 +17,6 @@ namespace {
 constexpr int kDeviceGamepad = 2;
 constexpr int kActivationSelector = 1;
 constexpr int kShortcutMaxButton = 20;
-constexpr int kTouchScreenNarrow = 256;     // a 256-wide picture is pointed at as 320
-constexpr int kTouchScreenWide = 320;
 
 // Pointer holder while the menu is open: 0 none, 1 mouse, 2 a finger.
 struct PointerHolder {
@@ -57,9 +55,9 @@ int ui_action(SDL_Keycode sym) {
     }
 }
 
+// The pointer over the presented picture, in the menu canvas's pixels.
 void pointer_to_menu(FrameLoop* L, float x, float y, int pressed) {
-    const int w = s_screen_width == kTouchScreenNarrow ? kTouchScreenWide : s_screen_width;
-    const int h = s_screen_height;
+    const int w = g_present_menu_w, h = g_present_menu_h;
     vantor_runtime_ui_handle_pointer(L->host.menu, w, h, static_cast<int>(x * w), static_cast<int>(y * h), pressed);
 }
 

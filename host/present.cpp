@@ -2,6 +2,7 @@
 // hold-to-load drawing, PNG capture, present and the rewind note.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -19,11 +20,11 @@ namespace {
 
 constexpr int kAdaptiveView = 2;
 constexpr int kActiveLines = 224;
-constexpr int kNarrowWidth = 256;
-constexpr int kMenuWidth = 320;
+constexpr int kMenuBaseHeight = 224;
 constexpr size_t kOverlapSlack = 16;        // bytes before the frame buffer that still count as overlapping
 
 HdGpu* s_hd_gpu;
+uint32_t s_menu_row[kRowMaxWidth];          // one frame row sampled across the menu's canvas
 
 bool filtered(const FrameLoop* L) { return L->host.texture_filtered && *L->host.texture_filtered; }
 bool s_hd_tried;                            // since the last render-device reset
@@ -35,35 +36,55 @@ bool buffers_overlap(const uint32_t* present, const uint32_t* frame, int stride)
     return (p >= f && p < end) || (p < f && f - p < kOverlapSlack);
 }
 
-// The picture to upload: the frame buffer itself, or the present buffer after the LUT and menu.
-const uint32_t* picture_buffer(FrameLoop* L, int* width, int height, bool open) {
-    const bool lut = s_color_lut_on != 0;
-    if (!lut && !open) return s_framebuf;
+// The picture to upload: the frame buffer itself, or the present buffer after the LUT.
+const uint32_t* picture_buffer(int width, int height) {
+    if (s_color_lut_on == 0) return s_framebuf;
     const int S = s_frame_stride;
     uint32_t* dst = s_present_buf;
     const uint32_t* src = s_framebuf;
-    if (*width <= S && height <= kFrameMaxRows && !buffers_overlap(dst, src, S)) {
-        for (int y = 0; y < height; ++y) {
-            const uint32_t* s = src + static_cast<size_t>(y) * S;
-            uint32_t* d = dst + static_cast<size_t>(y) * S;
-            if (lut) present_color_row(&s_color_lut, s, d, *width);
-            else std::memcpy(d, s, static_cast<size_t>(*width) * 4);
-        }
-    } else if (lut) {
-        color_lut_map_frame(src, dst, *width, height, S);
-    } else if (dst != src) {
-        std::memmove(dst, src, static_cast<size_t>(S) * kFrameMaxRows * 4);
+    if (width <= S && height <= kFrameMaxRows && !buffers_overlap(dst, src, S)) {
+        for (int y = 0; y < height; ++y)
+            present_color_row(&s_color_lut, src + static_cast<size_t>(y) * S, dst + static_cast<size_t>(y) * S, width);
+    } else {
+        color_lut_map_frame(src, dst, width, height, S);
     }
-    if (open) {
-        if (*width == kNarrowWidth) {
-            for (int y = 0; y < height; ++y) {
-                uint32_t* row = dst + static_cast<size_t>(y) * S;
-                for (int x = kMenuWidth - 1; x >= 0; --x) row[x] = row[x * kNarrowWidth / kMenuWidth];
-            }
-            *width = kMenuWidth;
-        }
-        vantor_runtime_ui_render_argb8888(L->host.menu, dst, *width, height, S * 4);
+    return dst;
+}
+
+// The menu's canvas: the presented picture in square pixels, one canvas pixel for each whole
+// 224th of its height, so the menu's layout fits whatever the frame's size (a 448-line frame, a
+// 256-wide one, a window scale, fullscreen).
+void menu_canvas_size(SDL_Renderer* r, int* cw, int* ch) {
+    int ow = 0, oh = 0, lw = 0, lh = 0;
+    SDL_GetRendererOutputSize(r, &ow, &oh);
+    SDL_RenderGetLogicalSize(r, &lw, &lh);
+    int pw = ow, ph = oh;
+    if (lw > 0 && lh > 0) {
+        double scale = std::min(static_cast<double>(ow) / lw, static_cast<double>(oh) / lh);
+        if (SDL_RenderGetIntegerScale(r) && scale >= 1.0) scale = static_cast<int>(scale);
+        pw = std::min(ow, static_cast<int>(lw * scale + 0.5));
+        ph = std::min(oh, static_cast<int>(lh * scale + 0.5));
     }
+    int k = std::max(1, ph / kMenuBaseHeight);
+    while ((pw + k - 1) / k > kRowMaxWidth || (ph + k - 1) / k > kFrameMaxRows) ++k;
+    *cw = std::max(1, pw / k);
+    *ch = std::max(1, ph / k);
+}
+
+// The game picture sampled onto the canvas, through the LUT, then the menu over it.
+const uint32_t* menu_picture(FrameLoop* L, int width, int height, int cw, int ch) {
+    const int S = s_frame_stride;
+    uint32_t* dst = s_present_buf;
+    const uint32_t* src = s_framebuf;
+    const bool lut = s_color_lut_on != 0;
+    for (int y = 0; y < ch; ++y) {
+        const uint32_t* from = src + static_cast<size_t>(y * height / ch) * S;
+        uint32_t* row = dst + static_cast<size_t>(y) * S;
+        for (int x = 0; x < cw; ++x) s_menu_row[x] = from[x * width / cw];
+        if (lut) present_color_row(&s_color_lut, s_menu_row, row, cw);
+        else std::memcpy(row, s_menu_row, static_cast<size_t>(cw) * 4);
+    }
+    vantor_runtime_ui_render_argb8888(L->host.menu, dst, cw, ch, S * 4);
     return dst;
 }
 
@@ -99,6 +120,8 @@ void apply_vsync(FrameLoop* L) {
 
 } // namespace
 
+int g_present_menu_w = 320, g_present_menu_h = 224;
+
 int present_adaptive_cells(int out_w, int out_h) {
     if (out_h <= 0) return -1;
     const int v = (out_w * kActiveLines + out_h / 2) / out_h;
@@ -127,18 +150,25 @@ void present_frame(FrameLoop* L) {
         }
     }
     const bool open = L->host.menu && vantor_runtime_ui_is_open(L->host.menu);
-    int W = s_screen_width;
+    const int W = s_screen_width;
     const int H = s_screen_height;
-    const uint32_t* pixels = picture_buffer(L, &W, H, open);
+    update_render_logical_size(r);
+    SDL_Rect src{0, 0, W, H};
+    const uint32_t* pixels = nullptr;
+    const bool menu_drawn = open && !buffers_overlap(s_present_buf, s_framebuf, s_frame_stride);
+    if (menu_drawn) {
+        menu_canvas_size(r, &g_present_menu_w, &g_present_menu_h);
+        pixels = menu_picture(L, W, H, g_present_menu_w, g_present_menu_h);
+        src = SDL_Rect{0, 0, g_present_menu_w, g_present_menu_h};
+    } else {
+        pixels = picture_buffer(W, H);
+    }
     // Noted while the renderer's rows are still in the cache, before the upload and the pacer's wait.
     if (!open) {
         loop_stage_switch(kStageRewind);
         genesis_local_states_note_frame(pixels, s_frame_stride, W, H);
         loop_stage_switch(kStagePresent);
     }
-
-    update_render_logical_size(r);
-    SDL_Rect src{0, 0, W, H};
     SDL_Rect upload = filtered(L) ? SDL_Rect{0, 0, s_frame_stride, kFrameMaxRows} : src;
     SDL_Texture* tex = nullptr;
     if (!open && L->host.hd_requested && !s_video_frame.filter) tex = hd_texture(L, W, H, &src);
