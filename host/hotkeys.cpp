@@ -25,6 +25,7 @@ struct PointerHolder {
     SDL_FingerID finger;
 };
 PointerHolder s_pointer;
+int s_windowed_w, s_windowed_h;             // the window's size when fullscreen was entered
 
 bool menu_open(const FrameLoop* L) { return L->host.menu && vantor_runtime_ui_is_open(L->host.menu); }
 
@@ -129,10 +130,20 @@ void loop_toggle_fullscreen(FrameLoop* L) {
     if (!w) return;
     const uint32_t flags = SDL_GetWindowFlags(w);
     const bool exclusive = L->host.fullscreen_setting && *L->host.fullscreen_setting == 2;
-    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP))
+    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) {
         SDL_SetWindowFullscreen(w, 0);
-    else
+        // Without a window manager nothing gives the window its size back, and the renderer keeps
+        // the fullscreen one: both are set again.
+        if (s_windowed_w > 0) SDL_SetWindowSize(w, s_windowed_w, s_windowed_h);
+        if (L->host.renderer) {
+            int lw = 0, lh = 0;
+            SDL_RenderGetLogicalSize(L->host.renderer, &lw, &lh);
+            SDL_RenderSetLogicalSize(L->host.renderer, lw, lh);
+        }
+    } else {
+        SDL_GetWindowSize(w, &s_windowed_w, &s_windowed_h);
         SDL_SetWindowFullscreen(w, exclusive ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
     if (L->host.renderer) update_render_logical_size(L->host.renderer);
 }
 

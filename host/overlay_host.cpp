@@ -129,7 +129,7 @@ int runtime_ui_set(void* user, const vantor_runtime_ui_item* item, int32_t value
     } else if (is(item, "display.window_scale")) {
         c.window_scale = value;
         if (ctx->window && !(SDL_GetWindowFlags(ctx->window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)))
-            SDL_SetWindowSize(ctx->window, kVideoBaseWidth * value, kVideoBaseHeight * value);
+            video_window_scale(ctx->window, value);
     } else if (is(item, "display.view_mode")) {
         ctx->view_mode = value;
         s_ws_user_on = value != 0;

@@ -196,6 +196,9 @@ int video_setup_window(const AppConfig& cfg, const RunOptions& opts, const char*
         std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
         return 1;
     }
+    // A scale bigger than the display is brought down to one that fits, centred.
+    if (!opts.capture_mode && !opts.benchmark && !(plan.flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)))
+        video_window_scale(g_window, cfg.window_scale);
     g_state_window_title = video_window_title;
     genesis_load_hold_cancel();
     s_load_key = 0;
@@ -271,6 +274,23 @@ void video_apply_widescreen(const AppConfig& cfg) {
     s_ws_bars_black_setting = g_ws_request.bars_black;
     const char* reference = std::getenv("GENESIS_VIDEO_REFERENCE");
     g_video_reference_paths = reference && *reference && std::strcmp(reference, "0") != 0;
+}
+
+int video_window_scale(SDL_Window* window, int scale) {
+    scale = scale < 1 ? 1 : scale > kMaxWindowScale ? kMaxWindowScale : scale;
+    if (!window) return scale;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    SDL_Rect usable{};
+    int fits = scale;
+    if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0)
+        while (fits > 1 && (kVideoBaseWidth * fits > usable.w || kVideoBaseHeight * fits > usable.h)) --fits;
+    if (fits != scale)
+        std::printf("[VIDEO] window scale %d does not fit the display's %dx%d; using %d\n", scale, usable.w, usable.h,
+                    fits);
+    SDL_SetWindowSize(window, kVideoBaseWidth * fits, kVideoBaseHeight * fits);
+    if (display >= 0)
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    return fits;
 }
 
 void video_window_title(const char* title) {

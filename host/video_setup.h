@@ -72,5 +72,8 @@ int video_setup_renderer(const AppConfig& cfg, const RunOptions& opts);
 int video_setup_texture();
 void video_apply_widescreen(const AppConfig& cfg); // the request, handed to the renderer
 void video_setup_overlay();                 // context filled and the overlay menu created
+// Sizes a window to a scale of the base picture, at most what the display's usable area holds, and
+// centres it there; the scale used (a smaller one is said on stdout).
+int video_window_scale(SDL_Window* window, int scale);
 void video_window_title(const char* title); // the open window's title; nothing without one
 void video_teardown();                      // texture, renderer, window; SDL stays up

@@ -240,4 +240,35 @@ TEST_F(WindowRun, TheDisplayGoingAwayEndsTheRun) {
     EXPECT_NE(evidence.find("# sessions:       1\n"), std::string::npos) << evidence;
 }
 
+// A window scale bigger than the display comes down to the biggest that fits, said on stdout; F11
+// twice gives the window back at that size with the whole picture in it.
+TEST_F(WindowRun, TheWindowFitsTheDisplayAndComesBackFromFullscreen) {
+    ASSERT_TRUE(test_write_file(dir + "/settings.ini", "[video]\nwindow_scale = 8\n"));
+    const ChildProcess p = start();
+    ASSERT_TRUE(frames_reach(200));
+    GameWindow win;
+    ASSERT_TRUE(win.open(server.display, p.pid));
+    int w = 0, h = 0;
+    win.size(&w, &h);
+    EXPECT_EQ(w, 320 * 4);
+    EXPECT_EQ(h, 224 * 4);
+    int before[4];
+    win.picture_box(&before[0], &before[1], &before[2], &before[3]);
+    for (int i = 0; i < 2; ++i) {
+        win.chord({XK_F11});
+        const size_t at = line_count(test_read_file(log));
+        ASSERT_TRUE(frames_reach(at + 30));
+    }
+    win.size(&w, &h);
+    EXPECT_EQ(w, 320 * 4) << "the window's size after F11 twice";
+    EXPECT_EQ(h, 224 * 4);
+    int after[4];
+    win.picture_box(&after[0], &after[1], &after[2], &after[3]);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(after[i], before[i]) << "the picture's rectangle, edge " << i;
+    kill(p.pid, SIGTERM);
+    const ChildRun r = finish_gridholt(p);
+    EXPECT_NE(r.out.find("[VIDEO] window scale 8 does not fit the display's 1280x1024; using 4\n"), std::string::npos)
+        << r.out;
+}
+
 }  // namespace
