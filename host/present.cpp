@@ -166,7 +166,9 @@ void present_frame(FrameLoop* L) {
     // Noted while the renderer's rows are still in the cache, before the upload and the pacer's wait.
     if (!open) {
         loop_stage_switch(kStageRewind);
-        genesis_local_states_note_frame(pixels, s_frame_stride, W, H);
+        int lw = 0, lh = 0;
+        SDL_RenderGetLogicalSize(r, &lw, &lh);
+        genesis_local_states_note_frame(pixels, s_frame_stride, W, H, lw, lh);
         loop_stage_switch(kStagePresent);
     }
     SDL_Rect upload = filtered(L) ? SDL_Rect{0, 0, s_frame_stride, kFrameMaxRows} : src;

@@ -144,14 +144,16 @@ void genesis_local_states_state_loaded() {
     s.history_bytes = 0;
 }
 
-void local_states_thumbnail(const uint32_t* px, int stride, int width, int height, int box, uint32_t* out) {
+void local_states_thumbnail(const uint32_t* px, int stride, int width, int height, int shown_w, int shown_h,
+                            int box, uint32_t* out) {
+    if (shown_w < 1 || shown_h < 1) shown_w = width, shown_h = height;
     int w = kThumbW, h = kThumbH, x0 = 0, y0 = 0;
-    if (height * kThumbW / width > kThumbH) {
-        w = width * kThumbH / height;
+    if (shown_h * kThumbW / shown_w > kThumbH) {
+        w = shown_w * kThumbH / shown_h;
         if (w < 1) w = 1;
         x0 = (kThumbW - w) / 2;
     } else {
-        h = height * kThumbW / width;
+        h = shown_h * kThumbW / shown_w;
         if (h < 1) h = 1;
         y0 = (kThumbH - h) / 2;
     }
@@ -194,7 +196,8 @@ void local_states_thumbnail(const uint32_t* px, int stride, int width, int heigh
 void genesis_local_states_settle_live() {
     LocalStates& s = L();
     if (!s.live_src) return;
-    local_states_thumbnail(s.live_src, s.live_stride, s.live_width, s.live_height, 0, s.live);
+    local_states_thumbnail(s.live_src, s.live_stride, s.live_width, s.live_height, s.live_shown_w, s.live_shown_h,
+                           0, s.live);
     s.live_src = nullptr;
 }
 
@@ -203,7 +206,8 @@ const uint32_t* genesis_local_states_live() {
     return L().live;
 }
 
-void genesis_local_states_note_frame(const uint32_t* pixels, int stride, int width, int height) {
+void genesis_local_states_note_frame(const uint32_t* pixels, int stride, int width, int height, int shown_w,
+                                     int shown_h) {
     if (!pixels || stride < width || width < 1 || height < 1 || s_browser_mode != kBrowserNone) return;
     LocalStates& s = L();
     bool due = false;
@@ -213,11 +217,13 @@ void genesis_local_states_note_frame(const uint32_t* pixels, int stride, int wid
         s.live_stride = stride;
         s.live_width = width;
         s.live_height = height;
+        s.live_shown_w = shown_w;
+        s.live_shown_h = shown_h;
         return;
     }
     // A rewind snapshot keeps its picture box-filtered.
     s.live_src = nullptr;
-    local_states_thumbnail(pixels, stride, width, height, 1, s.live);
+    local_states_thumbnail(pixels, stride, width, height, shown_w, shown_h, 1, s.live);
     s.cadence = 0;
     const uint32_t tick = s.tick + 1;
     if (!rbe_snap_ring_capture(s.ring, tick, g_local_states_capture, nullptr)) return;

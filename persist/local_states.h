@@ -45,7 +45,7 @@ struct LocalStates {
     size_t history_bytes;
     uint32_t live[kThumbPixels];            // the last presented picture, once settled
     const uint32_t* live_src;               // the presented frame not yet made into `live`, or null
-    int live_stride, live_width, live_height;
+    int live_stride, live_width, live_height, live_shown_w, live_shown_h;
     SlotInfo slots[kStateSlots];
 };
 
@@ -59,7 +59,10 @@ extern int (*g_local_states_capture)(void* user, uint64_t tick, uint8_t** buf, s
 // local_states.cpp
 int genesis_local_states_setup(int depth, int interval); // ring and metadata; 0 after "[rewind] allocation failed"
 void genesis_local_states_shutdown();
-void genesis_local_states_note_frame(const uint32_t* pixels, int stride, int width, int height);
+// shown_w x shown_h: the proportions the picture is shown at (a 256-wide or a 448-line frame is
+// shown at 4:3), which the thumbnail keeps.
+void genesis_local_states_note_frame(const uint32_t* pixels, int stride, int width, int height, int shown_w,
+                                     int shown_h);
 // The thumbnail of the last presented picture. The note only remembers the frame; the picture is
 // made when a capture or a slot save needs it, and must be settled before that frame is drawn over.
 const uint32_t* genesis_local_states_live();
@@ -71,7 +74,8 @@ int genesis_local_states_accept();          // loads the selection; 1 and the sc
 int genesis_local_states_open_rewind();     // 1 when REWIND opened (two snapshots, no screen open)
 int genesis_local_states_active();
 void refresh_slots();
-void local_states_thumbnail(const uint32_t* pixels, int stride, int width, int height, int box, uint32_t* out);
+void local_states_thumbnail(const uint32_t* pixels, int stride, int width, int height, int shown_w, int shown_h,
+                            int box, uint32_t* out);
 const RewindMeta* local_states_rewind_meta(int back); // the snapshot `back` steps before the newest, or null
 std::string local_states_slot_path(int slot, bool thumb);
 

@@ -108,6 +108,8 @@ struct GameWindow {
     FakeKey fake_key = nullptr;
 
     bool open(const std::string& display, int pid) {
+        // A request the window cannot answer yet (being resized) fails that read, not the test.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         d = XOpenDisplay(display.c_str());
         if (!d) return false;
         void* xtst = dlopen("libXtst.so.6", RTLD_LAZY);
@@ -148,6 +150,7 @@ struct GameWindow {
         size(&width, &height);
         *x0 = width, *y0 = height, *x1 = -1, *y1 = -1;
         XImage* img = XGetImage(d, w, 0, 0, width, height, AllPlanes, ZPixmap);
+        XSync(d, False);
         if (!img) return;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
@@ -254,6 +257,7 @@ TEST_F(WindowRun, TheWindowFitsTheDisplayAndComesBackFromFullscreen) {
     EXPECT_EQ(h, 224 * 4);
     int before[4];
     win.picture_box(&before[0], &before[1], &before[2], &before[3]);
+    ASSERT_LT(before[0], before[2]) << "a picture in the window";
     for (int i = 0; i < 2; ++i) {
         win.chord({XK_F11});
         const size_t at = line_count(test_read_file(log));

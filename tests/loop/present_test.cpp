@@ -24,7 +24,7 @@ namespace {
 // The rewind note took this picture: the live thumbnail is the one made from it.
 bool noted_from(const uint32_t* src, int w, int h) {
     std::vector<uint32_t> want(kThumbPixels);
-    local_states_thumbnail(src, kRowMaxWidth, w, h, 0, want.data());
+    local_states_thumbnail(src, kRowMaxWidth, w, h, w, h, 0, want.data());
     return std::memcmp(want.data(), genesis_local_states_live(), sizeof g_local_states.live) == 0;
 }
 

@@ -59,7 +59,7 @@ TEST_F(FeedbackRewind, RewindRestoreAndSlotSaveReplayExactly) {
         input.pads[0] = (f / 25) % 2 ? 0x0008 : 0x0004; // right, then left
         if (f % 40 == 10) input.pads[0] |= 0x0010;      // B plays an effect
         frames(1);
-        genesis_local_states_note_frame(picture.data(), 320, 320, 224);
+        genesis_local_states_note_frame(picture.data(), 320, 320, 224, 320, 224);
         if (f == 120) {
             ASSERT_EQ(genesis_local_states_open_rewind(), 1);
             s_selected = 3;

@@ -110,25 +110,42 @@ TEST(SnapRing, EqualCapturesStopAllocatingOnceTheRingIsFull) {
 
 TEST(Thumbnail, GeometryAndBoxAverage) {
     std::vector<uint32_t> pic(320 * 224, 0xFF204060u), out(kThumbPixels);
-    local_states_thumbnail(pic.data(), 320, 320, 224, 0, out.data());
+    local_states_thumbnail(pic.data(), 320, 320, 224, 320, 224, 0, out.data());
     EXPECT_EQ(out[0], 0xFF204060u);
     EXPECT_EQ(out[88 * kThumbW + 127], 0xFF204060u) << "128 x 89 from row 0";
     EXPECT_EQ(out[89 * kThumbW], 0xFF000000u);
-    local_states_thumbnail(pic.data(), 256, 256, 224, 0, out.data());
-    EXPECT_EQ(out[5 * kThumbW + 12], 0xFF000000u);
-    EXPECT_EQ(out[5 * kThumbW + 13], 0xFF204060u) << "102 x 90 centred: 13 black columns each side";
-    EXPECT_EQ(out[5 * kThumbW + 114], 0xFF204060u);
-    EXPECT_EQ(out[5 * kThumbW + 115], 0xFF000000u);
+    // The thumbnail keeps the proportions the picture is shown at, whatever its frame's size.
+    struct Shown {
+        int w, h, shown_w, shown_h;
+        int x0, x1, y0, y1;  // the picture's box inside the 128 x 90 thumbnail
+    } shown[] = {
+        {256, 224, 320, 224, 0, 127, 0, 88},   // a narrow frame widened to 4:3
+        {320, 448, 320, 224, 0, 127, 0, 88},   // both fields of an interlaced frame at 4:3
+        {256, 448, 320, 224, 0, 127, 0, 88},
+        {320, 240, 320, 240, 4, 123, 0, 89},   // 240 lines: 120 x 90 centred
+        {256, 224, 256, 224, 13, 114, 0, 89},  // shown unwidened: 102 x 90 centred
+        {320, 448, 320, 448, 32, 95, 0, 89},   // both fields shown as 448 lines
+    };
+    std::vector<uint32_t> big(320 * 448, 0xFF204060u);
+    for (const Shown& c : shown) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " shown " << c.shown_w << "x" << c.shown_h);
+        local_states_thumbnail(big.data(), 320, c.w, c.h, c.shown_w, c.shown_h, 0, out.data());
+        for (int y = 0; y < kThumbH; ++y)
+            for (int x = 0; x < kThumbW; ++x) {
+                const bool inside = x >= c.x0 && x <= c.x1 && y >= c.y0 && y <= c.y1;
+                ASSERT_EQ(out[y * kThumbW + x], inside ? 0xFF204060u : 0xFF000000u) << x << "," << y;
+            }
+    }
     const uint32_t dot = 0xFF123456u;
-    local_states_thumbnail(&dot, 1, 1, 1, 1, out.data());
+    local_states_thumbnail(&dot, 1, 1, 1, 1, 1, 1, out.data());
     EXPECT_EQ(out[45 * kThumbW + 64], dot) << "one colour";
     // A 256 x 180 picture of 2 x 2 blocks 0, 1, 1, 1 in blue: the box average rounds to 1.
     std::vector<uint32_t> blocks(256 * 180);
     for (int y = 0; y < 180; ++y)
         for (int x = 0; x < 256; ++x) blocks[y * 256 + x] = 0xFF000000u | ((x % 2 || y % 2) ? 1 : 0);
-    local_states_thumbnail(blocks.data(), 256, 256, 180, 1, out.data());
+    local_states_thumbnail(blocks.data(), 256, 256, 180, 256, 180, 1, out.data());
     EXPECT_EQ(out[10 * kThumbW + 10] & 0xFF, 1u);
-    local_states_thumbnail(blocks.data(), 256, 256, 180, 0, out.data());
+    local_states_thumbnail(blocks.data(), 256, 256, 180, 256, 180, 0, out.data());
     EXPECT_EQ(out[10 * kThumbW + 10] & 0xFF, 0u) << "point sampling off capture frames";
 }
 
@@ -150,7 +167,7 @@ protected:
     void present(int n) {
         for (int i = 0; i < n; ++i) {
             frames(1);
-            genesis_local_states_note_frame(pic.data(), 320, 320, 224);
+            genesis_local_states_note_frame(pic.data(), 320, 320, 224, 320, 224);
         }
     }
 };
@@ -212,7 +229,7 @@ TEST_F(LocalStatesCart, HistoryStaysInsideTheBudget) {
     s_blob_bytes = 8u << 20;
     testing::internal::CaptureStdout();
     ASSERT_EQ(genesis_local_states_setup(240, 1), 1);
-    for (int i = 0; i < 20; ++i) genesis_local_states_note_frame(pic.data(), 320, 320, 224);
+    for (int i = 0; i < 20; ++i) genesis_local_states_note_frame(pic.data(), 320, 320, 224, 320, 224);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(g_local_states.count, 14);
     EXPECT_LE(g_local_states.history_bytes, 123150848u);
@@ -225,7 +242,7 @@ TEST_F(LocalStatesCart, SlotFilesAndTheirThumbnails) {
     std::remove(thumb.c_str());
     refresh_slots();
     EXPECT_FALSE(g_local_states.slots[slot - 1].exists);
-    genesis_local_states_note_frame(pic.data(), 320, 320, 224);
+    genesis_local_states_note_frame(pic.data(), 320, 320, 224, 320, 224);
     testing::internal::CaptureStderr();
     ASSERT_EQ(runner_save_state_file(state.c_str()), 1);  // Shift+F5: the state, then its thumbnail
     testing::internal::GetCapturedStderr();
@@ -287,7 +304,7 @@ TEST_F(LocalStatesCart, SavedOnlyWithItsThumbnail) {
     const std::string state = local_states_slot_path(slot, false), thumb = local_states_slot_path(slot, true);
     std::remove(state.c_str());
     std::remove(thumb.c_str());
-    genesis_local_states_note_frame(pic.data(), 320, 320, 224);
+    genesis_local_states_note_frame(pic.data(), 320, 320, 224, 320, 224);
     s_browser_mode = kBrowserSlots;
     s_selected = slot - 1;
     testing::internal::CaptureStderr();

@@ -118,7 +118,7 @@ TEST_F(StateWriter, FailedRenameKeepsNothingAndSaysSo) {
     setenv("GENESIS_STATE_TIMING", "1", 1);
     const std::string path = test_user_dir() + "/no/folder/w.state", temp = test_user_dir() + "/w.partial";
     const std::vector<uint32_t> picture(320 * 224, 0xFF00FF00u);
-    genesis_local_states_note_frame(picture.data(), 320, 320, 224);
+    genesis_local_states_note_frame(picture.data(), 320, 320, 224, 320, 224);
     start_writer(path, temp, 6);
     int r = 1;
     const std::string err = collect(&r);
@@ -135,7 +135,7 @@ TEST_F(StateWriter, APendingSlotGetsItsThumbnailOnSuccess) {
     const std::string path = local_states_slot_path(7, false), temp = path + ".partial";
     std::remove(local_states_slot_path(7, true).c_str());
     const std::vector<uint32_t> picture(320 * 224, 0xFF0000FFu);   // the noted frame stays until it is settled
-    genesis_local_states_note_frame(picture.data(), 320, 320, 224);
+    genesis_local_states_note_frame(picture.data(), 320, 320, 224, 320, 224);
     start_writer(path, temp, 7);
     int r = 0;
     collect(&r);
