@@ -275,4 +275,28 @@ TEST_F(WindowRun, TheWindowFitsTheDisplayAndComesBackFromFullscreen) {
         << r.out;
 }
 
+// Alt+Return toggles fullscreen and never reaches the game as Start: the game's frames are those of
+// a run without a key, while a plain Return (Start) at the same point changes them.
+TEST_F(WindowRun, AltReturnNeverReachesTheGameAsStart) {
+    constexpr size_t kFrames = 500, kPressAt = 240;
+    auto frames_with = [&](std::vector<std::vector<KeySym>> chords) {
+        std::remove(log.c_str());
+        const ChildProcess p = start({"--max-frames", std::to_string(kFrames)});
+        EXPECT_TRUE(frames_reach(kPressAt));
+        GameWindow win;
+        EXPECT_TRUE(win.open(server.display, p.pid));
+        for (const auto& c : chords) {
+            win.chord(c);
+            frames_reach(line_count(test_read_file(log)) + 20);
+        }
+        const ChildRun r = finish_gridholt(p);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        return test_read_file(log);
+    };
+    const std::string plain = frames_with({});
+    ASSERT_EQ(line_count(plain), kFrames);
+    EXPECT_EQ(frames_with({{XK_Alt_L, XK_Return}, {XK_Alt_L, XK_Return}}), plain) << "Alt+Return twice";
+    EXPECT_NE(frames_with({{XK_Return}}), plain) << "Return alone is Start, which the game sees";
+}
+
 }  // namespace
