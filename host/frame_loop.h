@@ -113,6 +113,7 @@ int loop_gameplay_focused(const FrameLoop* L); // window has input focus and gam
 
 // present.cpp
 extern int g_present_menu_w, g_present_menu_h; // the menu's canvas at the last present with it open
+void present_picture_size(SDL_Renderer* r, int* w, int* h); // the presented picture in output pixels
 int present_adaptive_cells(int out_w, int out_h); // widescreen cells per side for an output size
 void present_frame(FrameLoop* L);           // step 19
 void present_drop_gpu(FrameLoop* L);        // a render-device reset: GPU objects made again when next needed

@@ -1,9 +1,11 @@
 // The SAVE STATES and REWIND screens: a 640x448 panel drawn in the bitmap font over the last game
-// picture, with their own event loop while the game stands still.
+// picture, with their own event loop while the game stands still. A picture shown less than 448
+// pixels tall gets the 320x224 layout instead, so no row of the font is ever dropped.
 #include <SDL.h>
 
 #include <cstdio>
 
+#include "host/frame_loop.h"
 #include "host/frame_loop_services.h"
 #include "host/input.h"
 #include "host/stop_signals.h"
@@ -17,6 +19,8 @@ namespace {
 
 constexpr int kPanelW = 640;
 constexpr int kPanelH = 448;
+constexpr int kCompactW = 320;
+constexpr int kCompactH = 224;
 constexpr uint32_t kGold = 0xFFF6C66Bu;
 constexpr uint32_t kWhite = 0xFFF2F1EAu;
 constexpr uint32_t kSlotsBackground = 0xFF101A31u;
@@ -27,16 +31,18 @@ constexpr uint32_t kNoPicture = 0xFF17243Cu;
 constexpr uint32_t kRewindBand = 0xEC101A31u;
 constexpr uint32_t kStripBorder = 0xFF7483A0u;
 constexpr int kRewindBandTop = 276;
+constexpr int kCompactBandTop = 116;
 constexpr Uint32 kRepeatFirstMs = 350;
 constexpr Uint32 kRepeatNextMs = 90;
 constexpr Uint32 kReleaseWaitMs = 2000;
 
 uint32_t s_panel[kPanelW * kPanelH];
+int s_w = kPanelW, s_h = kPanelH;          // the layout being drawn
 
 void fill(uint32_t* px, int x, int y, int w, int h, uint32_t c) {
     for (int j = y; j < y + h; ++j)
         for (int i = x; i < x + w; ++i)
-            if (i >= 0 && i < kPanelW && j >= 0 && j < kPanelH) px[j * kPanelW + i] = c;
+            if (i >= 0 && i < s_w && j >= 0 && j < s_h) px[j * s_w + i] = c;
 }
 
 void frame(uint32_t* px, int x, int y, int w, int h, uint32_t c) {
@@ -51,12 +57,12 @@ void picture(uint32_t* px, int x, int y, int w, int h, const uint32_t* thumb) {
     for (int j = 0; j < h; ++j)
         for (int i = 0; i < w; ++i) {
             const int X = x + i, Y = y + j;
-            if (X < kPanelW && Y < kPanelH) px[Y * kPanelW + X] = thumb[(j * kThumbH / h) * kThumbW + i * kThumbW / w];
+            if (X < s_w && Y < s_h) px[Y * s_w + X] = thumb[(j * kThumbH / h) * kThumbW + i * kThumbW / w];
         }
 }
 
 void text(uint32_t* px, int x, int y, const char* t, uint32_t c, int scale = 1) {
-    bitmap_text(px, kPanelW, kPanelH, x, y, t, c, scale);
+    bitmap_text(px, s_w, s_h, x, y, t, c, scale);
 }
 
 void draw_slots(uint32_t* px) {
@@ -106,6 +112,52 @@ void draw_rewind(uint32_t* px) {
     text(px, 20, 436, "ENTER RESTORE  /  ESC CANCEL", kWhite);
 }
 
+// The same screens at half size: thumbnails of 64x45, shorter lines.
+void draw_slots_compact(uint32_t* px) {
+    fill(px, 0, 0, kCompactW, kCompactH, kSlotsBackground);
+    fill(px, 0, 0, kCompactW, 4, kSlotsTopRows);
+    text(px, 8, 8, "SAVE STATES", kGold, 2);
+    text(px, 8, 27, "ENTER LOADS / S SAVES / ESC BACK", kWhite);
+    for (int n = 0; n < kStateSlots; ++n) {
+        const SlotInfo& s = g_local_states.slots[n];
+        const int cx = 6 + 104 * (n % 3), cy = 38 + 58 * (n / 3);
+        fill(px, cx, cy, 100, 56, kCellFill);
+        frame(px, cx, cy, 100, 56, n == s_selected ? kGold : kCellBorder);
+        if (s.exists && s.has_thumb) {
+            picture(px, cx + 2, cy + 2, 64, 45, s.thumb);
+        } else {
+            fill(px, cx + 2, cy + 2, 64, 45, kNoPicture);
+            text(px, cx + 14, cy + 21, s.exists ? "SAVED" : "EMPTY", kWhite);
+        }
+        char label[8];
+        std::snprintf(label, sizeof label, "%d", n + 1);
+        text(px, cx + 70, cy + 4, label, kGold);
+        text(px, cx + 68, cy + 16, s.exists ? "LOAD" : "NEW", kWhite);
+    }
+    text(px, 8, kCompactH - 10, s_status, kGold);
+}
+
+void draw_rewind_compact(uint32_t* px) {
+    const LocalStates& s = g_local_states;
+    fill(px, 0, 0, kCompactW, kCompactBandTop, 0);
+    fill(px, 0, kCompactBandTop, kCompactW, kCompactH - kCompactBandTop, kRewindBand);
+    fill(px, 0, kCompactBandTop, kCompactW, 2, kGold);
+    text(px, 8, 122, "REWIND", kGold, 2);
+    char line[48];
+    std::snprintf(line, sizeof line, "%.1F S BACK / LEFT OLDER RIGHT NEWER", s_selected * s.interval / 60.0);
+    text(px, 8, 142, line, kWhite);
+    const int k = s.count < 4 ? s.count : 4;
+    for (int i = 0; i < k; ++i) {
+        int back = s_selected + k - 1 - i;
+        if (back > s.count - 1) back = s.count - 1;
+        const RewindMeta* m = local_states_rewind_meta(back);
+        const int x = 8 + 77 * i;
+        if (m) picture(px, x, 154, 73, 51, m->thumb);
+        frame(px, x, 154, 73, 51, back == s_selected ? kGold : kStripBorder);
+    }
+    text(px, 8, 212, "ENTER RESTORE / ESC CANCEL", kWhite);
+}
+
 void bridge_reset() { audio_device_reset_bridge(); }
 
 void move(int d) {
@@ -148,6 +200,22 @@ void target_size(SDL_Renderer* r, int* w, int* h) {
     if (*h > 240 && !s_interlace_display_mode) *h = (*h + 1) / 2;
 }
 
+// The panel's texture for the layout the presented picture's height asks for, made again when
+// the window changed it; false when SDL could not make one.
+bool make_panel(SDL_Renderer* r, SDL_Texture** panel, int* compact) {
+    int pw = 0, ph = 0;
+    present_picture_size(r, &pw, &ph);
+    const int want = ph < kPanelH ? 1 : 0;
+    if (*panel && want == *compact) return true;
+    if (*panel) SDL_DestroyTexture(*panel);
+    *panel = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, want ? kCompactW : kPanelW,
+                               want ? kCompactH : kPanelH);
+    if (!*panel) return false;
+    SDL_SetTextureBlendMode(*panel, SDL_BLENDMODE_BLEND);
+    *compact = want;
+    return true;
+}
+
 bool closing_keys_held() {
     const Uint8* k = SDL_GetKeyboardState(nullptr);
     if (k[SDL_SCANCODE_RETURN] || k[SDL_SCANCODE_SPACE] || k[SDL_SCANCODE_S] || k[SDL_SCANCODE_F7] || k[SDL_SCANCODE_F8])
@@ -157,11 +225,12 @@ bool closing_keys_held() {
 
 }  // namespace
 
-void local_states_draw_panel(uint32_t* px) {
-    if (s_browser_mode == kBrowserRewind)
-        draw_rewind(px);
-    else
-        draw_slots(px);
+void local_states_draw_panel(uint32_t* px, int compact) {
+    s_w = compact ? kCompactW : kPanelW;
+    s_h = compact ? kCompactH : kPanelH;
+    const bool rewind = s_browser_mode == kBrowserRewind;
+    if (compact) rewind ? draw_rewind_compact(px) : draw_slots_compact(px);
+    else rewind ? draw_rewind(px) : draw_slots(px);
 }
 
 // One pass of pad 1: new presses act, held D-pad directions repeat; returns 1 when the screen closed.
@@ -210,12 +279,12 @@ int local_states_modal(SDL_Renderer* renderer, SDL_Texture* game, const SDL_Rect
                        int* keep_sound_off) {
     if (s_browser_mode == kBrowserNone) return 0;
     genesis_load_hold_cancel();
-    SDL_Texture* panel = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kPanelW, kPanelH);
-    if (!panel) {
+    int compact = -1;                       // the layout the texture has, -1 before the first
+    SDL_Texture* panel = nullptr;
+    if (!make_panel(renderer, &panel, &compact)) {
         s_browser_mode = kBrowserNone;
         return 0;
     }
-    SDL_SetTextureBlendMode(panel, SDL_BLENDMODE_BLEND);
     const bool was_playing = s_audio.id && s_audio.playback_enabled;
     if (was_playing) audio_set_playback_enabled(false);
     bridge_reset();
@@ -239,8 +308,9 @@ int local_states_modal(SDL_Renderer* renderer, SDL_Texture* game, const SDL_Rect
         local_states_pad_step(&rep, mask, previous, SDL_GetTicks());
         previous = mask;
         if (s_browser_mode == kBrowserNone) break;
-        local_states_draw_panel(px);
-        SDL_UpdateTexture(panel, nullptr, px, kPanelW * 4);
+        if (!make_panel(renderer, &panel, &compact)) break;
+        local_states_draw_panel(px, compact);
+        SDL_UpdateTexture(panel, nullptr, px, (compact ? kCompactW : kPanelW) * 4);
         int tw = 0, th = 0;
         target_size(renderer, &tw, &th);
         SDL_RenderClear(renderer);

@@ -55,16 +55,8 @@ const uint32_t* picture_buffer(int width, int height) {
 // 224th of its height, so the menu's layout fits whatever the frame's size (a 448-line frame, a
 // 256-wide one, a window scale, fullscreen).
 void menu_canvas_size(SDL_Renderer* r, int* cw, int* ch) {
-    int ow = 0, oh = 0, lw = 0, lh = 0;
-    SDL_GetRendererOutputSize(r, &ow, &oh);
-    SDL_RenderGetLogicalSize(r, &lw, &lh);
-    int pw = ow, ph = oh;
-    if (lw > 0 && lh > 0) {
-        double scale = std::min(static_cast<double>(ow) / lw, static_cast<double>(oh) / lh);
-        if (SDL_RenderGetIntegerScale(r) && scale >= 1.0) scale = static_cast<int>(scale);
-        pw = std::min(ow, static_cast<int>(lw * scale + 0.5));
-        ph = std::min(oh, static_cast<int>(lh * scale + 0.5));
-    }
+    int pw = 0, ph = 0;
+    present_picture_size(r, &pw, &ph);
     int k = std::max(1, ph / kMenuBaseHeight);
     while ((pw + k - 1) / k > kRowMaxWidth || (ph + k - 1) / k > kFrameMaxRows) ++k;
     *cw = std::max(1, pw / k);
@@ -121,6 +113,18 @@ void apply_vsync(FrameLoop* L) {
 } // namespace
 
 int g_present_menu_w = 320, g_present_menu_h = 224;
+
+void present_picture_size(SDL_Renderer* r, int* w, int* h) {
+    int ow = 0, oh = 0, lw = 0, lh = 0;
+    SDL_GetRendererOutputSize(r, &ow, &oh);
+    SDL_RenderGetLogicalSize(r, &lw, &lh);
+    *w = ow, *h = oh;
+    if (lw <= 0 || lh <= 0) return;
+    double scale = std::min(static_cast<double>(ow) / lw, static_cast<double>(oh) / lh);
+    if (SDL_RenderGetIntegerScale(r) && scale >= 1.0) scale = static_cast<int>(scale);
+    *w = std::min(ow, static_cast<int>(lw * scale + 0.5));
+    *h = std::min(oh, static_cast<int>(lh * scale + 0.5));
+}
 
 int present_adaptive_cells(int out_w, int out_h) {
     if (out_h <= 0) return -1;

@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "launcher/platform.h"
 
 extern char** environ;
 
@@ -24,6 +27,8 @@ const char* const kLinuxSpawnDropPrefixes[28] = {
 };
 
 namespace {
+
+constexpr int kStopCheckMs = 100;           // how often a wait for a dialog looks for a stop signal
 
 bool dropped(const char* entry) {
     for (const char* p : kLinuxSpawnDropPrefixes)
@@ -141,11 +146,21 @@ int linux_spawn_capture(const char* const* argv, char* out, int out_size) {
     std::string text, err;
     pollfd fds[2] = {{po[0], POLLIN, 0}, {pe[0], POLLIN, 0}};
     int open_count = 2;
+    bool stopped = false;
     while (open_count > 0) {
-        if (poll(fds, 2, -1) < 0) {
+        // A stop signal while a dialog waits for the user ends the dialog: the run is ending, and
+        // what the dialog's own children still hold open is not waited for.
+        if (launcher_platform_stop_requested()) {
+            stopped = true;
+            kill(pid, SIGTERM);
+            break;
+        }
+        const int ready = poll(fds, 2, kStopCheckMs);
+        if (ready < 0) {
             if (errno == EINTR) continue;
             break;
         }
+        if (ready == 0) continue;
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             char buf[1024];
@@ -172,6 +187,7 @@ int linux_spawn_capture(const char* const* argv, char* out, int out_size) {
         fail_line(prog, "could not be waited on", std::strerror(errno));
         return -1;
     }
+    if (stopped) return 0;
     while (!err.empty() && std::strchr("\t\n\r ", err.back())) err.pop_back();
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         std::string line = text.substr(0, text.find_first_of("\r\n"));

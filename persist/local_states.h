@@ -88,7 +88,7 @@ struct SDL_Rect;
 struct PadRepeat {
     uint32_t next[4] = {};                  // up, down, left, right: ms of the next repeat
 };
-void local_states_draw_panel(uint32_t* px);  // 640 x 448 ARGB of the open screen
+void local_states_draw_panel(uint32_t* px, int compact); // the open screen: 640 x 448 ARGB, or 320 x 224 compact
 int local_states_key(const SDL_KeyboardEvent& key); // a key down on the open screen; 1 when it closed
 int local_states_pad_step(PadRepeat* rep, uint32_t mask, uint32_t previous, uint32_t now_ms); // pad 1; 1 when closed
 // game_src is the picture's rectangle inside game, as the last frame drew it (null: the whole texture).

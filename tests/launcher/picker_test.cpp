@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <functional>
@@ -14,6 +15,7 @@
 
 #include "launcher/child_process.h"
 #include "launcher/file_pickers.h"
+#include "launcher/platform.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -61,6 +63,25 @@ protected:
     std::string dir_, log_, fakes_;
     std::vector<std::pair<std::string, std::string>> saved_;
 };
+
+// A stop signal while a dialog waits for the user ends the dialog at once, as nothing chosen.
+int s_stop_after;  // stop checks answered "no" before the first "yes"
+int stop_soon() { return s_stop_after-- <= 0; }
+
+TEST_F(Pickers, AStopSignalEndsAWaitingDialog) {
+    setenv("FAKE_SLEEP", "60", 1);
+    setenv("FAKE_OUT", "/tmp/never.bin\\n", 1);
+    setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
+    s_stop_after = 3;
+    launcher_platform_set_stop_check(stop_soon);
+    char out[256] = "x";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(pick({"*.bin"}, out, sizeof out), 0);
+    launcher_platform_set_stop_check(nullptr);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "ended at all";
+    EXPECT_STREQ(out, "");
+    EXPECT_TRUE(g_boxes.empty());
+}
 
 TEST_F(Pickers, DesktopChoice) {
     struct Case {

@@ -326,42 +326,46 @@ TEST_F(LocalStatesCart, SavedOnlyWithItsThumbnail) {
 
 // How often a font character stands in the panel at scale 1: its set pixels one colour, its clear
 // pixels any other.
-int glyph_count(const std::vector<uint32_t>& px, char c) {
+int glyph_count(const std::vector<uint32_t>& px, char c, int w = 640, int h = 448) {
     const uint8_t* g = k_bitmap_font[c - ' '];
     int n = 0;
-    for (int y = 0; y + 8 <= 448; ++y)
-        for (int x = 0; x + 8 <= 640; ++x) {
+    for (int y = 0; y + 8 <= h; ++y)
+        for (int x = 0; x + 8 <= w; ++x) {
             int first = 0;
             while (!(g[first / 8] >> (first % 8) & 1)) ++first;
-            const uint32_t colour = px[size_t(y + first / 8) * 640 + size_t(x + first % 8)];
+            const uint32_t colour = px[size_t(y + first / 8) * w + size_t(x + first % 8)];
             bool match = true;
             for (int i = 0; i < 64 && match; ++i)
-                match = (px[size_t(y + i / 8) * 640 + size_t(x + i % 8)] == colour) == bool(g[i / 8] >> (i % 8) & 1);
+                match = (px[size_t(y + i / 8) * w + size_t(x + i % 8)] == colour) == bool(g[i / 8] >> (i % 8) & 1);
             n += match;
         }
     return n;
 }
 
-// Every text of both screens is in the font: no character comes out as its '?', and the
-// separators are drawn.
+// Every text of both screens, in both layouts, is in the font: no character comes out as its '?',
+// and the separators are drawn whole.
 TEST_F(LocalStatesCart, ScreensDrawOnlyCharactersTheFontHas) {
-    std::vector<uint32_t> px(640 * 448);
-    refresh_slots();
-    s_browser_mode = kBrowserSlots;
-    s_selected = 0;
-    local_states_draw_panel(px.data());
-    EXPECT_EQ(glyph_count(px, '?'), 0) << "SAVE STATES";
-    EXPECT_EQ(glyph_count(px, '/'), 3) << "SAVE STATES";
-    s_browser_mode = kBrowserNone;
     testing::internal::CaptureStdout();
     ASSERT_EQ(genesis_local_states_setup(10, 6), 1);
     present(18);
     testing::internal::GetCapturedStdout();
-    ASSERT_EQ(genesis_local_states_open_rewind(), 1);
-    local_states_draw_panel(px.data());
-    EXPECT_EQ(glyph_count(px, '?'), 0) << "REWIND";
-    EXPECT_EQ(glyph_count(px, '/'), 2) << "REWIND";
-    s_browser_mode = kBrowserNone;
+    for (int compact : {0, 1}) {
+        SCOPED_TRACE(compact ? "320 x 224" : "640 x 448");
+        const int w = compact ? 320 : 640, h = compact ? 224 : 448;
+        std::vector<uint32_t> px(size_t(w) * h);
+        refresh_slots();
+        s_browser_mode = kBrowserSlots;
+        s_selected = 0;
+        local_states_draw_panel(px.data(), compact);
+        EXPECT_EQ(glyph_count(px, '?', w, h), 0) << "SAVE STATES";
+        EXPECT_EQ(glyph_count(px, '/', w, h), compact ? 2 : 3) << "SAVE STATES";
+        s_browser_mode = kBrowserNone;
+        ASSERT_EQ(genesis_local_states_open_rewind(), 1);
+        local_states_draw_panel(px.data(), compact);
+        EXPECT_EQ(glyph_count(px, '?', w, h), 0) << "REWIND";
+        EXPECT_EQ(glyph_count(px, '/', w, h), 2) << "REWIND";
+        s_browser_mode = kBrowserNone;
+    }
 }
 
 TEST_F(LocalStatesCart, PanelsAndTheirControls) {
@@ -369,7 +373,7 @@ TEST_F(LocalStatesCart, PanelsAndTheirControls) {
     refresh_slots();
     s_browser_mode = kBrowserSlots;
     s_selected = 0;
-    local_states_draw_panel(px.data());
+    local_states_draw_panel(px.data(), 0);
     EXPECT_EQ(px[5 * 640 + 5], 0xFFB66937u);
     EXPECT_EQ(px[20 * 640 + 5], 0xFF101A31u);
     EXPECT_EQ(px[68 * 640 + 20], 0xFFF6C66Bu) << "the selected cell's border";
@@ -399,7 +403,7 @@ TEST_F(LocalStatesCart, PanelsAndTheirControls) {
     present(18);
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(genesis_local_states_open_rewind(), 1);
-    local_states_draw_panel(px.data());
+    local_states_draw_panel(px.data(), 0);
     for (int y : {0, 100, 275}) EXPECT_EQ(px[y * 640 + 300] >> 24, 0u) << "row " << y << " lets the game show";
     for (int y : {276, 279}) EXPECT_EQ(px[y * 640 + 300], 0xFFF6C66Bu) << "row " << y;
     k.keysym.sym = SDLK_ESCAPE;
@@ -441,6 +445,37 @@ TEST(StateScreens, SaveStatesThroughTheSoftwareRenderer) {
     EXPECT_EQ(px[5 * pitch + 5], 0xFFB66937u);
     EXPECT_EQ(px[20 * pitch + 5], 0xFF101A31u);
     EXPECT_EQ(px[68 * pitch + 20], 0xFFF6C66Bu);
+    SDL_DestroyTexture(game);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surface);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
+}
+
+// A picture shown 224 pixels tall (window scale 1) gets the 320 x 224 layout, drawn one to one:
+// every row of the font stands, nothing is squeezed out.
+TEST(StateScreens, ASmallPictureGetsTheCompactLayoutAtFullHeight) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 320, 224, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(r, nullptr) << SDL_GetError();
+    SDL_RenderSetLogicalSize(r, 320, 224);
+    SDL_Texture* game = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 320, 224);
+    refresh_slots();
+    s_browser_mode = kBrowserSlots;
+    s_selected = 0;
+    int running = 1, keep_off = 0;
+    const SDL_TimerID t = SDL_AddTimer(100, push_escape, nullptr);
+    EXPECT_EQ(local_states_modal(r, game, nullptr, &running, &keep_off), 1);
+    SDL_RemoveTimer(t);
+    const auto* px = static_cast<const uint32_t*>(surface->pixels);
+    const int pitch = surface->pitch / 4;
+    std::vector<uint32_t> shown(320 * 224);
+    for (int y = 0; y < 224; ++y)
+        for (int x = 0; x < 320; ++x) shown[size_t(y) * 320 + x] = px[y * pitch + x];
+    EXPECT_EQ(shown[2 * 320 + 5], 0xFFB66937u);
+    EXPECT_EQ(shown[38 * 320 + 6], 0xFFF6C66Bu) << "the selected cell's border";
+    EXPECT_EQ(glyph_count(shown, '/', 320, 224), 2) << "the hint line, whole";
+    EXPECT_EQ(glyph_count(shown, 'K', 320, 224), 1) << "BACK";
     SDL_DestroyTexture(game);
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(surface);
