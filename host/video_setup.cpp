@@ -196,9 +196,6 @@ int video_setup_window(const AppConfig& cfg, const RunOptions& opts, const char*
         std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
         return 1;
     }
-    // A scale bigger than the display is brought down to one that fits, centred.
-    if (!opts.capture_mode && !opts.benchmark && !(plan.flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)))
-        video_window_scale(g_window, cfg.window_scale);
     g_state_window_title = video_window_title;
     genesis_load_hold_cancel();
     s_load_key = 0;
@@ -230,6 +227,9 @@ int video_setup_renderer(const AppConfig& cfg, const RunOptions& opts) {
         return 1;
     }
     if (opts.benchmark || opts.runtime_uncapped) SDL_RenderSetVSync(g_renderer, 0);
+    // A scale bigger than the display is brought down to one that fits, centred; after the
+    // renderer, which may have made the window again.
+    if (!opts.capture_mode && !opts.benchmark && !cfg.fullscreen) video_window_scale(g_window, cfg.window_scale);
 
     SDL_RendererInfo info{};
     g_renderer_name[0] = '\0';
@@ -287,9 +287,10 @@ int video_window_scale(SDL_Window* window, int scale) {
     if (fits != scale)
         std::printf("[VIDEO] window scale %d does not fit the display's %dx%d; using %d\n", scale, usable.w, usable.h,
                     fits);
-    SDL_SetWindowSize(window, kVideoBaseWidth * fits, kVideoBaseHeight * fits);
-    if (display >= 0)
-        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    const int w = kVideoBaseWidth * fits, h = kVideoBaseHeight * fits;
+    SDL_SetWindowSize(window, w, h);
+    // Placed from the new size: SDL's own centring may still see the old one.
+    if (usable.w > 0) SDL_SetWindowPosition(window, usable.x + (usable.w - w) / 2, usable.y + (usable.h - h) / 2);
     return fits;
 }
 

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -144,6 +145,11 @@ struct GameWindow {
         *width = a.width;
         *height = a.height;
     }
+    // The window's top-left corner on the screen.
+    void place(int* x, int* y) {
+        Window child;
+        XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, x, y, &child);
+    }
     // The box of pixels that are not black.
     void picture_box(int* x0, int* y0, int* x1, int* y1) {
         int width = 0, height = 0;
@@ -255,8 +261,22 @@ TEST_F(WindowRun, TheWindowFitsTheDisplayAndComesBackFromFullscreen) {
     win.size(&w, &h);
     EXPECT_EQ(w, 320 * 4);
     EXPECT_EQ(h, 224 * 4);
-    int before[4];
-    win.picture_box(&before[0], &before[1], &before[2], &before[3]);
+    int x = -1, y = -1;
+    win.place(&x, &y);
+    EXPECT_EQ(x, 0) << "centred on the 1280x1024 screen";
+    EXPECT_EQ(y, (1024 - 896) / 2);
+    // The box read once the window shows a picture (the first frames may be black, a read while
+    // the window changes fails).
+    auto box_until = [&](auto done) {
+        std::array<int, 4> b{};
+        for (const auto until = Clock::now() + std::chrono::seconds(20); Clock::now() < until;) {
+            win.picture_box(&b[0], &b[1], &b[2], &b[3]);
+            if (done(b)) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return b;
+    };
+    const std::array<int, 4> before = box_until([](const std::array<int, 4>& b) { return b[0] < b[2]; });
     ASSERT_LT(before[0], before[2]) << "a picture in the window";
     for (int i = 0; i < 2; ++i) {
         win.chord({XK_F11});
@@ -266,8 +286,7 @@ TEST_F(WindowRun, TheWindowFitsTheDisplayAndComesBackFromFullscreen) {
     win.size(&w, &h);
     EXPECT_EQ(w, 320 * 4) << "the window's size after F11 twice";
     EXPECT_EQ(h, 224 * 4);
-    int after[4];
-    win.picture_box(&after[0], &after[1], &after[2], &after[3]);
+    const std::array<int, 4> after = box_until([&](const std::array<int, 4>& b) { return b == before; });
     for (int i = 0; i < 4; ++i) EXPECT_EQ(after[i], before[i]) << "the picture's rectangle, edge " << i;
     kill(p.pid, SIGTERM);
     const ChildRun r = finish_gridholt(p);
