@@ -37,7 +37,9 @@ int run_guest_frame(FrameLoop* L) {
     // The mix writes every sample it counts and every reader stops at the counts: no clearing.
     s_fm_count = 0;
     s_psg_count = 0;
-    // Under the menu no frame is noted: the thumbnail a menu save takes is the picture about to be drawn over.
+    // The frame is drawn over: a snapshot's picture must be made first, and under the menu no frame is
+    // noted, so the thumbnail a menu save takes is the one about to go.
+    genesis_local_states_release_frame();
     if (L->host.menu && vantor_runtime_ui_is_open(L->host.menu)) genesis_local_states_settle_live();
     g_input_frame = L->frame;
     SimInput in;

@@ -17,6 +17,7 @@
 #include "persist/state_writer.h"
 #include "settings/host_paths.h"
 #include "video/vdp_render.h"
+#include "workers/engine_worker.h"
 
 LocalStates g_local_states;
 int s_browser_mode;
@@ -80,6 +81,29 @@ uint32_t rounded_mean(uint32_t sum, uint32_t n) {
     return static_cast<uint32_t>((v * kReciprocal[n]) >> 32);
 }
 
+// A snapshot's box-filtered picture reads the whole frame: the engine worker makes it while the
+// frame loop goes on to the present and the pacer's wait, and the frame is held until it is done.
+EngineWorker* s_thumb_worker;
+struct ThumbJob {
+    const uint32_t* pixels;
+    int stride, width, height, shown_w, shown_h;
+    uint32_t* also;                         // the snapshot's copy, or null
+} s_thumb_job;
+
+void thumb_job(void*) {
+    const ThumbJob& j = s_thumb_job;
+    local_states_thumbnail(j.pixels, j.stride, j.width, j.height, j.shown_w, j.shown_h, 1, g_local_states.live);
+    if (j.also) std::memcpy(j.also, g_local_states.live, sizeof g_local_states.live);
+}
+
+void box_thumbnail(const uint32_t* pixels, int stride, int width, int height, int shown_w, int shown_h,
+                   uint32_t* also) {
+    if (s_thumb_worker) genesis_worker_wait_idle(s_thumb_worker);
+    s_thumb_job = ThumbJob{pixels, stride, width, height, shown_w, shown_h, also};
+    if (s_thumb_worker) genesis_worker_post(s_thumb_worker, thumb_job, nullptr);
+    else thumb_job(nullptr);
+}
+
 void drop_oldest() {
     LocalStates& s = L();
     const int d = s.depth;
@@ -110,12 +134,15 @@ int genesis_local_states_setup(int depth, int interval) {
     s.depth = depth;
     s.interval = interval;
     rbe_snap_ring_reserve(s.ring, genesis_rb_bound());
+    s_thumb_worker = genesis_worker_create();   // null on one processor: pictures are made in place
     std::printf("[rewind] %d snapshots, interval %d (%.1f seconds)\n", depth, interval, depth * interval / 60.0);
     return 1;
 }
 
 void genesis_local_states_shutdown() {
     LocalStates& s = L();
+    genesis_worker_stop(s_thumb_worker);
+    s_thumb_worker = nullptr;
     if (s.ring)
         std::printf("[rewind] shutdown: %d snapshots retained, %zu guest/presentation/thumbnail bytes\n", s.count,
                     meta_bytes() + s.history_bytes);
@@ -136,6 +163,7 @@ void genesis_local_states_shutdown() {
 void genesis_local_states_state_loaded() {
     LocalStates& s = L();
     if (!s.ring) return;
+    genesis_local_states_release_frame();
     rbe_snap_ring_clear(s.ring);
     rbe_snap_ring_reserve(s.ring, genesis_rb_bound());
     for (int i = 0; i < s.depth; ++i) release_meta(s.meta[i]);
@@ -193,8 +221,13 @@ void local_states_thumbnail(const uint32_t* px, int stride, int width, int heigh
     }
 }
 
+void genesis_local_states_release_frame() {
+    if (s_thumb_worker) genesis_worker_wait_idle(s_thumb_worker);
+}
+
 void genesis_local_states_settle_live() {
     LocalStates& s = L();
+    genesis_local_states_release_frame();
     if (!s.live_src) return;
     local_states_thumbnail(s.live_src, s.live_stride, s.live_width, s.live_height, s.live_shown_w, s.live_shown_h,
                            0, s.live);
@@ -221,12 +254,13 @@ void genesis_local_states_note_frame(const uint32_t* pixels, int stride, int wid
         s.live_shown_h = shown_h;
         return;
     }
-    // A rewind snapshot keeps its picture box-filtered.
     s.live_src = nullptr;
-    local_states_thumbnail(pixels, stride, width, height, shown_w, shown_h, 1, s.live);
     s.cadence = 0;
     const uint32_t tick = s.tick + 1;
-    if (!rbe_snap_ring_capture(s.ring, tick, g_local_states_capture, nullptr)) return;
+    if (!rbe_snap_ring_capture(s.ring, tick, g_local_states_capture, nullptr)) {
+        box_thumbnail(pixels, stride, width, height, shown_w, shown_h, nullptr);
+        return;
+    }
     size_t len = 0;
     rbe_snap_ring_peek(s.ring, tick, &len);
     s.captures += 1;
@@ -240,7 +274,7 @@ void genesis_local_states_note_frame(const uint32_t* pixels, int stride, int wid
     m.tick = tick;
     m.guest_bytes = len;
     s.history_bytes += len;
-    std::memcpy(m.thumb, s.live, sizeof m.thumb);
+    box_thumbnail(pixels, stride, width, height, shown_w, shown_h, m.thumb);
     s.head = (s.head + 1) % s.depth;
     if (s.count < s.depth) s.count += 1;
     while (s.count > 1 && s.history_bytes + meta_bytes() > kRewindBudget) drop_oldest();
@@ -252,6 +286,7 @@ void genesis_local_states_note_frame(const uint32_t* pixels, int stride, int wid
 
 const RewindMeta* local_states_rewind_meta(int back) {
     const LocalStates& s = L();
+    genesis_local_states_release_frame();
     if (!s.meta || back < 0 || back >= s.count) return nullptr;
     return &s.meta[meta_index(back)];
 }

@@ -67,6 +67,7 @@ void genesis_local_states_note_frame(const uint32_t* pixels, int stride, int wid
 // made when a capture or a slot save needs it, and must be settled before that frame is drawn over.
 const uint32_t* genesis_local_states_live();
 void genesis_local_states_settle_live();
+void genesis_local_states_release_frame();  // returns once nothing reads the noted frame any more
 void genesis_local_states_state_loaded();   // a state file was loaded: history starts afresh
 int genesis_local_states_slot_saved(int slot);  // thumbnail file of slot 1-9 from the live thumbnail; 0 when not written
 int genesis_local_states_save();            // SAVE STATES: saves the selected slot; 1 on success
