@@ -77,7 +77,8 @@ int launcher_assets_dir_resolve(const char* dir, char* out, int out_size) {
         std::memcpy(c.result, stripped, len + 1);
         if (len + 7 <= kPathMax) {
             char nested[kPathMax + 1];
-            std::snprintf(nested, sizeof nested, "%s/assets", stripped);
+            std::memcpy(nested, stripped, len);
+            std::memcpy(nested + len, "/assets", 8);
             if (is_directory(nested)) std::memcpy(c.result, nested, len + 8);
         }
         std::memcpy(c.key, dir, std::strlen(dir) + 1);
