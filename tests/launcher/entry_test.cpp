@@ -690,12 +690,59 @@ TEST_F(RunnerLauncher, RefusedScriptEndsTheRunWithTwo) {
         {at_limit + "wait:0;quit", 2, "[dbg] script refused: 65 commands, at most 64\n"},
         {"wait:1;quit;" + std::string(2040, ' '), 2, "[dbg] script refused: 2052 characters, at most 2047\n"},
         {"wait:2;netplay:host;quit", 2, "[dbg] netplay command refused: host\n"},
+        {"wait:0;click:10,10,1;absent:No such control;item:Browse For ROM;quit", 0, "[dbg] item Browse For ROM "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.said);
         LauncherChildRun r = run({"--launcher", cartridge()}, {{"WYX_SCRIPT", c.script}, {"WYX_TEST_HIDDEN", "1"}});
         EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
         EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("[STAGES]"), std::string::npos) << "no game ran";
+    }
+}
+
+// A step that cannot do what it names stops the script there with one line saying which step and
+// why, and the run ends with 2; the quit after it is never reached.
+TEST_F(RunnerLauncher, AStepThatCannotBeDoneStopsTheScriptWithTwo) {
+    const std::string missing_folder = data_ + "/no/such/folder/shot.png";
+    const std::string kWait = "wait takes a whole number from 0 to 360000, not '";
+    const std::string kClick = "click takes X,Y or X,Y,BUTTON (0 to 65535, button 1 to 5), not '";
+    const struct {
+        std::string step, why;
+    } cases[] = {
+        {"frobnicate", "no such command"},
+        {"frobnicate:1", "no such command"},
+        {"item:No such control", "no control is named 'No such control'"},
+        {"clickitem:No such control", "no control is named 'No such control'"},
+        {"absent:Browse For ROM", "the control 'Browse For ROM' is drawn"},
+        {"shot:" + missing_folder, "the screenshot could not be written to '" + missing_folder + "'"},
+        {"wait:-1", kWait + "-1'"},
+        {"wait:abc", kWait + "abc'"},
+        {"wait:5x", kWait + "5x'"},
+        {"wait:", kWait + "'"},
+        {"wait:360001", kWait + "360001'"},
+        {"wait:99999999999999999999", kWait + "99999999999999999999'"},
+        {"click:10,abc", kClick + "10,abc'"},
+        {"click:-5,10", kClick + "-5,10'"},
+        {"click:10", kClick + "10'"},
+        {"click:10,10,6", kClick + "10,10,6'"},
+        {"click:10,10,1,1", kClick + "10,10,1,1'"},
+        {"player:8", "player takes a whole number from 0 to 7, not '8'"},
+        {"tab: 1", "tab takes a whole number from 0 to 7, not ' 1'"},
+        {"padbutton:32", "padbutton takes a whole number from 0 to 31, not '32'"},
+        {"padaxis:1,40000", "padaxis takes AXIS,VALUE (axis 0 to 5, value -32768 to 32767), not '1,40000'"},
+        {"caphk:x", "caphk takes a whole number from 0 to 20, not 'x'"},
+        {"cardtab:2", "cardtab takes 0 or 1, not '2'"},
+        {"size:100x", "size takes WIDTHxHEIGHT, not '100x'"},
+        {"view:nowhere", "no view is named 'nowhere'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        LauncherChildRun r = run({"--launcher", cartridge()},
+                                 {{"WYX_SCRIPT", "wait:2;" + c.step + ";quit"}, {"WYX_TEST_HIDDEN", "1"}});
+        EXPECT_EQ(r.exit_code, 2) << r.err;
+        EXPECT_NE(r.err.find("[dbg] script stopped at step 2 (" + c.step + "): " + c.why + "\n"), std::string::npos)
+            << r.err;
         EXPECT_EQ(r.err.find("[STAGES]"), std::string::npos) << "no game ran";
     }
 }
@@ -897,7 +944,7 @@ TEST_F(RunnerLauncher, BuiltInBrowserPicksTheCartridge) {
                     {"WYX_SCRIPT", script}});
     };
     LauncherChildRun r = run_script("wait:2;clickitem:Browse For ROM;wait:2;item:" + showing +
-                                    ";item:[Folder] sub;item:demo.68k;item:GAME.BIN;item:notes.txt;"
+                                    ";item:[Folder] sub;item:demo.68k;item:GAME.BIN;absent:notes.txt;"
                                     "clickitem:GAME.BIN;wait:1;clickitem:Use selected file;wait:1;"
                                     "item:ROM verified;quit");
     EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -911,7 +958,7 @@ TEST_F(RunnerLauncher, BuiltInBrowserPicksTheCartridge) {
     EXPECT_TRUE(item_rect(r.err, "ROM verified").found) << r.err;
 
     r = run_script("wait:2;clickitem:Browse For ROM;wait:2;clickitem:GAME.BIN;wait:1;clickitem:Cancel;wait:1;"
-                   "item:ROM verified;item:GAME.BIN;quit");
+                   "absent:ROM verified;absent:GAME.BIN;quit");
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.err.find("[dbg] item ROM verified not found"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("[dbg] item GAME.BIN not found"), std::string::npos) << "the browser closed";
@@ -924,7 +971,7 @@ TEST_F(RunnerLauncher, GamePanelShowsTheVerifiedCartridge) {
     LauncherChildRun r = run({"--launcher", cartridge()},
                              {{"WYX_TEST_HIDDEN", "1"},
                               {"WYX_SCRIPT", "wait:2;shot:" + shot + ";item:ROM verified;item:##verdict;"
-                                             "item:NTSC-U (USA);item:gridholt.bin;item:Copy details;"
+                                             "item:NTSC-U (USA);item:gridholt.bin;absent:Copy details;"
                                              "item:Browse For ROM;item:Settings;item:Mods;item:##header_rule;quit"}});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(item_rect(r.err, "ROM verified").found) << r.err;
@@ -1000,7 +1047,7 @@ TEST_F(RunnerLauncher, AnUnrecognizedImageShowsNoRegion) {
     LauncherChildRun r = run({"--launcher", rom},
                              {{"WYX_TEST_HIDDEN", "1"},
                               {"WYX_SCRIPT", "wait:2;shot:" + shot + ";item:ROM not recognized;item:row:File;"
-                                             "item:row:Region;item:NTSC-U (USA);item:random.bin;quit"}});
+                                             "absent:row:Region;absent:NTSC-U (USA);item:random.bin;quit"}});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(item_rect(r.err, "ROM not recognized").found) << r.err;
     EXPECT_TRUE(item_rect(r.err, "random.bin").found) << r.err;
