@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -747,6 +748,38 @@ TEST_F(RunnerLauncher, AStepThatCannotBeDoneStopsTheScriptWithTwo) {
     }
 }
 
+// A copy of the program with its assets beside it, the fonts and pictures damaged: the launcher
+// draws with the built-in font and empty pictures, one line each, and runs its script to the end.
+TEST_F(RunnerLauncher, DamagedFontsAndPicturesAreReplacedNotFatal) {
+    namespace fs = std::filesystem;
+    const std::string here = test_make_temp_dir("copy"), shot = here + "/shot.png";
+    fs::copy_file(test_runner_path(), here + "/gridholt");
+    fs::copy(test_binary_path("assets"), here + "/assets", fs::copy_options::recursive);
+    const std::string lato = here + "/assets/fonts/LatoLatin-Regular.ttf";
+    const std::string symbols = here + "/assets/fonts/NotoSansSymbols2-Regular.ttf";
+    const std::string brand = here + "/assets/img/brand_genesis.tga", pad = here + "/assets/img/pad_genesis.tga";
+    ASSERT_TRUE(test_write_file(lato, test_read_file(lato).substr(0, 3000)));  // cut: tables past the end
+    ASSERT_TRUE(test_write_file(symbols, std::string(4000, '\x5a')));          // not a font at all
+    ASSERT_TRUE(test_write_file(brand, "not a picture"));
+    ASSERT_TRUE(test_write_file(pad, std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, '\x01')));  // a broken PNG
+    LauncherChildEnv env = {{"GENESIS_USER_DIR", data_}, {"WYX_TEST_HIDDEN", "1"},
+                            {"WYX_SCRIPT", "wait:3;shot:" + shot + ";item:ROM verified;quit"}};
+    for (const char* v : {"WYX_SMOKE_FRAMES", "GENESIS_NO_LAUNCHER", "GENESIS_NONINTERACTIVE"}) env.push_back({v, "\x01"});
+    const LauncherChildRun r = launcher_run_child({here + "/gridholt", "--launcher", cartridge()}, env);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    auto count = [&](const std::string& piece) {
+        size_t n = 0;
+        for (size_t at = r.err.find(piece); at != std::string::npos; at = r.err.find(piece, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("[vui] font " + lato + " not used: a table lies past the end of the file\n"), 1u) << r.err;
+    EXPECT_EQ(count("[vui] font " + symbols + " not used: "), 1u) << r.err;
+    EXPECT_EQ(count("[vui] picture " + brand + " not shown: "), 1u) << r.err;
+    EXPECT_EQ(count("[vui] picture " + pad + " not shown: "), 1u) << r.err;
+    EXPECT_TRUE(item_rect(r.err, "ROM verified").found) << r.err;
+    EXPECT_GT(read_png(shot).w, 0) << "the screen was drawn";
+}
+
 TEST_F(RunnerLauncher, ForgedImageRefusedAtPlayLeavesTheCache) {
     std::string forged = data_ + "/forged.bin";
     ASSERT_TRUE(test_write_file(forged, std::string(1 << 20, 'f')));
@@ -866,7 +899,9 @@ TEST_F(RunnerLauncher, PlayCommandHonoursSkipLauncher) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         unlink((data_ + "/settings.ini").c_str());
-        if (c.file) ASSERT_TRUE(test_write_file(data_ + "/settings.ini", c.file));
+        if (c.file) {
+            ASSERT_TRUE(test_write_file(data_ + "/settings.ini", c.file));
+        }
         std::vector<std::string> args = {"--launcher-unless-skipped", "--max-frames", "5"};
         if (c.launcher_flag) args.push_back("--launcher");
         args.push_back(cartridge());
