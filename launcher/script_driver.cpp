@@ -178,6 +178,13 @@ void cmd_size(LauncherPlatform* p, const char* arg) {
         refuse("the window can be at most " + std::to_string(max_w) + "x" + std::to_string(max_h));
         return;
     }
+    int min_w = 0, min_h = 0;
+    launcher_platform_min_size(&min_w, &min_h);
+    if (w < min_w || h < min_h) {
+        std::fprintf(stderr, "[dbg] size:%s refused: the window is at least %dx%d\n", arg, min_w, min_h);
+        refuse("the window is at least " + std::to_string(min_w) + "x" + std::to_string(min_h));
+        return;
+    }
     SDL_SetWindowSize(p->window, w, h);
     launcher_platform_refresh_metrics(p);
 }

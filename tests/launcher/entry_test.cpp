@@ -780,6 +780,46 @@ TEST_F(RunnerLauncher, DamagedFontsAndPicturesAreReplacedNotFatal) {
     EXPECT_GT(read_png(shot).w, 0) << "the screen was drawn";
 }
 
+// The window is never smaller than 720 x 600; at that size every page keeps its controls inside the
+// window and the mod list shows several rows beside a whole detail pane.
+TEST_F(RunnerLauncher, AtItsMinimumSizeEveryPageIsUsable) {
+    const std::string shot = data_ + "/min.png";
+    const std::string pages =
+        "size:720x600;wait:3;shot:" + shot +
+        ";item:Browse For ROM;item:Settings;item:Mods;item:##play;"
+        "view:mods;wait:3;item:##mod_feature_list;item:##mod_feature_detail;item:Disable all;item:##mod_search;"
+        "item:Unfiltered audio;item:Replayable feedback;item:##play;"
+        "view:settings;wait:3;item:Restore Defaults;item:##play;"
+        "view:controller;wait:3;item:##csrc;item:##dz;item:##play;"
+        "view:credits;wait:3;item:##play;quit";
+    LauncherChildRun r = run({"--launcher", cartridge()}, {{"WYX_SCRIPT", pages}, {"WYX_TEST_HIDDEN", "1"}});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("[dbg] shot -> " + shot + " (720x600)"), std::string::npos) << r.err;
+    int rects = 0;
+    for (size_t at = r.err.find("[dbg] item "); at != std::string::npos; at = r.err.find("[dbg] item ", at + 1)) {
+        const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
+        int x = 0, y = 0, w = 0, h = 0;
+        const size_t nums = line.find_last_not_of("-0123456789 ");
+        ASSERT_EQ(std::sscanf(line.c_str() + nums + 1, "%d %d %d %d", &x, &y, &w, &h), 4) << line;
+        EXPECT_GE(x, 0) << line;
+        EXPECT_GE(y, 0) << line;
+        EXPECT_LE(x + w, 720) << line << ": inside the window";
+        EXPECT_LE(y + h, 600) << line << ": inside the window";
+        ++rects;
+    }
+    EXPECT_EQ(rects, 17) << r.err;
+    const ItemRect list = item_rect(r.err, "##mod_feature_list"), detail = item_rect(r.err, "##mod_feature_detail");
+    EXPECT_GE(list.h, 200) << "the mod list shows several rows";
+    EXPECT_GE(detail.w, 300) << "the detail pane keeps its text readable";
+
+    for (const char* small : {"719x600", "720x599", "400x380"}) {
+        SCOPED_TRACE(small);
+        r = run({"--launcher", cartridge()}, {{"WYX_SCRIPT", std::string("size:") + small + ";quit"}, {"WYX_TEST_HIDDEN", "1"}});
+        EXPECT_EQ(r.exit_code, 2) << r.err;
+        EXPECT_NE(r.err.find("): the window is at least 720x600\n"), std::string::npos) << r.err;
+    }
+}
+
 TEST_F(RunnerLauncher, ForgedImageRefusedAtPlayLeavesTheCache) {
     std::string forged = data_ + "/forged.bin";
     ASSERT_TRUE(test_write_file(forged, std::string(1 << 20, 'f')));

@@ -84,10 +84,10 @@ TEST_F(LauncherLoop, ScriptSizesAreBoundedByThePlatform) {
             << r.err;
     }
     const std::string shot = dir_ + "/after.png";
-    LauncherChildRun r = run({{"rom", "bundled"}}, {{"WYX_SCRIPT", "size:700x500;wait:2;shot:" + shot + ";quit"},
+    LauncherChildRun r = run({{"rom", "bundled"}}, {{"WYX_SCRIPT", "size:800x640;wait:2;shot:" + shot + ";quit"},
                                                     {"WYX_FORCE_SCALE", "\x01"}});
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.err.find("[dbg] size:700x500 refused"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("[dbg] size:800x640 refused"), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("action=2"), std::string::npos) << "the script ran to its quit\n" << r.out;
     EXPECT_FALSE(test_read_file(shot).empty()) << r.err;
 }
