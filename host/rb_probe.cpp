@@ -72,7 +72,10 @@ int parse_int(const char* s, int fallback) {
 std::string differing_parts(const uint64_t* a, const uint64_t* b) {
     std::string out;
     for (int i = 1; i < kRbDigestWords; ++i)
-        if (a[i] != b[i]) out += (out.empty() ? "" : ",") + std::string(k_part_names[i - 1]);
+        if (a[i] != b[i]) {
+            if (!out.empty()) out += ',';
+            out += k_part_names[i - 1];
+        }
     return out.empty() ? "combined" : out;
 }
 

@@ -59,82 +59,6 @@ bool parse_measure_count(const char* s, uint32_t* out) {
     return true;
 }
 
-// The options the runner knows, one help line each; an option missing here is refused as unknown,
-// so the help cannot fall behind the parser.
-enum : uint8_t { kSpaced = 1, kInline = 2 };  // "--name VALUE", "--name=VALUE"
-struct OptionHelp {
-    const char* name;
-    const char* value;  // null for a switch
-    uint8_t forms;
-    const char* text;
-};
-constexpr OptionHelp kOptionHelp[] = {
-    {"--help", nullptr, kSpaced, "print this list and exit (also -h)"},
-    {"--launcher", nullptr, kSpaced, "show the launcher even when a ROM is given"},
-    {"--launcher-unless-skipped", nullptr, kSpaced, "show the launcher unless \"Skip launcher on boot\" is ticked"},
-    {"--no-launcher", nullptr, kSpaced, "run without the launcher"},
-    {"--max-frames", "N", kSpaced, "stop after N frames (0 = no limit)"},
-    {"--exit-at-frame", "N", kSpaced, "frame after which a capture run stops"},
-    {"--turbo", nullptr, kSpaced, "fast-forward from the start"},
-    {"--target-fps", "F", kSpaced, "target frame rate, 1 to 1000"},
-    {"--pacing", "MODE", kSpaced | kInline, "pacing: fiber or accurate"},
-    {"--interlace-display", "MODE", kSpaced | kInline, "how interlaced frames are shown"},
-    {"--load-state", "FILE", kSpaced, "start from a saved state"},
-    {"--input-script", "FILE", kSpaced, "drive the game from a script (see host/input_script.h)"},
-    {"--replay-diagnostic", "FILE", kSpaced, "play a feedback replay back (needs GENESIS_USER_DIR)"},
-    {"--capture-out", "DIR", kSpaced, "write PNG frames into DIR"},
-    {"--capture-size", "WxH", kSpaced, "size of the capture window, each side 64 to 16384 (default 1920x1080)"},
-    {"--capture-from", "N", kSpaced, "first captured frame (default 0)"},
-    {"--capture-to", "N", kSpaced, "last captured frame"},
-    {"--capture-every", "N", kSpaced, "capture every N-th frame (0 is taken as 1)"},
-    {"--capture-wav", "FILE", kSpaced, "write the capture window's sound as WAV"},
-    {"--wav", "FILE", kSpaced, "write the whole run's sound as WAV"},
-    {"--benchmark", "N", kSpaced, "unpaced run of N frames with a hidden window; prints one JSON line"},
-    {"--measure-runtime", "N", kSpaced, "measured run of N frames, 1 to 1000000"},
-    {"--runtime-uncapped", nullptr, kSpaced, "with --measure-runtime: no vsync and no pacing"},
-    {"--framelog", "FILE", kSpaced, "per-frame log of the first 10,000 frames"},
-    {"--hash-frames", "N", kSpaced, "print a frame hash every N frames"},
-    {"--hash-on-mode", nullptr, kSpaced, "marks the run as automated"},
-    {"--exec-coverage-out", "FILE", kSpaced, "write the executed addresses at exit"},
-    {"--yield-log", nullptr, kSpaced, "log the game's yields"},
-    {"--fresh-evidence", nullptr, kSpaced, "start the runtime evidence afresh"},
-    {"--psg-vol-div", "N", kSpaced, "PSG volume divisor, 1 to 64 (default 8)"},
-    {"--snd-dump-frame", "N", kSpaced, "run the sound trace dumps at frame N"},
-    {"--snd-dump-vint", "N", kSpaced, "run the chip trace dump when the game's interrupt count reaches N"},
-    {"--script-start", "N", kSpaced, "press Start from frame N"},
-    {"--script-right", "N", kSpaced, "hold Right from frame N"},
-    {"--mem-write-log", "SPEC", kSpaced, "not available in this build (marks the run as automated)"},
-    {"--port", "N", kSpaced, "not used (marks the run as automated)"},
-    {"--widescreen", "MODE", kSpaced, "not available in this build (always refused)"},
-    {"--audio-backend", "X", kInline, "obsolete (one backend)"},
-};
-
-// A known option in a form the table allows: "--name", or "--name=value" for an inline one.
-bool known_option(const char* a) {
-    if (!std::strcmp(a, "-h")) return true;
-    const char* eq = std::strchr(a, '=');
-    const size_t n = eq ? static_cast<size_t>(eq - a) : std::strlen(a);
-    for (const OptionHelp& h : kOptionHelp)
-        if (std::strlen(h.name) == n && !std::strncmp(h.name, a, n)) return (h.forms & (eq ? kInline : kSpaced)) != 0;
-    return false;
-}
-
-void print_usage(FILE* to, const char* program) {
-    std::fprintf(to, "Usage: %s [options] ROM\n", program);
-}
-
-void print_help(const char* program) {
-    print_usage(stdout, program);
-    for (const OptionHelp& h : kOptionHelp) {
-        char form[48];
-        if (!h.value) std::snprintf(form, sizeof form, "%s", h.name);
-        else if (h.forms == kInline) std::snprintf(form, sizeof form, "%s=%s", h.name, h.value);
-        else if (h.forms & kInline) std::snprintf(form, sizeof form, "%s[=]%s", h.name, h.value);
-        else std::snprintf(form, sizeof form, "%s %s", h.name, h.value);
-        std::printf("  %-28s %s\n", form, h.text);
-    }
-}
-
 // "WxH" as plain digits, each side saturating above 16384 so that any length of digits is seen as
 // too large rather than as malformed; false for any other text.
 bool parse_size(const char* s, int* w, int* h) {
@@ -179,186 +103,324 @@ int check_output_paths(const RunOptions& o) {
     return 0;
 }
 
+// The options the runner knows: one row each, read by the parser and by --help alike, so the list
+// cannot fall behind the parser. An option missing here is refused as unknown.
+enum : uint8_t { kSpaced = 1, kInline = 2 };  // "--name VALUE", "--name=VALUE"
+enum class Takes : uint8_t {
+    kNothing,  // a switch
+    kText,     // any text
+    kPath,     // a path; a following option is refused instead of taken
+    kWhole,    // plain digits within [lo, hi]
+};
+
+struct Parse {
+    RunOptions o;
+    bool max_frames_given = false;
+    bool yes = false;                       // an option of the automation table is in force
+    const char* capture_setting = nullptr;  // the first frame-range option, which needs an output
+    bool capture_output = false;            // --capture-out or --capture-wav given
+};
+
+// Applies the option's value (null for a switch; n for a whole number); 0, or the exit code.
+using Apply = int (*)(Parse& p, const char* s, uint64_t n);
+
+struct RunOption {
+    const char* name;
+    const char* value;  // the value's word in --help; null for a switch
+    uint8_t forms;
+    Takes takes;
+    uint64_t lo, hi;     // the range of a whole number
+    const char* text;    // the --help line; a whole number's range follows it
+    Apply apply;
+    const char* missing = nullptr;  // the refusal when the value is missing; null: "requires a value"
+};
+
+void note_capture_setting(Parse& p, const char* option) {
+    if (!p.capture_setting) p.capture_setting = option;
+}
+
+int apply_capture_size(Parse& p, const char* s, uint64_t) {
+    int w = 0, h = 0;
+    if (!parse_size(s, &w, &h)) return usage_error("--capture-size requires WxH\n");
+    if (w < kCaptureSizeMin || w > kCaptureSizeMax || h < kCaptureSizeMin || h > kCaptureSizeMax) {
+        std::fprintf(stderr, "--capture-size requires WxH with each side from %d to %d (got '%s')\n", kCaptureSizeMin,
+                     kCaptureSizeMax, s);
+        return kExitUsage;
+    }
+    p.o.capture_width = w;
+    p.o.capture_height = h;
+    p.o.capture_mode = true;
+    return 0;
+}
+
+int apply_measure_runtime(Parse& p, const char* s, uint64_t) {
+    if (!parse_measure_count(s, &p.o.measure_runtime)) return usage_error("--measure-runtime requires 1..1000000 frames\n");
+    return 0;
+}
+
+int apply_target_fps(Parse& p, const char* s, uint64_t) {
+    char* end = nullptr;
+    const double fps = std::strtod(s, &end);
+    // A finite rate in range, the whole text a number ("nan" and "1e9" are refused).
+    if (end == s || *end || !(fps >= kTargetFpsMin && fps <= kTargetFpsMax)) {
+        std::fprintf(stderr, "--target-fps requires a frame rate from %g to %g (got '%s')\n", kTargetFpsMin,
+                     kTargetFpsMax, s);
+        return kExitUsage;
+    }
+    p.o.target_fps = fps;
+    p.yes = true;
+    return 0;
+}
+
+const RunOption kRunOptions[] = {
+    {"--help", nullptr, kSpaced, Takes::kNothing, 0, 0, "print this list and exit (also -h)",
+     [](Parse& p, const char*, uint64_t) { p.o.help = true; return 0; }},
+    {"--launcher", nullptr, kSpaced, Takes::kNothing, 0, 0, "show the launcher even when a ROM is given",
+     [](Parse& p, const char*, uint64_t) { p.o.launcher = true; return 0; }},
+    {"--launcher-unless-skipped", nullptr, kSpaced, Takes::kNothing, 0, 0,
+     "show the launcher unless \"Skip launcher on boot\" is ticked",
+     [](Parse& p, const char*, uint64_t) { p.o.launcher_unless_skipped = true; return 0; }},
+    {"--no-launcher", nullptr, kSpaced, Takes::kNothing, 0, 0, "run without the launcher",
+     [](Parse& p, const char*, uint64_t) { p.o.no_launcher = p.o.automation = true; return 0; }},
+    {"--max-frames", "N", kSpaced, Takes::kWhole, 0, kU32Max, "stop after N frames (0 = no limit)",
+     [](Parse& p, const char*, uint64_t n) {
+         p.o.max_frames = static_cast<uint32_t>(n);
+         p.max_frames_given = true;
+         return 0;
+     }},
+    {"--exit-at-frame", "N", kSpaced, Takes::kWhole, 0, kFrameCountMax, "frame after which a capture run stops",
+     [](Parse& p, const char*, uint64_t n) { p.o.exit_at_frame = static_cast<uint32_t>(n); return 0; }},
+    {"--turbo", nullptr, kSpaced, Takes::kNothing, 0, 0, "fast-forward from the start",
+     [](Parse& p, const char*, uint64_t) { p.o.turbo = p.yes = true; return 0; }},
+    {"--target-fps", "F", kSpaced, Takes::kText, 0, 0, "target frame rate, a number from 1 to 1000", apply_target_fps},
+    {"--pacing", "MODE", kSpaced | kInline, Takes::kText, 0, 0, "pacing: fiber or accurate",
+     [](Parse& p, const char* s, uint64_t) {
+         p.o.pacing = s;
+         p.o.pacing_given = true;
+         return 0;
+     }},
+    {"--interlace-display", "MODE", kSpaced | kInline, Takes::kText, 0, 0,
+     "how interlaced frames are shown: tv (also original, squash) or raw (also full, expanded)",
+     [](Parse& p, const char* s, uint64_t) {
+         p.o.interlace_display = s;
+         p.o.interlace_display_given = true;
+         return 0;
+     }},
+    {"--load-state", "FILE", kSpaced, Takes::kPath, 0, 0, "start from a saved state",
+     [](Parse& p, const char* s, uint64_t) { p.o.load_state = s; return 0; }},
+    {"--input-script", "FILE", kSpaced, Takes::kPath, 0, 0, "drive the game from a script (see host/input_script.h)",
+     [](Parse& p, const char* s, uint64_t) {
+         p.o.input_script = s;
+         p.yes = true;
+         return 0;
+     }},
+    {"--replay-diagnostic", "FILE", kSpaced, Takes::kPath, 0, 0, "play a feedback replay back (needs GENESIS_USER_DIR)",
+     [](Parse& p, const char* s, uint64_t) {
+         p.o.replay_diagnostic = s;
+         p.o.automation = true;
+         return 0;
+     }},
+    {"--capture-out", "DIR", kSpaced, Takes::kPath, 0, 0, "write PNG frames into DIR",
+     [](Parse& p, const char* s, uint64_t) {
+         p.o.capture_out = s;
+         p.o.capture_mode = p.capture_output = true;
+         return 0;
+     }},
+    {"--capture-size", "WxH", kSpaced, Takes::kText, 0, 0,
+     "size of the capture window, each side 64 to 16384 (default 1920x1080)", apply_capture_size},
+    {"--capture-from", "N", kSpaced, Takes::kWhole, 0, kFrameCountMax, "first captured frame (default 0)",
+     [](Parse& p, const char*, uint64_t n) {
+         note_capture_setting(p, "--capture-from");
+         p.o.capture_from = static_cast<uint32_t>(n);
+         return 0;
+     }},
+    {"--capture-to", "N", kSpaced, Takes::kWhole, 0, kFrameCountMax, "last captured frame",
+     [](Parse& p, const char*, uint64_t n) {
+         note_capture_setting(p, "--capture-to");
+         p.o.capture_to = static_cast<uint32_t>(n);
+         p.o.capture_to_given = true;
+         return 0;
+     }},
+    {"--capture-every", "N", kSpaced, Takes::kWhole, 0, kFrameCountMax, "capture every N-th frame (0 is taken as 1)",
+     [](Parse& p, const char*, uint64_t n) {
+         note_capture_setting(p, "--capture-every");
+         p.o.capture_every = n ? static_cast<uint32_t>(n) : 1;
+         return 0;
+     }},
+    {"--capture-wav", "FILE", kSpaced, Takes::kPath, 0, 0, "write the capture window's sound as WAV",
+     [](Parse& p, const char* s, uint64_t) {
+         p.o.capture_wav = s;
+         p.o.capture_mode = p.capture_output = true;
+         return 0;
+     }},
+    {"--wav", "FILE", kSpaced, Takes::kPath, 0, 0, "write the whole run's sound as WAV",
+     [](Parse& p, const char* s, uint64_t) {
+         p.o.wav = s;
+         p.yes = true;
+         return 0;
+     }},
+    {"--benchmark", "N", kSpaced, Takes::kWhole, 1, kFrameCountMax,
+     "unpaced run of N frames with a hidden window; prints one JSON line",
+     [](Parse& p, const char*, uint64_t n) { p.o.benchmark = static_cast<uint32_t>(n); return 0; },
+     "--benchmark requires a positive frame count\n"},
+    {"--measure-runtime", "N", kSpaced, Takes::kText, 0, 0, "measured run of N frames, 1 to 1000000",
+     apply_measure_runtime, "--measure-runtime requires a positive frame count\n"},
+    {"--runtime-uncapped", nullptr, kSpaced, Takes::kNothing, 0, 0, "with --measure-runtime: no vsync and no pacing",
+     [](Parse& p, const char*, uint64_t) { p.o.runtime_uncapped = true; return 0; }},
+    {"--framelog", "FILE", kSpaced, Takes::kPath, 0, 0, "per-frame log of the first 10,000 frames",
+     [](Parse& p, const char* s, uint64_t) { p.o.framelog = s; return 0; }},
+    {"--hash-frames", "N", kSpaced, Takes::kWhole, 0, kU32Max, "print a frame hash every N frames (0 = never)",
+     [](Parse& p, const char*, uint64_t n) {
+         p.o.hash_frames = static_cast<uint32_t>(n);
+         p.yes = true;
+         return 0;
+     }},
+    {"--hash-on-mode", nullptr, kSpaced, Takes::kNothing, 0, 0, "marks the run as automated; nothing else",
+     [](Parse& p, const char*, uint64_t) { p.o.hash_on_mode = p.yes = true; return 0; }},
+    {"--exec-coverage-out", "FILE", kSpaced, Takes::kPath, 0, 0, "write the executed addresses at exit",
+     [](Parse& p, const char* s, uint64_t) { p.o.exec_coverage_out = s; return 0; }},
+    {"--yield-log", nullptr, kSpaced, Takes::kNothing, 0, 0, "log the game's yields",
+     [](Parse& p, const char*, uint64_t) { p.o.yield_log = true; return 0; }},
+    {"--fresh-evidence", nullptr, kSpaced, Takes::kNothing, 0, 0, "start the runtime evidence afresh",
+     [](Parse& p, const char*, uint64_t) { p.o.fresh_evidence = true; return 0; }},
+    {"--psg-vol-div", "N", kSpaced, Takes::kWhole, 1, 64, "PSG volume divisor (default 8)",
+     [](Parse& p, const char*, uint64_t n) {
+         p.o.psg_vol_div = static_cast<int>(n);
+         std::printf("[audio] PSG vol div = %d\n", p.o.psg_vol_div);
+         return 0;
+     }},
+    {"--snd-dump-frame", "N", kSpaced, Takes::kWhole, 0, kU32Max, "run the sound trace dumps at frame N",
+     [](Parse& p, const char*, uint64_t n) {
+         p.o.snd_dump_frame = static_cast<uint32_t>(n);
+         p.yes = true;
+         return 0;
+     }},
+    {"--snd-dump-vint", "N", kSpaced, Takes::kWhole, 0, kU32Max,
+     "run the chip trace dump when the game's interrupt count reaches N",
+     [](Parse& p, const char*, uint64_t n) {
+         p.o.snd_dump_vint = static_cast<uint32_t>(n);
+         p.yes = true;
+         return 0;
+     }},
+    {"--script-start", "N", kSpaced, Takes::kWhole, 0, INT32_MAX, "press Start from frame N",
+     [](Parse& p, const char*, uint64_t n) {
+         p.o.script_start = static_cast<int32_t>(n);
+         p.yes = true;
+         return 0;
+     }},
+    {"--script-right", "N", kSpaced, Takes::kWhole, 0, INT32_MAX, "hold Right from frame N",
+     [](Parse& p, const char*, uint64_t n) {
+         p.o.script_right = static_cast<int32_t>(n);
+         p.yes = true;
+         return 0;
+     }},
+    {"--mem-write-log", "SPEC", kSpaced, Takes::kText, 0, 0,
+     "kept for hosts with a memory-write logger: here SPEC (any text) is never armed; marks the run as automated",
+     [](Parse& p, const char* s, uint64_t) {
+         p.o.mem_write_log = s;
+         p.yes = true;
+         return 0;
+     }},
+    {"--port", "N", kSpaced, Takes::kText, 0, 0, "kept for other hosts: the value (any text) is not used; marks the run as automated",
+     [](Parse& p, const char*, uint64_t) { p.yes = true; return 0; }},
+    {"--widescreen", nullptr, kSpaced, Takes::kNothing, 0, 0,
+     "kept for hosts with a custom renderer: refused in this build, whatever follows it",
+     [](Parse&, const char*, uint64_t) {
+         return usage_error("--widescreen is not available in this build: it needs a custom renderer\n");
+     }},
+    {"--audio-backend", "X", kInline, Takes::kText, 0, 0, "obsolete: one backend; X (any text) is ignored",
+     [](Parse&, const char*, uint64_t) {
+         std::printf("[audio] --audio-backend is obsolete (one backend)\n");
+         return 0;
+     }},
+};
+
+// The row of a known option in a form the table allows: "--name", or "--name=value" for an inline one.
+const RunOption* find_option(const char* a, const char** inline_value) {
+    const char* eq = std::strchr(a, '=');
+    const size_t n = eq ? static_cast<size_t>(eq - a) : std::strlen(a);
+    *inline_value = eq ? eq + 1 : nullptr;
+    for (const RunOption& r : kRunOptions)
+        if (std::strlen(r.name) == n && !std::strncmp(r.name, a, n))
+            return (r.forms & (eq ? kInline : kSpaced)) ? &r : nullptr;
+    return nullptr;
+}
+
+void print_usage(FILE* to, const char* program) {
+    std::fprintf(to, "Usage: %s [options] ROM\n", program);
+}
+
+void print_help(const char* program) {
+    print_usage(stdout, program);
+    for (const RunOption& r : kRunOptions) {
+        char form[48];
+        if (!r.value) std::snprintf(form, sizeof form, "%s", r.name);
+        else if (r.forms == kInline) std::snprintf(form, sizeof form, "%s=%s", r.name, r.value);
+        else if (r.forms & kInline) std::snprintf(form, sizeof form, "%s[=]%s", r.name, r.value);
+        else std::snprintf(form, sizeof form, "%s %s", r.name, r.value);
+        std::printf("  %-28s %s", form, r.text);
+        if (r.takes == Takes::kWhole)
+            std::printf("; %s is %llu to %llu", r.value, static_cast<unsigned long long>(r.lo),
+                        static_cast<unsigned long long>(r.hi));
+        std::printf("\n");
+    }
+}
+
+// One argument at argv[*i] through its row: the value taken (spaced or inline), checked and applied.
+int take_option(const RunOption& r, const char* a, const char* inline_value, int argc, char** argv, int* i, Parse& p) {
+    if (r.takes == Takes::kNothing) return r.apply(p, nullptr, 0);
+    const char* v = inline_value;
+    if (!v) {
+        v = *i + 1 < argc ? argv[*i + 1] : nullptr;
+        // A following option is the user's next option, not a file name (a file whose name begins
+        // with '-' is written ./-name).
+        if (r.takes == Takes::kPath && v && v[0] == '-') {
+            std::fprintf(stderr, "%s requires a path (got the option %s)\n", a, v);
+            return kExitUsage;
+        }
+        if (!v) return r.missing ? usage_error(r.missing) : missing_value(a);
+        ++*i;
+    }
+    if (r.takes != Takes::kWhole) return r.apply(p, v, 0);
+    uint64_t n = 0;
+    if (!parse_whole(v, r.lo, r.hi, &n)) return range_error(r.name, v, r.lo, r.hi);
+    return r.apply(p, v, n);
+}
+
 }  // namespace
 
 int run_options_parse(int argc, char** argv, RunOptions* out) {
-    RunOptions o;
+    Parse p;
+    RunOptions& o = p.o;
     const char* yield_env = std::getenv("GENESIS_YIELD_LOG");
     o.yield_log = yield_env && *yield_env && *yield_env != '0';
-    bool max_frames_given = false;
-    bool yes = false;  // an option of the automation table is in force
-    const char* capture_setting = nullptr;  // the first frame-range option, which needs an output
-    bool capture_output = false;             // --capture-out or --capture-wav given
     const char* program = argc > 0 && argv[0] && *argv[0] ? argv[0] : "gridholt";
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
-        if (a[0] == '-' && !known_option(a)) {
+        if (a[0] != '-') {
+            o.rom_path = a;
+            o.rom_path_given = true;
+            continue;
+        }
+        const char* inline_value = nullptr;
+        const RunOption* r = std::strcmp(a, "-h") ? find_option(a, &inline_value) : &kRunOptions[0];
+        if (!r) {
             std::fprintf(stderr, "unknown option %s\n", a);
             print_usage(stderr, program);
             return kExitUsage;
         }
-        if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h")) {
+        if (r == &kRunOptions[0]) {
             print_help(program);
             o.help = true;
             *out = o;
             return 0;
         }
-        const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-        auto is = [a](const char* name) { return std::strcmp(a, name) == 0; };
-        // Options taking a value consume it; a missing value is refused.
-        int refused = 0;
-        auto take = [&](auto&& apply) {
-            if (!v) {
-                refused = missing_value(a);
-                return;
-            }
-            apply(v);
-            ++i;
-        };
-        // A path option takes a path: a following option is the user's next option, not a file name
-        // (a file whose name begins with '-' is written ./-name).
-        auto take_path = [&](auto&& apply) {
-            if (v && v[0] == '-') {
-                std::fprintf(stderr, "%s requires a path (got the option %s)\n", a, v);
-                refused = kExitUsage;
-                return;
-            }
-            take(apply);
-        };
-        // A number option: parsed strictly and range-checked, else the run is refused.
-        auto take_number = [&](uint64_t lo, uint64_t hi, auto&& apply) {
-            take([&](const char* s) {
-                uint64_t n = 0;
-                if (!parse_whole(s, lo, hi, &n)) refused = range_error(a, s, lo, hi);
-                else apply(n);
-            });
-        };
-        if (is("--widescreen")) {
-            return usage_error("--widescreen requires off, fit, stage, or W:H and a custom renderer\n");
-        } else if (is("--capture-out")) {
-            take_path([&](const char* s) { o.capture_out = s; o.capture_mode = capture_output = true; });
-        } else if (is("--capture-size")) {
-            if (!v) return missing_value(a);
-            int w = 0, h = 0;
-            if (!parse_size(v, &w, &h)) return usage_error("--capture-size requires WxH\n");
-            if (w < kCaptureSizeMin || w > kCaptureSizeMax || h < kCaptureSizeMin || h > kCaptureSizeMax) {
-                std::fprintf(stderr, "--capture-size requires WxH with each side from %d to %d (got '%s')\n",
-                             kCaptureSizeMin, kCaptureSizeMax, v);
-                return kExitUsage;
-            }
-            o.capture_width = w;
-            o.capture_height = h;
-            o.capture_mode = true;
-            ++i;
-        } else if (is("--capture-from")) {
-            capture_setting = capture_setting ? capture_setting : "--capture-from";
-            take_number(0, kFrameCountMax, [&](uint64_t n) { o.capture_from = static_cast<uint32_t>(n); });
-        } else if (is("--capture-to")) {
-            capture_setting = capture_setting ? capture_setting : "--capture-to";
-            take_number(0, kFrameCountMax, [&](uint64_t n) { o.capture_to = static_cast<uint32_t>(n); o.capture_to_given = true; });
-        } else if (is("--capture-every")) {
-            capture_setting = capture_setting ? capture_setting : "--capture-every";
-            take_number(0, kFrameCountMax, [&](uint64_t n) { o.capture_every = n ? static_cast<uint32_t>(n) : 1; });
-        } else if (is("--capture-wav")) {
-            take_path([&](const char* s) { o.capture_wav = s; o.capture_mode = capture_output = true; });
-        } else if (is("--exit-at-frame")) {
-            take_number(0, kFrameCountMax, [&](uint64_t n) { o.exit_at_frame = static_cast<uint32_t>(n); });
-        } else if (is("--load-state")) {
-            take_path([&](const char* s) { o.load_state = s; });
-        } else if (is("--max-frames")) {
-            take_number(0, kU32Max, [&](uint64_t n) { o.max_frames = static_cast<uint32_t>(n); max_frames_given = true; });
-        } else if (is("--runtime-uncapped")) {
-            o.runtime_uncapped = true;
-        } else if (is("--measure-runtime")) {
-            if (!v) return usage_error("--measure-runtime requires a positive frame count\n");
-            if (!parse_measure_count(v, &o.measure_runtime))
-                return usage_error("--measure-runtime requires 1..1000000 frames\n");
-            ++i;
-        } else if (is("--benchmark")) {
-            if (!v) return usage_error("--benchmark requires a positive frame count\n");
-            take_number(1, kFrameCountMax, [&](uint64_t n) { o.benchmark = static_cast<uint32_t>(n); });
-        } else if (is("--framelog")) {
-            take_path([&](const char* s) { o.framelog = s; });
-        } else if (is("--turbo")) {
-            o.turbo = true;
-            yes = true;
-        } else if (is("--launcher")) {
-            o.launcher = true;
-        } else if (is("--launcher-unless-skipped")) {
-            o.launcher_unless_skipped = true;
-        } else if (is("--replay-diagnostic")) {
-            take_path([&](const char* s) { o.replay_diagnostic = s; o.automation = true; });
-        } else if (is("--no-launcher")) {
-            o.no_launcher = true;
-            o.automation = true;
-        } else if (is("--port")) {
-            take([&](const char*) { yes = true; });
-        } else if (is("--target-fps")) {
-            take([&](const char* s) {
-                char* end = nullptr;
-                const double fps = std::strtod(s, &end);
-                // A finite rate in range, the whole text a number ("nan" and "1e9" are refused).
-                if (end == s || *end || !(fps >= kTargetFpsMin && fps <= kTargetFpsMax)) {
-                    std::fprintf(stderr, "--target-fps requires a frame rate from %g to %g (got '%s')\n", kTargetFpsMin,
-                                 kTargetFpsMax, s);
-                    refused = kExitUsage;
-                    return;
-                }
-                o.target_fps = fps;
-                yes = true;
-            });
-        } else if (is("--snd-dump-frame")) {
-            take_number(0, kU32Max, [&](uint64_t n) { o.snd_dump_frame = static_cast<uint32_t>(n); yes = true; });
-        } else if (is("--snd-dump-vint")) {
-            take_number(0, kU32Max, [&](uint64_t n) { o.snd_dump_vint = static_cast<uint32_t>(n); yes = true; });
-        } else if (is("--psg-vol-div")) {
-            take_number(1, 64, [&](uint64_t n) {
-                o.psg_vol_div = static_cast<int>(n);
-                std::printf("[audio] PSG vol div = %d\n", o.psg_vol_div);
-            });
-        } else if (is("--script-start")) {
-            take_number(0, INT32_MAX, [&](uint64_t n) { o.script_start = static_cast<int32_t>(n); yes = true; });
-        } else if (is("--script-right")) {
-            take_number(0, INT32_MAX, [&](uint64_t n) { o.script_right = static_cast<int32_t>(n); yes = true; });
-        } else if (is("--mem-write-log")) {
-            take([&](const char* s) { o.mem_write_log = s; yes = true; });
-        } else if (is("--wav")) {
-            take_path([&](const char* s) { o.wav = s; yes = true; });
-        } else if (is("--pacing")) {
-            take([&](const char* s) { o.pacing = s; o.pacing_given = true; });
-        } else if (!std::strncmp(a, "--pacing=", 9)) {
-            o.pacing = a + 9;
-            o.pacing_given = true;
-        } else if (is("--interlace-display")) {
-            take([&](const char* s) { o.interlace_display = s; o.interlace_display_given = true; });
-        } else if (!std::strncmp(a, "--interlace-display=", 20)) {
-            o.interlace_display = a + 20;
-            o.interlace_display_given = true;
-        } else if (is("--hash-frames")) {
-            take_number(0, kU32Max, [&](uint64_t n) { o.hash_frames = static_cast<uint32_t>(n); yes = true; });
-        } else if (is("--hash-on-mode")) {
-            o.hash_on_mode = true;
-            yes = true;
-        } else if (is("--input-script")) {
-            take_path([&](const char* s) { o.input_script = s; yes = true; });
-        } else if (is("--exec-coverage-out")) {
-            take_path([&](const char* s) { o.exec_coverage_out = s; });
-        } else if (is("--yield-log")) {
-            o.yield_log = true;
-        } else if (is("--fresh-evidence")) {
-            o.fresh_evidence = true;
-        } else if (!std::strncmp(a, "--audio-backend=", 16)) {
-            std::printf("[audio] --audio-backend is obsolete (one backend)\n");
-        } else if (a[0] != '-') {
-            o.rom_path = a;
-            o.rom_path_given = true;
-        } else {
-            std::fprintf(stderr, "unknown option %s\n", a);
-            print_usage(stderr, program);
-            return kExitUsage;
-        }
-        if (refused) return refused;
+        if (int rc = take_option(*r, a, inline_value, argc, argv, &i, p)) return rc;
     }
+    const bool max_frames_given = p.max_frames_given;
+    const bool yes = p.yes;
+    const char* capture_setting = p.capture_setting;
+    const bool capture_output = p.capture_output;
 
     if (capture_setting && !capture_output) {
         std::fprintf(stderr, "%s requires --capture-out or --capture-wav\n", capture_setting);

@@ -9,9 +9,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "launcher/emoji.h"
+#include "persist/outside_file.h"
 
 namespace {
 
@@ -37,9 +39,18 @@ const char* const kFontPaths[] = {
     "/System/Library/Fonts/Apple Color Emoji.ttc",
 };
 
+constexpr size_t kEmojiFontMax = 64u << 20;
+constexpr size_t kFlagSheetMax = 16u << 20;
+std::string g_face_bytes;  // the face reads its file from here for the whole run
+
+// The font file read once through the checked opener; FreeType keeps reading the bytes.
 bool open_face(const char* path) {
-    if (FT_New_Face(g_ft, path, 0, &g_face) != 0) {
+    std::string why;
+    if (outside_file_load(path, kEmojiFontMax, &g_face_bytes, &why) <= 0 ||
+        FT_New_Memory_Face(g_ft, reinterpret_cast<const FT_Byte*>(g_face_bytes.data()), FT_Long(g_face_bytes.size()), 0,
+                           &g_face) != 0) {
         g_face = nullptr;
+        g_face_bytes.clear();
         return false;
     }
     return true;
@@ -319,7 +330,11 @@ bool emoji_flag_sheet_set(const uint8_t* rgba, int w, int h) {
 
 bool emoji_flag_sheet_load(const std::string& path) {
     int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
+    std::string file, why;
+    unsigned char* px = outside_file_load(path.c_str(), kFlagSheetMax, &file, &why) > 0
+                            ? stbi_load_from_memory(reinterpret_cast<const unsigned char*>(file.data()),
+                                                    int(file.size()), &w, &h, &n, 4)
+                            : nullptr;
     if (!px) {
         emoji_flag_sheet_free();
         return false;

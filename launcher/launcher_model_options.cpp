@@ -270,7 +270,9 @@ const char* launcher_model_rewind_interval_label(const LauncherModel* m) {
 
 void launcher_model_cycle_language(LauncherModel* m) {
     if (!m || !m->language_names || m->language_count <= 0) return;
-    m->settings.language_index = (std::max(m->settings.language_index, 0) + 1) % m->language_count;
+    // From the name the row shows: an index past the list shows the last, so the next is the first.
+    const int shown = std::clamp(m->settings.language_index, 0, m->language_count - 1);
+    m->settings.language_index = (shown + 1) % m->language_count;
 }
 
 const char* launcher_model_language_label(const LauncherModel* m) {

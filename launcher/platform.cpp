@@ -44,6 +44,7 @@ void final_placement(LauncherPlatform* p, int W, int H) {
 
 namespace {
 char s_open_failure[256];                   // why the last open made no window
+int s_min_w = 0, s_min_h = 0;               // the window's minimum size, once placed
 bool s_caller_reports;                      // the caller prints the reason in its own line
 int (*s_stop_check)();                      // the host's stop request, or null
 
@@ -122,6 +123,10 @@ bool launcher_platform_open(LauncherPlatform* p, const char* title, int W, int H
     if (!hidden) SDL_RaiseWindow(p->window);
     launcher_platform_refresh_metrics(p);
     if (W > 0 && H > 0) final_placement(p, W, H);
+    const float s = p->ui_scale > 0.0f ? p->ui_scale : 1.0f;
+    s_min_w = std::min(int(kLauncherMinWidth * s), p->logical_width);
+    s_min_h = std::min(int(kLauncherMinHeight * s), p->logical_height);
+    SDL_SetWindowMinimumSize(p->window, s_min_w, s_min_h);
     launcher_boot_timing_mark("vui:platform_open:window+gl_ready");
     return true;
 }
@@ -158,7 +163,13 @@ void launcher_platform_size_limit(const LauncherPlatform* p, int* max_w, int* ma
     *max_h = int(float(side_h) / std::max(px_h, 1.0f));
 }
 
+void launcher_platform_min_size(int* min_w, int* min_h) {
+    *min_w = s_min_w;
+    *min_h = s_min_h;
+}
+
 void launcher_platform_close(LauncherPlatform* p) {
+    s_min_w = s_min_h = 0;
     if (p->gl_context) SDL_GL_DeleteContext(p->gl_context);
     if (p->window) SDL_DestroyWindow(p->window);
     SDL_GL_ResetAttributes();

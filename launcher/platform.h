@@ -29,6 +29,11 @@ void launcher_platform_refresh_metrics(LauncherPlatform* p);
 // and kLauncherWindowMax pixels a side, over the pixels per window unit.
 constexpr int kLauncherWindowMax = 8192;
 void launcher_platform_size_limit(const LauncherPlatform* p, int* max_w, int* max_h);
+// The smallest window at which every page keeps its controls whole and its lists a few rows tall, in
+// logical units: kLauncherMinWidth x kLauncherMinHeight at the ui scale, or the size the window
+// was placed at when its display is smaller. The window cannot be made smaller; 0 x 0 before open.
+constexpr int kLauncherMinWidth = 720, kLauncherMinHeight = 600;
+void launcher_platform_min_size(int* min_w, int* min_h);
 void launcher_platform_close(LauncherPlatform* p);
 
 // ---- platform_geometry.cpp ----

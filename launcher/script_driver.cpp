@@ -37,6 +37,57 @@ LauncherPlayHandler s_play = nullptr;
 LauncherNetplayHandler s_netplay = nullptr;
 float s_pointer_x = -1.0f, s_pointer_y = -1.0f;
 
+// Why the step being run cannot do what it names; the script stops there and the run ends with 2.
+std::string s_refusal;
+
+void refuse(const std::string& why) {
+    if (s_refusal.empty()) s_refusal = why;
+}
+
+constexpr int kWaitFramesMax = 360000;  // 100 minutes at 60 frames a second
+constexpr long kCoordinateMax = 65535;
+
+// Whole numbers separated by ',' (at least min, at most max of them), each plain decimal with an
+// optional '-' and within its [lo, hi]; false for anything else, blanks and trailing text included.
+struct NumberRange {
+    long lo, hi;
+};
+bool script_numbers(const char* text, int min, int max, const NumberRange* ranges, long* out, int* count) {
+    int n = 0;
+    const char* at = text;
+    for (;;) {
+        if (n >= max) return false;
+        const char* start = at;
+        const bool negative = *at == '-';
+        if (negative) ++at;
+        long v = 0;
+        int digits = 0;
+        for (; *at >= '0' && *at <= '9'; ++at, ++digits) {
+            if (digits >= 9) return false;
+            v = v * 10 + (*at - '0');
+        }
+        if (!digits || at - start > 10) return false;
+        if (negative) v = -v;
+        if (v < ranges[n].lo || v > ranges[n].hi) return false;
+        out[n++] = v;
+        if (!*at) break;
+        if (*at != ',') return false;
+        ++at;
+    }
+    if (n < min) return false;
+    if (count) *count = n;
+    return true;
+}
+
+// One whole number in [lo, hi], or a refusal naming the command and the range.
+bool script_number(const char* command, const char* text, long lo, long hi, long* out) {
+    const NumberRange r{lo, hi};
+    if (script_numbers(text, 1, 1, &r, out, nullptr)) return true;
+    refuse(std::string(command) + " takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+           ", not '" + text + "'");
+    return false;
+}
+
 constexpr int kPadInstance = 42;  // the synthetic controller of "padbutton:" and "padaxis:"
 constexpr Uint32 kScriptMouse = 0x5c417u;  // the mouse of "click:", neither the display's (0) nor touch
 
@@ -53,9 +104,14 @@ void push_key(const LauncherPlatform* p, SDL_Keycode key, bool down) {
 }
 
 void cmd_click(const LauncherPlatform* p, const char* arg) {
-    int x = 0, y = 0, b = 1;
-    int n = std::sscanf(arg, "%d,%d,%d", &x, &y, &b);
-    if (n < 2 || b < 1 || b > 5) return;
+    static const NumberRange kRanges[] = {{0, kCoordinateMax}, {0, kCoordinateMax}, {1, 5}};
+    long v[3] = {0, 0, 1};
+    if (!script_numbers(arg, 2, 3, kRanges, v, nullptr)) {
+        refuse(std::string("click takes X,Y or X,Y,BUTTON (0 to ") + std::to_string(kCoordinateMax) +
+               ", button 1 to 5), not '" + arg + "'");
+        return;
+    }
+    const int x = int(v[0]), y = int(v[1]), b = int(v[2]);
     if (p->window && !(SDL_GetWindowFlags(p->window) & SDL_WINDOW_HIDDEN)) SDL_WarpMouseInWindow(p->window, x, y);
     SDL_Event ev{};
     ev.type = SDL_MOUSEMOTION;
@@ -111,6 +167,7 @@ void cmd_size(LauncherPlatform* p, const char* arg) {
     const int h = *at == 'x' ? size_part(at + 1, &at) : 0;
     if (w <= 0 || h <= 0 || *at) {
         std::fprintf(stderr, "[dbg] size:%s refused: not WIDTHxHEIGHT\n", arg);
+        refuse(std::string("size takes WIDTHxHEIGHT, not '") + arg + "'");
         return;
     }
     if (!p->window) return;
@@ -118,6 +175,14 @@ void cmd_size(LauncherPlatform* p, const char* arg) {
     launcher_platform_size_limit(p, &max_w, &max_h);
     if (w > max_w || h > max_h) {
         std::fprintf(stderr, "[dbg] size:%s refused: the window can be at most %dx%d\n", arg, max_w, max_h);
+        refuse("the window can be at most " + std::to_string(max_w) + "x" + std::to_string(max_h));
+        return;
+    }
+    int min_w = 0, min_h = 0;
+    launcher_platform_min_size(&min_w, &min_h);
+    if (w < min_w || h < min_h) {
+        std::fprintf(stderr, "[dbg] size:%s refused: the window is at least %dx%d\n", arg, min_w, min_h);
+        refuse("the window is at least " + std::to_string(min_w) + "x" + std::to_string(min_h));
         return;
     }
     SDL_SetWindowSize(p->window, w, h);
@@ -140,13 +205,16 @@ void cmd_shot(const LauncherPlatform* p, const char* path) {
         ok = vp_png_write_argb(path, argb.data(), w, h, w) == 0;
     }
     if (ok) std::fprintf(stderr, "[dbg] shot -> %s (%dx%d)\n", path, w, h);
-    else std::fprintf(stderr, "[dbg] shot FAILED -> %s\n", path);
+    else {
+        std::fprintf(stderr, "[dbg] shot FAILED -> %s\n", path);
+        refuse(w > 0 && h > 0 ? std::string("the screenshot could not be written to '") + path + "'"
+                              : std::string("there is no picture to take"));
+    }
 }
 
 void cmd_pad_button(const char* arg) {
-    char* end = nullptr;
-    long b = std::strtol(arg, &end, 10);
-    if (end == arg || b < 0 || b > 31) return;
+    long b = 0;
+    if (!script_number("padbutton", arg, 0, 31, &b)) return;
     for (bool down : {true, false}) {
         SDL_Event ev{};
         ev.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
@@ -158,8 +226,13 @@ void cmd_pad_button(const char* arg) {
 }
 
 void cmd_pad_axis(const char* arg) {
-    long a = -1, v = 0;
-    if (std::sscanf(arg, "%ld,%ld", &a, &v) != 2 || a < 0 || a > 5 || v < -32768 || v > 32767) return;
+    static const NumberRange kRanges[] = {{0, 5}, {-32768, 32767}};
+    long n[2] = {};
+    if (!script_numbers(arg, 2, 2, kRanges, n, nullptr)) {
+        refuse(std::string("padaxis takes AXIS,VALUE (axis 0 to 5, value -32768 to 32767), not '") + arg + "'");
+        return;
+    }
+    const long a = n[0], v = n[1];
     SDL_Event ev{};
     ev.type = SDL_CONTROLLERAXISMOTION;
     ev.caxis.which = kPadInstance;
@@ -173,6 +246,7 @@ void cmd_item(const char* name) {
     ShimRect r;
     if (!shim_item_rect(name, &r)) {
         std::fprintf(stderr, "[dbg] item %s not found\n", name);
+        refuse(std::string("no control is named '") + name + "'");
         return;
     }
     std::fprintf(stderr, "[dbg] item %s %d %d %d %d\n", name, int(std::lround(r.x)), int(std::lround(r.y)),
@@ -195,10 +269,21 @@ void cmd_clipboard() {
     std::fprintf(stderr, "[dbg] clipboard %s\n", line.c_str());
 }
 
+// "absent:NAME": the check that a control is not drawn; one that is drawn stops the script.
+void cmd_absent(const char* name) {
+    ShimRect r;
+    if (shim_item_rect(name, &r)) {
+        refuse(std::string("the control '") + name + "' is drawn");
+        return;
+    }
+    std::fprintf(stderr, "[dbg] item %s not found\n", name);
+}
+
 void cmd_click_item(const LauncherPlatform* p, const char* name) {
     ShimRect r;
     if (!shim_item_rect(name, &r)) {
         std::fprintf(stderr, "[dbg] item %s not found\n", name);
+        refuse(std::string("no control is named '") + name + "'");
         return;
     }
     const float k = p->event_scale > 0.0f ? p->event_scale : 1.0f;
@@ -224,22 +309,24 @@ void cmd_view(LauncherModel* m, const char* name) {
             launcher_model_set_view(m, v.view);
             return;
         }
+    refuse(std::string("no view is named '") + name + "'");
 }
 
 // Commands that only input, waiting and screenshots are: they also run while a job owns the screen.
 bool runs_without_model(const std::string& name) {
-    return name == "size" || name == "click" || name == "item" || name == "clickitem" || name == "key" || name == "text" || name == "wait" || name == "shot" || name == "clipboard" ||
-           name == "quit";
+    return name == "size" || name == "click" || name == "item" || name == "absent" || name == "clickitem" ||
+           name == "key" || name == "text" || name == "wait" || name == "shot" || name == "clipboard" || name == "quit";
 }
 
 // "mod-select:" N: the package the next mod commands work on, the mod pages' own selection.
 void cmd_mod_select(LauncherModel* m, const char* arg) {
     const VantorLauncherCModProvider* p = m->mod_provider;
     const int n = p && p->package_count ? p->package_count(p->user_data) : 0;
-    char* end = nullptr;
-    const long i = std::strtol(arg, &end, 10);
-    if (!*arg || *end || i < 0 || i >= n) {
+    const NumberRange range{0, n - 1};
+    long i = 0;
+    if (!n || !script_numbers(arg, 1, 1, &range, &i, nullptr)) {
         std::fprintf(stderr, "[dbg] mod-select: no mod package %s\n", arg);
+        refuse(std::string("no mod package ") + arg);
         return;
     }
     m->mod_package_selected = int(i);
@@ -350,10 +437,15 @@ void cmd_dlcs(LauncherModel* m, const char* arg, bool several) {
 
 // A keyboard (pad false) or gamepad binding capture of the current player's button N.
 void cmd_capture(LauncherModel* m, const char* arg, bool pad) {
-    int row = -1, slot = 0;
-    if (std::sscanf(arg, "%d,%d", &row, &slot) < 1) return;
     const int rows = std::min((m->profile ? m->profile->button_count : 12) + m->extra_action_count, kLauncherButtons);
-    if (row < 0 || row >= rows) return;
+    const NumberRange ranges[] = {{0, rows - 1}, {0, 1}};
+    long v[2] = {0, 0};
+    if (rows <= 0 || !script_numbers(arg, 1, 2, ranges, v, nullptr)) {
+        refuse(std::string(pad ? "cappad" : "capbtn") + " takes ROW or ROW,SLOT (row 0 to " + std::to_string(rows - 1) +
+               ", slot 0 or 1), not '" + arg + "'");
+        return;
+    }
+    const int row = int(v[0]), slot = int(v[1]);
     m->capture_active = 1;
     m->capture_row = row;
     m->capture_slot = pad && slot == 1 ? 1 : 0;
@@ -365,15 +457,10 @@ void cmd_capture(LauncherModel* m, const char* arg, bool pad) {
 }
 
 void cmd_capture_hotkey(LauncherModel* m, const char* arg) {
-    const int i = std::atoi(arg);
-    if (i < 0 || i > 20) return;
+    long i = 0;
+    if (!script_number("caphk", arg, 0, 20, &i)) return;
     m->capture_hotkey = 1;
-    m->capture_hotkey_index = i;
-}
-
-int clamp_arg(const char* arg, int lo, int hi) {
-    int v = std::atoi(arg);
-    return v < lo ? lo : v > hi ? hi : v;
+    m->capture_hotkey_index = int(i);
 }
 
 }  // namespace
@@ -408,6 +495,7 @@ void launcher_script_load_text(const char* v) {
     g_cmd_count = g_cmd_index = g_wait_frames = 0;
     g_wait_play = g_active = s_failed = false;
     s_key_up_pending = SDLK_UNKNOWN;
+    s_refusal.clear();
     if (!v || !*v) return;
     // A script that does not fit is refused whole and ends the run at its first step, never cut
     // (a lost final quit would leave the launcher waiting for a person).
@@ -474,14 +562,19 @@ bool step_once(LauncherPlatform* p, LauncherModel* m) {
     const char* arg = colon ? colon + 1 : "";
     if (!m && !runs_without_model(name)) return false;
     ++g_cmd_index;
+    s_refusal.clear();
+    long n = 0;
 
     if (name == "size") cmd_size(p, arg);
     else if (name == "click") cmd_click(p, arg);
     else if (name == "key") cmd_key(p, arg);
     else if (name == "text") cmd_text(p, arg);
-    else if (name == "wait") g_wait_frames = std::max(0, std::atoi(arg));
+    else if (name == "wait") {
+        if (script_number("wait", arg, 0, kWaitFramesMax, &n)) g_wait_frames = int(n);
+    }
     else if (name == "shot") cmd_shot(p, arg);
     else if (name == "item") cmd_item(arg);
+    else if (name == "absent") cmd_absent(arg);
     else if (name == "clickitem") cmd_click_item(p, arg);
     else if (name == "clipboard") cmd_clipboard();
     else if (name == "quit") return true;
@@ -509,19 +602,30 @@ bool step_once(LauncherPlatform* p, LauncherModel* m) {
         if (m->disc_count > 0 || (m->profile && m->profile->disc_based)) launcher_model_start_prepare_disc(m, arg);
     } else if (name == "dlc") cmd_dlcs(m, arg, false);
     else if (name == "dlcs") cmd_dlcs(m, arg, true);
-    else if (name == "disc") launcher_model_select_disc(m, std::atoi(arg));
+    else if (name == "disc") {
+        if (script_number("disc", arg, 0, kLauncherDiscs - 1, &n)) launcher_model_select_disc(m, int(n));
+    }
     else if (name == "mod-select") cmd_mod_select(m, arg);
     else if (name == "mod-option") cmd_mod_option(m, arg);
     else if (name == "resource-import") cmd_resource_import(m, arg);
-    else if (name == "player") m->selected_player = clamp_arg(arg, 0, 7);
-    else if (name == "tab") m->player_tab = clamp_arg(arg, 0, 7);
+    else if (name == "player") {
+        if (script_number("player", arg, 0, 7, &n)) m->selected_player = int(n);
+    } else if (name == "tab") {
+        if (script_number("tab", arg, 0, 7, &n)) m->player_tab = int(n);
+    }
     else if (name == "padbutton") cmd_pad_button(arg);
     else if (name == "padaxis") cmd_pad_axis(arg);
     else if (name == "capbtn") cmd_capture(m, arg, false);
     else if (name == "cappad") cmd_capture(m, arg, true);
     else if (name == "caphk") cmd_capture_hotkey(m, arg);
-    else if (!launcher_script_host_command(m, name, arg)) std::fprintf(stderr, "[dbg] unknown command: %s\n", cmd);
-    return false;
+    else if (!launcher_script_host_command(m, name, arg, &s_refusal)) {
+        std::fprintf(stderr, "[dbg] unknown command: %s\n", cmd);
+        refuse("no such command");
+    }
+    if (s_refusal.empty()) return false;
+    std::fprintf(stderr, "[dbg] script stopped at step %d (%s): %s\n", g_cmd_index, cmd, s_refusal.c_str());
+    s_failed = true;
+    return true;
 }
 
 }  // namespace

@@ -15,7 +15,10 @@ void launcher_script_load();
 void launcher_script_load_text(const char* script);  // the same from a script's text (null: none)
 bool launcher_script_active();
 // The last script was refused whole, or stopped at a step that was refused (play, its preparation, a
-// netplay command): what it asked for did not happen, and the runner then exits 2.
+// netplay command, a command it does not know, an item: or clickitem: naming no drawn control, an
+// absent: naming one, a number the command cannot take, a screenshot not written): what it asked
+// for did not happen, and the runner then exits 2. The stop is one "[dbg] script stopped at step N
+// (COMMAND): WHY" line.
 bool launcher_script_failed();
 // One step; true when the script has finished or must stop. The model is null while a job owns
 // the screen: then only the input, wait, shot and quit commands run. A step that leaves the model

@@ -154,10 +154,14 @@ void cmd_start(LauncherModel* m, const char* arg) {
 
 // "capassist:" N "," M: assist key N captured from a pad (M != 0) or the keyboard (M = 0); the
 // keyboard cell does not exist for a row the host locks or for a host with pad-only shortcuts.
-void cmd_capture_assist(LauncherModel* m, const char* arg) {
+bool cmd_capture_assist(LauncherModel* m, const char* arg) {
+    const char* rest = arg;
+    std::string row_text;
     int row = -1, pad = 0;
-    if (std::sscanf(arg, "%d,%d", &row, &pad) != 2 || row < 0 || row >= m->shortcut_count) return;
-    if (pad == 0 && (((uint32_t(m->shortcut_row_locks) >> row) & 1) || m->assist_pad_only)) return;
+    if (!take_field(&rest, ',', &row_text) || !parse_int(row_text.c_str(), 0, m->shortcut_count - 1L, &row) ||
+        !parse_int(rest, 0, 1, &pad))
+        return false;
+    if (pad == 0 && (((uint32_t(m->shortcut_row_locks) >> row) & 1) || m->assist_pad_only)) return true;
     m->capture_active = 1;
     m->capture_armed = 1;
     m->capture_shortcut = 1;
@@ -167,11 +171,13 @@ void cmd_capture_assist(LauncherModel* m, const char* arg) {
     m->capture_slot = 0;
     m->capture_map_all = 0;
     m->capture_wait_release = 0;
+    return true;
 }
 
 }  // namespace
 
-bool launcher_script_host_command(LauncherModel* m, const std::string& name, const char* arg) {
+bool launcher_script_host_command(LauncherModel* m, const std::string& name, const char* arg, std::string* refusal) {
+    int n = 0;
     if (name == "media-key") cmd_media_key(m, arg);
     else if (name == "media-options") cmd_media_options(m, arg);
     else if (name == "peripheral") cmd_peripheral(m, arg);
@@ -190,9 +196,17 @@ bool launcher_script_host_command(LauncherModel* m, const std::string& name, con
             !launcher_model_save_import_confirm(m, save_source(m)))
             std::fputs("[dbg] Save import confirmation refused\n", stderr);
     } else if (name == "import-save-cancel") m->save_import_confirm_pending = 0;
-    else if (name == "cardtab") m->card_tab = std::clamp(std::atoi(arg), 0, 1);
+    else if (name == "cardtab") {
+        if (parse_int(arg, 0, 1, &n)) m->card_tab = n;
+        else *refusal = std::string("cardtab takes 0 or 1, not '") + arg + "'";
+    }
     else if (name == "start") cmd_start(m, arg);
-    else if (name == "capassist") cmd_capture_assist(m, arg);
+    else if (name == "capassist") {
+        if (m->shortcut_count <= 0) *refusal = "capassist: this host has no shortcut rows";
+        else if (!cmd_capture_assist(m, arg))
+            *refusal = "capassist takes ROW,PAD (row 0 to " + std::to_string(m->shortcut_count - 1) + ", pad 0 or 1), not '" +
+                       arg + "'";
+    }
     else return false;
     return true;
 }

@@ -7,5 +7,6 @@
 
 struct LauncherModel;
 
-// Runs the command when its name is one of these and returns true; false for any other name.
-bool launcher_script_host_command(LauncherModel* m, const std::string& name, const char* arg);
+// Runs the command when its name is one of these and returns true; false for any other name. A
+// number the command cannot take leaves why in *refusal, and the script stops there.
+bool launcher_script_host_command(LauncherModel* m, const std::string& name, const char* arg, std::string* refusal);

@@ -11,7 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <set>
+#include <string>
 
 #include "persist/outside_file.h"
 
@@ -40,16 +41,11 @@ bool is_absolute(const std::string& n) {
     return n.size() >= 3 && std::isalpha(static_cast<unsigned char>(n[0])) && n[1] == ':' && (n[2] == '/' || n[2] == '\\');
 }
 
-bool read_file(const std::string& path, std::vector<unsigned char>* out) {
-    std::string why;
-    FILE* f = outside_file_stream(path.c_str(), kImageFileMax, &why);
-    if (!f) return false;
-    unsigned char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->insert(out->end(), buf, buf + n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+// A picture that is there but cannot be shown is drawn empty, and said once per path.
+LauncherTexture unusable(const std::string& path, const char* why) {
+    static std::set<std::string> s_told;
+    if (s_told.insert(path).second) std::fprintf(stderr, "[vui] picture %s not shown: %s\n", path.c_str(), why);
+    return {};
 }
 
 // Every pixel within `key` of the top-left colour in each channel becomes transparent.
@@ -77,7 +73,8 @@ int launcher_assets_dir_resolve(const char* dir, char* out, int out_size) {
         std::memcpy(c.result, stripped, len + 1);
         if (len + 7 <= kPathMax) {
             char nested[kPathMax + 1];
-            std::snprintf(nested, sizeof nested, "%s/assets", stripped);
+            std::memcpy(nested, stripped, len);
+            std::memcpy(nested + len, "/assets", 8);
             if (is_directory(nested)) std::memcpy(c.result, nested, len + 8);
         }
         std::memcpy(c.key, dir, std::strlen(dir) + 1);
@@ -113,16 +110,22 @@ std::string asset(const char* name) {
 }
 
 LauncherTexture load_impl(const std::string& path, int key) {
-    std::vector<unsigned char> bytes;
-    if (!read_file(path, &bytes) || bytes.empty() || bytes.size() > 0x7fffffff) return {};
+    std::string file, why;
+    const int r = outside_file_load(path.c_str(), kImageFileMax, &file, &why);
+    if (r == 0) return {};  // not there: nothing to show, nothing to say
+    if (r < 0) return unusable(path, why.c_str());
+    if (file.empty()) return unusable(path, "the file is empty");
+    const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
+    const int length = int(file.size());  // at most kImageFileMax
     int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels)) return {};
+    if (!stbi_info_from_memory(bytes, length, &w, &h, &channels)) return unusable(path, stbi_failure_reason());
     const uint64_t pixels = uint64_t(w) * uint64_t(h);
     GLint max_side = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_side);
-    if (w <= 0 || h <= 0 || pixels > kMaxPixels || std::max(w, h) > max_side) return {};
-    unsigned char* px = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
-    if (!px) return {};
+    if (w <= 0 || h <= 0 || pixels > kMaxPixels || std::max(w, h) > max_side)
+        return unusable(path, "larger than the launcher draws");
+    unsigned char* px = stbi_load_from_memory(bytes, length, &w, &h, &channels, 4);
+    if (!px) return unusable(path, stbi_failure_reason());
     if (key >= 0) apply_colour_key(px, pixels, key);
     GLuint tex = 0;
     glGenTextures(1, &tex);

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "mods/regular_file.h"
+#include "persist/outside_file.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ constexpr int kIconSideMax = 4096;
 }  // namespace
 
 SDL_Surface* launcher_icon_surface_load(const char* path) {
-    std::string bytes;
-    if (!path || !*path || !VantorMod::read_regular_file(path, kIconFileMax, bytes) || bytes.empty()) return nullptr;
+    std::string bytes, why;
+    if (!path || !*path || !outside_file_read(path, kIconFileMax, &bytes, &why) || bytes.empty()) return nullptr;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(data, int(bytes.size()), &w, &h, &channels) || w <= 0 || h <= 0 || w > kIconSideMax ||

@@ -119,7 +119,10 @@ bool keep_unloaded_file() {
     const std::string from = s_sram_path;
     for (int n = 1; n <= kAsideNames; ++n) {
         std::string to = from + ".unloaded";
-        if (n > 1) to += "-" + std::to_string(n);
+        if (n > 1) {
+            to += '-';
+            to += std::to_string(n);
+        }
         // The store that follows syncs the folder; lost before that, the move leaves the old file
         // under its own name, still whole.
         if (rename_no_replace(from.c_str(), to.c_str())) {

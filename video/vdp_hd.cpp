@@ -201,11 +201,6 @@ HdCache* gvdp_hd_pattern_cache() {
     return &s_pattern_cache;
 }
 
-HdCache* gvdp_hd_palette_cache() {
-    caches_init_once();
-    return &s_palette_cache;
-}
-
 uint64_t gvdp_hd_palette_hash(const uint32_t* palette) {
     uint64_t h = 0x14650FB0739D0383ull;
     for (int i = 0; i < 256; ++i) h = (h ^ palette[i]) * 0x100000001B3ull;

@@ -112,5 +112,4 @@ void cache_init(HdCache* c, HdCacheEntry* entries, int32_t* slots, uint32_t* ite
 int cache_intern(HdCache* c, uint64_t key, const uint32_t* item, int* first_use, uint64_t serial);
 void cache_rehash(HdCache* c);              // when tombstones reach a quarter of the slots
 HdCache* gvdp_hd_pattern_cache();
-HdCache* gvdp_hd_palette_cache();
 uint64_t gvdp_hd_palette_hash(const uint32_t* palette);

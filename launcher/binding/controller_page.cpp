@@ -227,7 +227,7 @@ void bindings_section(LauncherModel* m, const LauncherTheme* t, int p) {
         ImGui::EndTable();
     }
     shim_publish("binds");
-    char at[16];
+    char at[24];
     std::snprintf(at, sizeof at, "bind %d", p + 1);
     draw_unsaved_note(m, t, at);
     if (s_automap_player == p) {

@@ -179,8 +179,6 @@ void shim_note_pad_down(int button) {
 
 int shim_pad_presses(int button) { return button >= 0 && button < kPadButtons ? s_pad_frame[button] : 0; }
 
-void shim_set_nav_cursor_visible(bool visible) { GImGui->NavDisableHighlight = !visible; }
-bool shim_nav_cursor_visible() { return !GImGui->NavDisableHighlight; }
 bool shim_window_switching() { return GImGui->NavWindowingTarget != nullptr; }
 
 bool shim_backspace_pressed() { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Backspace), false); }

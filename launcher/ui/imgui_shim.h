@@ -50,8 +50,6 @@ void shim_note_pad_down(int button);
 int shim_pad_presses(int button);
 
 // ---- Navigation ----
-void shim_set_nav_cursor_visible(bool visible);
-bool shim_nav_cursor_visible();
 bool shim_window_switching();  // the window switcher (Ctrl+Tab) is up
 // Backspace, through the legacy key map of this ImGui.
 bool shim_backspace_pressed();

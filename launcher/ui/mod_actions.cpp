@@ -96,10 +96,9 @@ void disable_all_mod_features(LauncherModel* m) {
             all_back &= p->enable(p->user_data, g.package_id, g.id, 1) != 0;
         }
         const char* text = why[0] ? why : provider_error(p);
-        char notice[256];
-        std::snprintf(notice, sizeof notice, "%s%s", text ? text : kFailed,
-                      all_back ? "" : " Some features could not be switched back on.");
-        np_copy_text(m->notice, sizeof m->notice, notice);
+        std::string notice = text ? text : kFailed;
+        if (!all_back) notice += " Some features could not be switched back on.";
+        np_copy_text(m->notice, sizeof m->notice, notice.c_str());
         return;
     }
     refresh_bios(m);

@@ -411,8 +411,10 @@ void draw_mod_features(LauncherModel* m, const LauncherTheme* t) {
     ImGui::BeginChild("##mod_feature_list", ImVec2(330, 0), true);
     draw_list(m, list, t);
     ImGui::EndChild();
+    shim_publish("##mod_feature_list");
     ImGui::SameLine();
     ImGui::BeginChild("##mod_feature_detail", ImVec2(0, 0), true);
     draw_detail(m, list, t);
     ImGui::EndChild();
+    shim_publish("##mod_feature_detail");
 }

@@ -74,7 +74,9 @@ TEST(AudioBenchmark, CallbackPullOf1024Frames) {
     int peak = 0;
     for (size_t i = 0; i < heard.size(); ++i) {
         peak = std::max(peak, std::abs(int(heard[i])));
-        if (i % 2) ASSERT_EQ(heard[i], heard[i - 1]) << "both channels carry the one tone, frame " << i / 2;
+        if (i % 2) {
+            ASSERT_EQ(heard[i], heard[i - 1]) << "both channels carry the one tone, frame " << i / 2;
+        }
     }
     EXPECT_NEAR(peak, 12000, 600);
     // Worst case: the pull on which the ring runs dry and the loop search runs.

@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -40,18 +39,30 @@ int finish_with_ring() {
     return 0;
 }
 
+// The length of a "[", blanks, digits, ".", three digits, "] " prefix; 0 without one.
+size_t stamp_prefix(const std::string& line) {
+    auto digit = [&](size_t i) { return i < line.size() && line[i] >= '0' && line[i] <= '9'; };
+    size_t i = 0;
+    if (line.empty() || line[i++] != '[') return 0;
+    while (i < line.size() && line[i] == ' ') ++i;
+    const size_t first = i;
+    while (digit(i)) ++i;
+    if (i == first || i >= line.size() || line[i++] != '.') return 0;
+    for (int k = 0; k < 3; ++k, ++i)
+        if (!digit(i)) return 0;
+    return line.compare(i, 2, "] ") == 0 ? i + 2 : 0;
+}
+
 // The ring's lines with their "[%10.3f] " prefixes checked and removed.
 std::vector<std::string> ring_bodies(const std::string& ring_text) {
-    static const std::regex prefix(R"(^\[ *[0-9]+\.[0-9]{3}\] )");
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < ring_text.size()) {
         const size_t nl = ring_text.find('\n', start);
         const std::string line = ring_text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-        std::smatch m;
-        EXPECT_TRUE(std::regex_search(line, m, prefix)) << line.substr(0, 40);
-        EXPECT_EQ(m.length(0), 13) << line.substr(0, 40);
-        lines.push_back(line.substr(static_cast<size_t>(m.length(0))));
+        const size_t prefix = stamp_prefix(line);
+        EXPECT_EQ(prefix, 13u) << line.substr(0, 40);
+        lines.push_back(line.substr(prefix));
         if (nl == std::string::npos) break;
         start = nl + 1;
     }

@@ -11,9 +11,10 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <toml++/toml.h>
 #include <vector>
@@ -59,9 +60,39 @@ std::vector<int64_t> toml_entries(const std::string& text, const char* section, 
 }
 
 std::string header_value(const std::string& text, const std::string& key) {
-    std::smatch m;
-    if (!std::regex_search(text, m, std::regex("\n# " + key + ": +([^\n]*)\n"))) return "?";
-    return m[1];
+    const std::string head = "\n# " + key + ": ";
+    size_t at = text.find(head);
+    if (at == std::string::npos) return "?";
+    at += head.size();
+    while (at < text.size() && text[at] == ' ') ++at;
+    const size_t end = text.find('\n', at);
+    return end == std::string::npos ? "?" : text.substr(at, end - at);
+}
+
+std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The text with each "YYYY-MM-DDTHH:MM:SSZ" as STAMP and each build_id / build_info value as X.
+std::string masked_stamps(std::string text) {
+    const std::string shape = "####-##-##T##:##:##Z";
+    for (size_t i = 0; i + shape.size() <= text.size(); ++i) {
+        size_t k = 0;
+        while (k < shape.size() && (shape[k] == '#' ? std::isdigit(static_cast<unsigned char>(text[i + k])) != 0
+                                                    : text[i + k] == shape[k]))
+            ++k;
+        if (k == shape.size()) text.replace(i, shape.size(), "STAMP");
+    }
+    for (const std::string key : {"build_id:", "build_info:"})
+        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+            size_t v = at + key.size();
+            if (v >= text.size() || text[v] != ' ') continue;
+            const size_t end = std::min(text.find('\n', v), text.size());
+            text.replace(v, end - v, " X");
+        }
+    return text;
 }
 
 TEST(EvidenceFiles, GoldenFileAndItsReadBack) {
@@ -74,9 +105,7 @@ TEST(EvidenceFiles, GoldenFileAndItsReadBack) {
     });
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::string text = file_of(dir, "dispatch_misses.toml");
-    const std::string masked = std::regex_replace(
-        std::regex_replace(text, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)"), "STAMP"),
-        std::regex(R"((build_id|build_info): +[^\n]*)"), "$1: X");
+    const std::string masked = masked_stamps(text);
     EXPECT_EQ(masked,
               "# Dispatch misses: computed-dispatch targets that had no generated function.\n"
               "# Validate every address against disassembly before adding this file to game.discovery_files.\n"
@@ -238,7 +267,7 @@ TEST(EvidenceFiles, AFileWithoutBuildStampIsMovedAsUnstamped) {
 
 TEST(EvidenceFiles, AnotherGamesFileIsParkedAndTakenBack) {
     const std::string dir = test_make_temp_dir("park");
-    const std::string other = std::regex_replace(kOldRunnerFile, std::regex("KTB"), "OTHER");
+    const std::string other = replace_all(kOldRunnerFile, "KTB", "OTHER");
     test_write_file(dir + "/dispatch_misses.toml", other);
     const ForkResult r = launch(dir, [] { runtime_evidence_add(kEvidenceDispatchMisses, 0x4000, 2, ""); });
     EXPECT_NE(r.err.find("[evidence] dispatch_misses.toml belongs to OTHER; parked it as dispatch_misses.OTHER.toml\n"),
@@ -260,7 +289,7 @@ TEST(EvidenceFiles, ForeignFilesAreNeverReplacedOrDropped) {
     // A game id that cannot name a file goes to ".prev.toml"; an existing parked file is never
     // replaced: the row then stays untouched for the run, and says so.
     const std::string dir = test_make_temp_dir("noreplace");
-    const std::string bad = std::regex_replace(kOldRunnerFile, std::regex("KTB"), "../x");
+    const std::string bad = replace_all(kOldRunnerFile, "KTB", "../x");
     test_write_file(dir + "/dispatch_misses.toml", bad);
     const ForkResult r = launch(dir, [] {});
     EXPECT_NE(r.err.find("[evidence] dispatch_misses.toml: its game id cannot name a file; moved 1 entries to "
@@ -269,7 +298,7 @@ TEST(EvidenceFiles, ForeignFilesAreNeverReplacedOrDropped) {
         << r.err;
     EXPECT_EQ(file_of(dir, "dispatch_misses.prev.toml"), bad);
 
-    const std::string other = std::regex_replace(kOldRunnerFile, std::regex("KTB"), "OTHER");
+    const std::string other = replace_all(kOldRunnerFile, "KTB", "OTHER");
     test_write_file(dir + "/floor_unsafe.toml", other);
     test_write_file(dir + "/floor_unsafe.OTHER.toml", "parked earlier\n");
     const ForkResult blocked = launch(dir, [] {

@@ -6,9 +6,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <thread>
 
@@ -267,8 +267,13 @@ TEST(DiagnosticSession, SessionLogLinesLimitAndKeptLogs) {
     s.log(std::string(5000, 'y'));
     s.drain();
     const std::string text = test_read_file((dir / "session-zlog.log").string());
-    const std::regex line(R"(PRE\n\d{8}-\d{6}-\d{16} hello\n\d{8}-\d{6}-\d{16} y{4096}\n)");
-    EXPECT_TRUE(std::regex_match(text, line)) << text.substr(0, 80);
+    // '#' stands for a digit.
+    const std::string stamp = "########-######-################ ";
+    const std::string shape = "PRE\n" + stamp + "hello\n" + stamp + std::string(4096, 'y') + "\n";
+    bool shaped = text.size() == shape.size();
+    for (size_t i = 0; shaped && i < shape.size(); ++i)
+        shaped = shape[i] == '#' ? std::isdigit(static_cast<unsigned char>(text[i])) != 0 : text[i] == shape[i];
+    EXPECT_TRUE(shaped) << text.substr(0, 80);
     int logs = 0;
     for (const auto& e : fs::directory_iterator(dir))
         if (e.path().extension() == ".log") ++logs;

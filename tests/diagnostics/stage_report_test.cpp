@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -39,6 +38,25 @@ protected:
         return testing::internal::GetCapturedStderr();
     }
 };
+
+// The line without its " name=0.00" fields (name of lowercase letters, digits and '_').
+std::string without_zero_fields(const std::string& line) {
+    std::string out;
+    size_t at = 0;
+    while (at <= line.size()) {
+        const size_t end = std::min(line.find(' ', at), line.size());
+        const std::string field = line.substr(at, end - at);
+        const size_t eq = field.find('=');
+        const bool zero = at > 0 && eq != std::string::npos && eq > 0 && field.substr(eq) == "=0.00" &&
+                          field.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == eq;
+        if (!zero) {
+            if (at > 0) out += ' ';
+            out += field;
+        }
+        at = end + 1;
+    }
+    return out;
+}
 
 std::vector<std::string> lines_with(const std::string& text, const std::string& head) {
     std::vector<std::string> out;
@@ -93,9 +111,9 @@ TEST_F(StageReport, ZeroFramesGiveZeroRates) {
               0u)
         << r;
     const std::string us = lines_with(r, "[STAGES] live us_per_frame").at(0);
-    EXPECT_EQ(std::regex_replace(us, std::regex(R"( [a-z0-9_]+=0\.00)"), ""), "[STAGES] live us_per_frame") << us;
+    EXPECT_EQ(without_zero_fields(us), "[STAGES] live us_per_frame") << us;
     const std::string units = lines_with(r, "[UNITS] live per_frame").at(0);
-    EXPECT_EQ(std::regex_replace(units, std::regex(R"( [a-z0-9_]+=0\.00)"), ""), "[UNITS] live per_frame") << units;
+    EXPECT_EQ(without_zero_fields(units), "[UNITS] live per_frame") << units;
     EXPECT_EQ(value_of(lines_with(r, "[UNITS] live totals").at(0), "vdp_rows"), 224);
 }
 
@@ -157,9 +175,11 @@ TEST_F(StageReport, BothBanksShareTheRunAndTheUnpresentedOneHidesZeros) {
     EXPECT_EQ(un_pct, "[STAGES] unpresented pct_of_run sim=11.94 replay=0.68") << un_pct;
     double sum = 0;
     for (const std::string* line : {&live_pct, &un_pct}) {
-        std::smatch m;
-        for (auto it = line->cbegin(); std::regex_search(it, line->cend(), m, std::regex(R"(=([0-9.]+))")); it = m.suffix().first)
-            sum += std::stod(m[1]);
+        for (size_t eq = line->find('='); eq != std::string::npos; eq = line->find('=', eq + 1)) {
+            const size_t end = line->find_first_not_of("0123456789.", eq + 1);
+            const std::string number = line->substr(eq + 1, end == std::string::npos ? std::string::npos : end - eq - 1);
+            if (!number.empty()) sum += std::stod(number);
+        }
     }
     EXPECT_NEAR(sum, 100.0, 0.15);
     EXPECT_EQ(value_of(live_pct, "pacer"), 39.81);

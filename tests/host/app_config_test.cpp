@@ -262,7 +262,14 @@ TEST(Settings, KeptSectionLimits) {
     for (int i = 0; i < 300; ++i) text += "[mods.preloaded/p" + std::to_string(i) + "]\nk = v\n";
     text += "[mods.preloaded/" + std::string(1100, 'n') + "]\nk = v\n";
     std::string many_keys = "[mods.preloaded/p0]\n";
-    for (int i = 0; i < 80; ++i) many_keys += "k" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+    for (int i = 0; i < 80; ++i) {
+        const std::string n = std::to_string(i);
+        many_keys += 'k';
+        many_keys += n;
+        many_keys += " = ";
+        many_keys += n;
+        many_keys += '\n';
+    }
     many_keys += "long = " + std::string(1025, 'v') + "\n";
     std::string path = settings_file(many_keys + text);
     catalog_from(path.c_str());

@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,6 +51,8 @@ TEST(CommandLine, UsageErrorsExitTwoWithTheirText) {
     const char* kMeasureRange = "--measure-runtime requires 1..1000000 frames\n";
     const std::string kSides = "--capture-size requires WxH with each side from 64 to 16384 (got '";
     const char* kCaptureCombo = "--capture-* cannot combine with --benchmark/--measure-runtime\n";
+    // No value is named as taken: the build has no renderer that would take one.
+    const char* kNoWidescreen = "--widescreen is not available in this build: it needs a custom renderer\n";
     const UsageCase cases[] = {
         {{"--capture-size", "63x100", rom}, kSides + "63x100')\n"},
         {{"--capture-size", "640", rom}, "--capture-size requires WxH\n"},
@@ -87,8 +91,9 @@ TEST(CommandLine, UsageErrorsExitTwoWithTheirText) {
         {{"--capture-out", "caps", rom}, "capture mode needs --exit-at-frame, --capture-to or --max-frames\n"},
         {{"--benchmark", "0", rom}, "--benchmark requires a whole number from 1 to 1000000 (got '0')\n"},
         {{rom, "--benchmark"}, "--benchmark requires a positive frame count\n"},
-        {{rom, "--widescreen", "off"}, "--widescreen requires off, fit, stage, or W:H and a custom renderer\n"},
-        {{"--widescreen"}, "--widescreen requires off, fit, stage, or W:H and a custom renderer\n"},
+        {{rom, "--widescreen", "off"}, kNoWidescreen},
+        {{"--widescreen"}, kNoWidescreen},
+        {{"--widescreen", "fit", rom}, kNoWidescreen},
     };
     for (const UsageCase& c : cases) {
         std::string joined;
@@ -137,12 +142,31 @@ TEST(CommandLine, HelpListsEveryOptionTheRunnerTakes) {
     std::istringstream lines(help.out.substr(usage.size()));
     std::string line;
     std::vector<std::string> listed;
+    int ranges = 0;
     while (std::getline(lines, line)) {
         ASSERT_EQ(line.compare(0, 4, "  --"), 0) << line;
         const std::string form = line.substr(2, line.find(' ', 2) - 2);
         ASSERT_GT(line.size(), 31u) << "a line of its own with its text: " << line;
         listed.push_back(form);
+        // A whole number's range as the list gives it is the range the parser takes.
+        const size_t is = line.rfind("; N is ");
+        if (is != std::string::npos && line.find(" to ", is) != std::string::npos) {
+            const std::string name = form.substr(0, form.find(' '));
+            unsigned long long lo = 0, hi = 0;
+            ASSERT_EQ(std::sscanf(line.c_str() + is, "; N is %llu to %llu", &lo, &hi), 2) << line;
+            SCOPED_TRACE(line);
+            const std::string range = " requires a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+            const ChildRun over = run_gridholt({name, std::to_string(hi + 1), short_rom()});
+            EXPECT_EQ(over.exit_code, 2);
+            EXPECT_EQ(over.err, name + range + " (got '" + std::to_string(hi + 1) + "')\n");
+            ++ranges;
+        }
     }
+    EXPECT_GE(ranges, 12) << "every whole-number option shows its range";
+    // The values of a mode option are named in its line.
+    for (const char* named : {"--pacing[=]MODE              pacing: fiber or accurate",
+                              "--interlace-display[=]MODE   how interlaced frames are shown: tv "})
+        EXPECT_NE(help.out.find(named), std::string::npos) << named;
     EXPECT_GE(listed.size(), 37u);
     // Each form as written in the list: never "unknown option".
     for (const std::string& form : listed) {

@@ -102,7 +102,10 @@ TEST(RomIdentity, SizeAndCrcRulesWithExactMessages) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.size());
-        ChildRun r = run_gridholt({write_image(dir, "c" + std::to_string(n++) + ".bin", c.bytes)});
+        std::string name = "c";
+        name += std::to_string(n++);
+        name += ".bin";
+        ChildRun r = run_gridholt({write_image(dir, name, c.bytes)});
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_EQ(r.err, c.message);
     }

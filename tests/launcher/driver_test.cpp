@@ -115,7 +115,8 @@ TEST_F(LauncherDriver, KeyDownAndUpInSeparateSteps) {
     EXPECT_EQ(esc[0].key.keysym.sym, SDLK_ESCAPE);
 }
 
-TEST_F(LauncherDriver, MalformedInputCommandsAreIgnored) {
+// An input command with numbers it cannot take sends nothing and stops the script.
+TEST_F(LauncherDriver, MalformedInputCommandsStopTheScript) {
     struct Case {
         const char* cmd;
         std::vector<Uint32> events;
@@ -134,7 +135,10 @@ TEST_F(LauncherDriver, MalformedInputCommandsAreIgnored) {
     for (const Case& c : cases) {
         load(c.cmd);
         drain();
-        EXPECT_FALSE(step()) << c.cmd;
+        const auto [done, err] = step_err();
+        EXPECT_EQ(done, c.events.empty()) << c.cmd;
+        EXPECT_EQ(err.find(std::string("[dbg] script stopped at step 1 (") + c.cmd + "): ") == 0, c.events.empty())
+            << err;
         std::vector<Uint32> got;
         for (const SDL_Event& e : drain()) got.push_back(e.type);
         EXPECT_EQ(got, c.events) << c.cmd;
@@ -153,8 +157,9 @@ TEST_F(LauncherDriver, SizesThatAreNotWidthByHeightAreRefusedWithALine) {
     for (const char* arg : {"0x5", "5x0", "640x480x", "x480", "640", "-640x480", "1234567890x480", "640x 480"}) {
         load(std::string("size:") + arg);
         const auto [done, err] = step_err();
-        EXPECT_FALSE(done) << arg;
-        EXPECT_EQ(err, std::string("[dbg] size:") + arg + " refused: not WIDTHxHEIGHT\n");
+        EXPECT_TRUE(done) << arg;
+        EXPECT_EQ(err, std::string("[dbg] size:") + arg + " refused: not WIDTHxHEIGHT\n[dbg] script stopped at step 1 (size:" +
+                           arg + "): size takes WIDTHxHEIGHT, not '" + arg + "'\n");
     }
 }
 
@@ -206,8 +211,11 @@ TEST_F(LauncherDriver, WhileAJobOwnsTheScreenOnlyInputAndShotsRun) {
     m_->view = 0;
     load("shot:/nonexistent/dir/a.png;view:settings");
     auto [done, err] = step_err(false);
-    EXPECT_EQ(err, "[dbg] shot FAILED -> /nonexistent/dir/a.png\n");  // runs, but has no picture here
-    EXPECT_FALSE(step(false));
+    // It runs, but has no picture here: the script stops.
+    EXPECT_TRUE(done);
+    EXPECT_EQ(err, "[dbg] shot FAILED -> /nonexistent/dir/a.png\n"
+                   "[dbg] script stopped at step 1 (shot:/nonexistent/dir/a.png): there is no picture to take\n");
+    EXPECT_TRUE(launcher_script_failed());
     EXPECT_EQ(m_->view, 0);
 }
 
@@ -286,16 +294,24 @@ TEST_F(LauncherDriver, PlaySkipsAFollowingWaitForTheMatchStart) {
 
 TEST_F(LauncherDriver, UnknownCommandsAndRefusedNetplay) {
     load("frobnicate:1;netplay:host");
-    EXPECT_EQ(step_err().second, "[dbg] unknown command: frobnicate:1\n");
+    auto [stopped, said] = step_err();
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(said, "[dbg] unknown command: frobnicate:1\n" "[dbg] script stopped at step 1 (frobnicate:1): no such command\n");
+    EXPECT_TRUE(launcher_script_failed());
+    load("netplay:host");
     auto [done, err] = step_err();
     EXPECT_TRUE(done);
     EXPECT_EQ(err, "[dbg] netplay command refused: host\n");
 }
 
 TEST_F(LauncherDriver, CaptureCommandsArmTheCapture) {
-    load("capbtn:12;capbtn:3;cappad:4,1;caphk:21;caphk:18");
-    step();
-    EXPECT_FALSE(m_->capture_active);  // Genesis has 12 buttons
+    for (const char* refused : {"capbtn:12", "caphk:21", "cappad:4,2", "capbtn:x"}) {
+        load(refused);
+        EXPECT_TRUE(step()) << refused;
+        EXPECT_TRUE(launcher_script_failed()) << refused;
+        EXPECT_FALSE(m_->capture_active || m_->capture_hotkey) << refused << ": Genesis has 12 buttons";
+    }
+    load("capbtn:3;cappad:4,1;caphk:18");
     step();
     EXPECT_TRUE(m_->capture_active);
     EXPECT_EQ(m_->capture_row, 3);
@@ -305,8 +321,6 @@ TEST_F(LauncherDriver, CaptureCommandsArmTheCapture) {
     EXPECT_TRUE(m_->capture_pad);
     EXPECT_EQ(m_->capture_row, 4);
     EXPECT_EQ(m_->capture_slot, 1);
-    step();
-    EXPECT_FALSE(m_->capture_hotkey);
     step();
     EXPECT_TRUE(m_->capture_hotkey);
     EXPECT_EQ(m_->capture_hotkey_index, 18);
@@ -377,8 +391,11 @@ TEST_F(LauncherDriver, ModCommandsWorkOnTheSelectedPackage) {
     s_mod_calls.clear();
     load("mod-select:7;mod-select:1;mod-option:speed:2;mod-option:bad:1;mod-option:novalue;"
          "resource-import:tex:/x/a.zip");
-    EXPECT_EQ(step_err().second, "[dbg] mod-select: no mod package 7\n");
+    auto [done, err] = step_err();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(err, "[dbg] mod-select: no mod package 7\n" "[dbg] script stopped at step 1 (mod-select:7): no mod package 7\n");
     EXPECT_EQ(m_->mod_package_selected, 0);
+    load("mod-select:1;mod-option:speed:2;mod-option:bad:1;mod-option:novalue;resource-import:tex:/x/a.zip");
     step();
     EXPECT_EQ(m_->mod_package_selected, 1);
     EXPECT_EQ(step_err().second, "");
@@ -583,7 +600,7 @@ void run_steps(const std::vector<HostStep>& steps,
         fake_host::calls.clear();
         if (s.before) s.before(m);
         auto [done, err] = run(s.cmd);
-        EXPECT_FALSE(done);
+        EXPECT_EQ(done, err.find("[dbg] script stopped at step ") != std::string::npos) << "a refusal stops the script";
         EXPECT_EQ(err, s.err);
         if (s.check) s.check(m);
     }
@@ -692,8 +709,10 @@ TEST_F(LauncherDriverHost, EachHostCommandRunsItsModelOperation) {
         {"import-save-confirm", [](LauncherModel& m) { m.save_import_state = 0; m.rom_source_tab = 0; },
          "[dbg] Save import confirmation refused\n", nullptr},
         // Card tabs, start options and their discs.
-        {"cardtab:5", nullptr, "", [](const LauncherModel& m) { EXPECT_EQ(m.card_tab, 1); }},
-        {"cardtab:-1", nullptr, "", [](const LauncherModel& m) { EXPECT_EQ(m.card_tab, 0); }},
+        {"cardtab:1", nullptr, "", [](const LauncherModel& m) { EXPECT_EQ(m.card_tab, 1); }},
+        {"cardtab:5", nullptr, "[dbg] script stopped at step 1 (cardtab:5): cardtab takes 0 or 1, not '5'\n", [](const LauncherModel& m) { EXPECT_EQ(m.card_tab, 1); }},
+        {"cardtab:-1", nullptr, "[dbg] script stopped at step 1 (cardtab:-1): cardtab takes 0 or 1, not '-1'\n", [](const LauncherModel& m) { EXPECT_EQ(m.card_tab, 1); }},
+        {"cardtab:0", nullptr, "", [](const LauncherModel& m) { EXPECT_EQ(m.card_tab, 0); }},
         {"start:0", nullptr, "",
          [](const LauncherModel& m) {
              EXPECT_EQ(m.start_entry_selected, 0);
@@ -705,7 +724,10 @@ TEST_F(LauncherDriverHost, EachHostCommandRunsItsModelOperation) {
         {"start:9", nullptr, "", [](const LauncherModel& m) { EXPECT_EQ(m.start_entry_selected, -1); }},
         // Assist keys: the keyboard cell of a locked row, or of a pad-only host, is not captured.
         {"capassist:1,0", nullptr, "", [](const LauncherModel& m) { EXPECT_EQ(m.capture_active, 0); }},
-        {"capassist:2,1", nullptr, "", [](const LauncherModel& m) { EXPECT_EQ(m.capture_active, 0); }},
+        {"capassist:2,1", nullptr, "[dbg] script stopped at step 1 (capassist:2,1): capassist takes ROW,PAD (row 0 to 1, pad 0 or 1), not '2,1'\n",
+         [](const LauncherModel& m) { EXPECT_EQ(m.capture_active, 0); }},
+        {"capassist:1", nullptr, "[dbg] script stopped at step 1 (capassist:1): capassist takes ROW,PAD (row 0 to 1, pad 0 or 1), not '1'\n",
+         [](const LauncherModel& m) { EXPECT_EQ(m.capture_active, 0); }},
         {"capassist:1,1", nullptr, "",
          [](const LauncherModel& m) {
              EXPECT_EQ(m.capture_active, 1);
@@ -765,7 +787,8 @@ TEST_F(LauncherDriver, HostCommandsOnTheGenesisHost) {
         {"import-save-cancel", nullptr, "", nullptr},
         {"cardtab:1", nullptr, "", [](const LauncherModel& m) { EXPECT_EQ(m.card_tab, 1); }},
         {"start:0", nullptr, "", [](const LauncherModel& m) { EXPECT_EQ(m.start_entry_selected, -1); }},
-        {"capassist:0,1", nullptr, "", [](const LauncherModel& m) { EXPECT_EQ(m.capture_active, 0); }},
+        {"capassist:0,1", nullptr, "[dbg] script stopped at step 1 (capassist:0,1): capassist: this host has no shortcut rows\n",
+         [](const LauncherModel& m) { EXPECT_EQ(m.capture_active, 0); }},
     };
     run_steps(steps, [this](const std::string& cmd) {
         load(cmd);

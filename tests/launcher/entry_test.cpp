@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -690,6 +691,7 @@ TEST_F(RunnerLauncher, RefusedScriptEndsTheRunWithTwo) {
         {at_limit + "wait:0;quit", 2, "[dbg] script refused: 65 commands, at most 64\n"},
         {"wait:1;quit;" + std::string(2040, ' '), 2, "[dbg] script refused: 2052 characters, at most 2047\n"},
         {"wait:2;netplay:host;quit", 2, "[dbg] netplay command refused: host\n"},
+        {"wait:0;click:10,10,1;absent:No such control;item:Browse For ROM;quit", 0, "[dbg] item Browse For ROM "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.said);
@@ -697,6 +699,124 @@ TEST_F(RunnerLauncher, RefusedScriptEndsTheRunWithTwo) {
         EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
         EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("[STAGES]"), std::string::npos) << "no game ran";
+    }
+}
+
+// A step that cannot do what it names stops the script there with one line saying which step and
+// why, and the run ends with 2; the quit after it is never reached.
+TEST_F(RunnerLauncher, AStepThatCannotBeDoneStopsTheScriptWithTwo) {
+    const std::string missing_folder = data_ + "/no/such/folder/shot.png";
+    const std::string kWait = "wait takes a whole number from 0 to 360000, not '";
+    const std::string kClick = "click takes X,Y or X,Y,BUTTON (0 to 65535, button 1 to 5), not '";
+    const struct {
+        std::string step, why;
+    } cases[] = {
+        {"frobnicate", "no such command"},
+        {"frobnicate:1", "no such command"},
+        {"item:No such control", "no control is named 'No such control'"},
+        {"clickitem:No such control", "no control is named 'No such control'"},
+        {"absent:Browse For ROM", "the control 'Browse For ROM' is drawn"},
+        {"shot:" + missing_folder, "the screenshot could not be written to '" + missing_folder + "'"},
+        {"wait:-1", kWait + "-1'"},
+        {"wait:abc", kWait + "abc'"},
+        {"wait:5x", kWait + "5x'"},
+        {"wait:", kWait + "'"},
+        {"wait:360001", kWait + "360001'"},
+        {"wait:99999999999999999999", kWait + "99999999999999999999'"},
+        {"click:10,abc", kClick + "10,abc'"},
+        {"click:-5,10", kClick + "-5,10'"},
+        {"click:10", kClick + "10'"},
+        {"click:10,10,6", kClick + "10,10,6'"},
+        {"click:10,10,1,1", kClick + "10,10,1,1'"},
+        {"player:8", "player takes a whole number from 0 to 7, not '8'"},
+        {"tab: 1", "tab takes a whole number from 0 to 7, not ' 1'"},
+        {"padbutton:32", "padbutton takes a whole number from 0 to 31, not '32'"},
+        {"padaxis:1,40000", "padaxis takes AXIS,VALUE (axis 0 to 5, value -32768 to 32767), not '1,40000'"},
+        {"caphk:x", "caphk takes a whole number from 0 to 20, not 'x'"},
+        {"cardtab:2", "cardtab takes 0 or 1, not '2'"},
+        {"size:100x", "size takes WIDTHxHEIGHT, not '100x'"},
+        {"view:nowhere", "no view is named 'nowhere'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        LauncherChildRun r = run({"--launcher", cartridge()},
+                                 {{"WYX_SCRIPT", "wait:2;" + c.step + ";quit"}, {"WYX_TEST_HIDDEN", "1"}});
+        EXPECT_EQ(r.exit_code, 2) << r.err;
+        EXPECT_NE(r.err.find("[dbg] script stopped at step 2 (" + c.step + "): " + c.why + "\n"), std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.err.find("[STAGES]"), std::string::npos) << "no game ran";
+    }
+}
+
+// A copy of the program with its assets beside it, the fonts and pictures damaged: the launcher
+// draws with the built-in font and empty pictures, one line each, and runs its script to the end.
+TEST_F(RunnerLauncher, DamagedFontsAndPicturesAreReplacedNotFatal) {
+    namespace fs = std::filesystem;
+    const std::string here = test_make_temp_dir("copy"), shot = here + "/shot.png";
+    fs::copy_file(test_runner_path(), here + "/gridholt");
+    fs::copy(test_binary_path("assets"), here + "/assets", fs::copy_options::recursive);
+    const std::string lato = here + "/assets/fonts/LatoLatin-Regular.ttf";
+    const std::string symbols = here + "/assets/fonts/NotoSansSymbols2-Regular.ttf";
+    const std::string brand = here + "/assets/img/brand_genesis.tga", pad = here + "/assets/img/pad_genesis.tga";
+    ASSERT_TRUE(test_write_file(lato, test_read_file(lato).substr(0, 3000)));  // cut: tables past the end
+    ASSERT_TRUE(test_write_file(symbols, std::string(4000, '\x5a')));          // not a font at all
+    ASSERT_TRUE(test_write_file(brand, "not a picture"));
+    ASSERT_TRUE(test_write_file(pad, std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, '\x01')));  // a broken PNG
+    LauncherChildEnv env = {{"GENESIS_USER_DIR", data_}, {"WYX_TEST_HIDDEN", "1"},
+                            {"WYX_SCRIPT", "wait:3;shot:" + shot + ";item:ROM verified;quit"}};
+    for (const char* v : {"WYX_SMOKE_FRAMES", "GENESIS_NO_LAUNCHER", "GENESIS_NONINTERACTIVE"}) env.push_back({v, "\x01"});
+    const LauncherChildRun r = launcher_run_child({here + "/gridholt", "--launcher", cartridge()}, env);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    auto count = [&](const std::string& piece) {
+        size_t n = 0;
+        for (size_t at = r.err.find(piece); at != std::string::npos; at = r.err.find(piece, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("[vui] font " + lato + " not used: a table lies past the end of the file\n"), 1u) << r.err;
+    EXPECT_EQ(count("[vui] font " + symbols + " not used: "), 1u) << r.err;
+    EXPECT_EQ(count("[vui] picture " + brand + " not shown: "), 1u) << r.err;
+    EXPECT_EQ(count("[vui] picture " + pad + " not shown: "), 1u) << r.err;
+    EXPECT_TRUE(item_rect(r.err, "ROM verified").found) << r.err;
+    EXPECT_GT(read_png(shot).w, 0) << "the screen was drawn";
+}
+
+// The window is never smaller than 720 x 600; at that size every page keeps its controls inside the
+// window and the mod list shows several rows beside a whole detail pane.
+TEST_F(RunnerLauncher, AtItsMinimumSizeEveryPageIsUsable) {
+    const std::string shot = data_ + "/min.png";
+    const std::string pages =
+        "size:720x600;wait:3;shot:" + shot +
+        ";item:Browse For ROM;item:Settings;item:Mods;item:##play;"
+        "view:mods;wait:3;item:##mod_feature_list;item:##mod_feature_detail;item:Disable all;item:##mod_search;"
+        "item:Unfiltered audio;item:Replayable feedback;item:##play;"
+        "view:settings;wait:3;item:Restore Defaults;item:##play;"
+        "view:controller;wait:3;item:##csrc;item:##dz;item:##play;"
+        "view:credits;wait:3;item:##play;quit";
+    LauncherChildRun r = run({"--launcher", cartridge()}, {{"WYX_SCRIPT", pages}, {"WYX_TEST_HIDDEN", "1"}});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("[dbg] shot -> " + shot + " (720x600)"), std::string::npos) << r.err;
+    int rects = 0;
+    for (size_t at = r.err.find("[dbg] item "); at != std::string::npos; at = r.err.find("[dbg] item ", at + 1)) {
+        const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
+        int x = 0, y = 0, w = 0, h = 0;
+        const size_t nums = line.find_last_not_of("-0123456789 ");
+        ASSERT_EQ(std::sscanf(line.c_str() + nums + 1, "%d %d %d %d", &x, &y, &w, &h), 4) << line;
+        EXPECT_GE(x, 0) << line;
+        EXPECT_GE(y, 0) << line;
+        EXPECT_LE(x + w, 720) << line << ": inside the window";
+        EXPECT_LE(y + h, 600) << line << ": inside the window";
+        ++rects;
+    }
+    EXPECT_EQ(rects, 17) << r.err;
+    const ItemRect list = item_rect(r.err, "##mod_feature_list"), detail = item_rect(r.err, "##mod_feature_detail");
+    EXPECT_GE(list.h, 200) << "the mod list shows several rows";
+    EXPECT_GE(detail.w, 300) << "the detail pane keeps its text readable";
+
+    for (const char* small : {"719x600", "720x599", "400x380"}) {
+        SCOPED_TRACE(small);
+        r = run({"--launcher", cartridge()}, {{"WYX_SCRIPT", std::string("size:") + small + ";quit"}, {"WYX_TEST_HIDDEN", "1"}});
+        EXPECT_EQ(r.exit_code, 2) << r.err;
+        EXPECT_NE(r.err.find("): the window is at least 720x600\n"), std::string::npos) << r.err;
     }
 }
 
@@ -819,7 +939,9 @@ TEST_F(RunnerLauncher, PlayCommandHonoursSkipLauncher) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         unlink((data_ + "/settings.ini").c_str());
-        if (c.file) ASSERT_TRUE(test_write_file(data_ + "/settings.ini", c.file));
+        if (c.file) {
+            ASSERT_TRUE(test_write_file(data_ + "/settings.ini", c.file));
+        }
         std::vector<std::string> args = {"--launcher-unless-skipped", "--max-frames", "5"};
         if (c.launcher_flag) args.push_back("--launcher");
         args.push_back(cartridge());
@@ -897,7 +1019,7 @@ TEST_F(RunnerLauncher, BuiltInBrowserPicksTheCartridge) {
                     {"WYX_SCRIPT", script}});
     };
     LauncherChildRun r = run_script("wait:2;clickitem:Browse For ROM;wait:2;item:" + showing +
-                                    ";item:[Folder] sub;item:demo.68k;item:GAME.BIN;item:notes.txt;"
+                                    ";item:[Folder] sub;item:demo.68k;item:GAME.BIN;absent:notes.txt;"
                                     "clickitem:GAME.BIN;wait:1;clickitem:Use selected file;wait:1;"
                                     "item:ROM verified;quit");
     EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -911,7 +1033,7 @@ TEST_F(RunnerLauncher, BuiltInBrowserPicksTheCartridge) {
     EXPECT_TRUE(item_rect(r.err, "ROM verified").found) << r.err;
 
     r = run_script("wait:2;clickitem:Browse For ROM;wait:2;clickitem:GAME.BIN;wait:1;clickitem:Cancel;wait:1;"
-                   "item:ROM verified;item:GAME.BIN;quit");
+                   "absent:ROM verified;absent:GAME.BIN;quit");
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.err.find("[dbg] item ROM verified not found"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("[dbg] item GAME.BIN not found"), std::string::npos) << "the browser closed";
@@ -924,7 +1046,7 @@ TEST_F(RunnerLauncher, GamePanelShowsTheVerifiedCartridge) {
     LauncherChildRun r = run({"--launcher", cartridge()},
                              {{"WYX_TEST_HIDDEN", "1"},
                               {"WYX_SCRIPT", "wait:2;shot:" + shot + ";item:ROM verified;item:##verdict;"
-                                             "item:NTSC-U (USA);item:gridholt.bin;item:Copy details;"
+                                             "item:NTSC-U (USA);item:gridholt.bin;absent:Copy details;"
                                              "item:Browse For ROM;item:Settings;item:Mods;item:##header_rule;quit"}});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(item_rect(r.err, "ROM verified").found) << r.err;
@@ -1000,7 +1122,7 @@ TEST_F(RunnerLauncher, AnUnrecognizedImageShowsNoRegion) {
     LauncherChildRun r = run({"--launcher", rom},
                              {{"WYX_TEST_HIDDEN", "1"},
                               {"WYX_SCRIPT", "wait:2;shot:" + shot + ";item:ROM not recognized;item:row:File;"
-                                             "item:row:Region;item:NTSC-U (USA);item:random.bin;quit"}});
+                                             "absent:row:Region;absent:NTSC-U (USA);item:random.bin;quit"}});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(item_rect(r.err, "ROM not recognized").found) << r.err;
     EXPECT_TRUE(item_rect(r.err, "random.bin").found) << r.err;

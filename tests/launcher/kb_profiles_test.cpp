@@ -163,7 +163,7 @@ TEST_F(KbProfiles, Listing) {
     EXPECT_EQ(vui_kbp_list(folder_), 6);
     EXPECT_STREQ(g_kb_profiles.names[0], "Default");
 
-    for (int i = 0; i < 70; ++i) profile("p" + std::to_string(100 + i) + ".ini", "[player1]\nup = I\n");
+    for (int i = 0; i < 70; ++i) profile(std::string("p").append(std::to_string(100 + i)).append(".ini"), "[player1]\nup = I\n");
     EXPECT_EQ(vui_kbp_list(folder_), 64);
     EXPECT_STREQ(g_kb_profiles.names[63], "p160");  // the first 63 files in sort order
 

@@ -69,18 +69,25 @@ TEST_F(LauncherLoop, ScriptEndsTheRunWithClose) {
     EXPECT_NE(r.out.find("action=2"), std::string::npos) << r.out;
 }
 
-// A size the window's GL drawable cannot take is refused with a line and the script goes on; one
-// within the limit still resizes.
+// A size the window's GL drawable cannot take is refused with a line and stops the script; one
+// within the limit resizes.
 TEST_F(LauncherLoop, ScriptSizesAreBoundedByThePlatform) {
+    for (const char* size : {"100000x100000", "8193x600"}) {
+        LauncherChildRun r = run({{"rom", "bundled"}}, {{"WYX_SCRIPT", std::string("size:") + size + ";quit"},
+                                                        {"WYX_FORCE_SCALE", "\x01"}});
+        EXPECT_NE(r.err.find(std::string("[dbg] size:") + size + " refused: the window can be at most "),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find(std::string("[dbg] script stopped at step 1 (size:") + size +
+                             "): the window can be at most "),
+                  std::string::npos)
+            << r.err;
+    }
     const std::string shot = dir_ + "/after.png";
-    LauncherChildRun r = run({{"rom", "bundled"}},
-                             {{"WYX_SCRIPT", "size:100000x100000;size:8193x600;wait:1;size:700x500;wait:2;shot:" +
-                                                 shot + ";quit"},
-                              {"WYX_FORCE_SCALE", "\x01"}});
+    LauncherChildRun r = run({{"rom", "bundled"}}, {{"WYX_SCRIPT", "size:800x640;wait:2;shot:" + shot + ";quit"},
+                                                    {"WYX_FORCE_SCALE", "\x01"}});
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_NE(r.err.find("[dbg] size:100000x100000 refused: the window can be at most "), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("[dbg] size:8193x600 refused: the window can be at most "), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("[dbg] size:700x500 refused"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("[dbg] size:800x640 refused"), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("action=2"), std::string::npos) << "the script ran to its quit\n" << r.out;
     EXPECT_FALSE(test_read_file(shot).empty()) << r.err;
 }

@@ -318,7 +318,9 @@ TEST(LobbyRoom, CartridgeLibraryPlaces) {
         EXPECT_EQ(drawn_text_has(text, "Cartridges"), c.library != 0) << c.what;
         EXPECT_EQ(drawn_text_has(text, "Pocket Cart"), c.library != 0) << c.what << ": the library starts shown";
         EXPECT_EQ(drawn_text_has(text, "Say hello"), c.library != 2) << c.what << ": the chat is behind its tab";
-        if (c.header) EXPECT_LT(rect_y("Cartridges"), rect_y("My game")) << c.what;
+        if (c.header) {
+            EXPECT_LT(rect_y("Cartridges"), rect_y("My game")) << c.what;
+        }
         ImGuiWindow *seats = nullptr, *side = nullptr;
         for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
             if (w->Active && w->ParentWindow && std::string(w->ParentWindow->Name) == "##test_root")
@@ -330,7 +332,9 @@ TEST(LobbyRoom, CartridgeLibraryPlaces) {
             EXPECT_GE(header.x, seats->Pos.x) << c.what;
             EXPECT_LE(header.x + header.w, seats->Pos.x + seats->Size.x + 1) << c.what << ": inside the seats column";
         }
-        if (c.side_h > 0) EXPECT_FLOAT_EQ(side->Size.y, c.side_h) << c.what;
+        if (c.side_h > 0) {
+            EXPECT_FLOAT_EQ(side->Size.y, c.side_h) << c.what;
+        }
     }
 }
 

@@ -87,7 +87,7 @@ protected:
 TEST_F(ModPages, DisableAllIsAllOrNothing) {
     Catalog c;
     for (int i = 0; i < 5; ++i) {
-        const std::string id = "f" + std::to_string(i);
+        const std::string id = std::string("f").append(std::to_string(i));
         c.features.push_back(feature("pack", id.c_str(), id.c_str(), "", 1));
     }
     c.refuse_index = 2;
@@ -324,7 +324,7 @@ TEST_F(ModPages, ImportModeRefusals) {
         s_pending = nullptr;
         pick_mod_feature_resource(m_.get(), "pack", "tex", r, nullptr);
         ASSERT_TRUE(s_pending);
-        const std::string path = "/" + std::string(row.path_len - 1, 'p');
+        const std::string path = std::string("/").append(row.path_len - 1, 'p');
         s_pending(path.c_str());
         EXPECT_STREQ(m_->notice, row.notice) << row.path_len;
     }

@@ -28,8 +28,8 @@ bool has(const std::string& text, const std::string& piece) { return text.find(p
 
 TEST(NetplayGui, ModePageWithoutABackEnd) {
     const LauncherChildRun r = run_script(
-        "wait:3;item:NETPLAY;view:netplay_mode;wait:3;item:Online play is not available in this build.;"
-        "clickitem:card:online;wait:3;item:card:lan;clickitem:card:lan;wait:3;item:card:lan;item:LOBBIES;quit");
+        "wait:3;absent:NETPLAY;view:netplay_mode;wait:3;item:Online play is not available in this build.;"
+        "clickitem:card:online;wait:3;item:card:lan;clickitem:card:lan;wait:3;absent:card:lan;absent:LOBBIES;quit");
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(has(r.err, "[dbg] item NETPLAY not found")) << r.err;
     EXPECT_FALSE(has(r.err, "[dbg] item Online play is not available in this build. not found")) << r.err;
@@ -69,8 +69,10 @@ TEST(NetplayGui, LobbyRoomShowsTheCartridgeLibrary) {
         const std::string dir = test_make_temp_dir("lobby_gui"), fixture = dir + "/fixture.txt";
         const std::string first = dir + "/first.png", second = dir + "/second.png";
         ASSERT_TRUE(test_write_file(fixture, "rom = bundled\nlobby = " + kind + "\n"));
-        const std::string script = "view:lobby;wait:4;item:Cartridges;item:tab:Cartridges;item:tab:Chat;shot:" + first +
-                                   ";clickitem:tab:Chat;wait:4;item:tab:Chat;shot:" + second + ";quit";
+        const std::string script =
+            kind == "plain" ? "view:lobby;wait:4;item:Cartridges;absent:tab:Chat;quit"
+                            : "view:lobby;wait:4;absent:Cartridges;item:tab:Cartridges;item:tab:Chat;shot:" + first +
+                                  ";clickitem:tab:Chat;wait:4;item:tab:Chat;shot:" + second + ";quit";
         LauncherChildEnv env = {{"GENESIS_USER_DIR", dir}, {"WYX_SCRIPT", script}};
         for (const char* v : {"WYX_TEST_HIDDEN", "WYX_SMOKE_FRAMES", "WYX_FORCE_SCALE"}) env.push_back({v, "\x01"});
         const LauncherChildRun r = launcher_run_child({test_binary_path("tests/launcher/launcher_harness"), fixture}, env);

@@ -125,7 +125,7 @@ TEST_F(PadBinds, AxisSourcesAndLimits) {
     vui_pad_binds_set(&kPsxPadSpec, path_.c_str(), "", 0, 1, 0, 0);
     EXPECT_EQ(count(read(), "\n[mapping."), 1u);
 
-    for (int i = 1; i < 16; ++i) vui_pad_binds_set(&kPsxPadSpec, path_.c_str(), ("d" + std::to_string(i)).c_str(), 0, 1, 1, 0);
+    for (int i = 1; i < 16; ++i) vui_pad_binds_set(&kPsxPadSpec, path_.c_str(), std::string("d").append(std::to_string(i)).c_str(), 0, 1, 1, 0);
     const std::string full = read();
     EXPECT_EQ(count(full, "\n[mapping."), 16u);
     vui_pad_binds_set(&kPsxPadSpec, path_.c_str(), "d17", 0, 1, 1, 0);

@@ -42,15 +42,16 @@ TEST_F(GenesisPages, DashboardSplitsAt820LogicalUnits) {
          {{"WYX_FORCE_SCALE", "2"}, {"WYX_FORCE_USABLE_BOUNDS", "2560x2048"}}},
     };
     for (const Case& c : cases) {
-        const std::string probe = "item:dash_l;item:dash_r;item:##verdict;item:Player 1";
-        LauncherChildRun wide = run(std::string(c.wide) + ";wait:3;" + probe + ";quit", c.env);
+        const std::string probe = "item:##verdict;item:Player 1";
+        LauncherChildRun wide = run(std::string(c.wide) + ";wait:3;item:dash_l;item:dash_r;" + probe + ";quit", c.env);
         ItemRect l = item_rect(wide.err, "dash_l"), r = item_rect(wide.err, "dash_r");
         ASSERT_TRUE(l.found && r.found) << c.what << wide.err;
         EXPECT_EQ(l.w, 400) << c.what;
         EXPECT_EQ(r.y, l.y) << c.what;
         EXPECT_EQ(r.x, l.x + 400 + 16) << c.what;
 
-        LauncherChildRun narrow = run(std::string(c.narrow) + ";wait:3;" + probe + ";quit", c.env);
+        LauncherChildRun narrow =
+            run(std::string(c.narrow) + ";wait:3;absent:dash_l;absent:dash_r;" + probe + ";quit", c.env);
         EXPECT_NE(narrow.err.find("[dbg] item dash_l not found"), std::string::npos) << c.what << narrow.err;
         EXPECT_NE(narrow.err.find("[dbg] item dash_r not found"), std::string::npos) << c.what;
         ItemRect verdict = item_rect(narrow.err, "##verdict"), tab = item_rect(narrow.err, "Player 1");

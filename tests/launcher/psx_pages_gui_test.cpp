@@ -17,7 +17,7 @@ TEST(PsxPagesWindow, DisplayTabShowsTwoColumnsAndLockedPresets) {
     LauncherChildEnv env = {{"GENESIS_USER_DIR", dir},
                             {"WYX_TEST_HIDDEN", "1"},
                             {"WYX_SCRIPT",
-                             "view:settings;wait:2;item:PGXP;clickitem:Display;wait:2;item:card:Display;"
+                             "view:settings;wait:2;absent:PGXP;clickitem:Display;wait:2;item:card:Display;"
                              "item:card:Image;item:card:Effects;item:card:Hacks;clickitem:psx:Faithful;wait:1;"
                              "clickitem:psx:Best;wait:1;quit"}};
     for (const char* v : {"WYX_FORCE_SCALE", "WYX_FORCE_USABLE_BOUNDS", "WYX_SMOKE_FRAMES", "WYX_BOOT_TIMING"})

@@ -91,7 +91,7 @@ TEST_F(SavePanel, BlankCardIsAFormattedEmptyCard) {
     EXPECT_EQ(m_->memcard_created[0], 1);
     EXPECT_EQ(m_->card_message[0][0], '\0');
     // A Browse path that does not fit is refused, the old path kept.
-    const std::string long_path = "/" + std::string(512, 'c');
+    const std::string long_path = std::string("/").append(512, 'c');
     memcard_browse_chosen(m_.get(), 0, long_path.c_str());
     EXPECT_STREQ(m_->card_message[0], "The memory-card path is too long.");
     EXPECT_STREQ(m_->card_path[0], (dir_ + "/fresh.mcd").c_str());

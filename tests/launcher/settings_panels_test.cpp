@@ -212,6 +212,57 @@ TEST_F(SettingsPanels, DisplayCycleRowsFollowTheModel) {
     }
 }
 
+// The audio page's sample-rate and language rows step and label through the model's cyclers, from
+// listed and unlisted starts; the language row names what it will store.
+TEST_F(SettingsPanels, AudioCycleRowsFollowTheModel) {
+    static const char* const langs[] = {"English", "Deutsch", "Fran\xc3\xa7" "ais"};
+    m_->language_supported = 1;
+    m_->language_names = langs;
+    m_->language_count = 3;
+    struct Case {
+        const char* row;
+        int LauncherSettingsRecord::*field;
+        int start;
+        void (*cycle)(LauncherModel*);
+        const char* (*label)(const LauncherModel*);
+    } cases[] = {
+        {"row:Sample rate", &LauncherSettingsRecord::audio_freq, 32040, launcher_model_cycle_freq, launcher_model_freq_label},
+        {"row:Sample rate", &LauncherSettingsRecord::audio_freq, 22050, launcher_model_cycle_freq, launcher_model_freq_label},
+        {"row:Language", &LauncherSettingsRecord::language_index, 1, launcher_model_cycle_language,
+         launcher_model_language_label},
+        {"row:Language", &LauncherSettingsRecord::language_index, 9, launcher_model_cycle_language,
+         launcher_model_language_label},
+        {"row:Language", &LauncherSettingsRecord::language_index, -4, launcher_model_cycle_language,
+         launcher_model_language_label},
+    };
+    for (const Case& c : cases) {
+        m_->settings.*c.field = c.start;
+        draw();
+        for (int step = 0; step < 5; ++step) {
+            LauncherModel want = *m_;
+            const std::string before = c.label(m_.get());
+            ASSERT_TRUE(click(c.row)) << c.row;
+            c.cycle(&want);
+            EXPECT_EQ(m_->settings.*c.field, want.settings.*c.field) << c.row << " from " << before;
+            EXPECT_NE(std::string(c.label(m_.get())), before) << c.row << ": a click shows another value";
+        }
+    }
+    // The listed rates in their order, and an unlisted one back to the first.
+    const struct {
+        int from, to;
+    } rates[] = {{32000, 44100}, {44100, 48000}, {48000, 32040}, {32040, 32000}, {11025, 32000}};
+    for (const auto& [from, to] : rates) {
+        m_->settings.audio_freq = from;
+        draw();
+        ASSERT_TRUE(click("row:Sample rate"));
+        EXPECT_EQ(m_->settings.audio_freq, to) << from;
+    }
+    m_->settings.language_index = 9;
+    draw();
+    ASSERT_TRUE(click("row:Language"));
+    EXPECT_EQ(m_->settings.language_index, 0) << "after the last name shown, the first";
+}
+
 // The frame-blending row says what blending does, in both row orders.
 TEST_F(SettingsPanels, FrameBlendingTooltip) {
     m_->frame_blend_supported = 1;

@@ -4,8 +4,11 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "launcher/launcher_model.h"
 #include "launcher/theme.h"
@@ -178,6 +181,35 @@ TEST_F(DiscFrame, RowsCountAndFindOtherDiscs) {
     EXPECT_EQ(std::string(m_->disc_paths[1]), dir_ + "/Game (Disc 2).cue");
     gui_.frame(draw_);
     EXPECT_TRUE(drawn("2 of 3 located"));
+}
+
+// A picked or found disc goes through the model's disc path: an SBI pick pairs with the disc's
+// image, the active disc becomes the game image, a path that does not fit is refused.
+TEST_F(DiscFrame, PickedAndFoundDiscsGoThroughTheModel) {
+    m_->active_disc = 1;
+    const std::string first = dir_ + "/Game (Disc 1).cue", second = dir_ + "/Game (Disc 2).cue";
+    ASSERT_TRUE(gui_.click("Browse Disc 1", draw_));
+    EXPECT_EQ(g_picker.patterns, (std::vector<std::string>{"*.cue", "*.bin", "*.img", "*.iso", "*.car", "*.chd"}));
+    builtin_picker_finish(first.c_str());
+    EXPECT_EQ(std::string(m_->disc_paths[0]), first);
+    EXPECT_NE(std::string(m_->rom_path), first) << "disc 1 is not the active disc";
+    gui_.frame(draw_);
+    ASSERT_TRUE(gui_.click("Find other discs", draw_));
+    EXPECT_EQ(std::string(m_->disc_paths[1]), second);
+    EXPECT_EQ(std::string(m_->rom_path), second) << "the found disc is the active one: it is the game image";
+
+    m_->sbi_matcher = [](const char* image, const char* sbi, char* out, int size, char*, int) {
+        std::snprintf(out, size_t(size), "%s+%s", image, std::strrchr(sbi, '/') + 1);
+        return 1;
+    };
+    ASSERT_TRUE(gui_.click("Browse Disc 1", draw_));
+    builtin_picker_finish((dir_ + "/game.SBI").c_str());
+    EXPECT_EQ(std::string(m_->disc_paths[0]), first + "+game.SBI") << "paired by the host's matcher";
+
+    ASSERT_TRUE(gui_.click("Browse Disc 1", draw_));
+    builtin_picker_finish(("/" + std::string(1100, 'p')).c_str());
+    EXPECT_STREQ(m_->prep_error, "The game image path is too long.");
+    EXPECT_EQ(std::string(m_->disc_paths[0]), first + "+game.SBI") << "refused, not cut";
 }
 
 TEST(ProgressModal, StatusPulseAndError) {

@@ -297,7 +297,8 @@ TEST(PadLabel, CodesAsTheStoreWritesThem) {
         int code;
         const char* text;
     } cases[] = {{0, "(unbound)"}, {-3, "(unbound)"}, {1, "a"}, {5, "select"}, {100, "leftx-"}, {101, "leftx+"},
-                 {1005, "a + x"}, {1000, "(unbound)"}};
+                 {1005, "a + x"}, {1000, "(unbound)"}, {8, "l3"}, {9, "r3"}, {10, "l1"}, {11, "r1"},
+                 {1000 + (1 << 9) + (1 << 10), "l1 + r1"}, {99, "button"}, {1000 + (1 << 30), "button"}};
     for (const Case& c : cases) {
         char out[96];
         settings_pad_label(c.code, out, sizeof out);

@@ -15,10 +15,12 @@
 #include "launcher/launcher_model.h"
 #include "launcher/theme.h"
 #include "launcher/ui/imgui_shim.h"
+#include "launcher/ui/pickers/pickers.h"
 #include "launcher/ui/panels.h"
 #include "launcher/ui/settings/settings_panels.h"
 #include "tests/launcher/imgui_headless.h"
 #include "tests/launcher/model_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -219,6 +221,53 @@ TEST_F(SettingsPanels, BiosRowsByProfile) {
     EXPECT_FALSE(avail_system(m_.get()));
 }
 
+// Both BIOS buttons pick through the BIOS pick: its patterns, label and start path, the host's
+// when it gives them; a chosen file reaches the model, a cancel does not.
+TEST_F(SettingsPanels, BiosButtonsPickWithTheBiosPatternsAndLabel) {
+    const std::vector<std::string> kBuiltin = {"*.bin", "*.rom"};
+    open("NINTENDO ENTERTAINMENT SYSTEM", "nes", 2, [](LauncherModel* m) {
+        m->bios_required = 1;
+        m->bios_path[0] = '\0';
+    }, panel_system_draw);
+    ASSERT_TRUE(gui_->click("Browse", draw_));
+    ASSERT_TRUE(g_picker.open);
+    EXPECT_STREQ(g_picker.title, "Select BIOS file");
+    EXPECT_EQ(g_picker.patterns, kBuiltin);
+    EXPECT_EQ(g_picker.filter_text, picker_filter_text("BIOS image (.bin .rom)", kBuiltin));
+    builtin_picker_finish(nullptr);
+    EXPECT_STREQ(m_->bios_path, "") << "a cancel never reaches the model";
+
+    const std::string dir = test_make_temp_dir("bios");
+    test_write_file(dir + "/gba_bios.bin", std::string(16384, 'b'));
+    open("GAME BOY ADVANCE", "gba", 2, [&](LauncherModel* m) {
+        m->bios_required = 1;
+        std::snprintf(m->bios_path, sizeof m->bios_path, "%s/gba_bios.bin", dir.c_str());
+    }, panel_system_draw);
+    ASSERT_TRUE(gui_->click("Browse", draw_));
+    ASSERT_TRUE(g_picker.open);
+    EXPECT_STREQ(g_picker.title, "Select Game Boy Advance BIOS (gba_bios.bin)");
+    EXPECT_EQ(g_picker.patterns, kBuiltin);
+    EXPECT_STREQ(g_picker.folder, dir.c_str()) << "the pick starts beside the BIOS in use";
+    builtin_picker_finish(nullptr);
+
+    static const char* const kFds[] = {"*.rom", "*.fds"};
+    open("NINTENDO ENTERTAINMENT SYSTEM", "nes", 2, [](LauncherModel* m) {
+        m->bios_required = 1;
+        m->system_file_name = "disksys.rom";
+        m->bios_patterns = kFds;
+        m->bios_pattern_count = 2;
+        m->bios_picker_text = "Disk System BIOS";
+    }, panel_system_draw);
+    ASSERT_TRUE(gui_->click("Select BIOS...", draw_));
+    ASSERT_TRUE(g_picker.open);
+    EXPECT_STREQ(g_picker.title, "Select disksys.rom");
+    EXPECT_EQ(g_picker.patterns, (std::vector<std::string>{"*.rom", "*.fds"}));
+    EXPECT_EQ(g_picker.filter_text, picker_filter_text("Disk System BIOS", g_picker.patterns));
+    builtin_picker_finish((dir + "/gba_bios.bin").c_str());
+    EXPECT_FALSE(g_picker.open);
+    EXPECT_TRUE(m_->bios_path == dir + "/gba_bios.bin" || m_->bios_confirm_switch) << "the choice reaches the model";
+}
+
 TEST_F(SettingsPanels, StylusAloneOnATwoPlayerPlayStation) {
     open("PLAYSTATION", "psx", 2, [](LauncherModel* m) { m->host_stylus = 1; }, panel_input_draw);
     EXPECT_FALSE(drawn("Multitap"));
@@ -333,6 +382,32 @@ TEST_F(SettingsPanels, EveryHotkeyFindsItsDuplicate) {
 }
 
 void assist_table(LauncherModel* m, const LauncherTheme* t) { draw_assist_binding_editor(m, t, "assist_binds"); }
+
+// The controller column names buttons in the launcher's words, singly and in chords.
+TEST_F(SettingsPanels, AssistTablePadColumnNamesButtonsAsTheLauncherDoes) {
+    static const char* const names[] = {"Rewind", "Menu", "Turbo"};
+    vui::g_pads[0] = ConnectedPad{};
+    vui::g_pads[0].instance_id = 0;
+    std::snprintf(vui::g_pads[0].guid, 40, "%s", "03000000de280000ff11000001000000");
+    vui::g_pad_count = 1;
+    open("SEGA GENESIS", "genesis", 2, [](LauncherModel* m) {
+        m->shortcut_names = names;
+        m->shortcut_count = 3;
+        m->settings.source[0] = 2;
+        m->settings.gamepad_instance[0] = 1;
+        m->settings.shortcut_pads[0] = 10;                               // button 9
+        m->settings.shortcut_pads[1] = 1000 + (1 << 9) + (1 << 10);      // a chord of 9 and 10
+        m->settings.shortcut_pads[2] = 9;                                // button 8
+    }, assist_table, 700);
+    ASSERT_TRUE(drawn("##assist_pad_0"));
+    float x = 0, top = 0;
+    EXPECT_TRUE(headless_text_at("l1 + r1", &x, &top));
+    EXPECT_TRUE(headless_text_at("r3", &x, &top));
+    EXPECT_EQ(headless_text_places("l1").size(), 2u) << "the single button and the chord";
+    for (const char* sdl : {"leftshoulder", "rightshoulder", "rightstick"})
+        EXPECT_FALSE(headless_text_at(sdl, &x, &top)) << sdl;
+    vui::g_pad_count = 0;
+}
 
 TEST_F(SettingsPanels, AssistTableLabelsResetsAndListens) {
     static const char* const names[] = {"Rewind", "Menu", "Turbo"};

@@ -98,7 +98,7 @@ TEST(ZipContainer, RecordRules) {
 
 TEST(ZipContainer, EntryCountLimit) {
     ZipArchive z;
-    for (int i = 0; i < 4096; ++i) z.files.push_back(zip_file("f" + std::to_string(i), "x"));
+    for (int i = 0; i < 4096; ++i) z.files.push_back(zip_file(std::string("f").append(std::to_string(i)), "x"));
     size_t count = 0;
     EXPECT_EQ(parse_error(zip_build(z), &count), "ok");
     EXPECT_EQ(count, 4096u);

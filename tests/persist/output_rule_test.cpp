@@ -106,7 +106,9 @@ TEST(OutputRule, StoresAndStreamsInTheProcess) {
             const Watchdog watchdog(std::string(o.name) + " over a " + file_kind_name(kind), 1.0);
             const bool ok = o.write(path);
             EXPECT_EQ(ok, !refused(kind));
-            if (refused(kind)) EXPECT_EQ(std::string(vantor_atomic_file_why()), refusal_line(kind, path));
+            if (refused(kind)) {
+                EXPECT_EQ(std::string(vantor_atomic_file_why()), refusal_line(kind, path));
+            }
             expect_after(kind, path, o.appends);
         }
     }
@@ -146,9 +148,10 @@ TEST(OutputRule, ScriptAndOptionOutputsOfTheRunner) {
         ChildRun r = run_gridholt({"--input-script", case_dir + "/run.script", "--max-frames", "8", cart}, env);
         EXPECT_EQ(r.exit_code == 0, !refused(kind)) << r.err;
         for (int i = 0; i < 4; ++i) {
-            if (refused(kind))
+            if (refused(kind)) {
                 EXPECT_NE(r.err.find("[" + tags[i] + "] " + refusal_line(kind, paths[i]) + "\n"), std::string::npos)
                     << r.err;
+            }
             expect_after(kind, paths[i]);
         }
 
@@ -157,7 +160,9 @@ TEST(OutputRule, ScriptAndOptionOutputsOfTheRunner) {
         ASSERT_TRUE(make_file_kind(kind, frame, false));
         r = run_gridholt({"--capture-out", frames, "--capture-to", "1", "--max-frames", "3", cart}, env);
         EXPECT_EQ(r.exit_code == 0, !refused(kind)) << r.err;
-        if (refused(kind)) EXPECT_NE(r.err.find("[capture] " + refusal_line(kind, frame) + "\n"), std::string::npos) << r.err;
+        if (refused(kind)) {
+            EXPECT_NE(r.err.find("[capture] " + refusal_line(kind, frame) + "\n"), std::string::npos) << r.err;
+        }
         expect_after(kind, frame);
 
         // The sound recording, refused at the command line before anything opens.
@@ -165,7 +170,9 @@ TEST(OutputRule, ScriptAndOptionOutputsOfTheRunner) {
         ASSERT_TRUE(make_file_kind(kind, wav, false));
         r = run_gridholt({"--wav", wav, "--max-frames", "3", cart}, env);
         EXPECT_EQ(r.exit_code, refused(kind) ? 2 : 0) << r.err;
-        if (refused(kind)) EXPECT_NE(r.err.find("--wav: " + refusal_line(kind, wav) + "\n"), std::string::npos) << r.err;
+        if (refused(kind)) {
+            EXPECT_NE(r.err.find("--wav: " + refusal_line(kind, wav) + "\n"), std::string::npos) << r.err;
+        }
         expect_after(kind, wav);
     }
 }

@@ -130,7 +130,9 @@ TEST(ReaderRule, ReadersInTheProcess) {
             EXPECT_EQ(took, missing && r.takes_missing);
             EXPECT_EQ(err, missing ? std::string() : r.line(opener_line(kind, path, r.bound)));
             expect_untouched(kind, path);
-            if (missing && !r.takes_missing) EXPECT_FALSE(fs::exists(path)) << "nothing written where nothing was";
+            if (missing && !r.takes_missing) {
+                EXPECT_FALSE(fs::exists(path)) << "nothing written where nothing was";
+            }
         }
     }
 }

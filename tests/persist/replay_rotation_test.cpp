@@ -220,10 +220,18 @@ TEST(ReplayRotation, WhatIsNoRegularFileIsLeftWhereItIs) {
             for (int g = 0; g < 3; ++g) make_set(gen_name(path, g), std::to_string(g));
             const std::string at = dir + "/" + name;
             std::filesystem::remove(at);
-            if (std::string(k.name) == "fifo") ASSERT_EQ(mkfifo(at.c_str(), 0600), 0);
-            if (std::string(k.name) == "device") ASSERT_EQ(mknod(at.c_str(), S_IFCHR | 0600, makedev(1, 3)), 0);
-            if (std::string(k.name) == "folder") ASSERT_TRUE(std::filesystem::create_directory(at));
-            if (std::string(k.name) == "loop") ASSERT_EQ(symlink(name.c_str(), at.c_str()), 0);
+            if (std::string(k.name) == "fifo") {
+                ASSERT_EQ(mkfifo(at.c_str(), 0600), 0);
+            }
+            if (std::string(k.name) == "device") {
+                ASSERT_EQ(mknod(at.c_str(), S_IFCHR | 0600, makedev(1, 3)), 0);
+            }
+            if (std::string(k.name) == "folder") {
+                ASSERT_TRUE(std::filesystem::create_directory(at));
+            }
+            if (std::string(k.name) == "loop") {
+                ASSERT_EQ(symlink(name.c_str(), at.c_str()), 0);
+            }
             const auto before = folder_state(dir);
             const std::string line = *k.line ? "replay file write failed: " + at + k.line
                                              : "replay file write failed: cannot write " + at +

@@ -89,7 +89,9 @@ TEST_F(Requests, EveryScriptCommandOfAFrameIsServedInOrder) {
             std::remove((d + f).c_str());
         const ChildRun r = script("case", "WAIT 30\n" + c.frame + "WAIT 2\nEXIT 0\n");
         EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
-        if (!c.said.empty()) EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        if (!c.said.empty()) {
+            EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        }
         EXPECT_NE(r.out.find("[input_script] EXIT 0 at frame 33\n"), std::string::npos) << "the script went on";
         std::vector<std::string> got;
         for (const std::string& f : c.files) {
@@ -98,7 +100,9 @@ TEST_F(Requests, EveryScriptCommandOfAFrameIsServedInOrder) {
         }
         switch (c.check) {
         case kSame:
-            if (got.size() >= 2) EXPECT_TRUE(got[0] == got[1]) << "two requests of one moment differ";
+            if (got.size() >= 2) {
+                EXPECT_TRUE(got[0] == got[1]) << "two requests of one moment differ";
+            }
             break;
         case kLoadedMoment: EXPECT_TRUE(ram_of(got[0]) == ram_of(saved)) << "the save is not the loaded moment"; break;
         case kBeforeLoad: EXPECT_FALSE(ram_of(got[0]) == ram_of(saved)) << "the save came after the load"; break;

@@ -240,7 +240,9 @@ TEST(FmChipModel, KeyScalingAtHighBlocksSetsTheAttackOnset) {
             }
             EXPECT_EQ(got_onset, want_onset);
             const int rate = model_rate(c.ar, kcode >> (3 - ks));
-            if (rate >= 62) EXPECT_EQ(got_onset, 0) << "instant attack on the keying sample";
+            if (rate >= 62) {
+                EXPECT_EQ(got_onset, 0) << "instant attack on the keying sample";
+            }
         }
     }
 }

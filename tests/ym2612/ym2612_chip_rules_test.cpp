@@ -234,7 +234,9 @@ SsgTrace trace_ssg(uint8_t ar, uint8_t shape, int key_off_at, int samples) {
         rig.chip.engine.clock();
         if (state == kEgRelease || op.eg_state == kEgRelease) {
             // A released SSG operator rests past $200 for one sample at most, then falls silent.
-            if (state == kEgRelease && att >= 0x200) EXPECT_EQ(op.att, 0x3FF) << std::hex << int(shape) << " att " << att;
+            if (state == kEgRelease && att >= 0x200) {
+                EXPECT_EQ(op.att, 0x3FF) << std::hex << int(shape) << " att " << att;
+            }
             continue;
         }
         const bool hold = shape & 1, alternate = shape & 2;

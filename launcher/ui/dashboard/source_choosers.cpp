@@ -7,6 +7,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "launcher/binding/assist_shortcuts.h"
 #include "launcher/binding/binds.h"
 #include "launcher/binding/pad_binds.h"
 #include "launcher/binding/pad_poll.h"
@@ -260,13 +261,6 @@ void pointer_items(LauncherModel* m, int p, int kind) {
     shim_publish("##pointer_note");
 }
 
-const char* pad_button_name(int b) {
-    static const char* const kNames[] = {"a", "b", "x", "y", "select", "guide", "start", "leftstick", "rightstick",
-                                         "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft", "dpright",
-                                         "misc1", "paddle1", "paddle2", "paddle3", "paddle4", "touchpad"};
-    return b >= 0 && b < int(sizeof kNames / sizeof kNames[0]) ? kNames[b] : nullptr;
-}
-
 const char* default_pad_path(int index) {
     if (index < 0 || index >= pad_count()) return "";
     SDL_Joystick* j = SDL_JoystickFromInstanceID(g_pads[index].instance_id);
@@ -400,9 +394,7 @@ void settings_pad_label(int32_t code, char* out, size_t size) {
     if (!out || size == 0) return;
     char text[96] = "(unbound)";
     if (code >= 1 && code <= 99) {
-        const char* name = pad_button_name(code - 1);
-        if (name) std::snprintf(text, sizeof text, "%s", name);
-        else std::snprintf(text, sizeof text, "button%d", code - 1);
+        std::snprintf(text, sizeof text, "%s", settings_pad_button_label(code - 1));
     } else if (code >= 100 && code <= 999) {
         const char* axis = SDL_GameControllerGetStringForAxis(SDL_GameControllerAxis((code - 100) / 2));
         std::snprintf(text, sizeof text, "%s%c", axis ? axis : "axis", code % 2 ? '+' : '-');
@@ -411,13 +403,8 @@ void settings_pad_label(int32_t code, char* out, size_t size) {
         size_t used = 0;
         for (int b = 0; b < 32 && bits; ++b) {
             if (!((bits >> b) & 1)) continue;
-            char one[24];
-            const char* name = pad_button_name(b);
-            if (!name) {
-                std::snprintf(one, sizeof one, "button%d", b);
-                name = one;
-            }
-            const int k = std::snprintf(text + used, sizeof text - used, "%s%s", used ? " + " : "", name);
+            const int k = std::snprintf(text + used, sizeof text - used, "%s%s", used ? " + " : "",
+                                        settings_pad_button_label(b));
             if (k < 0 || size_t(k) >= sizeof text - used) break;
             used += size_t(k);
         }

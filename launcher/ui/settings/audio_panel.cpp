@@ -22,17 +22,6 @@
 
 namespace {
 
-void step_language(LauncherModel* m) {
-    if (m->language_count <= 0) return;
-    int& i = m->settings.language_index;
-    i = (std::clamp(i, 0, m->language_count - 1) + 1) % m->language_count;
-}
-const char* language_label(const LauncherModel* m) {
-    if (!m->language_names || m->language_count <= 0) return "";
-    const char* n = m->language_names[std::clamp(m->settings.language_index, 0, m->language_count - 1)];
-    return n ? n : "";
-}
-
 void volume_row(LauncherModel* m, const LauncherTheme* t) {
     int& v = m->settings.volume;
     row_label_right("Volume", t, 150);
@@ -253,19 +242,14 @@ void audio_buffer_block(LauncherModel* m, const LauncherTheme* t) {
 }
 }  // namespace
 
-void audio_step_freq(LauncherModel* m) {
-    int& f = m->settings.audio_freq;
-    f = f == 32040 ? 32000 : f == 32000 ? 44100 : f == 44100 ? 48000 : f == 48000 ? 32040 : 32000;
-}
-
 void draw_audio_controls(LauncherModel* m, const LauncherTheme* t) {
     eyebrow_tracked("AUDIO");
     if (m->settings.audio_freq >= 1 && !(m->profile && m->profile->fixed_audio)) {
-        const float w = settings_cycle_w(m, "Sample rate", t, audio_step_freq, launcher_model_freq_label);
+        const float w = settings_cycle_w(m, "Sample rate", t, launcher_model_cycle_freq, launcher_model_freq_label);
         row_label_right("Sample rate", t, w);
         char id[48];
         std::snprintf(id, sizeof id, "%s##rate", launcher_model_freq_label(m));
-        if (ImGui::Button(id, ImVec2(w, 30))) audio_step_freq(m);
+        if (ImGui::Button(id, ImVec2(w, 30))) launcher_model_cycle_freq(m);
         shim_publish("row:Sample rate");
         shim_tooltip("Choose the host audio output sample rate. Game and music speed stay unchanged.",
                      kHoverDelayNormal);
@@ -285,11 +269,12 @@ void draw_audio_controls(LauncherModel* m, const LauncherTheme* t) {
     if (m->language_supported && m->language_names && m->language_count > 0) {
         ImGui::Dummy(ImVec2(0, 6));
         eyebrow_tracked("LOCALIZATION");
-        const float w = settings_cycle_w(m, "Language", t, step_language, language_label);
+        const float w =
+            settings_cycle_w(m, "Language", t, launcher_model_cycle_language, launcher_model_language_label);
         row_label_right("Language", t, w);
         char id[160];
-        std::snprintf(id, sizeof id, "%s##language", language_label(m));
-        if (ImGui::Button(id, ImVec2(w, 30))) step_language(m);
+        std::snprintf(id, sizeof id, "%s##language", launcher_model_language_label(m));
+        if (ImGui::Button(id, ImVec2(w, 30))) launcher_model_cycle_language(m);
         shim_publish("row:Language");
     }
     audio_buffer_block(m, t);

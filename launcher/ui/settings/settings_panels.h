@@ -16,7 +16,6 @@ void hd_pack_chosen(LauncherModel* m, const char* path);            // the Brows
 
 // ---- audio_panel.cpp ----
 void draw_audio_controls(LauncherModel* m, const LauncherTheme* t);
-void audio_step_freq(LauncherModel* m);
 void msu1_path_chosen(LauncherModel* m, const char* path);           // the MSU-1 picks' callback                              // 32040 → 32000 → 44100 → 48000 → 32040
 // The slider's text for a buffer target ("72 ms - More reserve"); returns its step 0..32.
 int audio_buffer_text(int value, char* out, int size);

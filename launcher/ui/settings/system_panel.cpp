@@ -6,11 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <string>
 
 #include "launcher/launcher_model.h"
 #include "launcher/model_ops.h"
+#include "launcher/ui/pickers/launcher_picks.h"
 #include "launcher/ui/pickers/pickers.h"
 #include "launcher/theme.h"
 #include "launcher/ui/dashboard/player_inputs.h"
@@ -29,12 +29,6 @@ constexpr const char* kUnavailable = "System file information is unavailable.";
 char s_pick_title[160];  // the named BIOS pick's title lives until the next such pick
 
 bool busy(const LauncherModel* m) { return m->prep_busy || m->game_running || m->launch_state; }
-
-std::function<void(const char*)> picked_bios(LauncherModel* m) {
-    return [m](const char* path) {
-        if (path) launcher_model_request_bios_path(m, path);
-    };
-}
 
 // A value shortened from the left to the room before a right-aligned button of width bw.
 void value_then_button(const LauncherTheme* t, const char* value, bool set, float bw, size_t cap) {
@@ -142,8 +136,7 @@ void generic_bios_row(LauncherModel* m, const LauncherTheme* t, float value_x) {
                                            : m->builtin_bios_offered ? "OpenBIOS" : "(none selected)";
     value_then_button(t, value, set, 96, 192);
     if (ImGui::Button("Browse", ImVec2(96, 34)))
-        ui_pick_file(m, gba ? "Select Game Boy Advance BIOS (gba_bios.bin)" : "Select BIOS file", {}, "BIOS",
-                     picked_bios(m));
+        request_bios_picker(m, gba ? "Select Game Boy Advance BIOS (gba_bios.bin)" : "Select BIOS file", false);
     shim_publish("Browse");
     if (!set && !psx) return;
     ImGui::SetCursorPosX(value_x);
@@ -169,7 +162,7 @@ void named_bios_row(LauncherModel* m, const LauncherTheme* t) {
     value_then_button(t, value, set, 120, 192);
     if (ImGui::Button("Select BIOS...", ImVec2(120, 34))) {
         std::snprintf(s_pick_title, sizeof s_pick_title, "Select %s", m->system_file_name);
-        ui_pick_file(m, s_pick_title, {}, m->system_file_name, picked_bios(m));
+        request_bios_picker(m, s_pick_title, false);
     }
     shim_publish("Select BIOS...");
     char status[320];

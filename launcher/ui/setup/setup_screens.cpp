@@ -49,13 +49,7 @@ void request_disc_slot_picker(LauncherModel* m, int slot, const char* title, boo
     r.filter_label = "Disc image (.cue .bin .img .iso .car .chd)";
     r.in_wizard = in_wizard;
     r.on_pick = [m, slot](const char* path) {
-        if (!path) return;
-        // A path the disc's buffer cannot hold is refused, never cut.
-        if (std::strlen(path) >= sizeof m->disc_paths[slot]) {
-            lm_copy_text(m->prep_error, sizeof m->prep_error, "The disc image path is too long.");
-            return;
-        }
-        lm_copy_text(m->disc_paths[slot], sizeof m->disc_paths[slot], path);
+        if (path) launcher_model_set_disc_path(m, slot, path);
     };
     ui_pick(m, std::move(r));
 }

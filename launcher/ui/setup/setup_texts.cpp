@@ -101,7 +101,7 @@ int setup_find_other_discs(LauncherModel* m) {
             for (const auto& f : kForms) {
                 const std::string c = setup_disc_candidate(from_path, f[0], f[1], e, d);
                 if (c.empty() || !readable(c.c_str())) continue;
-                lm_copy_text(m->disc_paths[j], sizeof m->disc_paths[j], c.c_str());
+                launcher_model_set_disc_path(m, j, c.c_str());
                 ++found;
                 break;
             }
