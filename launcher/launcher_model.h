@@ -182,6 +182,7 @@ struct LauncherSettingsRecord {
     int32_t zapper_mouse;         // hosts keeping bindings here: 1 on, -1 off, 0 the default (on)
     int32_t zapper_crosshair;
     int32_t gamepad_order[kLauncherPlayers];  // the chosen pad's place among connected pads of its GUID, 0 none
+    int32_t keyboard_and_pad[kLauncherPlayers];  // a keyboard player who also plays the next pad
     char tail;                    // forced to 0 by init
 };
 
@@ -1077,7 +1078,10 @@ struct LauncherModel {
     // A change the host's file did not keep: the line shown beside its control (unsaved_at: a settings
     // row's label, "Input source 1", "Deadzone 1" or "bind 1" for a player's controls).
     char unsaved_at[48];
-    char unsaved_text[160];
+    char unsaved_text[320];
+    // Why the host's settings file cannot be used, from the start ("" when it can): changes live in
+    // memory for the run and PLAY hands them over, as the line beside PLAY says.
+    char settings_unusable[320];
 
     // Navigation.
     int32_t view;                          // LauncherView
@@ -1441,8 +1445,9 @@ void launcher_model_custom_content_free_review(LauncherModel* m);
 void launcher_model_poll_prepare_disc(LauncherModel* m);
 void launcher_model_cancel_prepare(LauncherModel* m);
 void launcher_model_set_view(LauncherModel* m, int view);
-// Hands a changed settings record to the host's keep_settings; a change not kept is shown by its row.
-void launcher_model_keep_settings(LauncherModel* m);
+// Hands a changed settings record to the host's keep_settings; a change not kept is shown by its row,
+// or beside the control at names (a button that changed many rows) with every row not kept.
+void launcher_model_keep_settings(LauncherModel* m, const char* at = nullptr);
 void launcher_model_note_unsaved(LauncherModel* m, const char* at, const char* text);  // null text: cleared
 // Discs of a set: choose the active one, give one its path (a ".sbi" pairs with the disc), and
 // count the discs whose path opens.

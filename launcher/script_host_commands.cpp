@@ -1,6 +1,8 @@
 // WYX_SCRIPT commands over the host's features, each through the model operation its screen uses.
 #include "launcher/script_host_commands.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -33,6 +35,26 @@ bool take_field(const char** rest, char sep, std::string* field) {
     field->assign(*rest, size_t(at - *rest));
     *rest = at + 1;
     return true;
+}
+
+// "padplug:" NAME: a virtual game controller of that name plugged in (vendor 1209, product 7717, so
+// one name gives one GUID); "padunplug:" N: the N-th connected controller (from 1) pulled out.
+void cmd_pad_plug(const char* name) {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.vendor_id = 0x1209;
+    desc.product_id = 0x7717;
+    desc.name = name;
+    if (SDL_JoystickAttachVirtualEx(&desc) < 0) std::fprintf(stderr, "[dbg] padplug refused: %s\n", SDL_GetError());
+}
+
+void cmd_pad_unplug(const char* arg) {
+    int n = 0;
+    if (!parse_int(arg, 1, SDL_NumJoysticks(), &n) || SDL_JoystickDetachVirtual(n - 1) != 0)
+        std::fprintf(stderr, "[dbg] padunplug refused: %s\n", arg);
 }
 
 // "media-key:" path: the system media's key file, through the host's check when it has one.
@@ -193,6 +215,8 @@ bool launcher_script_host_command(LauncherModel* m, const std::string& name, con
     else if (name == "cardtab") m->card_tab = std::clamp(std::atoi(arg), 0, 1);
     else if (name == "start") cmd_start(m, arg);
     else if (name == "capassist") cmd_capture_assist(m, arg);
+    else if (name == "padplug") cmd_pad_plug(arg);
+    else if (name == "padunplug") cmd_pad_unplug(arg);
     else return false;
     return true;
 }

@@ -126,18 +126,26 @@ TEST(LauncherSettings, WriteBackOnlyWhatChanged) {
         EXPECT_EQ(shown.gamepad_order[0], k.order) << k.what;
     }
 
+    // Every source the file holds, chosen from every other: the device written, and read back.
     struct Case {
-        int device, source, want;
-    } cases[] = {{3, 1, 3}, {2, 1, 1}, {1, 2, 2}, {3, 2, 2}, {3, 0, 0}, {0, 1, 1}};
+        int device, source, both, want;
+    } cases[] = {{3, 1, 0, 1}, {2, 1, 1, 3}, {2, 1, 0, 1}, {1, 1, 1, 3}, {1, 2, 0, 2}, {3, 2, 0, 2},
+                 {3, 0, 0, 0}, {0, 1, 0, 1}, {0, 1, 1, 3}};
     for (const Case& k : cases) {
         InputMap m{};
         m.players[0].device = k.device;
-        LauncherSettingsRecord a{}, b{};
-        a.source[0] = k.source == 0 ? 1 : 0;
-        b.source[0] = k.source;
         AppConfig cc{};
+        LauncherSettingsRecord a, b;
+        launcher_settings_fill(&a, cc, m);
+        b = a;
+        b.source[0] = k.source;
+        b.keyboard_and_pad[0] = k.both;
         launcher_settings_write_back(b, a, 1, false, &cc, &m);
-        EXPECT_EQ(m.players[0].device, k.want) << k.device << " " << k.source;
+        EXPECT_EQ(m.players[0].device, k.want) << k.device << " " << k.source << " " << k.both;
+        LauncherSettingsRecord shown;
+        launcher_settings_fill(&shown, cc, m);
+        EXPECT_EQ(shown.source[0], k.source) << k.device << " " << k.source << " " << k.both;
+        EXPECT_EQ(shown.keyboard_and_pad[0], k.both) << k.device << " " << k.source << " " << k.both;
     }
 }
 
@@ -790,18 +798,22 @@ TEST_F(RunnerLauncher, SampleRateChangedInTheLauncherIsSaved) {
     EXPECT_NE(settings().find("frequency = 32040\n"), std::string::npos) << settings();
 }
 
-// Restore Defaults on the settings page puts back the game's own defaults, line by line in place.
+// Restore Defaults on the settings page puts back the game's own defaults (player 1 on keyboard and
+// pad), line by line in place, each changed line keeping its comment.
 TEST_F(RunnerLauncher, RestoreDefaultsPutsBackTheGamesDefaults) {
-    const std::string before = "# my notes\n[video]\nwindow_scale = 4 ; big\nfullscreen = 0\n\n[audio]\nvolume = 40\n"
-                               "frequency = 48000\n\n[rewind]\nenabled = 0\n";
+    const std::string before = "# my notes\n[video]\nwindow_scale = 4 ; big window\nfullscreen = 0\n\n[audio]\n"
+                               "volume = 40   # quiet\nfrequency = 48000\n\n[rewind]\nenabled = 0\n\n[input.p1]\n"
+                               "device = 2 ; pad only\ndeadzone = 10 ; loose\n\n[input.p2]\ndevice = 1\n";
     ASSERT_TRUE(test_write_file(data_ + "/settings.ini", before));
     LauncherChildRun r = run({"--launcher", cartridge()},
                              {{"WYX_SCRIPT", "view:settings;wait:3;clickitem:Restore Defaults;wait:3;"
                                              "clickitem:Restore Defaults;wait:3;quit"},
                               {"WYX_TEST_HIDDEN", "1"}});
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(settings(), "# my notes\n[video]\nwindow_scale = 2\nfullscreen = 0\n\n[audio]\nvolume = 100\n"
-                          "frequency = 48000\n\n[rewind]\nenabled = 1\n");
+    EXPECT_EQ(settings(), "# my notes\n[video]\nwindow_scale = 2 ; big window\nfullscreen = 0\n\n[audio]\n"
+                          "volume = 100   # quiet\nfrequency = 48000\n\n[rewind]\nenabled = 1\n\n[input.p1]\n"
+                          "device = 3 ; pad only\ndeadzone = 25 ; loose\n\n[input.p2]\n"
+                          "device = 0        ; 0 none, 1 keyboard, 2 gamepad, 3 both\n");
 }
 
 // The play command's line: the launcher on a first run, the game straight away once "Skip launcher
@@ -875,7 +887,7 @@ TEST_F(RunnerLauncher, ChosenPadsReachTheGame) {
     r = run({"--max-frames", "5", cartridge()}, with({{"TWIN_PADS", "1"}}));
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.err.find("[gamepad] P1: the chosen controller " + guids.substr(0, 32) + " (number 2 of that kind) is not "
-                         "connected; P1 takes the next controller in connection order\n"),
+                         "connected; it has no controller until one is connected\n"),
               std::string::npos)
         << r.err;
     EXPECT_EQ(settings(), file);
