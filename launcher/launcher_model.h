@@ -228,49 +228,50 @@ struct LauncherPadMode {
     const char* help;      // may be null
 };
 
+// Every field starts at zero: a profile names only what it has.
 struct LauncherSystemProfile {
-    const char* id;
-    const char* console;
-    const char* binds_id;              // null: no binding store
-    const char* media_noun;
-    const LauncherPadButton* buttons;
-    int32_t button_count;
-    const char* pad_image;
-    const char* pad_image_analog;
-    const char* pad_image_digital;
-    int32_t max_players;
-    const LauncherPadMode* pad_modes;
-    int32_t pad_mode_count;
-    int32_t map_all_ps2;
-    const int32_t* bind_order;         // gamepad button order of the controller page
-    int32_t bind_layout[2];
-    int32_t has_paks;
-    int32_t has_card_tabs;
-    const LauncherPadMode* locked_pad_modes;
-    int32_t locked_pad_mode_count;
-    int32_t save_kind;                 // 1 game's own, 2 per-player cards, 3 host cards
-    int32_t card_slots;
-    int (*card_preview)(const char* path);
-    int32_t level_clamp;
-    int32_t display_flag;
-    int32_t disc_based;
-    int (*verify_disc)(const char* path, DiscVerifyResult* out);  // nonzero: the check is done
-    int32_t verdict_block;
-    int32_t hotkey_mask;
-    const char* const* dashboard_panels;   // null-terminated panel ids
-    const char* const* settings_panels;
-    const char* const* controller_panels;
-    const char* const* screen_kind_names;
-    int32_t screen_kind_count;
-    const char* const* patterns;
-    int32_t pattern_count;
-    const char* filter_label;
-    const char* const* default_renderer_labels;  // two names, or null
-    int32_t fixed_audio;               // hides the Sample rate row
-    const char* brand_image;
-    const char* wordmark_image;
-    int32_t disc_start_entries;
-    int32_t region_image_check;        // the disc check lists Region and Disc image, not the serial rows
+    const char* id = {};
+    const char* console = {};
+    const char* binds_id = {};              // null: no binding store
+    const char* media_noun = {};
+    const LauncherPadButton* buttons = {};
+    int32_t button_count = {};
+    const char* pad_image = {};
+    const char* pad_image_analog = {};
+    const char* pad_image_digital = {};
+    int32_t max_players = {};
+    const LauncherPadMode* pad_modes = {};
+    int32_t pad_mode_count = {};
+    int32_t map_all_ps2 = {};
+    const int32_t* bind_order = {};         // gamepad button order of the controller page
+    int32_t bind_layout[2] = {};
+    int32_t has_paks = {};
+    int32_t has_card_tabs = {};
+    const LauncherPadMode* locked_pad_modes = {};
+    int32_t locked_pad_mode_count = {};
+    int32_t save_kind = {};                 // 1 game's own, 2 per-player cards, 3 host cards
+    int32_t card_slots = {};
+    int (*card_preview)(const char* path) = {};
+    int32_t level_clamp = {};
+    int32_t display_flag = {};
+    int32_t disc_based = {};
+    int (*verify_disc)(const char* path, DiscVerifyResult* out) = {};  // nonzero: the check is done
+    int32_t verdict_block = {};
+    int32_t hotkey_mask = {};
+    const char* const* dashboard_panels = {};   // null-terminated panel ids
+    const char* const* settings_panels = {};
+    const char* const* controller_panels = {};
+    const char* const* screen_kind_names = {};
+    int32_t screen_kind_count = {};
+    const char* const* patterns = {};
+    int32_t pattern_count = {};
+    const char* filter_label = {};
+    const char* const* default_renderer_labels = {};  // two names, or null
+    int32_t fixed_audio = {};               // hides the Sample rate row
+    const char* brand_image = {};
+    const char* wordmark_image = {};
+    int32_t disc_start_entries = {};
+    int32_t region_image_check = {};        // the disc check lists Region and Disc image, not the serial rows
 };
 
 extern const LauncherPadButton kGenesisPadButtons[12];
