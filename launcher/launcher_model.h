@@ -611,6 +611,31 @@ struct LauncherHostJobs {
     const char* fmv_timing_status;
 };
 
+// Display and audio rows only some hosts offer: one record in the host's description and the model.
+struct LauncherHostRows {
+    int32_t antialiasing_supported;
+    int32_t integer_scaling_supported;
+    int32_t skip_fmvs_supported;
+    int32_t hd_textures_supported;
+    int32_t render_threads_supported;
+    int32_t no_smooth_motion;
+    int32_t no_linear_filter;
+    int32_t affine_smoothing_supported;
+    const char* renderer_note;
+    const char* resolution_note;
+    const char* aspect_label;
+    const char* aspect_tooltip;
+    int32_t aspect_experimental;
+    const char* const* audio_devices;
+    int32_t audio_device_count;
+    int32_t spu_quality_supported;
+    const char* msu1_hint;
+    const Msu1Pack* msu1_packs;
+    int32_t msu1_pack_count;
+    int32_t msu1_no_custom;
+    const Msu1SoundtrackManager* msu1_soundtracks;
+};
+
 struct LauncherHostDesc {
     const char* title;
     const char* region;
@@ -797,28 +822,7 @@ struct LauncherHostDesc {
     const char* dlc_picker_text;
     const char* dlc_folder;
 
-    // Display and audio rows only some hosts offer.
-    int32_t antialiasing_supported;
-    int32_t integer_scaling_supported;
-    int32_t skip_fmvs_supported;
-    int32_t hd_textures_supported;
-    int32_t render_threads_supported;
-    int32_t no_smooth_motion;
-    int32_t no_linear_filter;
-    int32_t affine_smoothing_supported;
-    const char* renderer_note;
-    const char* resolution_note;
-    const char* aspect_label;
-    const char* aspect_tooltip;
-    int32_t aspect_experimental;
-    const char* const* audio_devices;
-    int32_t audio_device_count;
-    int32_t spu_quality_supported;
-    const char* msu1_hint;
-    const Msu1Pack* msu1_packs;
-    int32_t msu1_pack_count;
-    int32_t msu1_no_custom;
-    const Msu1SoundtrackManager* msu1_soundtracks;
+    LauncherHostRows rows;                 // display and audio rows only some hosts offer
 
     // The game's own battery save, as the save row shows it.
     const char* save_path;                 // the native save file
@@ -1184,28 +1188,7 @@ struct LauncherModel {
     uint8_t quick_mods;                    // the save panel shows the quick-mods tile
     char card_message[2][128];             // why the last Browse or New of a card changed nothing
 
-    // Display and audio rows only some hosts offer.
-    uint8_t antialiasing_supported;
-    uint8_t integer_scaling_supported;
-    uint8_t skip_fmvs_supported;
-    uint8_t hd_textures_supported;
-    uint8_t render_threads_supported;
-    uint8_t no_smooth_motion;
-    uint8_t no_linear_filter;
-    uint8_t affine_smoothing_supported;
-    const char* renderer_note;
-    const char* resolution_note;
-    const char* aspect_label;
-    const char* aspect_tooltip;
-    uint8_t aspect_experimental;
-    const char* const* audio_devices;
-    int32_t audio_device_count;
-    uint8_t spu_quality_supported;
-    const char* msu1_hint;
-    const Msu1Pack* msu1_packs;
-    int32_t msu1_pack_count;
-    uint8_t msu1_no_custom;
-    const Msu1SoundtrackManager* msu1_soundtracks;
+    LauncherHostRows rows;                 // as the host gave them; counts 0 without their list
 
     uint8_t has_save;                      // save_path or save_path_op given
     // The game's own battery save, as the save row shows it.

@@ -231,7 +231,7 @@ void draw_footer(LauncherModel* m, const LauncherTheme* theme) {
     if (m->view == kViewNetplayMode) return;  // the netplay page has no PLAY
     if (m->settings_unusable[0] && !m->game_running) {
         // Beside PLAY on every page: the choices made here reach the game, but no file keeps them.
-        char text[400];
+        char text[480];
         std::snprintf(text, sizeof text, "Not saved: settings.ini cannot be used (%s). PLAY starts the game with "
                       "these choices.", m->settings_unusable);
         const float note_w = 380;
