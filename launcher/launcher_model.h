@@ -658,7 +658,7 @@ struct LauncherHostDesc {
     int (*rom_changed)(const char* path);
     // Keeps a change of the settings record in the host's file at once (null: kept when the launcher
     // closes). 1 kept or nothing to keep; 0 not kept: the host has put back in now the values its file
-    // still holds and named the row of the first of them in row.
+    // still holds and named each of their rows in row ("Window scale, Volume").
     int (*keep_settings)(LauncherSettingsRecord* now, const LauncherSettingsRecord* was, int player_count,
                          int pad_modes, char* row, int row_size);
 
@@ -1081,7 +1081,8 @@ struct LauncherModel {
     LauncherSettingsRecord settings_refused;  // the last change the file refused
     uint8_t settings_refused_set;
     // A change the host's file did not keep: the line shown beside its control (unsaved_at: a settings
-    // row's label, "Input source 1", "Deadzone 1" or "bind 1" for a player's controls).
+    // row's label, "Input source 1", "Deadzone 1" or "bind 1" for a player's controls, or
+    // "Restore Defaults" for every row that button changed).
     char unsaved_at[48];
     char unsaved_text[320];
     // Why the host's settings file cannot be used, from the start ("" when it can): changes live in
