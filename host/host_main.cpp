@@ -107,6 +107,9 @@ int host_main(int argc, char** argv) {
 
     app_config_defaults();
     app_config_load(g_settings_path.c_str());
+    if (*app_config_unusable())
+        std::fprintf(stderr, "[settings] settings.ini cannot be used: %s; this run keeps its choices in memory and "
+                     "saves none\n", app_config_unusable());
     genesis_preloaded_mod_initialize(g_settings_path.c_str(), kGameShortId);
 
     std::string rom_path;

@@ -160,6 +160,7 @@ int video_setup_pads() {
     const int n = SDL_NumJoysticks();
     std::unique_ptr<bool[]> taken(new bool[static_cast<size_t>(n > 0 ? n : 1)]());
     // The controller the launcher chose for a player: by GUID, then by its place among pads of that GUID.
+    bool absent[kVideoMaxPads] = {};
     for (int p = 0; p < kVideoMaxPads; ++p) {
         const PlayerInput& pl = g_input_map.players[p];
         if (!(pl.device & kDeviceGamepad) || !pl.gamepad_guid[0]) continue;
@@ -170,9 +171,9 @@ int video_setup_pads() {
             ++filled;
             continue;
         }
-        std::fprintf(stderr, "[gamepad] P%d: the chosen controller %s (number %d of that kind) is not connected; "
-                     "P%d takes the next controller in connection order\n", p + 1, pl.gamepad_guid, order, p + 1);
+        absent[p] = true;
     }
+    // Every chosen pad is placed before the rest go out in connection order: none is another's.
     for (int i = 0; i < n && filled < kVideoMaxPads; ++i) {
         if (taken[i]) continue;
         int slot = 0;
@@ -181,6 +182,14 @@ int video_setup_pads() {
             used[slot] = taken[i] = true;
             ++filled;
         }
+    }
+    for (int p = 0; p < kVideoMaxPads; ++p) {
+        if (!absent[p]) continue;
+        const PlayerInput& pl = g_input_map.players[p];
+        std::fprintf(stderr, "[gamepad] P%d: the chosen controller %s (number %d of that kind) is not connected; %s\n",
+                     p + 1, pl.gamepad_guid, pl.gamepad_order ? pl.gamepad_order : 1,
+                     used[p] ? "it plays the next controller in connection order meanwhile"
+                             : "it has no controller until one is connected");
     }
     return filled;
 }

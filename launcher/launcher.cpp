@@ -135,6 +135,8 @@ LauncherSettingsRecord s_game_defaults;  // the game's own defaults, for Restore
 
 int keep_genesis_settings(LauncherSettingsRecord* now, const LauncherSettingsRecord* was, int player_count,
                           int pad_modes, char* row, int row_size) {
+    // A file unusable since the start is not tried: the change stays for the run, handed over at PLAY.
+    if (*app_config_unusable()) return 1;
     return launcher_settings_keep(s_settings_path.c_str(), now, was, player_count, pad_modes, row, row_size);
 }
 
@@ -174,6 +176,7 @@ void write_back(const LauncherSettingsRecord& now, const LauncherSettingsRecord&
                 bool pad_modes, const char* settings_path) {
     app_config_reload(settings_path);
     launcher_settings_write_back(now, kept, player_count, pad_modes, &g_app_config, &g_input_map);
+    if (*app_config_unusable()) return;  // named at the start; the game takes the records as they are
     if (!app_config_save(settings_path))
         std::fprintf(stderr, "[launcher] Could not save %s\n", settings_path);
 }
@@ -272,6 +275,8 @@ int launcher_run_host(const LauncherHostDesc& desc, const char* rom_path, const 
     auto m = std::make_unique<LauncherModel>();
     launcher_model_init(m.get(), &rec, &d, incoming);
     m->settings_in_config_ini = config_ini;
+    if (d.keep_settings)
+        std::snprintf(m->settings_unusable, sizeof m->settings_unusable, "%s", app_config_unusable());
     g_launcher_keybinds_path = d.keybinds_path;
     g_launcher_config_path = d.config_path;
     launcher_binds_unload_stores();  // read from this host's files
@@ -339,8 +344,9 @@ int launcher_run_host(const LauncherHostDesc& desc, const char* rom_path, const 
         std::memset(rec.netplay_session, 0, sizeof rec.netplay_session);
     }
     // What was kept as it was made is in the file already; only the rest is the launcher's to write.
-    write_back(rec, m->keep_settings ? m->settings_kept : snapshot, m->player_count, m->pad_modes_enabled,
-               settings_path);
+    // A file unusable since the start kept nothing: every change goes to the game in memory.
+    const bool kept = m->keep_settings && !m->settings_unusable[0];
+    write_back(rec, kept ? m->settings_kept : snapshot, m->player_count, m->pad_modes_enabled, settings_path);
     if (play) write_rom_cache(rom_cache_path, picked);
     return play ? kLauncherPlay : kLauncherQuit;
 }

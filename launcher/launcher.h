@@ -47,7 +47,7 @@ void launcher_settings_fill(LauncherSettingsRecord* s, const AppConfig& c, const
 void launcher_settings_write_back(const LauncherSettingsRecord& now, const LauncherSettingsRecord& snapshot,
                                   int player_count, bool pad_modes, AppConfig* c, InputMap* in);
 // Puts back in now every field write-back takes whose value differs from was; row gets the settings
-// row of the first ("Window scale", "Input source 1").
+// rows, each once, in the page's order ("Window scale, Volume, Input source 1").
 void launcher_settings_put_back(LauncherSettingsRecord* now, const LauncherSettingsRecord& was, int player_count,
                                 char* row, int row_size);
 // The Genesis host's keep_settings over the settings.ini at path: what changed against was goes into

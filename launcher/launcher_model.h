@@ -182,6 +182,7 @@ struct LauncherSettingsRecord {
     int32_t zapper_mouse;         // hosts keeping bindings here: 1 on, -1 off, 0 the default (on)
     int32_t zapper_crosshair;
     int32_t gamepad_order[kLauncherPlayers];  // the chosen pad's place among connected pads of its GUID, 0 none
+    int32_t keyboard_and_pad[kLauncherPlayers];  // a keyboard player who also plays the next pad
     char tail;                    // forced to 0 by init
 };
 
@@ -227,49 +228,50 @@ struct LauncherPadMode {
     const char* help;      // may be null
 };
 
+// Every field starts at zero: a profile names only what it has.
 struct LauncherSystemProfile {
-    const char* id;
-    const char* console;
-    const char* binds_id;              // null: no binding store
-    const char* media_noun;
-    const LauncherPadButton* buttons;
-    int32_t button_count;
-    const char* pad_image;
-    const char* pad_image_analog;
-    const char* pad_image_digital;
-    int32_t max_players;
-    const LauncherPadMode* pad_modes;
-    int32_t pad_mode_count;
-    int32_t map_all_ps2;
-    const int32_t* bind_order;         // gamepad button order of the controller page
-    int32_t bind_layout[2];
-    int32_t has_paks;
-    int32_t has_card_tabs;
-    const LauncherPadMode* locked_pad_modes;
-    int32_t locked_pad_mode_count;
-    int32_t save_kind;                 // 1 game's own, 2 per-player cards, 3 host cards
-    int32_t card_slots;
-    int (*card_preview)(const char* path);
-    int32_t level_clamp;
-    int32_t display_flag;
-    int32_t disc_based;
-    int (*verify_disc)(const char* path, DiscVerifyResult* out);  // nonzero: the check is done
-    int32_t verdict_block;
-    int32_t hotkey_mask;
-    const char* const* dashboard_panels;   // null-terminated panel ids
-    const char* const* settings_panels;
-    const char* const* controller_panels;
-    const char* const* screen_kind_names;
-    int32_t screen_kind_count;
-    const char* const* patterns;
-    int32_t pattern_count;
-    const char* filter_label;
-    const char* const* default_renderer_labels;  // two names, or null
-    int32_t fixed_audio;               // hides the Sample rate row
-    const char* brand_image;
-    const char* wordmark_image;
-    int32_t disc_start_entries;
-    int32_t region_image_check;        // the disc check lists Region and Disc image, not the serial rows
+    const char* id = {};
+    const char* console = {};
+    const char* binds_id = {};              // null: no binding store
+    const char* media_noun = {};
+    const LauncherPadButton* buttons = {};
+    int32_t button_count = {};
+    const char* pad_image = {};
+    const char* pad_image_analog = {};
+    const char* pad_image_digital = {};
+    int32_t max_players = {};
+    const LauncherPadMode* pad_modes = {};
+    int32_t pad_mode_count = {};
+    int32_t map_all_ps2 = {};
+    const int32_t* bind_order = {};         // gamepad button order of the controller page
+    int32_t bind_layout[2] = {};
+    int32_t has_paks = {};
+    int32_t has_card_tabs = {};
+    const LauncherPadMode* locked_pad_modes = {};
+    int32_t locked_pad_mode_count = {};
+    int32_t save_kind = {};                 // 1 game's own, 2 per-player cards, 3 host cards
+    int32_t card_slots = {};
+    int (*card_preview)(const char* path) = {};
+    int32_t level_clamp = {};
+    int32_t display_flag = {};
+    int32_t disc_based = {};
+    int (*verify_disc)(const char* path, DiscVerifyResult* out) = {};  // nonzero: the check is done
+    int32_t verdict_block = {};
+    int32_t hotkey_mask = {};
+    const char* const* dashboard_panels = {};   // null-terminated panel ids
+    const char* const* settings_panels = {};
+    const char* const* controller_panels = {};
+    const char* const* screen_kind_names = {};
+    int32_t screen_kind_count = {};
+    const char* const* patterns = {};
+    int32_t pattern_count = {};
+    const char* filter_label = {};
+    const char* const* default_renderer_labels = {};  // two names, or null
+    int32_t fixed_audio = {};               // hides the Sample rate row
+    const char* brand_image = {};
+    const char* wordmark_image = {};
+    int32_t disc_start_entries = {};
+    int32_t region_image_check = {};        // the disc check lists Region and Disc image, not the serial rows
 };
 
 extern const LauncherPadButton kGenesisPadButtons[12];
@@ -609,6 +611,31 @@ struct LauncherHostJobs {
     const char* fmv_timing_status;
 };
 
+// Display and audio rows only some hosts offer: one record in the host's description and the model.
+struct LauncherHostRows {
+    int32_t antialiasing_supported;
+    int32_t integer_scaling_supported;
+    int32_t skip_fmvs_supported;
+    int32_t hd_textures_supported;
+    int32_t render_threads_supported;
+    int32_t no_smooth_motion;
+    int32_t no_linear_filter;
+    int32_t affine_smoothing_supported;
+    const char* renderer_note;
+    const char* resolution_note;
+    const char* aspect_label;
+    const char* aspect_tooltip;
+    int32_t aspect_experimental;
+    const char* const* audio_devices;
+    int32_t audio_device_count;
+    int32_t spu_quality_supported;
+    const char* msu1_hint;
+    const Msu1Pack* msu1_packs;
+    int32_t msu1_pack_count;
+    int32_t msu1_no_custom;
+    const Msu1SoundtrackManager* msu1_soundtracks;
+};
+
 struct LauncherHostDesc {
     const char* title;
     const char* region;
@@ -631,7 +658,7 @@ struct LauncherHostDesc {
     int (*rom_changed)(const char* path);
     // Keeps a change of the settings record in the host's file at once (null: kept when the launcher
     // closes). 1 kept or nothing to keep; 0 not kept: the host has put back in now the values its file
-    // still holds and named the row of the first of them in row.
+    // still holds and named each of their rows in row ("Window scale, Volume").
     int (*keep_settings)(LauncherSettingsRecord* now, const LauncherSettingsRecord* was, int player_count,
                          int pad_modes, char* row, int row_size);
 
@@ -795,28 +822,7 @@ struct LauncherHostDesc {
     const char* dlc_picker_text;
     const char* dlc_folder;
 
-    // Display and audio rows only some hosts offer.
-    int32_t antialiasing_supported;
-    int32_t integer_scaling_supported;
-    int32_t skip_fmvs_supported;
-    int32_t hd_textures_supported;
-    int32_t render_threads_supported;
-    int32_t no_smooth_motion;
-    int32_t no_linear_filter;
-    int32_t affine_smoothing_supported;
-    const char* renderer_note;
-    const char* resolution_note;
-    const char* aspect_label;
-    const char* aspect_tooltip;
-    int32_t aspect_experimental;
-    const char* const* audio_devices;
-    int32_t audio_device_count;
-    int32_t spu_quality_supported;
-    const char* msu1_hint;
-    const Msu1Pack* msu1_packs;
-    int32_t msu1_pack_count;
-    int32_t msu1_no_custom;
-    const Msu1SoundtrackManager* msu1_soundtracks;
+    LauncherHostRows rows;                 // display and audio rows only some hosts offer
 
     // The game's own battery save, as the save row shows it.
     const char* save_path;                 // the native save file
@@ -1075,9 +1081,13 @@ struct LauncherModel {
     LauncherSettingsRecord settings_refused;  // the last change the file refused
     uint8_t settings_refused_set;
     // A change the host's file did not keep: the line shown beside its control (unsaved_at: a settings
-    // row's label, "Input source 1", "Deadzone 1" or "bind 1" for a player's controls).
+    // row's label, "Input source 1", "Deadzone 1" or "bind 1" for a player's controls, or
+    // "Restore Defaults" for every row that button changed).
     char unsaved_at[48];
-    char unsaved_text[160];
+    char unsaved_text[320];
+    // Why the host's settings file cannot be used, from the start ("" when it can): changes live in
+    // memory for the run and PLAY hands them over, as the line beside PLAY says.
+    char settings_unusable[320];
 
     // Navigation.
     int32_t view;                          // LauncherView
@@ -1179,28 +1189,7 @@ struct LauncherModel {
     uint8_t quick_mods;                    // the save panel shows the quick-mods tile
     char card_message[2][128];             // why the last Browse or New of a card changed nothing
 
-    // Display and audio rows only some hosts offer.
-    uint8_t antialiasing_supported;
-    uint8_t integer_scaling_supported;
-    uint8_t skip_fmvs_supported;
-    uint8_t hd_textures_supported;
-    uint8_t render_threads_supported;
-    uint8_t no_smooth_motion;
-    uint8_t no_linear_filter;
-    uint8_t affine_smoothing_supported;
-    const char* renderer_note;
-    const char* resolution_note;
-    const char* aspect_label;
-    const char* aspect_tooltip;
-    uint8_t aspect_experimental;
-    const char* const* audio_devices;
-    int32_t audio_device_count;
-    uint8_t spu_quality_supported;
-    const char* msu1_hint;
-    const Msu1Pack* msu1_packs;
-    int32_t msu1_pack_count;
-    uint8_t msu1_no_custom;
-    const Msu1SoundtrackManager* msu1_soundtracks;
+    LauncherHostRows rows;                 // as the host gave them; counts 0 without their list
 
     uint8_t has_save;                      // save_path or save_path_op given
     // The game's own battery save, as the save row shows it.
@@ -1441,8 +1430,9 @@ void launcher_model_custom_content_free_review(LauncherModel* m);
 void launcher_model_poll_prepare_disc(LauncherModel* m);
 void launcher_model_cancel_prepare(LauncherModel* m);
 void launcher_model_set_view(LauncherModel* m, int view);
-// Hands a changed settings record to the host's keep_settings; a change not kept is shown by its row.
-void launcher_model_keep_settings(LauncherModel* m);
+// Hands a changed settings record to the host's keep_settings; a change not kept is shown by its row,
+// or beside the control at names (a button that changed many rows) with every row not kept.
+void launcher_model_keep_settings(LauncherModel* m, const char* at = nullptr);
 void launcher_model_note_unsaved(LauncherModel* m, const char* at, const char* text);  // null text: cleared
 // Discs of a set: choose the active one, give one its path (a ".sbi" pairs with the disc), and
 // count the discs whose path opens.

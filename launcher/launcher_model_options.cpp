@@ -355,9 +355,9 @@ void launcher_model_set_msu1_pack(LauncherModel* m, const char* name) {
         m->settings.msu1_pack[0] = '\0';
         return;
     }
-    if (std::strlen(name) >= sizeof m->settings.msu1_pack || !m->msu1_packs) return;
-    for (int i = 0; i < m->msu1_pack_count; ++i) {
-        const char* n = m->msu1_packs[i].name;
+    if (std::strlen(name) >= sizeof m->settings.msu1_pack || !m->rows.msu1_packs) return;
+    for (int i = 0; i < m->rows.msu1_pack_count; ++i) {
+        const char* n = m->rows.msu1_packs[i].name;
         if (n && std::strcmp(n, name) == 0) {
             std::snprintf(m->settings.msu1_pack, sizeof m->settings.msu1_pack, "%s", name);
             return;

@@ -153,19 +153,6 @@ const char* const kVbRomPatterns[] = {"*.vb", "*.vboy", "*.bin"};
 template <typename T, int N>
 constexpr int32_t count_of(const T (&)[N]) { return N; }
 
-// A profile with the fields most consoles share; each one below sets what differs.
-constexpr LauncherSystemProfile base(const char* id, const char* binds_id, const char* console, const char* media) {
-    LauncherSystemProfile p{};
-    p.id = id;
-    p.binds_id = binds_id;
-    p.console = console;
-    p.media_noun = media;
-    p.dashboard_panels = kPanelsDashboardCommon;
-    p.controller_panels = kPanelsControllerCommon;
-    p.fixed_audio = 1;
-    return p;
-}
-
 }  // namespace
 
 const LauncherPadButton kGenesisPadButtons[12] = {
@@ -174,318 +161,190 @@ const LauncherPadButton kGenesisPadButtons[12] = {
 const LauncherPadMode kGenesisPadModes[2] = {{0, "3-Button", 8, nullptr}, {1, "6-Button", 12, nullptr}};
 const char* const kGenesisRomPatterns[4] = {"*.bin", "*.md", "*.gen", "*.smd"};
 
-#define BUTTONS(t) p.buttons = t; p.button_count = count_of(t)
-#define PATTERNS(t, label) p.patterns = t; p.pattern_count = count_of(t); p.filter_label = label
+// ---- The profiles: one row each, in the record's field order; a field not named is 0 ----
 
-constexpr LauncherSystemProfile kSystemProfileGenesis = [] {
-    auto p = base("genesis", "genesis", "SEGA GENESIS", "ROM");
-    BUTTONS(kGenesisPadButtons);
-    p.pad_image = "pad_genesis.tga";
-    p.max_players = 6;
-    p.pad_modes = kGenesisPadModes;
-    p.pad_mode_count = 2;
-    p.map_all_ps2 = 1;
-    p.save_kind = 1;
-    p.card_slots = 1;
-    p.level_clamp = 1;
-    p.settings_panels = kPanelsSettingsGenesis;
-    PATTERNS(kGenesisRomPatterns, "Sega Genesis ROM (.bin/.md/.gen/.smd)");
-    p.fixed_audio = 0;
-    p.brand_image = "brand_genesis.tga";
-    return p;
-}();
+constexpr LauncherSystemProfile kSystemProfileGenesis = {
+    .id = "genesis", .console = "SEGA GENESIS", .binds_id = "genesis", .media_noun = "ROM",
+    .buttons = kGenesisPadButtons, .button_count = count_of(kGenesisPadButtons), .pad_image = "pad_genesis.tga",
+    .max_players = 6, .pad_modes = kGenesisPadModes, .pad_mode_count = 2, .map_all_ps2 = 1, .save_kind = 1,
+    .card_slots = 1, .level_clamp = 1, .dashboard_panels = kPanelsDashboardCommon,
+    .settings_panels = kPanelsSettingsGenesis, .controller_panels = kPanelsControllerCommon,
+    .patterns = kGenesisRomPatterns, .pattern_count = count_of(kGenesisRomPatterns),
+    .filter_label = "Sega Genesis ROM (.bin/.md/.gen/.smd)", .brand_image = "brand_genesis.tga"};
 
-constexpr LauncherSystemProfile kSystemProfileSaturn = [] {
-    auto p = base("saturn", "saturn", "SEGA SATURN", "Disc");
-    BUTTONS(kSaturnPadButtons);
-    p.pad_image = "pad_saturn.jpg";
-    p.max_players = 2;
-    p.settings_panels = kPanelsSaturnSettings;
-    PATTERNS(kSaturnDiscPatterns, "Sega Saturn disc image (.cue)");
-    p.disc_based = 1;
-    p.verdict_block = 1;
-    return p;
-}();
+constexpr LauncherSystemProfile kSystemProfileSaturn = {
+    .id = "saturn", .console = "SEGA SATURN", .binds_id = "saturn", .media_noun = "Disc",
+    .buttons = kSaturnPadButtons, .button_count = count_of(kSaturnPadButtons), .pad_image = "pad_saturn.jpg",
+    .max_players = 2, .disc_based = 1, .verdict_block = 1, .dashboard_panels = kPanelsDashboardCommon,
+    .settings_panels = kPanelsSaturnSettings, .controller_panels = kPanelsControllerCommon,
+    .patterns = kSaturnDiscPatterns, .pattern_count = count_of(kSaturnDiscPatterns),
+    .filter_label = "Sega Saturn disc image (.cue)", .fixed_audio = 1};
 
-constexpr LauncherSystemProfile kSystemProfileCdi = [] {
-    auto p = base("cdi", "cdi", "PHILIPS CD-I", "Disc");
-    BUTTONS(kCdiPadButtons);
-    p.pad_image = "";
-    p.max_players = 1;
-    p.settings_panels = kCdiSettingsPanels;
-    PATTERNS(kCdiRomPatterns, "CD-i disc (.cue .bin)");
-    p.disc_based = 1;
-    p.verdict_block = 1;
-    return p;
-}();
+constexpr LauncherSystemProfile kSystemProfileCdi = {
+    .id = "cdi", .console = "PHILIPS CD-I", .binds_id = "cdi", .media_noun = "Disc", .buttons = kCdiPadButtons,
+    .button_count = count_of(kCdiPadButtons), .pad_image = "", .max_players = 1, .disc_based = 1,
+    .verdict_block = 1, .dashboard_panels = kPanelsDashboardCommon, .settings_panels = kCdiSettingsPanels,
+    .controller_panels = kPanelsControllerCommon, .patterns = kCdiRomPatterns,
+    .pattern_count = count_of(kCdiRomPatterns), .filter_label = "CD-i disc (.cue .bin)", .fixed_audio = 1};
 
-constexpr LauncherSystemProfile kSystemProfileVita = [] {
-    auto p = base("psvita", nullptr, "PLAYSTATION VITA", "Backup");
-    BUTTONS(kVitaPadButtons);
-    p.pad_image = "pad_vita.tga";
-    p.max_players = 1;
-    p.dashboard_panels = kVitaDashboard;
-    p.settings_panels = kVitaSettings;
-    PATTERNS(kVitaImagePatterns, "Vita original backup or firmware (.vpk .zip .rar .pup)");
-    p.disc_based = 1;
-    p.verdict_block = 1;
-    return p;
-}();
+constexpr LauncherSystemProfile kSystemProfileVita = {
+    .id = "psvita", .console = "PLAYSTATION VITA", .media_noun = "Backup", .buttons = kVitaPadButtons,
+    .button_count = count_of(kVitaPadButtons), .pad_image = "pad_vita.tga", .max_players = 1, .disc_based = 1,
+    .verdict_block = 1, .dashboard_panels = kVitaDashboard, .settings_panels = kVitaSettings,
+    .controller_panels = kPanelsControllerCommon, .patterns = kVitaImagePatterns,
+    .pattern_count = count_of(kVitaImagePatterns),
+    .filter_label = "Vita original backup or firmware (.vpk .zip .rar .pup)", .fixed_audio = 1};
 
-constexpr LauncherSystemProfile kSystemProfilePsp = [] {
-    auto p = base("psp", "psp", "PSP", "Game / VSH");
-    BUTTONS(kPspButtons);
-    p.max_players = 1;
-    p.dashboard_panels = kPspDashboard;
-    p.settings_panels = kPspSettings;
-    p.controller_panels = kPspController;
-    PATTERNS(kPspFiles, "PSP ISO / VSH module");
-    p.disc_based = 1;
-    p.verdict_block = 1;
-    return p;
-}();
+constexpr LauncherSystemProfile kSystemProfilePsp = {
+    .id = "psp", .console = "PSP", .binds_id = "psp", .media_noun = "Game / VSH", .buttons = kPspButtons,
+    .button_count = count_of(kPspButtons), .max_players = 1, .disc_based = 1, .verdict_block = 1,
+    .dashboard_panels = kPspDashboard, .settings_panels = kPspSettings, .controller_panels = kPspController,
+    .patterns = kPspFiles, .pattern_count = count_of(kPspFiles), .filter_label = "PSP ISO / VSH module",
+    .fixed_audio = 1};
 
-constexpr LauncherSystemProfile kSystemProfilePs2 = [] {
-    auto p = base("ps2", "ps2", "PLAYSTATION 2", "Disc");
-    BUTTONS(kPsxPadButtons);
-    p.pad_image = "pad_ps2.png";
-    p.max_players = 2;
-    p.dashboard_panels = kPanelsDashboardPs2;
-    p.settings_panels = kPanelsSettingsPs2;
-    PATTERNS(kPsxDiscPatterns, "PlayStation 2 disc (.iso/.bin)");
-    p.map_all_ps2 = 1;
-    return p;
-}();
+constexpr LauncherSystemProfile kSystemProfilePs2 = {
+    .id = "ps2", .console = "PLAYSTATION 2", .binds_id = "ps2", .media_noun = "Disc", .buttons = kPsxPadButtons,
+    .button_count = count_of(kPsxPadButtons), .pad_image = "pad_ps2.png", .max_players = 2, .map_all_ps2 = 1,
+    .dashboard_panels = kPanelsDashboardPs2, .settings_panels = kPanelsSettingsPs2,
+    .controller_panels = kPanelsControllerCommon, .patterns = kPsxDiscPatterns,
+    .pattern_count = count_of(kPsxDiscPatterns), .filter_label = "PlayStation 2 disc (.iso/.bin)", .fixed_audio = 1};
 
-constexpr LauncherSystemProfile kSystemProfileDreamcastBios = [] {
-    auto p = base("dreamcast-bios", "dreamcast", "DREAMCAST BIOS", "BIOS");
-    BUTTONS(kDreamcastPadButtons);
-    p.max_players = 4;
-    p.dashboard_panels = kPanelsDashboardDreamcast;
-    p.settings_panels = kPanelsSettingsDreamcastBios;
-    PATTERNS(kDreamcastBiosPatterns, "Dreamcast BIOS (.bin)");
-    p.save_kind = 3;
-    return p;
-}();
+constexpr LauncherSystemProfile kSystemProfileDreamcastBios = {
+    .id = "dreamcast-bios", .console = "DREAMCAST BIOS", .binds_id = "dreamcast", .media_noun = "BIOS",
+    .buttons = kDreamcastPadButtons, .button_count = count_of(kDreamcastPadButtons), .max_players = 4,
+    .save_kind = 3, .dashboard_panels = kPanelsDashboardDreamcast, .settings_panels = kPanelsSettingsDreamcastBios,
+    .controller_panels = kPanelsControllerCommon, .patterns = kDreamcastBiosPatterns,
+    .pattern_count = count_of(kDreamcastBiosPatterns), .filter_label = "Dreamcast BIOS (.bin)", .fixed_audio = 1};
 
-constexpr LauncherSystemProfile kSystemProfilePsx = [] {
-    auto p = base("psx", "psx", "PLAYSTATION", "Disc");
-    BUTTONS(kPsxPadButtons);
-    p.pad_image = "pad.tga";
-    p.pad_image_analog = "pad_analog.tga";
-    p.pad_image_digital = "pad_digital.tga";
-    p.max_players = 8;
-    p.pad_modes = kPsxPadModes;
-    p.pad_mode_count = count_of(kPsxPadModes);
-    p.dashboard_panels = kPanelsDashboardPsx;
-    p.settings_panels = kPanelsSettingsPsx;
-    PATTERNS(kPsxDiscPatterns, "PlayStation disc / SBI (.cue/.bin/.car/.sbi/.chd)");
-    p.has_card_tabs = 1;
-    p.locked_pad_modes = kPsxLockedPadModes;
-    p.locked_pad_mode_count = count_of(kPsxLockedPadModes);
-    p.save_kind = 2;
-    p.card_slots = 2;
-    p.disc_based = 1;
-    p.brand_image = "brand_psx.tga";
-    p.hotkey_mask = 967569;
-    return p;
-}();
+constexpr LauncherSystemProfile kSystemProfilePsx = {
+    .id = "psx", .console = "PLAYSTATION", .binds_id = "psx", .media_noun = "Disc", .buttons = kPsxPadButtons,
+    .button_count = count_of(kPsxPadButtons), .pad_image = "pad.tga", .pad_image_analog = "pad_analog.tga",
+    .pad_image_digital = "pad_digital.tga", .max_players = 8, .pad_modes = kPsxPadModes,
+    .pad_mode_count = count_of(kPsxPadModes), .has_card_tabs = 1, .locked_pad_modes = kPsxLockedPadModes,
+    .locked_pad_mode_count = count_of(kPsxLockedPadModes), .save_kind = 2, .card_slots = 2, .disc_based = 1,
+    .hotkey_mask = 967569, .dashboard_panels = kPanelsDashboardPsx, .settings_panels = kPanelsSettingsPsx,
+    .controller_panels = kPanelsControllerCommon, .patterns = kPsxDiscPatterns,
+    .pattern_count = count_of(kPsxDiscPatterns),
+    .filter_label = "PlayStation disc / SBI (.cue/.bin/.car/.sbi/.chd)", .fixed_audio = 1,
+    .brand_image = "brand_psx.tga"};
 
-constexpr LauncherSystemProfile kSystemProfileSnes = [] {
-    auto p = base("snes", nullptr, "SUPER NINTENDO", "ROM");
-    BUTTONS(kSnesPadButtons);
-    p.pad_image = "pad.tga";
-    p.max_players = 8;
-    p.settings_panels = kPanelsSettingsSnes;
-    PATTERNS(kSnesRomPatterns, "SNES ROM (.sfc .smc .fig .swc)");
-    p.bind_order = kSnesGamepadBindOrder;
-    p.bind_layout[0] = 3;
-    p.bind_layout[1] = 4;
-    p.save_kind = 1;
-    p.hotkey_mask = 51199;
-    p.fixed_audio = 0;
-    return p;
-}();
+constexpr LauncherSystemProfile kSystemProfileSnes = {
+    .id = "snes", .console = "SUPER NINTENDO", .media_noun = "ROM", .buttons = kSnesPadButtons,
+    .button_count = count_of(kSnesPadButtons), .pad_image = "pad.tga", .max_players = 8,
+    .bind_order = kSnesGamepadBindOrder, .bind_layout = {3, 4}, .save_kind = 1, .hotkey_mask = 51199,
+    .dashboard_panels = kPanelsDashboardCommon, .settings_panels = kPanelsSettingsSnes,
+    .controller_panels = kPanelsControllerCommon, .patterns = kSnesRomPatterns,
+    .pattern_count = count_of(kSnesRomPatterns), .filter_label = "SNES ROM (.sfc .smc .fig .swc)"};
 
-constexpr LauncherSystemProfile kSystemProfileN64 = [] {
-    auto p = base("n64", "n64", "NINTENDO 64", "ROM");
-    BUTTONS(kN64PadButtons);
-    p.pad_image = "pad_n64.tga";
-    p.max_players = 4;
-    p.dashboard_panels = kPanelsDashboardN64;
-    p.settings_panels = kPanelsSettingsN64;
-    PATTERNS(kN64RomPatterns, "N64 ROM (.z64 .n64 .v64)");
-    p.bind_order = kN64GamepadBindOrder;
-    p.bind_layout[0] = 3;
-    p.bind_layout[1] = 6;
-    p.has_paks = 1;
-    p.save_kind = 1;
-    p.wordmark_image = "wordmark_n64.tga";
-    p.fixed_audio = 0;
-    return p;
-}();
+constexpr LauncherSystemProfile kSystemProfileN64 = {
+    .id = "n64", .console = "NINTENDO 64", .binds_id = "n64", .media_noun = "ROM", .buttons = kN64PadButtons,
+    .button_count = count_of(kN64PadButtons), .pad_image = "pad_n64.tga", .max_players = 4,
+    .bind_order = kN64GamepadBindOrder, .bind_layout = {3, 6}, .has_paks = 1, .save_kind = 1,
+    .dashboard_panels = kPanelsDashboardN64, .settings_panels = kPanelsSettingsN64,
+    .controller_panels = kPanelsControllerCommon, .patterns = kN64RomPatterns,
+    .pattern_count = count_of(kN64RomPatterns), .filter_label = "N64 ROM (.z64 .n64 .v64)",
+    .wordmark_image = "wordmark_n64.tga"};
 
-constexpr LauncherSystemProfile kSystemProfileGba = [] {
-    auto p = base("gba", "gba", "GAME BOY ADVANCE", "ROM");
-    BUTTONS(kGbaPadButtons);
-    p.pad_image = "pad_gba.tga";
-    p.max_players = 1;
-    p.settings_panels = kPanelsSettingsGba;
-    PATTERNS(kGbaRomPatterns, "Game Boy Advance ROM (.gba)");
-    p.save_kind = 1;
-    p.screen_kind_names = kGbaScreenKindNames;
-    p.screen_kind_count = count_of(kGbaScreenKindNames);
-    p.hotkey_mask = 1013;
-    p.fixed_audio = 0;
-    return p;
-}();
+constexpr LauncherSystemProfile kSystemProfileGba = {
+    .id = "gba", .console = "GAME BOY ADVANCE", .binds_id = "gba", .media_noun = "ROM", .buttons = kGbaPadButtons,
+    .button_count = count_of(kGbaPadButtons), .pad_image = "pad_gba.tga", .max_players = 1, .save_kind = 1,
+    .hotkey_mask = 1013, .dashboard_panels = kPanelsDashboardCommon, .settings_panels = kPanelsSettingsGba,
+    .controller_panels = kPanelsControllerCommon, .screen_kind_names = kGbaScreenKindNames,
+    .screen_kind_count = count_of(kGbaScreenKindNames), .patterns = kGbaRomPatterns,
+    .pattern_count = count_of(kGbaRomPatterns), .filter_label = "Game Boy Advance ROM (.gba)"};
 
-constexpr LauncherSystemProfile kSystemProfileNes = [] {
-    auto p = base("nes", "nes", "NINTENDO ENTERTAINMENT SYSTEM", "ROM");
-    BUTTONS(kNesPadButtons);
-    p.pad_image = "pad_nes.tga";
-    p.max_players = 4;
-    p.settings_panels = kPanelsSettingsNes;
-    PATTERNS(kNesRomPatterns, "NES ROM (.nes)");
-    p.save_kind = 1;
-    p.default_renderer_labels = kNesRendererLabels;
-    p.brand_image = "brand_nes.tga";
-    return p;
-}();
+constexpr LauncherSystemProfile kSystemProfileNes = {
+    .id = "nes", .console = "NINTENDO ENTERTAINMENT SYSTEM", .binds_id = "nes", .media_noun = "ROM",
+    .buttons = kNesPadButtons, .button_count = count_of(kNesPadButtons), .pad_image = "pad_nes.tga",
+    .max_players = 4, .save_kind = 1, .dashboard_panels = kPanelsDashboardCommon,
+    .settings_panels = kPanelsSettingsNes, .controller_panels = kPanelsControllerCommon,
+    .patterns = kNesRomPatterns, .pattern_count = count_of(kNesRomPatterns), .filter_label = "NES ROM (.nes)",
+    .default_renderer_labels = kNesRendererLabels, .fixed_audio = 1, .brand_image = "brand_nes.tga"};
 
-constexpr LauncherSystemProfile kSystemProfileGbc = [] {
-    auto p = base("gbc", "gbc", "GAME BOY COLOR", "ROM");
-    BUTTONS(kGbPadButtons);
-    p.pad_image = "pad_gbc.tga";
-    p.max_players = 1;
-    p.settings_panels = kPanelsSettingsGb;
-    PATTERNS(kGbRomPatterns, "Game Boy Color ROM (.gbc/.gb)");
-    p.save_kind = 1;
-    p.screen_kind_names = kGbScreenKindNames;
-    p.screen_kind_count = count_of(kGbScreenKindNames);
-    p.brand_image = "brand_gbc.tga";
-    p.fixed_audio = 0;
-    return p;
-}();
+constexpr LauncherSystemProfile kSystemProfileGbc = {
+    .id = "gbc", .console = "GAME BOY COLOR", .binds_id = "gbc", .media_noun = "ROM", .buttons = kGbPadButtons,
+    .button_count = count_of(kGbPadButtons), .pad_image = "pad_gbc.tga", .max_players = 1, .save_kind = 1,
+    .dashboard_panels = kPanelsDashboardCommon, .settings_panels = kPanelsSettingsGb,
+    .controller_panels = kPanelsControllerCommon, .screen_kind_names = kGbScreenKindNames,
+    .screen_kind_count = count_of(kGbScreenKindNames), .patterns = kGbRomPatterns,
+    .pattern_count = count_of(kGbRomPatterns), .filter_label = "Game Boy Color ROM (.gbc/.gb)",
+    .brand_image = "brand_gbc.tga"};
 
-constexpr LauncherSystemProfile kSystemProfileGb = [] {
-    auto p = kSystemProfileGbc;
-    p.id = "gb";
-    p.binds_id = "gb";
-    p.console = "GAME BOY";
-    p.pad_image = "pad_gb.tga";
-    p.filter_label = "Game Boy ROM (.gb/.gbc)";
-    p.brand_image = "brand_gb.tga";
-    return p;
-}();
+constexpr LauncherSystemProfile kSystemProfileGb = {
+    .id = "gb", .console = "GAME BOY", .binds_id = "gb", .media_noun = "ROM", .buttons = kGbPadButtons,
+    .button_count = count_of(kGbPadButtons), .pad_image = "pad_gb.tga", .max_players = 1, .save_kind = 1,
+    .dashboard_panels = kPanelsDashboardCommon, .settings_panels = kPanelsSettingsGb,
+    .controller_panels = kPanelsControllerCommon, .screen_kind_names = kGbScreenKindNames,
+    .screen_kind_count = count_of(kGbScreenKindNames), .patterns = kGbRomPatterns,
+    .pattern_count = count_of(kGbRomPatterns), .filter_label = "Game Boy ROM (.gb/.gbc)",
+    .brand_image = "brand_gb.tga"};
 
-constexpr LauncherSystemProfile kSystemProfileNds = [] {
-    auto p = base("nds", "nds", "NINTENDO DS", "ROM");
-    BUTTONS(kNdsPadButtons);
-    p.pad_image = "pad_nds.tga";
-    p.max_players = 1;
-    p.dashboard_panels = kPanelsDashboardNds;
-    p.settings_panels = kPanelsSettingsNds;
-    PATTERNS(kNdsRomPatterns, "Nintendo DS ROM (.nds .srl)");
-    p.brand_image = "brand_nds.tga";
-    return p;
-}();
+constexpr LauncherSystemProfile kSystemProfileNds = {
+    .id = "nds", .console = "NINTENDO DS", .binds_id = "nds", .media_noun = "ROM", .buttons = kNdsPadButtons,
+    .button_count = count_of(kNdsPadButtons), .pad_image = "pad_nds.tga", .max_players = 1,
+    .dashboard_panels = kPanelsDashboardNds, .settings_panels = kPanelsSettingsNds,
+    .controller_panels = kPanelsControllerCommon, .patterns = kNdsRomPatterns,
+    .pattern_count = count_of(kNdsRomPatterns), .filter_label = "Nintendo DS ROM (.nds .srl)", .fixed_audio = 1,
+    .brand_image = "brand_nds.tga"};
 
-constexpr LauncherSystemProfile kSystemProfileGameCube = [] {
-    auto p = base("gamecube", "gamecube", "NINTENDO GAMECUBE", "disc image");
-    BUTTONS(kGameCubeButtons);
-    p.pad_image = "pad_gamecube.png";
-    p.max_players = 4;
-    p.dashboard_panels = kGameCubeDashboard;
-    p.settings_panels = kGameCubeSettings;
-    PATTERNS(kGameCubeImages, "GameCube disc image");
-    p.has_card_tabs = 1;
-    p.save_kind = 3;
-    p.card_slots = 2;
-    p.disc_based = 1;
-    p.verdict_block = 1;
-    p.region_image_check = 1;
-    return p;
-}();
+constexpr LauncherSystemProfile kSystemProfileGameCube = {
+    .id = "gamecube", .console = "NINTENDO GAMECUBE", .binds_id = "gamecube", .media_noun = "disc image",
+    .buttons = kGameCubeButtons, .button_count = count_of(kGameCubeButtons), .pad_image = "pad_gamecube.png",
+    .max_players = 4, .has_card_tabs = 1, .save_kind = 3, .card_slots = 2, .disc_based = 1, .verdict_block = 1,
+    .dashboard_panels = kGameCubeDashboard, .settings_panels = kGameCubeSettings,
+    .controller_panels = kPanelsControllerCommon, .patterns = kGameCubeImages,
+    .pattern_count = count_of(kGameCubeImages), .filter_label = "GameCube disc image", .fixed_audio = 1,
+    .region_image_check = 1};
 
-constexpr LauncherSystemProfile kSystemProfileWii = [] {
-    auto p = base("wii", nullptr, "NINTENDO WII", "Game");
-    BUTTONS(kWiiPadButtons);
-    p.pad_image = "pad_wii.tga";
-    p.max_players = 4;
-    p.settings_panels = kPanelsSettingsWii;
-    PATTERNS(kWiiTitlePatterns, "Original Wii channel (.wad)");
-    p.display_flag = 1;
-    return p;
-}();
+constexpr LauncherSystemProfile kSystemProfileWii = {
+    .id = "wii", .console = "NINTENDO WII", .media_noun = "Game", .buttons = kWiiPadButtons,
+    .button_count = count_of(kWiiPadButtons), .pad_image = "pad_wii.tga", .max_players = 4, .display_flag = 1,
+    .dashboard_panels = kPanelsDashboardCommon, .settings_panels = kPanelsSettingsWii,
+    .controller_panels = kPanelsControllerCommon, .patterns = kWiiTitlePatterns,
+    .pattern_count = count_of(kWiiTitlePatterns), .filter_label = "Original Wii channel (.wad)", .fixed_audio = 1};
 
-constexpr LauncherSystemProfile kSystemProfile3ds = [] {
-    auto p = base("3ds", nullptr, "NINTENDO 3DS", "Cartridge");
-    BUTTONS(k3dsPadButtons);
-    p.max_players = 1;
-    p.settings_panels = k3dsSettingsPanels;
-    PATTERNS(k3dsRomPatterns, "Nintendo 3DS cartridge (.3ds .cci)");
-    return p;
-}();
+constexpr LauncherSystemProfile kSystemProfile3ds = {
+    .id = "3ds", .console = "NINTENDO 3DS", .media_noun = "Cartridge", .buttons = k3dsPadButtons,
+    .button_count = count_of(k3dsPadButtons), .max_players = 1, .dashboard_panels = kPanelsDashboardCommon,
+    .settings_panels = k3dsSettingsPanels, .controller_panels = kPanelsControllerCommon,
+    .patterns = k3dsRomPatterns, .pattern_count = count_of(k3dsRomPatterns),
+    .filter_label = "Nintendo 3DS cartridge (.3ds .cci)", .fixed_audio = 1};
 
-constexpr LauncherSystemProfile kSystemProfile3do = [] {
-    auto p = base("3do", nullptr, "3DO", "Disc");
-    BUTTONS(k3doPadButtons);
-    p.max_players = 1;
-    p.settings_panels = kPanelsSettings3do;
-    PATTERNS(k3doDiscPatterns, "3DO disc image (.chd)");
-    p.save_kind = 1;
-    p.hotkey_mask = 487;
-    return p;
-}();
+constexpr LauncherSystemProfile kSystemProfile3do = {
+    .id = "3do", .console = "3DO", .media_noun = "Disc", .buttons = k3doPadButtons,
+    .button_count = count_of(k3doPadButtons), .max_players = 1, .save_kind = 1, .hotkey_mask = 487,
+    .dashboard_panels = kPanelsDashboardCommon, .settings_panels = kPanelsSettings3do,
+    .controller_panels = kPanelsControllerCommon, .patterns = k3doDiscPatterns,
+    .pattern_count = count_of(k3doDiscPatterns), .filter_label = "3DO disc image (.chd)", .fixed_audio = 1};
 
-constexpr LauncherSystemProfile kSystemProfile_smsgg = [] {
-    auto p = base("smsgg", nullptr, "MASTER SYSTEM", "ROM");
-    BUTTONS(kSmsggButtons);
-    p.max_players = 1;
-    p.settings_panels = kSmsggSettings;
-    PATTERNS(kSmsggPatterns, "Master System / Game Gear ROM");
-    return p;
-}();
+constexpr LauncherSystemProfile kSystemProfile_smsgg = {
+    .id = "smsgg", .console = "MASTER SYSTEM", .media_noun = "ROM", .buttons = kSmsggButtons,
+    .button_count = count_of(kSmsggButtons), .max_players = 1, .dashboard_panels = kPanelsDashboardCommon,
+    .settings_panels = kSmsggSettings, .controller_panels = kPanelsControllerCommon, .patterns = kSmsggPatterns,
+    .pattern_count = count_of(kSmsggPatterns), .filter_label = "Master System / Game Gear ROM", .fixed_audio = 1};
 
-constexpr LauncherSystemProfile kSystemProfileDreamcast = [] {
-    auto p = base("dreamcast", "dreamcast", "SEGA DREAMCAST", "Disc");
-    BUTTONS(kDreamcastPadButtons);
-    p.max_players = 4;
-    p.dashboard_panels = kPanelsDashboardDreamcast;
-    p.settings_panels = kPanelsSettingsDreamcast;
-    PATTERNS(kDreamcastDiscPatterns, "Dreamcast disc (.gdi, .chd, .cdi)");
-    p.save_kind = 3;
-    p.disc_based = 1;
-    return p;
-}();
+constexpr LauncherSystemProfile kSystemProfileDreamcast = {
+    .id = "dreamcast", .console = "SEGA DREAMCAST", .binds_id = "dreamcast", .media_noun = "Disc",
+    .buttons = kDreamcastPadButtons, .button_count = count_of(kDreamcastPadButtons), .max_players = 4,
+    .save_kind = 3, .disc_based = 1, .dashboard_panels = kPanelsDashboardDreamcast,
+    .settings_panels = kPanelsSettingsDreamcast, .controller_panels = kPanelsControllerCommon,
+    .patterns = kDreamcastDiscPatterns, .pattern_count = count_of(kDreamcastDiscPatterns),
+    .filter_label = "Dreamcast disc (.gdi, .chd, .cdi)", .fixed_audio = 1};
 
-constexpr LauncherSystemProfile kSystemProfileXbox = [] {
-    auto p = base("xbox", "xbox", "XBOX", "XBE");
-    BUTTONS(kXboxPadButtons);
-    p.pad_image = "pad_xbox.tga";
-    p.max_players = 4;
-    p.settings_panels = kPanelsSettingsStub;
-    PATTERNS(kXboxExecutablePatterns, "Xbox executable (.xbe)");
-    p.fixed_audio = 0;
-    return p;
-}();
+constexpr LauncherSystemProfile kSystemProfileXbox = {
+    .id = "xbox", .console = "XBOX", .binds_id = "xbox", .media_noun = "XBE", .buttons = kXboxPadButtons,
+    .button_count = count_of(kXboxPadButtons), .pad_image = "pad_xbox.tga", .max_players = 4,
+    .dashboard_panels = kPanelsDashboardCommon, .settings_panels = kPanelsSettingsStub,
+    .controller_panels = kPanelsControllerCommon, .patterns = kXboxExecutablePatterns,
+    .pattern_count = count_of(kXboxExecutablePatterns), .filter_label = "Xbox executable (.xbe)"};
 
-constexpr LauncherSystemProfile kSystemProfile_vb = [] {
-    auto p = base("vb", "vb", "VIRTUAL BOY", "ROM");
-    BUTTONS(kVbPadButtons);
-    p.pad_image = "pad_vb.tga";
-    p.max_players = 4;
-    p.settings_panels = kPanelsSettingsStub;
-    PATTERNS(kVbRomPatterns, "Virtual Boy ROM (.vb .vboy .bin)");
-    p.save_kind = 1;
-    p.hotkey_mask = 2047;
-    p.brand_image = "brand_vb.tga";
-    return p;
-}();
-
-#undef BUTTONS
-#undef PATTERNS
+constexpr LauncherSystemProfile kSystemProfile_vb = {
+    .id = "vb", .console = "VIRTUAL BOY", .binds_id = "vb", .media_noun = "ROM", .buttons = kVbPadButtons,
+    .button_count = count_of(kVbPadButtons), .pad_image = "pad_vb.tga", .max_players = 4, .save_kind = 1,
+    .hotkey_mask = 2047, .dashboard_panels = kPanelsDashboardCommon, .settings_panels = kPanelsSettingsStub,
+    .controller_panels = kPanelsControllerCommon, .patterns = kVbRomPatterns,
+    .pattern_count = count_of(kVbRomPatterns), .filter_label = "Virtual Boy ROM (.vb .vboy .bin)",
+    .fixed_audio = 1, .brand_image = "brand_vb.tga"};
 
 const LauncherSystemProfile* launcher_profile_sega_cd() {
     static LauncherSystemProfile s_sega_cd;

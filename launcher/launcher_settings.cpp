@@ -26,7 +26,8 @@ void launcher_settings_fill(LauncherSettingsRecord* s, const AppConfig& c, const
     s->widescreen_cells = c.widescreen_cells;
     for (int i = 0; i < kInputPlayers; ++i) {
         const PlayerInput& p = in.players[i];
-        s->source[i] = p.device == 0 ? 0 : (p.device & 1) ? 1 : 2;  // "both" shows as the keyboard
+        s->source[i] = p.device == 0 ? 0 : (p.device & 1) ? 1 : 2;
+        s->keyboard_and_pad[i] = p.device == 3;
         s->port_type[i] = p.pad_type == 1 ? 1 : 0;
         s->deadzone[i] = p.deadzone;
         // The chosen pad, found again among the connected ones once they are polled.
@@ -55,8 +56,8 @@ void launcher_settings_write_back(const LauncherSettingsRecord& now, const Launc
     put(now.widescreen_cells, was.widescreen_cells, &c->widescreen_cells);
     for (int i = 0; i < player_count && i < kInputPlayers; ++i) {
         PlayerInput& p = in->players[i];
-        if (now.source[i] != was.source[i]) {
-            if (now.source[i] == 1) p.device = p.device == 3 ? 3 : 1;
+        if (now.source[i] != was.source[i] || now.keyboard_and_pad[i] != was.keyboard_and_pad[i]) {
+            if (now.source[i] == 1) p.device = now.keyboard_and_pad[i] ? 3 : 1;
             else p.device = now.source[i] == 2 ? 2 : 0;
         }
         if (pad_modes && now.port_type[i] != was.port_type[i]) p.pad_type = now.port_type[i] == 1 ? 1 : 0;
@@ -73,10 +74,14 @@ void launcher_settings_write_back(const LauncherSettingsRecord& now, const Launc
 
 void launcher_settings_put_back(LauncherSettingsRecord* now, const LauncherSettingsRecord& was, int player_count,
                                 char* row, int row_size) {
-    bool named = false;
+    // Every row put back, each once, in the page's order.
+    if (row && row_size > 0) row[0] = '\0';
     auto name = [&](const char* label) {
-        if (!named && row && row_size > 0) std::snprintf(row, size_t(row_size), "%s", label);
-        named = true;
+        if (!row || row_size <= 0) return;
+        const size_t used = std::strlen(row), n = std::strlen(label);
+        for (const char* at = std::strstr(row, label); at; at = std::strstr(at + 1, label))
+            if ((at == row || at[-1] == ' ') && (at[n] == '\0' || at[n] == ',')) return;
+        std::snprintf(row + used, size_t(row_size) - used, "%s%s", used ? ", " : "", label);
     };
     auto back = [&](int32_t* now_v, int32_t was_v, const char* label) {
         if (*now_v == was_v) return;
@@ -101,6 +106,7 @@ void launcher_settings_put_back(LauncherSettingsRecord* now, const LauncherSetti
         char pad_type[32];
         std::snprintf(pad_type, sizeof pad_type, "Pad type %d", i + 1);
         back(&now->source[i], was.source[i], source);
+        back(&now->keyboard_and_pad[i], was.keyboard_and_pad[i], source);
         back(&now->port_type[i], was.port_type[i], pad_type);
         back(&now->deadzone[i], was.deadzone[i], deadzone);
         if (std::strcmp(now->gamepad_guid[i], was.gamepad_guid[i]) || now->gamepad_order[i] != was.gamepad_order[i] ||

@@ -12,9 +12,11 @@ namespace {
 
 constexpr const char* kFailed = "The mod operation failed.";
 
-// A failed launch: the text on the mods page, the armed launch dropped.
-void launch_failed(LauncherModel* m, const char* text) {
+// A failed launch: the text on the mods page (under the changed feature's row when its commit was
+// refused), the armed launch dropped.
+void launch_failed(LauncherModel* m, const char* text, bool commit = false) {
     launcher_mod_set_message(m, text && *text ? text : kFailed);
+    if (commit) std::memcpy(m->mod_refused, m->mod_changed, sizeof m->mod_refused);
     m->launch_state = 0;
     launcher_model_set_view(m, kViewMods);
 }
@@ -104,7 +106,7 @@ bool launcher_mod_play(LauncherModel* m) {
             launch_now(m);
             return true;
         }
-        launch_failed(m, prep->error_text);
+        launch_failed(m, prep->error_text, true);
         return false;
     }
     int r;
@@ -128,7 +130,7 @@ bool launcher_mod_collect_launch(LauncherModel* m, LauncherModPreparation* prep)
         return false;
     }
     if (!job.succeeded) {
-        launch_failed(m, prep->error_text[0] ? prep->error_text : job.error_text);
+        launch_failed(m, prep->error_text[0] ? prep->error_text : job.error_text, true);
         return false;
     }
     if (prep->two_phase) {
@@ -154,7 +156,7 @@ bool launcher_mod_collect_launch(LauncherModel* m, LauncherModPreparation* prep)
             return false;
         }
         if (!prep->commit_on_ui(prep->commit_fn, prep->error_fn, prep->user, prep->commit_target.c_str())) {
-            launch_failed(m, prep->error_text);
+            launch_failed(m, prep->error_text, true);
             return false;
         }
     }

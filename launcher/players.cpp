@@ -202,6 +202,7 @@ void launcher_model_set_source(LauncherModel* m, int player, int source, int dev
                                const char* device_guid) {
     const int p = clamp_player(player);
     LauncherSettingsRecord& s = m->settings;
+    s.keyboard_and_pad[p] = 0;
     if (source == 3 && is_psx(m) && m->ps_mouse_supported) {
         s.source[p] = 3;
         m->pointer_memory[p] = 3;
@@ -298,7 +299,9 @@ const char* launcher_model_player_src_label(const LauncherModel* m, int player) 
     const int p = clamp_player(player);
     const LauncherSettingsRecord& s = m->settings;
     switch (s.source[p]) {
-    case 1: return p == 0 && m->mouse_supported && s.mouse_enabled ? "Keyboard + Mouse" : kSrcNames[1];
+    case 1:
+        if (s.keyboard_and_pad[p]) return "Keyboard + Gamepad";
+        return p == 0 && m->mouse_supported && s.mouse_enabled ? "Keyboard + Mouse" : kSrcNames[1];
     case 2:
         if (m->source_label[p][0] && std::strcmp(m->source_label[p], "Gamepad") != 0) return m->source_label[p];
         if (profile_is(m, "wii") || profile_is(m, "gamecube"))

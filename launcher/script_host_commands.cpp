@@ -1,6 +1,8 @@
 // WYX_SCRIPT commands over the host's features, each through the model operation its screen uses.
 #include "launcher/script_host_commands.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -33,6 +35,31 @@ bool take_field(const char** rest, char sep, std::string* field) {
     field->assign(*rest, size_t(at - *rest));
     *rest = at + 1;
     return true;
+}
+
+// "padplug:" NAME: a virtual game controller of that name plugged in (vendor 1209, product 7717, so
+// one name gives one GUID); "padunplug:" N: the N-th connected controller (from 1) pulled out.
+// Each returns why it could not, or an empty text.
+std::string cmd_pad_plug(const char* name) {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.vendor_id = 0x1209;
+    desc.product_id = 0x7717;
+    desc.name = name;
+    if (SDL_JoystickAttachVirtualEx(&desc) < 0) return std::string("padplug refused: ") + SDL_GetError();
+    return {};
+}
+
+std::string cmd_pad_unplug(const char* arg) {
+    int n = 0;
+    if (!parse_int(arg, 1, SDL_NumJoysticks(), &n))
+        return "padunplug takes a connected controller from 1 to " + std::to_string(SDL_NumJoysticks()) + ", not '" +
+               arg + "'";
+    if (SDL_JoystickDetachVirtual(n - 1) != 0) return std::string("padunplug refused: ") + SDL_GetError();
+    return {};
 }
 
 // "media-key:" path: the system media's key file, through the host's check when it has one.
@@ -207,6 +234,8 @@ bool launcher_script_host_command(LauncherModel* m, const std::string& name, con
             *refusal = "capassist takes ROW,PAD (row 0 to " + std::to_string(m->shortcut_count - 1) + ", pad 0 or 1), not '" +
                        arg + "'";
     }
+    else if (name == "padplug") *refusal = cmd_pad_plug(arg);
+    else if (name == "padunplug") *refusal = cmd_pad_unplug(arg);
     else return false;
     return true;
 }

@@ -11,20 +11,20 @@ void launcher_model_note_unsaved(LauncherModel* m, const char* at, const char* t
     std::snprintf(m->unsaved_text, sizeof m->unsaved_text, "%s", text ? text : "");
 }
 
-void launcher_model_keep_settings(LauncherModel* m) {
+void launcher_model_keep_settings(LauncherModel* m, const char* at) {
     if (!m || !m->keep_settings || std::memcmp(&m->settings, &m->settings_kept, sizeof m->settings) == 0) return;
     // The same change refused again (a row that redraws it each frame) is not tried again.
     if (m->settings_refused_set && std::memcmp(&m->settings, &m->settings_refused, sizeof m->settings) == 0) return;
     const LauncherSettingsRecord tried = m->settings;
-    char row[48] = "";
+    char row[200] = "";
     if (m->keep_settings(&m->settings, &m->settings_kept, m->player_count, m->pad_modes_enabled, row, sizeof row)) {
         launcher_model_note_unsaved(m, nullptr, nullptr);
         m->settings_refused_set = 0;
     } else {
-        char text[96];
+        char text[320];
         if (row[0]) std::snprintf(text, sizeof text, "%s not saved: settings.ini could not be written.", row);
         else std::snprintf(text, sizeof text, "Not saved: settings.ini could not be written.");
-        launcher_model_note_unsaved(m, row, text);
+        launcher_model_note_unsaved(m, at ? at : row, text);
         m->settings_refused = tried;
         m->settings_refused_set = 1;
     }

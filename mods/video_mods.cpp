@@ -24,7 +24,6 @@ constexpr int32_t kDefaultRate = 120;
 constexpr const char* kVersion = "1";
 constexpr const char* kAuthor = "ZodezuvUvoduz";
 constexpr const char* kConflict = "That button already has a state shortcut. Unbind it there first.";
-constexpr const char* kCommitFailed = "Unable to save widescreen settings.ini";
 
 enum class Pkg { Widescreen, Replay, HighRefresh, Audio, Shortcuts, Online };
 
@@ -377,7 +376,7 @@ int video_mod_set(void*, const char* package_id, const char* feature_id, const c
 void note_commit_failed() {
     const PackageText* p = s_catalog.changed;
     if (!p) {
-        set_error(kCommitFailed);
+        set_error("Unable to save settings.ini");
         return;
     }
     std::string name = p->feature_name ? p->feature_name : p->name;
@@ -388,10 +387,16 @@ void note_commit_failed() {
 }
 
 // The catalog's changes go into the file as it is now, and nothing else of this run. Refused, the
-// page shows again what the file holds.
+// page shows again what the file holds. A file unusable since the start takes nothing: the changes
+// stay in memory for the run, as the launcher said at the start; and with no change of the page's,
+// nothing of the page's was refused.
 int video_mod_commit(void*, const char*) {
     s_catalog.error[0] = '\0';
     const char* path = s_catalog.settings_path;
+    if (*app_config_unusable()) {
+        s_catalog.changed = nullptr;
+        return 1;
+    }
     if (path[0]) {
         app_config_reload(path);
         if (app_config_save(path)) {
@@ -400,6 +405,10 @@ int video_mod_commit(void*, const char*) {
         }
     }
     app_config_revert_run_only();
+    if (!s_catalog.changed && path[0]) {
+        std::fprintf(stderr, "[mods] %s could not be written\n", path);
+        return 1;
+    }
     note_commit_failed();
     s_catalog.changed = nullptr;
     return 0;

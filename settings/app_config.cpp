@@ -303,11 +303,14 @@ void load_text(const std::string& text, AppConfig& c, InputMap& in) {
 constexpr size_t kSettingsFileMax = 16u << 20;  // far above any settings a person writes
 
 // The whole file: 1 read, 0 missing, -1 present but not a readable regular file (a FIFO in its
-// place cannot hold the program).
-int read_file(const char* path, std::string* out) {
-    std::string why;
-    return outside_file_load(path, kSettingsFileMax, out, &why);
+// place cannot hold the program), with why the checked opener's line.
+int read_file(const char* path, std::string* out, std::string* why = nullptr) {
+    std::string line;
+    return outside_file_load(path, kSettingsFileMax, out, why ? why : &line);
 }
+
+// Why the file loaded at start cannot be used; empty when it can. Set on the starting thread.
+std::string s_unusable;
 
 // Read by saves on any thread; set on the starting thread.
 std::atomic<const AppConfigCoWriter*> s_co_writer{nullptr};
@@ -411,8 +414,10 @@ const char* app_config_shortcut_name(int32_t id) {
 }
 
 void app_config_load(const char* path) {
-    std::string text;
-    if (read_file(path, &text) > 0) load_text(text, g_app_config, g_input_map);
+    std::string text, why;
+    const int r = read_file(path, &text, &why);
+    if (r > 0) load_text(text, g_app_config, g_input_map);
+    s_unusable = r < 0 ? why : std::string();
     std::lock_guard<std::mutex> lock(s_saved_lock);
     s_saved = Records{g_app_config, g_input_map};
 }
@@ -458,5 +463,7 @@ void app_config_revert_run_only() {
     std::lock_guard<std::mutex> lock(s_saved_lock);
     keep_run_only(g_app_config, g_input_map, s_saved.c, s_saved.in);
 }
+
+const char* app_config_unusable() { return s_unusable.c_str(); }
 
 void app_config_set_co_writer(const AppConfigCoWriter* writer) { s_co_writer.store(writer, std::memory_order_release); }

@@ -85,8 +85,11 @@ void app_config_defaults();                  // g_app_config = compiled defaults
 void app_config_input_defaults();            // g_input_map = compiled defaults
 void app_config_default_records(AppConfig* c, InputMap* in);  // the compiled defaults of both records
 // Reads settings.ini over both records (missing file: no change); what they then hold is what this
-// run's writers start from.
+// run's writers start from. A file there that cannot be read is named by app_config_unusable.
 void app_config_load(const char* path);
+// Why the settings.ini app_config_load met cannot be used (the checked opener's line: "<path> is a
+// directory"), or "" when it can: this run's choices then live in memory only.
+const char* app_config_unusable();
 // Both records again from settings.ini as it is now, except the run-only fields (presentation rate,
 // unfiltered audio, custom widescreen and its aspect, the two diagnostics switches, the controller state
 // shortcuts), which stay as this run holds them, and a change to them not yet saved stays to be saved.

@@ -35,6 +35,35 @@ std::vector<Piece> split(std::string_view text) {
     return out;
 }
 
+// Where an assignment's trailing comment starts: the blanks before a ';' or '#' that follows a blank
+// after the value (past a quoted string's closing quote), or npos for a line without one.
+size_t comment_start(std::string_view line) {
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return std::string_view::npos;
+    size_t i = eq + 1;
+    while (i < line.size() && blank(line[i])) ++i;
+    if (i < line.size() && line[i] == '"')
+        for (++i; i < line.size() && line[i] != '"'; ++i) i += line[i] == '\\';
+    for (size_t at = i + 1; at < line.size(); ++at) {
+        if ((line[at] != ';' && line[at] != '#') || !blank(line[at - 1])) continue;
+        size_t b = at;
+        while (b > eq + 1 && blank(line[b - 1])) --b;
+        return b;
+    }
+    return std::string_view::npos;
+}
+
+// The writer's line for a line it replaces: the old line's trailing comment, when it has one, in
+// place of the new line's own.
+std::string with_comment_of(std::string_view old_line, const std::string& line) {
+    const size_t old_at = comment_start(old_line);
+    if (old_at == std::string_view::npos) return line;
+    std::string out(line.substr(0, comment_start(line)));
+    while (!out.empty() && blank(out.back())) out.pop_back();
+    out += old_line.substr(old_at);
+    return out;
+}
+
 }  // namespace
 
 SettingsIniLine settings_ini_classify(std::string_view line) {
@@ -109,7 +138,8 @@ std::string settings_ini_apply(std::string_view file, const std::vector<Settings
     std::string out(file.substr(0, file.size() - text.size()));  // the byte-order mark, when there is one
     out.reserve(file.size() + 64 * entries.size());
     for (size_t i = 0; i < pieces.size(); ++i) {
-        out += replaced[i] ? std::string_view(*replaced[i]) : pieces[i].content;
+        if (replaced[i]) out += with_comment_of(pieces[i].content, *replaced[i]);
+        else out += pieces[i].content;
         // A last line without its end gains one when lines follow it.
         const bool more = !after[i].empty() || (i + 1 == pieces.size() && !fresh.empty());
         out += pieces[i].end.empty() && more ? std::string_view(eol) : pieces[i].end;

@@ -33,7 +33,8 @@ struct SettingsIniEntry {
 };
 
 // text with every line that assigns an entry's key in the entry's section replaced by the entry's
-// line where it stands; an entry the section lacks goes after the section's last non-empty line, and
+// line where it stands, keeping the trailing comment of the line it replaces (" ; ..." or " # ..."
+// after the value, in place of any the entry's line brings); an entry the section lacks goes after the section's last non-empty line, and
 // a section the file lacks is appended at the end after an empty line. Every other byte is kept. New
 // lines end as the file's first line does (CRLF or LF). A leading byte-order mark stays as it is.
 std::string settings_ini_apply(std::string_view text, const std::vector<SettingsIniEntry>& entries);

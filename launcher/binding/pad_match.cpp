@@ -96,6 +96,14 @@ void launcher_model_track_pad_places(LauncherModel* m, int pad_count) {
             if (s.source[q] == 2 && s.gamepad_instance[q] == id + 1) return true;
         return false;
     };
+    auto connected = [&](int inst) {
+        for (int i = 0; i < pad_count; ++i)
+            if (g_pads[i].instance_id == inst - 1) return true;
+        return false;
+    };
+    // A chosen pad unplugged: its player holds no pad and waits for one of its GUID at its place.
+    for (int p = 0; p < players; ++p)
+        if (s.source[p] == 2 && s.gamepad_instance[p] > 0 && !connected(s.gamepad_instance[p])) s.gamepad_instance[p] = 0;
     for (int p = 0; p < players; ++p) {
         if (s.source[p] != 2 || s.gamepad_instance[p] || !s.gamepad_guid[p][0] || s.gamepad_order[p] < 1) continue;
         int seen = 0;
@@ -120,5 +128,19 @@ void launcher_model_track_pad_places(LauncherModel* m, int pad_count) {
             else std::snprintf(m->source_label[p], sizeof m->source_label[p], "%s", name);
             break;
         }
+    }
+    // A waiting player keeps its place unless another player's pad of its GUID holds it (the pad
+    // before it was unplugged, say); then it takes the next place none holds, where its pad stands when
+    // it comes back. No two players name one place, in the launcher or in the game that reads the file.
+    for (int p = 0; p < players; ++p) {
+        if (s.source[p] != 2 || s.gamepad_instance[p] || !s.gamepad_guid[p][0] || s.gamepad_order[p] < 1) continue;
+        auto held_place = [&](int place) {
+            for (int q = 0; q < players; ++q)
+                if (q != p && s.source[q] == 2 && eq(s.gamepad_guid[q], s.gamepad_guid[p]) &&
+                    s.gamepad_order[q] == place && (s.gamepad_instance[q] || q < p))
+                    return true;
+            return false;
+        };
+        while (s.gamepad_order[p] < 255 && held_place(s.gamepad_order[p])) ++s.gamepad_order[p];
     }
 }

@@ -294,7 +294,7 @@ void content_pick(LauncherModel* m, const VantorLauncherCCustomContentType& type
     r.title = folder ? "Import custom content folder" : "Import custom content";
     r.filter_label = field(type.filter_label, sizeof type.filter_label);
     r.patterns = content_type_patterns(field(type.patterns, sizeof type.patterns).c_str());
-    const Msu1SoundtrackManager* music = m->msu1_soundtracks;
+    const Msu1SoundtrackManager* music = m->rows.msu1_soundtracks;
     const bool is_music = music && ((music->music_pack_type_id && id == music->music_pack_type_id) ||
                                     (music->music_folder_type_id && id == music->music_folder_type_id));
     if (is_music) r.title = folder ? "Import music folder" : "Import music pack";

@@ -212,6 +212,10 @@ void draw_footer(LauncherModel* m, const LauncherTheme* theme) {
         ImGui::SetCursorScreenPos(ImVec2(x0, y + 6));
         if (ImGui::Button("Restore Defaults", ImVec2(150, 34))) m->restore_request = 1;
         shim_publish("Restore Defaults");
+        if (m->unsaved_text[0] && !std::strcmp(m->unsaved_at, "Restore Defaults")) {
+            ImGui::SameLine(0, 12);
+            draw_unsaved_note(m, &t, "Restore Defaults");
+        }
     }
 
     const float px = x0 + w - kPlayW;
@@ -225,6 +229,18 @@ void draw_footer(LauncherModel* m, const LauncherTheme* theme) {
         shim_publish("NETPLAY");
     }
     if (m->view == kViewNetplayMode) return;  // the netplay page has no PLAY
+    if (m->settings_unusable[0] && !m->game_running) {
+        // Beside PLAY on every page: the choices made here reach the game, but no file keeps them.
+        char text[480];
+        std::snprintf(text, sizeof text, "Not saved: settings.ini cannot be used (%s). PLAY starts the game with "
+                      "these choices.", m->settings_unusable);
+        const float note_w = 380;
+        ImGui::SetCursorScreenPos(ImVec2(px - note_w - 16, y - 8));
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + note_w);
+        ImGui::TextColored(ui_vec(t.warn), "%s", text);
+        ImGui::PopTextWrapPos();
+        shim_publish("##settings_unusable");
+    }
 
     const ImGuiContext& g = *GImGui;
     const bool text_active = g.ActiveId != 0 || ImGui::GetIO().WantTextInput;

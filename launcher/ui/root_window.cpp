@@ -316,7 +316,8 @@ void modal_restore_defaults(LauncherModel* m) {
     }
     if (!ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
     ImGui::PushTextWrapPos(ImGui::GetFontSize() * 26);
-    ImGui::TextWrapped("%s", "This resets display, audio, controller, and launcher choices. Your selected ROM, SRAM, "
+    ImGui::TextWrapped("%s", "This resets display, audio, rewind and launcher choices, and each player's input "
+                             "source, pad type and deadzone. Key and button bindings, your selected ROM, SRAM, "
                              "and save states are not changed.");
     ImGui::PopTextWrapPos();
     if (named_button("Cancel", ImVec2(120, 0))) {
@@ -337,6 +338,8 @@ void modal_restore_defaults(LauncherModel* m) {
                 lm_inspect_host_card(m, 0);
                 lm_inspect_host_card(m, 1);
             }
+            // Kept at once, so that a refusal names its rows beside the button.
+            launcher_model_keep_settings(m, "Restore Defaults");
         }
         m->restore_request = 0;
     }

@@ -223,9 +223,13 @@ TEST_F(VideoMods, CommitKeepsOutsideEditsAndTheCatalogsValues) {
     EXPECT_EQ(g_app_config.window_scale, 4);
     EXPECT_EQ(error(), "");
 
+    // Nothing of the page's changed: a file that cannot be written refuses nothing of it.
     p = app_config_video_mods(nullptr, (test_make_temp_dir("mods") + "/missing/settings.ini").c_str());
+    EXPECT_EQ(p->commit(p->user_data, nullptr), 1);
+    EXPECT_EQ(error(), "");
+    ASSERT_EQ(p->enable(p->user_data, "audio-output", "unfiltered", 1), 1);
     EXPECT_EQ(p->commit(p->user_data, nullptr), 0);
-    EXPECT_EQ(error(), "Unable to save widescreen settings.ini");
+    EXPECT_EQ(error(), "Unable to save unfiltered audio settings.ini");
     const std::string too_long = "/" + std::string(600, 'a');
     p = app_config_video_mods(nullptr, too_long.c_str());
     EXPECT_EQ(p->commit(p->user_data, nullptr), 0) << "a settings path that does not fit is refused";

@@ -228,7 +228,7 @@ TEST_F(ContentPage, MusicAndFilelessTypesImportAtOnce) {
     Msu1SoundtrackManager music{};
     music.music_pack_type_id = "music.pack";
     music.music_folder_type_id = "music.dir";
-    m_->msu1_soundtracks = &music;
+    m_->rows.msu1_soundtracks = &music;
 
     content_pick(m_.get(), types_[1]);
     EXPECT_STREQ(g_picker.title, "Import music folder");

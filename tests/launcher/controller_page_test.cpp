@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "launcher/launcher_model.h"
 #include "launcher/mod_jobs.h"
 #include "launcher/platform.h"
+#include "launcher/services.h"
 #include "launcher/theme.h"
 #include "launcher/ui/root_window.h"
 #include "mods/video_mods.h"
@@ -473,6 +475,7 @@ TEST_F(ControllerPage, FailedSavesAreShownByTheirControls) {
         const char* control;  // the control it is shown by
         bool above;           // the line is just above the control, else below it
         std::function<bool()> file_value;  // the control shows what the file holds again
+        bool beside = false;  // the line is on the control's own line, after it
     } cases[] = {
         {"settings page: linear filtering", kViewSettings, [&] { click("##filter"); keep(); }, line_of("Linear filtering"),
          "##filter", true, [&] { return m_->settings.linear_filtering == 0; }},
@@ -490,6 +493,40 @@ TEST_F(ControllerPage, FailedSavesAreShownByTheirControls) {
          },
          "Unable to save unfiltered audio settings.ini", "Unfiltered audio", false,
          [&] { return g_app_config.bypass_filter == 0 && m_->notice == std::string("Unable to save unfiltered audio settings.ini"); }},
+        {"Mods page: a feature, through PLAY", kViewMods,
+         [&] {
+             m_->mod_provider = app_config_video_mods(nullptr, path_.c_str());
+             frames(2);
+             click("Unfiltered audio");
+             LauncherModPreparation launch;  // the frame loop's, which PLAY goes through
+             s_launch_commit = &launch;
+             EXPECT_FALSE(launch_play_now(m_.get()));
+             s_launch_commit = nullptr;
+             frames(2);
+         },
+         "Unable to save unfiltered audio settings.ini", "Unfiltered audio", false,
+         [&] { return g_app_config.bypass_filter == 0 && m_->view == kViewMods && m_->action == kActionNone; }},
+        {"dashboard: input source", kViewDashboard,
+         [&] {
+             click("##src");
+             click("None");
+             keep();
+         },
+         line_of("Input source 1"), "##src", false, [&] { return m_->settings.source[0] == 1; }},
+        {"settings page: Restore Defaults, every row it could not keep", kViewSettings,
+         [&] {
+             m_->default_settings = m_->settings;
+             m_->default_settings.window_scale = 3;
+             m_->default_settings.volume = 50;
+             m_->has_default_settings = 1;
+             frames(1);
+             click("Restore Defaults");
+             frames(2);
+             click("Restore Defaults");
+             frames(2);
+         },
+         "Window scale, Volume not saved: settings.ini could not be written.", "Restore Defaults", false,
+         [&] { return m_->settings.window_scale == 2 && m_->settings.volume == 100; }, true},
         {"dashboard: pad type", kViewDashboard, [&] { click("6-Button"); keep(); }, line_of("Pad type 1"), "6-Button",
          true, [&] { return m_->settings.port_type[0] == 0; }},
         {"controller page: a key binding", kViewController,
@@ -520,7 +557,10 @@ TEST_F(ControllerPage, FailedSavesAreShownByTheirControls) {
 
 
         const ShimRect line = rect(note ? "##unsaved" : c.line.c_str()), control = rect(c.control);
-        if (c.above) {
+        if (c.beside) {
+            EXPECT_LT(std::abs(line.y - control.y), 16.0f);
+            EXPECT_GT(line.x, control.x);
+        } else if (c.above) {
             EXPECT_LT(line.y, control.y);
             EXPECT_GT(line.y + line.h + 12, control.y) << "just above its control";
         } else {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -127,18 +128,26 @@ TEST(LauncherSettings, WriteBackOnlyWhatChanged) {
         EXPECT_EQ(shown.gamepad_order[0], k.order) << k.what;
     }
 
+    // Every source the file holds, chosen from every other: the device written, and read back.
     struct Case {
-        int device, source, want;
-    } cases[] = {{3, 1, 3}, {2, 1, 1}, {1, 2, 2}, {3, 2, 2}, {3, 0, 0}, {0, 1, 1}};
+        int device, source, both, want;
+    } cases[] = {{3, 1, 0, 1}, {2, 1, 1, 3}, {2, 1, 0, 1}, {1, 1, 1, 3}, {1, 2, 0, 2}, {3, 2, 0, 2},
+                 {3, 0, 0, 0}, {0, 1, 0, 1}, {0, 1, 1, 3}};
     for (const Case& k : cases) {
         InputMap m{};
         m.players[0].device = k.device;
-        LauncherSettingsRecord a{}, b{};
-        a.source[0] = k.source == 0 ? 1 : 0;
-        b.source[0] = k.source;
         AppConfig cc{};
+        LauncherSettingsRecord a, b;
+        launcher_settings_fill(&a, cc, m);
+        b = a;
+        b.source[0] = k.source;
+        b.keyboard_and_pad[0] = k.both;
         launcher_settings_write_back(b, a, 1, false, &cc, &m);
-        EXPECT_EQ(m.players[0].device, k.want) << k.device << " " << k.source;
+        EXPECT_EQ(m.players[0].device, k.want) << k.device << " " << k.source << " " << k.both;
+        LauncherSettingsRecord shown;
+        launcher_settings_fill(&shown, cc, m);
+        EXPECT_EQ(shown.source[0], k.source) << k.device << " " << k.source << " " << k.both;
+        EXPECT_EQ(shown.keyboard_and_pad[0], k.both) << k.device << " " << k.source << " " << k.both;
     }
 }
 
@@ -910,18 +919,22 @@ TEST_F(RunnerLauncher, SampleRateChangedInTheLauncherIsSaved) {
     EXPECT_NE(settings().find("frequency = 32040\n"), std::string::npos) << settings();
 }
 
-// Restore Defaults on the settings page puts back the game's own defaults, line by line in place.
+// Restore Defaults on the settings page puts back the game's own defaults (player 1 on keyboard and
+// pad), line by line in place, each changed line keeping its comment.
 TEST_F(RunnerLauncher, RestoreDefaultsPutsBackTheGamesDefaults) {
-    const std::string before = "# my notes\n[video]\nwindow_scale = 4 ; big\nfullscreen = 0\n\n[audio]\nvolume = 40\n"
-                               "frequency = 48000\n\n[rewind]\nenabled = 0\n";
+    const std::string before = "# my notes\n[video]\nwindow_scale = 4 ; big window\nfullscreen = 0\n\n[audio]\n"
+                               "volume = 40   # quiet\nfrequency = 48000\n\n[rewind]\nenabled = 0\n\n[input.p1]\n"
+                               "device = 2 ; pad only\ndeadzone = 10 ; loose\n\n[input.p2]\ndevice = 1\n";
     ASSERT_TRUE(test_write_file(data_ + "/settings.ini", before));
     LauncherChildRun r = run({"--launcher", cartridge()},
                              {{"WYX_SCRIPT", "view:settings;wait:3;clickitem:Restore Defaults;wait:3;"
                                              "clickitem:Restore Defaults;wait:3;quit"},
                               {"WYX_TEST_HIDDEN", "1"}});
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(settings(), "# my notes\n[video]\nwindow_scale = 2\nfullscreen = 0\n\n[audio]\nvolume = 100\n"
-                          "frequency = 48000\n\n[rewind]\nenabled = 1\n");
+    EXPECT_EQ(settings(), "# my notes\n[video]\nwindow_scale = 2 ; big window\nfullscreen = 0\n\n[audio]\n"
+                          "volume = 100   # quiet\nfrequency = 48000\n\n[rewind]\nenabled = 1\n\n[input.p1]\n"
+                          "device = 3 ; pad only\ndeadzone = 25 ; loose\n\n[input.p2]\n"
+                          "device = 0        ; 0 none, 1 keyboard, 2 gamepad, 3 both\n");
 }
 
 // The play command's line: the launcher on a first run, the game straight away once "Skip launcher
@@ -997,10 +1010,129 @@ TEST_F(RunnerLauncher, ChosenPadsReachTheGame) {
     r = run({"--max-frames", "5", cartridge()}, with({{"TWIN_PADS", "1"}}));
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.err.find("[gamepad] P1: the chosen controller " + guids.substr(0, 32) + " (number 2 of that kind) is not "
-                         "connected; P1 takes the next controller in connection order\n"),
+                         "connected; it has no controller until one is connected\n"),
               std::string::npos)
         << r.err;
     EXPECT_EQ(settings(), file);
+}
+
+// A settings.ini the run cannot use: named with the checked opener's reason at the start, shown beside
+// PLAY on the dashboard; a choice made in the launcher reaches the game in memory, PLAY plays, no page
+// names a setting it does not hold, and what stands at settings.ini stays as it was.
+TEST_F(RunnerLauncher, AnUnusableSettingsFileIsNamedAndPlayPlays) {
+    const std::string path = data_ + "/settings.ini";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string why;
+    } cases[] = {
+        {"a folder", [&] { ASSERT_EQ(mkdir(path.c_str(), 0755), 0); }, path + " is a directory"},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }, path + " is not a regular file"},
+        {"over 16 MiB",
+         [&] { ASSERT_TRUE(test_write_file(path, "[audio]\nfrequency = 48000\n" + std::string(16u << 20, '#'))); },
+         path + " is larger than 16777216 bytes"},
+        {"unreadable (a link to itself)", [&] { ASSERT_EQ(symlink(path.c_str(), path.c_str()), 0); },
+         "cannot open " + path + ": Too many levels of symbolic links"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(path);
+        c.make();
+        struct stat before {};
+        ASSERT_EQ(lstat(path.c_str(), &before), 0);
+        LauncherChildRun r = run({"--launcher", "--max-frames", "60", cartridge()},
+                                 {{"WYX_SCRIPT", "wait:3;item:##settings_unusable;view:settings;wait:2;"
+                                                 "clickitem:row:Sample rate;wait:2;view:mods;wait:2;play"},
+                                  {"WYX_TEST_HIDDEN", "1"},
+                                  {"GENESIS_AUDIO_BUFFER_TRACE", "1"}});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_NE(r.err.find("[settings] settings.ini cannot be used: " + c.why +
+                             "; this run keeps its choices in memory and saves none\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("[dbg] item ##settings_unusable "), std::string::npos) << "beside PLAY: " << r.err;
+        EXPECT_EQ(r.err.find("Unable to save"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("not saved"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("[STAGES] frames=60 "), std::string::npos) << "the game ran: " << r.err;
+        const size_t audio = r.out.find("[audio device] ");
+        ASSERT_NE(audio, std::string::npos) << r.out;
+        const std::string line = r.out.substr(audio, r.out.find('\n', audio) - audio);
+        EXPECT_NE(line.find(" rate=32040 "), std::string::npos) << "the launcher's choice, in memory: " << line;
+        struct stat after {};
+        ASSERT_EQ(lstat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "nothing replaced it";
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_size, before.st_size);
+    }
+    std::filesystem::remove_all(path);
+}
+
+// Each player's pad pulled out in the launcher before PLAY, and plugged back or not: each player keeps
+// its own pad (twin 2 for player 1, twin 1 for player 2) or, while it is out, gets none, and the game's
+// lines say which.
+TEST_F(RunnerLauncher, PadsPulledOutAndBackKeepTheirPlayers) {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const LauncherChildEnv pads = {{"LD_PRELOAD", TWIN_PADS_PRELOAD}, {"WYX_TEST_HIDDEN", "1"},
+                                   {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"}};
+    auto choose = [](const char* p1, const char* p2) {
+        return std::string("view:controller;player:0;wait:3;clickitem:##csrc;wait:2;clickitem:") + p1 +
+               ";wait:2;player:1;wait:3;clickitem:##csrc;wait:2;clickitem:" + p2 + ";wait:3;";
+    };
+    const struct {
+        const char* what;
+        bool crossed;       // player 1 on twin 2 and player 2 on twin 1, else straight
+        const char* plugs;  // WYX_SCRIPT commands after the choice
+        int p1, p2;         // the twin each player gets, 0 none
+    } cases[] = {
+        {"straight, player 1's pad out", false, "padunplug:1;wait:3;", 0, 2},
+        {"straight, player 2's pad out", false, "padunplug:2;wait:3;", 1, 0},
+        {"straight, player 1's pad out and back", false, "padunplug:1;wait:3;padplug:Twin Pad;wait:3;", 1, 2},
+        {"straight, player 2's pad out and back", false, "padunplug:2;wait:3;padplug:Twin Pad;wait:3;", 1, 2},
+        {"crossed, player 1's pad out", true, "padunplug:2;wait:3;", 0, 1},
+        {"crossed, player 2's pad out", true, "padunplug:1;wait:3;", 2, 0},
+        {"crossed, player 1's pad out and back", true, "padunplug:2;wait:3;padplug:Twin Pad;wait:3;", 2, 1},
+        {"crossed, player 2's pad out and back", true, "padunplug:1;wait:3;padplug:Twin Pad;wait:3;", 2, 1},
+        {"both out", true, "padunplug:1;wait:3;padunplug:1;wait:3;", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink((data_ + "/settings.ini").c_str());
+        LauncherChildEnv env = pads;
+        const std::string chosen = c.crossed ? choose("Twin Pad (2)", "Twin Pad") : choose("Twin Pad", "Twin Pad (2)");
+        env.push_back({"WYX_SCRIPT", chosen + c.plugs + "play"});
+        LauncherChildRun r = run({"--launcher", "--max-frames", "5", cartridge()}, env);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const std::string file = settings();
+        const size_t guid_at = file.find("gamepad_guid = ");
+        ASSERT_NE(guid_at, std::string::npos) << file << r.err;
+        const std::string guid = file.substr(guid_at + 15, 32);
+        for (int p = 1; p <= 2; ++p) {
+            const int twin = p == 1 ? c.p1 : c.p2;
+            const std::string player = "P" + std::to_string(p);
+            if (twin) {
+                EXPECT_NE(r.err.find("[twin-pads] twin " + std::to_string(twin) + " opened\n[gamepad] " + player +
+                                     ": Twin Pad\n"),
+                          std::string::npos)
+                    << r.err;
+                EXPECT_EQ(r.err.find("[gamepad] " + player + ": the chosen controller"), std::string::npos) << r.err;
+            } else {
+                EXPECT_NE(r.err.find("[gamepad] " + player + ": the chosen controller " + guid),
+                          std::string::npos) << r.err;
+                EXPECT_NE(r.err.find("is not connected; it has no controller until one is connected\n"),
+                          std::string::npos) << r.err;
+            }
+        }
+        // In the game, one twin per player at most, and never both players on one.
+        const size_t play = r.err.find("[dbg] Play requested");
+        ASSERT_NE(play, std::string::npos) << r.err;
+        const std::string game = r.err.substr(play);
+        for (int twin = 1; twin <= 2; ++twin) {
+            const std::string opened = "[twin-pads] twin " + std::to_string(twin) + " opened\n";
+            const size_t first = game.find(opened);
+            EXPECT_EQ(first == std::string::npos ? first : game.find(opened, first + 1), std::string::npos) << game;
+            EXPECT_EQ(first != std::string::npos, twin == c.p1 || twin == c.p2) << game;
+        }
+    }
 }
 
 // The built-in browser over a HOME of fixtures: the listing, the pick and the verdict it brings.

@@ -462,6 +462,8 @@ TEST_F(ModJobs, ThisBuildCommitsOnceOnTheUiThread) {
         m_->mod_provider = &s_counting.table;
         std::snprintf(m_->effective_rom_path, sizeof m_->effective_rom_path, "%s", "/cache/patched.bin");
         m_->launch_state = 3;
+        // A change of the page's, which the unwritable folder refuses.
+        ASSERT_EQ(s_counting.base->enable(s_counting.base->user_data, "audio-output", "unfiltered", 1), 1);
         const bool goes_on = launcher_mod_play(m_.get());
         EXPECT_EQ(s_counting.commits, 1);
         EXPECT_EQ(s_counting.path, "/cache/patched.bin") << "the effective game path";
@@ -473,7 +475,7 @@ TEST_F(ModJobs, ThisBuildCommitsOnceOnTheUiThread) {
             EXPECT_EQ(m_->action, kActionPlay);
         } else {
             EXPECT_FALSE(goes_on);
-            EXPECT_STREQ(m_->notice, "Unable to save widescreen settings.ini");
+            EXPECT_STREQ(m_->notice, "Unable to save unfiltered audio settings.ini");
             EXPECT_EQ(m_->launch_state, 0);
             EXPECT_EQ(m_->view, kViewMods);
             EXPECT_EQ(m_->action, kActionNone);

@@ -347,7 +347,7 @@ VantorLauncherCModProvider vsync_provider() {
 
 TEST_F(SettingsPanels, HostOnlyRowsAndTheirRules) {
     m_->scanlines_supported = 1;
-    m_->antialiasing_supported = 1;
+    m_->rows.antialiasing_supported = 1;
     m_->fmv_filter_supported = 1;
     m_->settings.fmv_filter = 3;
     draw();
@@ -367,7 +367,7 @@ TEST_F(SettingsPanels, HostOnlyRowsAndTheirRules) {
     m_->vsync_supported = 1;
     for (bool deep : {true, false}) {
         m_->rewind_available = deep;
-        m_->scanlines_supported = m_->antialiasing_supported = m_->fmv_filter_supported = deep;
+        m_->scanlines_supported = m_->rows.antialiasing_supported = m_->fmv_filter_supported = deep;
         EXPECT_EQ(any_deep_display(m_.get()), deep);
         draw();
         EXPECT_GE(y_of("##vsync_overridden"), 0.0f) << deep;
@@ -416,8 +416,8 @@ TEST_F(SettingsPanels, BufferTextsAndPickedPaths) {
 
     const std::string n64(64, 'p');
     const Msu1Pack packs[] = {{"", "Heading"}, {"orchestral", "Orchestral"}, {n64.c_str(), "Long"}};
-    m_->msu1_packs = packs;
-    m_->msu1_pack_count = 3;
+    m_->rows.msu1_packs = packs;
+    m_->rows.msu1_pack_count = 3;
     launcher_model_set_msu1_pack(m_.get(), "orchestral");
     EXPECT_STREQ(m_->settings.msu1_pack, "orchestral");
     launcher_model_set_msu1_pack(m_.get(), n64.c_str());
@@ -430,7 +430,7 @@ TEST_F(SettingsPanels, BufferTextsAndPickedPaths) {
 
 TEST_F(SettingsPanels, Msu1HintOnlyWithoutASoundtrackManager) {
     m_->msu1_supported = 1;
-    m_->msu1_hint = "Put the .msu files beside the ROM.";
+    m_->rows.msu1_hint = "Put the .msu files beside the ROM.";
     draw();
     EXPECT_GE(y_of("##msu1_hint"), 0.0f);
     EXPECT_GE(y_of("Browse##msu1"), 0.0f);
@@ -439,7 +439,7 @@ TEST_F(SettingsPanels, Msu1HintOnlyWithoutASoundtrackManager) {
     mgr.get = [](void*, int, Msu1Soundtrack*) { return 0; };
     mgr.current = [](void*) { return static_cast<const char*>(nullptr); };
     mgr.select = [](void*, const char*) {};
-    m_->msu1_soundtracks = &mgr;
+    m_->rows.msu1_soundtracks = &mgr;
     draw();
     EXPECT_LT(y_of("##msu1_hint"), 0.0f);
     EXPECT_GE(y_of("##managed_soundtrack"), 0.0f);
@@ -456,7 +456,7 @@ TEST_F(SettingsPanels, Msu1ImportButtonsForTheManagersMusicTypes) {
     mgr.select = [](void*, const char*) {};
     mgr.music_pack_type_id = "music.pack";
     mgr.music_folder_type_id = "music.dir";
-    m_->msu1_soundtracks = &mgr;
+    m_->rows.msu1_soundtracks = &mgr;
     // Only a file type named as the pack type and a folder type named as the folder type get a button.
     struct Type {
         const char* id;

@@ -205,7 +205,8 @@ TEST_F(Players, PresenceIsAMatchingPadAndInstanceZeroCounts) {
 }
 
 // Two pads of one GUID chosen in reverse order, as settings.ini gives them: each player takes the
-// pad at its place, and pads plugged in or pulled out change places, never a player's choice.
+// pad at its place; a player whose pad is pulled out keeps its GUID and a place no other player's pad
+// holds, and takes the next pad of its kind plugged in there.
 TEST_F(Players, PadPlacesFollowTheChoiceThroughHotPlugging) {
     pad(0, 3, "Twin", kGuid);
     pad(1, 4, "Twin", kGuid);
@@ -223,19 +224,20 @@ TEST_F(Players, PadPlacesFollowTheChoiceThroughHotPlugging) {
         const char* shown[2];
     } steps[] = {
         {"each takes the pad at its place", [] {}, {5, 4}, {2, 1}, {"Twin (2)", "Twin"}},
-        {"player 2's pad pulled out: player 1's is now the first",
+        {"player 2's pad pulled out: player 1's is now the first, player 2 waits second",
          [&] {
              vui::g_pads[0] = vui::g_pads[1];
              vui::g_pad_count = 1;
          },
-         {5, 4}, {1, 1}, {"Twin", "Twin"}},
-        {"another of the kind plugged in after it", [&] { pad(1, 9, "Twin", kGuid); }, {5, 4}, {1, 1}, {"Twin", "Twin"}},
-        {"player 1's pulled out too: the pad left is nobody's",
+         {5, 0}, {1, 2}, {"Twin", "Twin"}},
+        {"one of the kind plugged in after it: player 2's again", [&] { pad(1, 9, "Twin", kGuid); }, {5, 10}, {1, 2},
+         {"Twin", "Twin (2)"}},
+        {"player 1's pulled out too: it waits behind player 2's",
          [&] {
              vui::g_pads[0] = vui::g_pads[1];
              vui::g_pad_count = 1;
          },
-         {5, 4}, {1, 1}, {"Twin", "Twin"}},
+         {0, 10}, {2, 1}, {"Twin", "Twin"}},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
@@ -248,6 +250,14 @@ TEST_F(Players, PadPlacesFollowTheChoiceThroughHotPlugging) {
             EXPECT_STREQ(launcher_model_player_src_label(m_.get(), p), step.shown[p]) << p;
         }
     }
+    // A pad taken by its name in the list, the record holding no GUID: the GUID and place are kept.
+    s.source[1] = 0;
+    s.gamepad_guid[0][0] = '\0';
+    s.gamepad_order[0] = 0;
+    s.gamepad_instance[0] = 10;
+    launcher_model_track_pad_places(m_.get(), vui::g_pad_count);
+    EXPECT_STREQ(s.gamepad_guid[0], kGuid);
+    EXPECT_EQ(s.gamepad_order[0], 1);
 }
 
 TEST_F(Players, GuidOnlyBindingsShareIdenticalPadsOneEach) {

@@ -18,7 +18,12 @@ TEST(IniRewrite, EntriesPutInPlace) {
     } cases[] = {
         {"every line of a repeated key, in every occurrence of its section",
          "[a]\nk = 1\nk=2\n[b]\nk = 3\n[a]\n  k = 4 ; old\n", {{"a", "k", "k = 9"}},
-         "[a]\nk = 9\nk = 9\n[b]\nk = 3\n[a]\nk = 9\n"},
+         "[a]\nk = 9\nk = 9\n[b]\nk = 3\n[a]\nk = 9 ; old\n"},
+        {"a replaced line keeps its trailing comment, in place of the entry's own",
+         "[video]\nwindow_scale = 4 ; big window\ndevice = 2\t# mine\nx = 1;not a comment\nq = \"a ; b\" ; c\n",
+         {{"video", "window_scale", "window_scale = 2"}, {"video", "device", "device = 3        ; 0 none, 1 keyboard"},
+          {"video", "x", "x = 2"}, {"video", "q", "q = \"d ; e\""}},
+         "[video]\nwindow_scale = 2 ; big window\ndevice = 3\t# mine\nx = 2\nq = \"d ; e\" ; c\n"},
         {"a missing key goes after the last non-empty line of the section's last occurrence",
          "[a]\nx = 1\n\n[b]\ny = 2\n[a]\nz = 3\n; tail\n\n\n[c]\n", {{"a", "k", "k = 1"}, {"a", "j", "j = 2"}},
          "[a]\nx = 1\n\n[b]\ny = 2\n[a]\nz = 3\n; tail\nk = 1\nj = 2\n\n\n[c]\n"},

@@ -224,8 +224,8 @@ TEST(Pads, ChosenControllersByGuidThenOrder) {
     } cases[] = {
         {"reverse order", 2, 1, {{1, 0}, {0, 1}}, nullptr},
         {"P1's pad absent", 3, 1, {{0, 1}, {1, 0}},
-         "[gamepad] P1: the chosen controller %s (number 3 of that kind) is not connected; P1 takes the next "
-         "controller in connection order\n"},
+         "[gamepad] P1: the chosen controller %s (number 3 of that kind) is not connected; it plays the next "
+         "controller in connection order meanwhile\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

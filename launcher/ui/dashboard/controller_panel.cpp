@@ -72,7 +72,7 @@ void draw_art(const LauncherModel* m, int p, float box_w, float box_h, float cen
     shim_publish("##pad_image");
 }
 
-void source_combo(LauncherModel* m, int p, float w) {
+void source_combo(LauncherModel* m, const LauncherTheme* t, int p, float w) {
     ImGui::SetNextItemWidth(w);
     const char* preview = launcher_model_player_src_label(m, p);
     if (ImGui::BeginCombo("##src", preview ? preview : "")) {
@@ -80,6 +80,10 @@ void source_combo(LauncherModel* m, int p, float w) {
         ImGui::EndCombo();
     }
     shim_publish("##src");
+    // A choice the file refused, under the combo that made it.
+    char at[32];
+    std::snprintf(at, sizeof at, "Input source %d", p + 1);
+    draw_unsaved_note(m, t, at);
 }
 
 void configure_button(LauncherModel* m, int p, ImVec2 size) {
@@ -244,7 +248,7 @@ void draw_player_panel(LauncherModel* m, const LauncherTheme* t, int p, float wi
         ImGui::Dummy(ImVec2(0, 6));
     }
     type_buttons(m, t, p, a);
-    source_combo(m, p, a);
+    source_combo(m, t, p, a);
     if (p == 0) mouse_port_combo(m, a);
     ImGui::Dummy(ImVec2(0, 4));
     const float half = (a - gap(t)) * 0.5f;
@@ -298,10 +302,10 @@ void draw_player_card(LauncherModel* m, const LauncherTheme* t, int p, float wid
         ImGui::TextColored(ui_vec(t->text_muted), "%s", "Input");
         pad_mode_combo(m, p, tw);
         ImGui::SameLine(0, g);
-        source_combo(m, p, sw);
+        source_combo(m, t, p, sw);
     } else {
         ImGui::TextColored(ui_vec(t->text_muted), "%s", "Input");
-        source_combo(m, p, wide ? std::min(k, 300.0f) : k);
+        source_combo(m, t, p, wide ? std::min(k, 300.0f) : k);
     }
     // The PlayStation is a card profile: its one-player mouse port is chosen here.
     if (p == 0) mouse_port_combo(m, k);

@@ -331,11 +331,19 @@ void draw_source_selectables(LauncherModel* m, int p) {
         }
         shim_publish_label("Keyboard");
     } else {
-        if (ImGui::Selectable("Keyboard", s.source[p] == 1)) {
+        if (ImGui::Selectable("Keyboard", s.source[p] == 1 && !s.keyboard_and_pad[p])) {
             launcher_model_set_source(m, p, 1, -1, nullptr, nullptr);
             if (psx) reload_all(m);
         }
         shim_publish_label("Keyboard");
+    }
+    // A host keeping settings.ini holds a player on both at once (its device 3).
+    if (m->keep_settings) {
+        if (ImGui::Selectable("Keyboard + Gamepad", s.source[p] == 1 && s.keyboard_and_pad[p])) {
+            launcher_model_set_source(m, p, 1, -1, nullptr, nullptr);
+            s.keyboard_and_pad[p] = 1;
+        }
+        shim_publish_label("Keyboard + Gamepad");
     }
     const bool direct = profile_id_is(m, "wii") || profile_id_is(m, "nintendowii") || profile_id_is(m, "gamecube") ||
                         profile_id_is(m, "gcn") || profile_id_is(m, "nes") || profile_id_is(m, "ps2");

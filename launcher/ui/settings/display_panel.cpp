@@ -95,7 +95,7 @@ void filter_rows(LauncherModel* m, const LauncherTheme* t, bool texture_row) {
                                          launcher_model_texture_filter_label);
         if (cycle_row("Texture filtering", launcher_model_texture_filter_label(m), w, t))
             launcher_model_toggle_texture_filter(m);
-    } else if (!m->no_linear_filter && !(m->profile && m->profile->display_flag)) {
+    } else if (!m->rows.no_linear_filter && !(m->profile && m->profile->display_flag)) {
         if (checkbox_row("Linear filtering", "##filter", &s.linear_filtering, t) && s.linear_filtering &&
             m->scaling_filter_supported)
             s.sharp_fractional = 0;
@@ -104,8 +104,8 @@ void filter_rows(LauncherModel* m, const LauncherTheme* t, bool texture_row) {
 
 void aspect_row(LauncherModel* m, const LauncherTheme* t) {
     if (!((m->aspect_names && m->aspect_name_count > 0) || m->aspect_mask)) return;
-    const char* label = m->aspect_label && *m->aspect_label ? m->aspect_label : "Aspect ratio";
-    const float tag = m->aspect_experimental ? std::ceil(ImGui::CalcTextSize("EXPERIMENTAL").x) + 8 : 0.0f;
+    const char* label = m->rows.aspect_label && *m->rows.aspect_label ? m->rows.aspect_label : "Aspect ratio";
+    const float tag = m->rows.aspect_experimental ? std::ceil(ImGui::CalcTextSize("EXPERIMENTAL").x) + 8 : 0.0f;
     const float w = settings_cycle_w(m, label, t, launcher_model_cycle_aspect, launcher_model_aspect_label);
     ImGui::PushID("aspect_ratio");
     row_label_right(label, t, w + tag);
@@ -113,12 +113,12 @@ void aspect_row(LauncherModel* m, const LauncherTheme* t) {
     std::snprintf(id, sizeof id, "%s##cycle_aspect", launcher_model_aspect_label(m));
     if (ImGui::Button(id, ImVec2(w, kCycleH))) launcher_model_cycle_aspect(m);
     shim_publish("row:Aspect ratio");
-    if (m->aspect_experimental) {
+    if (m->rows.aspect_experimental) {
         ImGui::SameLine(0, 8);
         ImGui::AlignTextToFramePadding();
         ImGui::TextColored(ui_vec(t->warn), "%s", "EXPERIMENTAL");
     }
-    if (m->aspect_tooltip && *m->aspect_tooltip) shim_tooltip(m->aspect_tooltip, kHoverDelayNormal);
+    if (m->rows.aspect_tooltip && *m->rows.aspect_tooltip) shim_tooltip(m->rows.aspect_tooltip, kHoverDelayNormal);
     ImGui::PopID();
 }
 
@@ -151,9 +151,9 @@ void resolution_row(LauncherModel* m, const LauncherTheme* t) {
                  "monitor's resolution and steps down\nwhen the game would miss frames, then back up.\nNetplay: your "
                  "view only; other players are unaffected.",
                  kHoverDelayNormal);
-    if (m->resolution_note && *m->resolution_note) {
+    if (m->rows.resolution_note && *m->rows.resolution_note) {
         ImGui::PushTextWrapPos(0);
-        ImGui::TextColored(ui_vec(t->text_muted), "%s", m->resolution_note);
+        ImGui::TextColored(ui_vec(t->text_muted), "%s", m->rows.resolution_note);
         ImGui::PopTextWrapPos();
     }
 }
@@ -194,7 +194,7 @@ void vsync_checkbox(LauncherModel* m, const LauncherTheme* t) {
 
 void render_pipeline(LauncherModel* m, const LauncherTheme* t) {
     LauncherSettingsRecord& s = m->settings;
-    if (!m->render_threads_supported || s.renderer_index != 1) return;
+    if (!m->rows.render_threads_supported || s.renderer_index != 1) return;
     checkbox_row("Render thread", "##render_thread", &s.render_thread, t,
                  "Draws on a separate thread so the game keeps running while a frame renders.\nTurn off if you see "
                  "stutter or glitches. Applies at next launch.");
@@ -202,7 +202,7 @@ void render_pipeline(LauncherModel* m, const LauncherTheme* t) {
     checkbox_row("Present thread", "##present_thread", &s.present_thread, t,
                  "Shows finished frames from another thread so waiting for the display never stalls drawing.\nNeeds "
                  "Render thread. Applies at next launch.");
-    if (!m->no_smooth_motion)
+    if (!m->rows.no_smooth_motion)
         checkbox_row("Smooth motion", "##frame_generation", &s.smooth_motion, t,
                      "Adds extra in-between frames up to your display's refresh rate, made from the camera.\nAdds up "
                      "to one frame of delay. Needs Render thread. Applies at next launch.");
@@ -234,7 +234,7 @@ void renderer_row(LauncherModel* m, const LauncherTheme* t) {
     }
     shim_publish("##renderer");
     if (ImGui::IsItemHovered()) shim_set_tooltip("%s", launcher_model_renderer_label(m));
-    if (m->renderer_note && *m->renderer_note) ImGui::TextColored(ui_vec(t->text_muted), "%s", m->renderer_note);
+    if (m->rows.renderer_note && *m->rows.renderer_note) ImGui::TextColored(ui_vec(t->text_muted), "%s", m->rows.renderer_note);
 }
 
 void layout_row(LauncherModel* m, const LauncherTheme* t) {
@@ -272,7 +272,7 @@ void fmv_row(LauncherModel* m, const LauncherTheme* t) {
     const float w = settings_cycle_w(m, "FMV filtering", t, launcher_model_cycle_fmv_filter,
                                      launcher_model_fmv_filter_label);
     ImGui::PushID("fmv_filter");
-    if (m->antialiasing_supported && m->settings.antialiasing == 0) {
+    if (m->rows.antialiasing_supported && m->settings.antialiasing == 0) {
         ImGui::BeginDisabled();
         cycle_row("FMV filtering", "Nearest", w, t);
         ImGui::EndDisabled();
@@ -317,7 +317,7 @@ void full_order(LauncherModel* m, const LauncherTheme* t) {
     LauncherSettingsRecord& s = m->settings;
     if (m->window_size_supported) window_size_row(m, t);
     else row_window_scale(m, t);
-    if (m->integer_scaling_supported) checkbox_row("Integer scaling", "##intscale", &s.integer_scaling, t);
+    if (m->rows.integer_scaling_supported) checkbox_row("Integer scaling", "##intscale", &s.integer_scaling, t);
     renderer_row(m, t);
     render_pipeline(m, t);
     if (m->auto_quality_supported) {
@@ -343,14 +343,14 @@ void full_order(LauncherModel* m, const LauncherTheme* t) {
     aspect_row(m, t);
     filter_rows(m, t, true);
     if (m->frame_blend_supported) checkbox_row("Frame blending", "##frame_blend", &s.frame_blend, t, kFrameBlendTip);
-    if (m->antialiasing_supported) {
+    if (m->rows.antialiasing_supported) {
         const float w = settings_cycle_w(m, "Antialiasing", t, launcher_model_cycle_aa, launcher_model_aa_label);
         ImGui::PushID("antialiasing");
         if (cycle_row("Antialiasing", launcher_model_aa_label(m), w, t)) launcher_model_cycle_aa(m);
         ImGui::PopID();
     }
     if (m->fmv_filter_supported) fmv_row(m, t);
-    if (m->affine_smoothing_supported)
+    if (m->rows.affine_smoothing_supported)
         checkbox_row("Affine background smoothing", "##affine_filter", &s.affine_smoothing, t);
     draw_shader_row(m, t);
     if (m->screen_kind_supported) {
@@ -369,10 +369,10 @@ void full_order(LauncherModel* m, const LauncherTheme* t) {
         }
     }
     if (m->vsync_supported && !draw_vsync_overridden_row(m, t)) vsync_combo(m, t);
-    if (m->skip_fmvs_supported) checkbox_row("Skip FMVs", "##skipfmv", &s.skip_fmvs, t);
+    if (m->rows.skip_fmvs_supported) checkbox_row("Skip FMVs", "##skipfmv", &s.skip_fmvs, t);
     if (m->rewind_available) rewind_rows(m, t);
     if (m->run_ahead_supported) row_run_ahead(m, t);
-    if (m->hd_textures_supported) hd_row(m, t, true);
+    if (m->rows.hd_textures_supported) hd_row(m, t, true);
 }
 
 void reduced_order(LauncherModel* m, const LauncherTheme* t) {
@@ -382,15 +382,15 @@ void reduced_order(LauncherModel* m, const LauncherTheme* t) {
     row_fullscreen(m, t);
     layout_row(m, t);
     aspect_row(m, t);
-    if (m->integer_scaling_supported) checkbox_row("Integer scaling", "##intscale", &s.integer_scaling, t);
+    if (m->rows.integer_scaling_supported) checkbox_row("Integer scaling", "##intscale", &s.integer_scaling, t);
     filter_rows(m, t, false);
-    if (m->affine_smoothing_supported)
+    if (m->rows.affine_smoothing_supported)
         checkbox_row("Affine background smoothing", "##affine_filter", &s.affine_smoothing, t);
     if (m->frame_blend_supported) checkbox_row("Frame blending", "##frame_blend", &s.frame_blend, t, kFrameBlendTip);
     if (m->run_ahead_supported) row_run_ahead(m, t);
     if (m->vsync_supported && !draw_vsync_overridden_row(m, t)) vsync_checkbox(m, t);
     draw_shader_row(m, t);
-    if (m->hd_textures_supported) hd_row(m, t, false);
+    if (m->rows.hd_textures_supported) hd_row(m, t, false);
 }
 
 }  // namespace
@@ -403,9 +403,9 @@ void hd_pack_chosen(LauncherModel* m, const char* path) {
 
 bool any_deep_display(const LauncherModel* m) {
     return m->window_size_supported || (m->renderer_choice && (!m->renderer_ids || m->renderer_count > 0)) ||
-           m->supersampling_supported || m->auto_quality_supported || m->antialiasing_supported ||
+           m->supersampling_supported || m->auto_quality_supported || m->rows.antialiasing_supported ||
            m->texture_filter_supported || m->screen_kind_supported || m->scanlines_supported ||
-           m->fmv_filter_supported || m->interp_supported || m->skip_fmvs_supported || m->rewind_available;
+           m->fmv_filter_supported || m->interp_supported || m->rows.skip_fmvs_supported || m->rewind_available;
 }
 
 bool draw_vsync_overridden_row(LauncherModel* m, const LauncherTheme* t) {
@@ -440,11 +440,11 @@ void draw_display_rows(LauncherModel* m, const LauncherTheme* t) {
 }
 
 void panel_video_draw(LauncherModel* m, const LauncherTheme* t) {
-    const bool compact = g_settings_two_col && !any_deep_display(m) && !m->antialiasing_supported &&
-                         !m->skip_fmvs_supported && !m->aspect_mask && !(m->aspect_names && m->aspect_name_count > 0) &&
-                         !m->shader_supported && !m->scaling_filter_supported && !m->affine_smoothing_supported &&
+    const bool compact = g_settings_two_col && !any_deep_display(m) && !m->rows.antialiasing_supported &&
+                         !m->rows.skip_fmvs_supported && !m->aspect_mask && !(m->aspect_names && m->aspect_name_count > 0) &&
+                         !m->shader_supported && !m->scaling_filter_supported && !m->rows.affine_smoothing_supported &&
                          !m->frame_blend_supported && !m->vsync_supported && !m->run_ahead_supported &&
-                         m->layout_count <= 0 && !m->integer_scaling_supported && !m->hd_textures_supported;
+                         m->layout_count <= 0 && !m->rows.integer_scaling_supported && !m->rows.hd_textures_supported;
     if (compact) {
         ImGui::BeginChild("disp", ImVec2(0, 0), true, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
         draw_display_controls(m, t);
