@@ -6,6 +6,7 @@
 #include <cstdint>
 
 extern uint32_t s_resume_floor_pc;          // nonzero: the restarted game fiber ends its wait, then resumes here
+extern int32_t s_resume_active;             // the game fiber runs the resume floor
 extern uint64_t g_resume_insns;             // instructions the floor ran in resume mode
 extern uint64_t g_resume_frames;            // frames run with the floor in resume mode (closed spans)
 
