@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "diagnostics/crash_report.h"
 #include "diagnostics/stage_report.h"
+#include "machine/calls.h"
 #include "machine/cycle_table.h"
 #include "machine/dispatch.h"
 #include "machine/m68k_interp_internal.h"
@@ -24,6 +26,22 @@ uint32_t cost_of(const M68kDecoded* d) {
     if (t >= 0) return static_cast<uint32_t>(t);
     const int k = interp_estimate_cycles(d);
     return static_cast<uint32_t>(k < 0 ? 4 : k);
+}
+
+// The JSR or BSR that pushed `ret`, when it is a translated site: natively its cycles are charged
+// once its callee returns, so an RTS of the floor returning to it charges them. Flat-capable sites
+// charged theirs at the call.
+uint32_t deferred_call_cost(uint32_t ret) {
+    for (uint32_t length : {2u, 4u, 6u}) {
+        const uint32_t site = (ret - length) & 0xFFFFFFu;
+        const int cycles = m68k_translated_cycles(site);
+        if (cycles < 0 || (site >= kFlatRangeLow && site < kFlatRangeHigh)) continue;
+        M68kDecoded call;
+        m68k_decode(site, &call);
+        if ((call.operation == kOpJsr || call.operation == kOpBsr) && static_cast<uint32_t>(call.length) == length)
+            return static_cast<uint32_t>(cycles);
+    }
+    return 0;
 }
 
 [[noreturn]] void refused(const M68kDecoded* d) {
@@ -62,6 +80,7 @@ void glue_resume_floor(uint32_t pc) {
     s_yield_charged = 0;
     g_cpu.pc = pc & 0xFFFFFFu;
     gunit(kUnitFloorRuns) += 1;
+    uint32_t depth = 0;  // calls the floor itself made and has not returned from
     for (;; charged = false) {
         M68kDecoded d;
         m68k_decode(g_cpu.pc, &d);
@@ -87,6 +106,11 @@ void glue_resume_floor(uint32_t pc) {
             g_cpu.a[7] += 4;
             g_cpu.pc = ret;
             if (!charged) m68k_charge(cost, ret);
+            if (depth) {
+                --depth;
+            } else if (const uint32_t call = deferred_call_cost(ret)) {
+                m68k_charge(call, ret);
+            }
             continue;
         }
         if (d.operation == kOpStop) {
@@ -103,6 +127,7 @@ void glue_resume_floor(uint32_t pc) {
         uint32_t after = 0;
         s_illegal_ea = 0;
         if (exec_one(&d, &after) || s_illegal_ea) refused(&d);
+        if (d.operation == kOpJsr || d.operation == kOpBsr) ++depth;
         g_cpu.pc = after & 0xFFFFFFu;
         if (!charged) m68k_charge(cost, g_cpu.pc);
     }

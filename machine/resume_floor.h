@@ -1,7 +1,9 @@
 // Resume mode: a loaded state whose parked call chain is not the live one goes on from its saved
 // PC on the interpreter floor (the wait's continuation, or the instruction a yield left undone). A JSR/BSR to a translated routine calls it natively, an RTS that
 // pops past the resume entry continues on the floor at the popped address, the wait for VINT
-// parks as native code does, and every instruction charges what its translation charges.
+// parks as native code does, and every instruction charges what its translation charges (an RTS
+// returning into a translated call site also that call's cycles, which native code charges once
+// the callee has returned).
 #pragma once
 #include <cstdint>
 
