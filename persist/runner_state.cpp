@@ -464,6 +464,15 @@ int load_image(const uint8_t* data, size_t size, bool read, const char* name) {
 
 }  // namespace
 
+int runner_state_resume_on_floor(const uint8_t* bytes, size_t size) {
+    const StateFileView v = runner_state_parse(bytes, size);
+    if (v.status != kStateOk || !glue_resume_possible(v.yield_site, v.handler_running)) return 0;
+    if (!apply_file(bytes, v) || !glue_resume_game_fiber(g_cpu.pc)) return 0;
+    s_loaded_chain = v.chain_digest;
+    audio_events_clear();
+    return 1;
+}
+
 int runner_write_screenshot_file(const char* path) {
     char buf[kRunnerPathBuffer];
     const char* full = resolve_runner_path(path ? path : "", buf);
