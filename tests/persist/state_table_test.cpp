@@ -198,4 +198,37 @@ INSTANTIATE_TEST_SUITE_P(Saves, StateTable,
                                            Group{"ByLoadStateInARunningGame", some_of_each(), true}),
                          [](const ::testing::TestParamInfo<Group>& i) { return std::string(i.param.name); });
 
+// A frame after a change of width (H32 to H40, frames 603 and 1,923) or height (448 interlaced rows,
+// frames 1,083 and 2,403) shows only what its own rows drew: each cycle's switch frame is the same
+// picture, nothing of the frames before it, in the uninterrupted run and after a load that lands
+// before the switch.
+TEST(FrameAtModeSwitch, ShowsOnlyWhatItsRowsDrewInTheRunAndAfterALoad) {
+    const std::string cart = test_binary_path("cartridge/gridholt.bin");
+    if (test_read_file(cart).empty()) GTEST_SKIP() << "bundled cartridge not built";
+    const std::string dir = test_make_temp_dir("mode-switch");
+    auto run = [&](const std::string& script, std::vector<std::string> args) {
+        const std::string file = dir + "/" + std::to_string(args.size()) + std::to_string(script.size()) + ".script";
+        EXPECT_TRUE(test_write_file(file, script));
+        ChildEnv env;
+        env.set = {{"GENESIS_USER_DIR", test_make_temp_dir("mode-switch-user")}};
+        args.insert(args.begin(), {"--no-launcher", "--turbo", "--hash-frames", "1", "--input-script", file});
+        args.push_back(cart);
+        const ChildRun r = run_gridholt(args, env);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        return outcome_of(r).frames;
+    };
+    const auto whole = run("484 P1:-\nSAVE_STATE " + dir + "/s484.bin\n1204 P1:-\nSAVE_STATE " + dir + "/s1204.bin\n",
+                           {"--max-frames", "2410"});
+    ASSERT_EQ(whole.size(), 2410u);
+    EXPECT_NE(whole.at(603).find(" w=320 h=224 "), std::string::npos) << whole.at(603);
+    EXPECT_NE(whole.at(2403).find(" w=320 h=448 "), std::string::npos) << whole.at(2403);
+    EXPECT_EQ(whole.at(1923), whole.at(603));
+    EXPECT_EQ(whole.at(2403), whole.at(1083));
+    const auto after_484 = run("", {"--load-state", dir + "/s484.bin", "--max-frames", "130"});
+    EXPECT_EQ(after_484.at(603 - 484), whole.at(603));
+    const auto after_1204 = run("", {"--load-state", dir + "/s1204.bin", "--max-frames", "1206"});
+    EXPECT_EQ(after_1204.at(1923 - 1204), whole.at(1923));
+    EXPECT_EQ(after_1204.at(2403 - 1204), whole.at(2403));
+}
+
 }  // namespace
