@@ -143,7 +143,8 @@ void sim_step_close_logs() {
 
 int genesis_sim_step(const SimInput* input, const SimAudioOut* out, const SimHooks* hooks) {
     const StageScope scope;
-    gstage_tick_begin(!(hooks && hooks->row_sink));
+    // Ticks the probe runs again are costed apart: the live bank counts the run's own.
+    gstage_tick_begin(!(hooks && hooks->row_sink) || g_sim_resimulating);
     g_gstage_cur = kStageSim;
     return step(input, out, hooks);
 }
