@@ -450,6 +450,7 @@ int genesis_rb_selftest() {
         if (std::strcmp(sec.name, "evq") == 0) mutable_byte = len > 8, at = 4;
         if (std::strcmp(sec.name, "psg") == 0) at = 0;
         if (std::strcmp(sec.name, "machine") == 0) at = 256;
+        if (std::strcmp(sec.name, "sched") == 0) at = 4 * kSchedCyclesLeftWord;
         if (!mutable_byte) {
             std::fprintf(stderr, "[rb_selftest] %-8s len=%-7zu skipped (%s)\n", sec.name, len,
                          len == 0 ? "empty" : "no mutable byte: host addresses or empty");

@@ -18,10 +18,10 @@ enum SchedWord : size_t {
     kWFrameLo = 0, kWFrameHi, kWAccumulator, kWThreshold, kWAudioCycles, kWStampRebase, kWHybrid, kWWsMargin,
     kWControllers, kWVblankFired, kWVblankExecuted, kWRteReal, kWRteDummy, kWRteOnDummy, kWEarlyReturn,
     kWHandlerRunning, kWGameRunning, kWResumePc, kWYieldSite, kWCpuClock, kWClockDivisor, kWCpuStalls,
-    kWIrqInProgress, kWCyclesLeft, kWFloorPc, kWYieldedVblank, kWIrqDebt, kWIrqDebtLevel, kWCycleStamp, kWStackMode,
+    kWIrqInProgress, kWCyclesLeft, kWYieldedVblank, kWIrqDebt, kWIrqDebtLevel, kWCycleStamp, kWStackMode,
     kWChunkActive, kWChunkCycles, kWVintLatched, kWHintLatched, kWPendingIrq, kWStateRequested, kWStateParked,
     kWSpinAddr, kWSpinCount, kWPollAddr, kWPollStreak, kWInFloor, kWWatchdog, kWSplitSp, kWPcScope,
-    kWInsnOpen, kWVblankCompleted, kWYieldCharged, kWFloorActive,
+    kWInsnOpen, kWVblankCompleted, kWYieldCharged, kWFloorPc, kWFloorActive,
 };
 static_assert(kWFloorActive + 1 == kSchedWords);
 

@@ -182,6 +182,8 @@ bool runner_state_bytes(std::vector<uint8_t>* out) {
     put(f, kTrailerMagic, sizeof kTrailerMagic);
     uint8_t sched[kSecSchedBytes];
     glue_rb_sched_save(sched, sizeof sched);
+    std::memset(sched + 4 * kSchedFloorPcWord, 0, 4);
+    std::memset(sched + 4 * kSchedFloorActiveWord, 0, 4);
     put(f, sched, sizeof sched);
     put_value(f, runner_state_chain_digest());
     put_value(f, z80_int_deadline());
@@ -315,7 +317,11 @@ namespace {
 bool apply_file(const uint8_t* p, const StateFileView& v) {
     gvdp_hd_reset();
     std::memcpy(&g_cpu, p + kStateOffCpu, sizeof g_cpu);
+    const uint32_t floor_pc = s_resume_floor_pc;
+    const int32_t floor_active = s_resume_active;
     glue_rb_sched_load(v.sched, kSecSchedBytes);
+    s_resume_floor_pc = floor_pc;
+    s_resume_active = floor_active;
     std::memcpy(&g_frame_count, p + kStateOffFrameCount, 8);
     std::memcpy(&g_cycle_accumulator, p + kStateOffCycles, 4);
     std::memcpy(&g_vblank_threshold, p + kStateOffVblank, 4);
