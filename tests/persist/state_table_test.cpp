@@ -3,7 +3,9 @@
 // reacts to and at every scene change; each file is loaded in a fresh process (--load-state) or by
 // a running one (LOAD_STATE), which plays the rest of the same inputs. Every frame hash after the
 // save, the sound as the end of the uninterrupted run's and the end state must match. Each group
-// is its own test (ctest runs them side by side); each runs the uninterrupted run once.
+// is its own test (ctest runs them side by side); each runs the uninterrupted run once, and once
+// more to frame 700 for the groups of early ticks, which end there (past the skip, its sound and
+// the first change of width).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -20,6 +22,7 @@
 namespace {
 
 constexpr unsigned kEnd = 1560;          // frames of the uninterrupted run
+constexpr unsigned kTickEnd = 700;       // where the runs of the early ticks end
 constexpr unsigned kLead = 5;            // frames a LOAD_STATE run plays before it loads
 constexpr size_t kWavHeader = 44;
 constexpr int kSceneSaves[] = {2, 3, 4, 5, 6, 7, 0};  // scene 1 begins at the skip's tick
@@ -66,6 +69,7 @@ struct Group {
     const char* name;
     std::vector<std::string> states;
     bool script_load;   // LOAD_STATE in a running process instead of --load-state
+    unsigned end;       // the runs' last frame: kEnd or kTickEnd
 };
 void PrintTo(const Group& g, std::ostream* os) { *os << g.name; }
 
@@ -85,8 +89,11 @@ protected:
             script += std::to_string(i.frame) + " P1:" + i.pad + "\n";
             if (kPressSaves.count(i.frame)) script += "SAVE_STATE " + path(kPressSaves.at(i.frame)) + "\n";
         }
-        base_ = run(script, {"--max-frames", std::to_string(kEnd), "--wav", dir_ + "/base.wav"}, "base");
-        base_wav_ = test_read_file(dir_ + "/base.wav");
+        for (unsigned end : {kEnd, kTickEnd}) {
+            const std::string wav = dir_ + "/base" + std::to_string(end) + ".wav";
+            base_[end] = run(script, {"--max-frames", std::to_string(end), "--wav", wav}, "base" + std::to_string(end));
+            base_wav_[end] = test_read_file(wav);
+        }
     }
 
     static std::string path(const std::string& name) { return dir_ + "/" + name + ".bin"; }
@@ -103,20 +110,22 @@ protected:
 
     void SetUp() override {
         if (dir_.empty()) GTEST_SKIP() << "bundled cartridge not built";
-        ASSERT_EQ(base_.exit_code, 0) << base_.err;
-        ASSERT_EQ(outcome_of(base_).frames.size(), kEnd);
-        ASSERT_GT(base_wav_.size(), kWavHeader);
+        for (unsigned end : {kEnd, kTickEnd}) {
+            ASSERT_EQ(base_[end].exit_code, 0) << base_[end].err;
+            ASSERT_EQ(outcome_of(base_[end]).frames.size(), end);
+            ASSERT_GT(base_wav_[end].size(), kWavHeader);
+        }
     }
 
-    // Loads one saved file and plays on to the uninterrupted run's end.
-    void expect_resumes(const std::string& name, bool script_load) {
+    // Loads one saved file and plays on to the uninterrupted run's frame `end`.
+    void expect_resumes(const std::string& name, bool script_load, unsigned end) {
         SCOPED_TRACE(name + (script_load ? " by LOAD_STATE" : " by --load-state"));
         const std::string file = test_read_file(path(name));
         ASSERT_GT(file.size(), kStateOffFrameCount + 8) << "not saved";
         uint64_t tick = 0;
         std::memcpy(&tick, file.data() + kStateOffFrameCount, 8);
         ASSERT_GT(tick, 0u);
-        ASSERT_LT(tick, kEnd);
+        ASSERT_LT(tick, end);
         const unsigned t = static_cast<unsigned>(tick);
         const std::string wav = dir_ + "/" + name + (script_load ? "-script" : "-cli") + ".wav";
         ChildRun r;
@@ -124,41 +133,43 @@ protected:
         if (script_load) {
             at = kLead;
             const std::string script = std::to_string(kLead) + " P1:-\nLOAD_STATE " + path(name) + "\n" + inputs_after(t, at);
-            r = run(script, {"--max-frames", std::to_string(kEnd - t + at), "--capture-from", std::to_string(at),
+            r = run(script, {"--max-frames", std::to_string(end - t + at), "--capture-from", std::to_string(at),
                              "--capture-wav", wav}, name + "-script");
         } else {
-            r = run(inputs_after(t, 0), {"--load-state", path(name), "--max-frames", std::to_string(kEnd - t), "--wav", wav},
+            r = run(inputs_after(t, 0), {"--load-state", path(name), "--max-frames", std::to_string(end - t), "--wav", wav},
                     name + "-cli");
         }
         ASSERT_EQ(r.exit_code, 0) << r.err;
         ASSERT_NE(r.err.find("[LOAD] loaded " + path(name)), std::string::npos) << r.err;
-        const Outcome a = outcome_of(base_), b = outcome_of(r);
+        const Outcome a = outcome_of(base_[end]), b = outcome_of(r);
         std::vector<unsigned> differing;
-        for (unsigned f = t + 1; f <= kEnd; ++f) {
+        for (unsigned f = t + 1; f <= end; ++f) {
             const auto it = b.frames.find(f - t + at);
             if (it == b.frames.end() || it->second != a.frames.at(f)) differing.push_back(f);
         }
         std::string first;
         for (size_t i = 0; i < differing.size() && i < 4; ++i) first += " " + std::to_string(differing[i]);
-        EXPECT_TRUE(differing.empty()) << differing.size() << " of " << kEnd - t << " frames after tick " << t
+        EXPECT_TRUE(differing.empty()) << differing.size() << " of " << end - t << " frames after tick " << t
                                        << " differ, first:" << first;
         const std::string sound = test_read_file(wav);
         ASSERT_GT(sound.size(), kWavHeader);
-        const std::string tail = sound.substr(kWavHeader), whole = base_wav_.substr(kWavHeader);
+        const std::string tail = sound.substr(kWavHeader), whole = base_wav_[end].substr(kWavHeader);
         EXPECT_TRUE(tail.size() < whole.size() && whole.compare(whole.size() - tail.size(), tail.size(), tail) == 0)
             << "the sound after tick " << t << " is not the end of the uninterrupted run's";
         EXPECT_FALSE(b.end_state.empty()) << r.out;
-        EXPECT_EQ(b.end_state, outcome_of(base_).end_state);
+        EXPECT_EQ(b.end_state, a.end_state);
     }
 
-    static std::string cart_, dir_, base_wav_;
-    static ChildRun base_;
+    static std::string cart_, dir_;
+    static std::map<unsigned, ChildRun> base_;        // the uninterrupted runs by last frame
+    static std::map<unsigned, std::string> base_wav_;
 };
-std::string StateTable::cart_, StateTable::dir_, StateTable::base_wav_;
-ChildRun StateTable::base_;
+std::string StateTable::cart_, StateTable::dir_;
+std::map<unsigned, ChildRun> StateTable::base_;
+std::map<unsigned, std::string> StateTable::base_wav_;
 
 TEST_P(StateTable, EveryFileResumesAsTheUninterruptedRun) {
-    for (const std::string& name : GetParam().states) expect_resumes(name, GetParam().script_load);
+    for (const std::string& name : GetParam().states) expect_resumes(name, GetParam().script_load, GetParam().end);
 }
 
 std::vector<std::string> ticks(unsigned first, unsigned last) {
@@ -189,13 +200,14 @@ std::vector<std::string> some_of_each() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, StateTable,
-                         ::testing::Values(Group{"Ticks1To12", ticks(1, 12), false}, Group{"Ticks13To24", ticks(13, 24), false},
-                                           Group{"Ticks25To36", ticks(25, 36), false},
-                                           Group{"Ticks37To48", ticks(37, 48), false},
-                                           Group{"Ticks49To60", ticks(49, 60), false},
-                                           Group{"AfterEachPress", presses(), false},
-                                           Group{"AtEverySceneChange", scenes(), false},
-                                           Group{"ByLoadStateInARunningGame", some_of_each(), true}),
+                         ::testing::Values(Group{"Ticks1To12", ticks(1, 12), false, kTickEnd},
+                                           Group{"Ticks13To24", ticks(13, 24), false, kTickEnd},
+                                           Group{"Ticks25To36", ticks(25, 36), false, kTickEnd},
+                                           Group{"Ticks37To48", ticks(37, 48), false, kTickEnd},
+                                           Group{"Ticks49To60", ticks(49, 60), false, kTickEnd},
+                                           Group{"AfterEachPress", presses(), false, kEnd},
+                                           Group{"AtEverySceneChange", scenes(), false, kEnd},
+                                           Group{"ByLoadStateInARunningGame", some_of_each(), true, kEnd}),
                          [](const ::testing::TestParamInfo<Group>& i) { return std::string(i.param.name); });
 
 // A frame after a change of width (H32 to H40, frames 603 and 1,923) or height (448 interlaced rows,
