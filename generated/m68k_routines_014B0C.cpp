@@ -19,7 +19,7 @@ void func_014B0C() {  // PlcStep
             m68k_flags_logic<uint16_t>(r);
             m68k_set_d16(0, r);
         }
-        m68k_span_charge(2, 12);
+        m68k_span_charge(2, 12, 0x014B12);
     } else {
         // $014B0C  ADDQ.W #1,D0
         {
@@ -27,7 +27,7 @@ void func_014B0C() {  // PlcStep
             const uint16_t r = m68k_add<uint16_t>(v, 1);
             m68k_set_d16(0, r);
         }
-        m68k_charge(4);
+        m68k_charge(4, 0x014B0E);
         // $014B0E  ANDI.W #$FF,D0
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
@@ -35,10 +35,10 @@ void func_014B0C() {  // PlcStep
             m68k_flags_logic<uint16_t>(r);
             m68k_set_d16(0, r);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x014B12);
     }
     // $014B12  RTS
-    m68k_rts();
+    m68k_rts(0x014B12);
     return;
 }
 
@@ -50,12 +50,12 @@ void func_014BD0() {  // PlcCheck
         m68k_set_d16(1, v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x014BD4);
     // $014BD4  LSR.W #8,D1
     m68k_set_d<uint16_t>(1, m68k_lsr<uint16_t>(static_cast<uint16_t>(g_cpu.d[1]), 8));
-    m68k_charge(22);
+    m68k_charge(22, 0x014BD6);
     // $014BD6  RTS
-    m68k_rts();
+    m68k_rts(0x014BD6);
     return;
 }
 
@@ -89,7 +89,7 @@ void func_01640A() {  // Combine
             m68k_set_d<uint16_t>(0, r);
             m68k_flags_logic<uint16_t>(r);
         }
-        m68k_span_charge(5, 52);
+        m68k_span_charge(5, 52, 0x016418);
     } else {
         // $01640A  ANDI.L #$FF,D0
         {
@@ -98,14 +98,14 @@ void func_01640A() {  // Combine
             m68k_flags_logic<uint32_t>(r);
             g_cpu.d[0] = r;
         }
-        m68k_charge(16);
+        m68k_charge(16, 0x016410);
         // $016410  SWAP D0
         g_cpu.d[0] = g_cpu.d[0] << 16 | g_cpu.d[0] >> 16;
         m68k_flags_logic<uint32_t>(g_cpu.d[0]);
-        m68k_charge(4);
+        m68k_charge(4, 0x016412);
         // $016412  LSL.L #8,D0
         m68k_set_d<uint32_t>(0, m68k_lsl<uint32_t>(static_cast<uint32_t>(g_cpu.d[0]), 8));
-        m68k_charge(24);
+        m68k_charge(24, 0x016414);
         // $016414  OR.W D1,D0
         {
             const uint16_t s = static_cast<uint16_t>(g_cpu.d[1]);
@@ -114,7 +114,7 @@ void func_01640A() {  // Combine
             m68k_set_d<uint16_t>(0, r);
             m68k_flags_logic<uint16_t>(r);
         }
-        m68k_charge(4);
+        m68k_charge(4, 0x016416);
         // $016416  EOR.W D2,D0
         {
             const uint16_t s = static_cast<uint16_t>(g_cpu.d[2]);
@@ -122,10 +122,10 @@ void func_01640A() {  // Combine
             m68k_set_d<uint16_t>(0, r);
             m68k_flags_logic<uint16_t>(r);
         }
-        m68k_charge(4);
+        m68k_charge(4, 0x016418);
     }
     // $016418  RTS
-    m68k_rts();
+    m68k_rts(0x016418);
     return;
 }
 
@@ -137,7 +137,7 @@ void func_016450() {  // Z80Load
         m68k_write16(0x00A11100u, v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(20);
+    m68k_charge(20, 0x016458);
     // $016458  MOVE.W #$100,$A11200
     g_cpu.pc = 0x016458;
     {
@@ -145,7 +145,7 @@ void func_016450() {  // Z80Load
         m68k_write16(0x00A11200u, v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(20);
+    m68k_charge(20, 0x016460);
 L_016460:
     // $016460  BTST #0,$A11100
     g_cpu.pc = 0x016460;
@@ -153,9 +153,9 @@ L_016460:
         const uint8_t v = static_cast<uint8_t>(m68k_read8(0x00A11100u));
         m68k_btst(v, 0);
     }
-    m68k_charge(20);
+    m68k_charge(20, 0x016468);
     // $016468  BNE.S $016460
-    m68k_charge(10);
+    m68k_charge(10, m68k_cc_ne() ? 0x016460 : 0x01646A);
     if (m68k_cc_ne()) goto L_016460;
     // $01646A-$016476  span of 3, 32 cycles
     if (m68k_span_ready(3, 32)) {
@@ -169,21 +169,21 @@ L_016460:
             m68k_set_d16(7, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_span_charge(3, 32);
+        m68k_span_charge(3, 32, 0x01647A);
     } else {
         // $01646A  LEA $080000,A0
         g_cpu.a[0] = 0x00080000u;
-        m68k_charge(12);
+        m68k_charge(12, 0x016470);
         // $016470  LEA $A00000,A1
         g_cpu.a[1] = 0x00A00000u;
-        m68k_charge(12);
+        m68k_charge(12, 0x016476);
         // $016476  MOVE.W #$28A,D7
         {
             const uint16_t v = 0x28Au;
             m68k_set_d16(7, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x01647A);
     }
 L_01647A:
     // $01647A  MOVE.B (A0)+,(A1)+
@@ -195,10 +195,10 @@ L_01647A:
         g_cpu.a[1] += 1;
         m68k_flags_logic<uint8_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x01647C);
     // $01647C  DBF D7,$01647A
     m68k_set_d16(7, static_cast<uint16_t>(g_cpu.d[7] - 1));
-    m68k_charge(10);
+    m68k_charge(10, static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF ? 0x01647A : 0x016480);
     if (static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF) goto L_01647A;
     // $016480  MOVE.W #$0,$A11200
     g_cpu.pc = 0x016480;
@@ -207,7 +207,7 @@ L_01647A:
         m68k_write16(0x00A11200u, v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(20);
+    m68k_charge(20, 0x016488);
     // $016488  MOVE.W #$0,$A11100
     g_cpu.pc = 0x016488;
     {
@@ -215,7 +215,7 @@ L_01647A:
         m68k_write16(0x00A11100u, v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(20);
+    m68k_charge(20, 0x016490);
     // $016490  MOVE.W #$100,$A11200
     g_cpu.pc = 0x016490;
     {
@@ -223,9 +223,9 @@ L_01647A:
         m68k_write16(0x00A11200u, v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(20);
+    m68k_charge(20, 0x016498);
     // $016498  RTS
-    m68k_rts();
+    m68k_rts(0x016498);
     return;
 }
 
@@ -237,14 +237,14 @@ void func_016A16() {  // StateMix
         m68k_set_d8(0, v);
         m68k_flags_logic<uint8_t>(v);
     }
-    m68k_charge(16);
+    m68k_charge(16, 0x016A1C);
     // $016A1C  ADDQ.B #1,D0
     {
         const uint8_t v = static_cast<uint8_t>(g_cpu.d[0]);
         const uint8_t r = m68k_add<uint8_t>(v, 1);
         m68k_set_d8(0, r);
     }
-    m68k_charge(4);
+    m68k_charge(4, 0x016A1E);
     // $016A1E  MOVE.B D0,$FF0001
     g_cpu.pc = 0x016A1E;
     {
@@ -252,7 +252,7 @@ void func_016A16() {  // StateMix
         m68k_write8(0x00FF0001u, v);
         m68k_flags_logic<uint8_t>(v);
     }
-    m68k_charge(16);
+    m68k_charge(16, 0x016A24);
     // $016A24  MOVE.W ($F628).W,D1
     g_cpu.pc = 0x016A24;
     {
@@ -260,7 +260,7 @@ void func_016A16() {  // StateMix
         m68k_set_d16(1, v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x016A28);
     // $016A28  MOVE.W D1,$FF0014
     g_cpu.pc = 0x016A28;
     {
@@ -268,7 +268,7 @@ void func_016A16() {  // StateMix
         m68k_write16(0x00FF0014u, v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(16);
+    m68k_charge(16, 0x016A2E);
     // $016A2E  MOVE.L ($859C).W,D2
     g_cpu.pc = 0x016A2E;
     {
@@ -276,7 +276,7 @@ void func_016A16() {  // StateMix
         g_cpu.d[2] = v;
         m68k_flags_logic<uint32_t>(v);
     }
-    m68k_charge(16);
+    m68k_charge(16, 0x016A32);
     // $016A32-$016A34  span of 2, 12 cycles
     if (m68k_span_ready(2, 12)) {
         // $016A32  EXT.L D1
@@ -288,19 +288,19 @@ void func_016A16() {  // StateMix
             const uint32_t d = static_cast<uint32_t>(g_cpu.d[2]);
             m68k_set_d<uint32_t>(2, m68k_add<uint32_t>(d, s));
         }
-        m68k_span_charge(2, 12);
+        m68k_span_charge(2, 12, 0x016A36);
     } else {
         // $016A32  EXT.L D1
         g_cpu.d[1] = static_cast<uint32_t>(static_cast<int16_t>(g_cpu.d[1]));
         m68k_flags_logic<uint32_t>(g_cpu.d[1]);
-        m68k_charge(4);
+        m68k_charge(4, 0x016A34);
         // $016A34  ADD.L D1,D2
         {
             const uint32_t s = g_cpu.d[1];
             const uint32_t d = static_cast<uint32_t>(g_cpu.d[2]);
             m68k_set_d<uint32_t>(2, m68k_add<uint32_t>(d, s));
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x016A36);
     }
     // $016A36  MOVE.L D2,$FF0140
     g_cpu.pc = 0x016A36;
@@ -309,7 +309,7 @@ void func_016A16() {  // StateMix
         m68k_write32(0x00FF0140u, v);
         m68k_flags_logic<uint32_t>(v);
     }
-    m68k_charge(20);
+    m68k_charge(20, 0x016A3C);
     // $016A3C  MOVE.B $FF0003,$FF0022
     g_cpu.pc = 0x016A3C;
     {
@@ -317,7 +317,7 @@ void func_016A16() {  // StateMix
         m68k_write8(0x00FF0022u, v);
         m68k_flags_logic<uint8_t>(v);
     }
-    m68k_charge(28);
+    m68k_charge(28, 0x016A46);
     // $016A46  MOVE.W $FF0008,$FF0024
     g_cpu.pc = 0x016A46;
     {
@@ -325,9 +325,9 @@ void func_016A16() {  // StateMix
         m68k_write16(0x00FF0024u, v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(28);
+    m68k_charge(28, 0x016A50);
     // $016A50  RTS
-    m68k_rts();
+    m68k_rts(0x016A50);
     return;
 }
 
@@ -338,9 +338,9 @@ void func_01AC72() {  // VintHandler
         const uint8_t v = static_cast<uint8_t>(m68k_read8(0xFFFFF812u));
         m68k_flags_logic<uint8_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x01AC76);
     // $01AC76  BNE.S $01AC92
-    m68k_charge(10);
+    m68k_charge(10, m68k_cc_ne() ? 0x01AC92 : 0x01AC78);
     if (m68k_cc_ne()) goto L_01AC92;
     // $01AC78  MOVEM.L D0/D1/A0/A1,-(A7)
     g_cpu.pc = 0x01AC78;
@@ -356,7 +356,7 @@ void func_01AC72() {  // VintHandler
         m68k_write32(ea, g_cpu.d[0]);
         g_cpu.a[7] = ea;
     }
-    m68k_charge(40);
+    m68k_charge(40, 0x01AC7C);
     // $01AC7C  ADDQ.L #1,($859C).W
     g_cpu.pc = 0x01AC7C;
     {
@@ -365,7 +365,7 @@ void func_01AC72() {  // VintHandler
         const uint32_t r = m68k_add<uint32_t>(v, 1);
         m68k_write32(ea, r);
     }
-    m68k_charge(24);
+    m68k_charge(24, 0x01AC80);
     // $01AC80  MOVE.W $C00004,D0
     g_cpu.pc = 0x01AC80;
     {
@@ -373,7 +373,7 @@ void func_01AC72() {  // VintHandler
         m68k_set_d16(0, v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(16);
+    m68k_charge(16, 0x01AC86);
     // $01AC86  JSR $01B0A2
     g_cpu.pc = 0x01AC86;
     if (m68k_jsr(0x01AC86, 0x01AC8C, 0x01B0A2, func_01B0A2, 20)) return;
@@ -391,13 +391,13 @@ void func_01AC72() {  // VintHandler
         ea += 4;
         g_cpu.a[7] = ea;
     }
-    m68k_charge(44);
+    m68k_charge(44, 0x01AC90);
     // $01AC90  RTE
     m68k_rte();
     return;
 L_01AC92:
     // $01AC92  JMP $01B0C0
-    m68k_charge(12);
+    m68k_charge(12, 0x01B0C0);
     m68k_tail(0x01B0C0, func_01B0C0);
     return;
 }
@@ -411,9 +411,9 @@ void func_01ACB2() {  // HintHandler
         const uint16_t r = m68k_add<uint16_t>(v, 1);
         m68k_write16(ea, r);
     }
-    m68k_charge(16);
+    m68k_charge(16, 0x01ACB6);
     // $01ACB6  JMP $0203D4
-    m68k_charge(12);
+    m68k_charge(12, 0x0203D4);
     m68k_tail(0x0203D4, func_0203D4);
     return;
 }
@@ -423,7 +423,7 @@ void func_01B09E() {  // CallA0
     g_cpu.pc = 0x01B09E;
     if (m68k_jsr_dynamic(0x01B09E, 0x01B0A0, g_cpu.a[0], 16)) return;
     // $01B0A0  RTS
-    m68k_rts();
+    m68k_rts(0x01B0A0);
     return;
 }
 
@@ -435,7 +435,7 @@ void func_01B0A2() {  // VintWork
         m68k_write32(0x00C00004u, v);
         m68k_flags_logic<uint32_t>(v);
     }
-    m68k_charge(28);
+    m68k_charge(28, 0x01B0AC);
     // $01B0AC  MOVE.W $FF014E,D0
     g_cpu.pc = 0x01B0AC;
     {
@@ -443,7 +443,7 @@ void func_01B0A2() {  // VintWork
         m68k_set_d16(0, v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(16);
+    m68k_charge(16, 0x01B0B2);
     // $01B0B2  MOVE.W D0,$C00000
     g_cpu.pc = 0x01B0B2;
     {
@@ -451,11 +451,11 @@ void func_01B0A2() {  // VintWork
         m68k_write16(0x00C00000u, v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(16);
+    m68k_charge(16, 0x01B0B8);
     // $01B0B8  JSR $020326
     g_cpu.pc = 0x01B0B8;
     if (m68k_jsr(0x01B0B8, 0x01B0BE, 0x020326, func_020326, 20)) return;
     // $01B0BE  RTS
-    m68k_rts();
+    m68k_rts(0x01B0BE);
     return;
 }

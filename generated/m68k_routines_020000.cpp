@@ -10,14 +10,14 @@ void func_020000() {  // ShowInit
         g_cpu.a[4] = 0x00C00004u;
         // $020006  LEA $C00000,A3
         g_cpu.a[3] = 0x00C00000u;
-        m68k_span_charge(2, 24);
+        m68k_span_charge(2, 24, 0x02000C);
     } else {
         // $020000  LEA $C00004,A4
         g_cpu.a[4] = 0x00C00004u;
-        m68k_charge(12);
+        m68k_charge(12, 0x020006);
         // $020006  LEA $C00000,A3
         g_cpu.a[3] = 0x00C00000u;
-        m68k_charge(12);
+        m68k_charge(12, 0x02000C);
     }
     // $02000C  MOVE.L #$42000000,(A4)
     g_cpu.pc = 0x02000C;
@@ -26,7 +26,7 @@ void func_020000() {  // ShowInit
         m68k_write32(g_cpu.a[4], v);
         m68k_flags_logic<uint32_t>(v);
     }
-    m68k_charge(20);
+    m68k_charge(20, 0x020012);
     // $020012-$020018  span of 2, 20 cycles
     if (m68k_span_ready(2, 20)) {
         // $020012  LEA $0B5C00,A0
@@ -37,18 +37,18 @@ void func_020000() {  // ShowInit
             m68k_set_d16(7, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_span_charge(2, 20);
+        m68k_span_charge(2, 20, 0x02001C);
     } else {
         // $020012  LEA $0B5C00,A0
         g_cpu.a[0] = 0x000B5C00u;
-        m68k_charge(12);
+        m68k_charge(12, 0x020018);
         // $020018  MOVE.W #$167,D7
         {
             const uint16_t v = 0x167u;
             m68k_set_d16(7, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x02001C);
     }
 L_02001C:
     // $02001C  MOVE.L (A0)+,(A3)
@@ -59,10 +59,10 @@ L_02001C:
         m68k_write32(g_cpu.a[3], v);
         m68k_flags_logic<uint32_t>(v);
     }
-    m68k_charge(20);
+    m68k_charge(20, 0x02001E);
     // $02001E  DBF D7,$02001C
     m68k_set_d16(7, static_cast<uint16_t>(g_cpu.d[7] - 1));
-    m68k_charge(10);
+    m68k_charge(10, static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF ? 0x02001C : 0x020022);
     if (static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF) goto L_02001C;
     // $020022-$02002E  span of 3, 28 cycles
     if (m68k_span_ready(3, 28)) {
@@ -73,18 +73,18 @@ L_02001C:
         // $02002E  MOVEQ #31,D7
         g_cpu.d[7] = 0x1Fu;
         m68k_flags_logic<uint32_t>(0x1Fu);
-        m68k_span_charge(3, 28);
+        m68k_span_charge(3, 28, 0x020030);
     } else {
         // $020022  LEA $0B61A0,A0
         g_cpu.a[0] = 0x000B61A0u;
-        m68k_charge(12);
+        m68k_charge(12, 0x020028);
         // $020028  LEA $FF0200,A1
         g_cpu.a[1] = 0x00FF0200u;
-        m68k_charge(12);
+        m68k_charge(12, 0x02002E);
         // $02002E  MOVEQ #31,D7
         g_cpu.d[7] = 0x1Fu;
         m68k_flags_logic<uint32_t>(0x1Fu);
-        m68k_charge(4);
+        m68k_charge(4, 0x020030);
     }
 L_020030:
     // $020030  MOVE.L (A0)+,(A1)+
@@ -96,10 +96,10 @@ L_020030:
         g_cpu.a[1] += 4;
         m68k_flags_logic<uint32_t>(v);
     }
-    m68k_charge(20);
+    m68k_charge(20, 0x020032);
     // $020032  DBF D7,$020030
     m68k_set_d16(7, static_cast<uint16_t>(g_cpu.d[7] - 1));
-    m68k_charge(10);
+    m68k_charge(10, static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF ? 0x020030 : 0x020036);
     if (static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF) goto L_020030;
     // $020036  MOVE.L #$67000003,(A4)
     g_cpu.pc = 0x020036;
@@ -108,7 +108,7 @@ L_020030:
         m68k_write32(g_cpu.a[4], v);
         m68k_flags_logic<uint32_t>(v);
     }
-    m68k_charge(20);
+    m68k_charge(20, 0x02003C);
     // $02003C-$020040  span of 2, 12 cycles
     if (m68k_span_ready(2, 12)) {
         // $02003C  MOVE.W #$2010,D0
@@ -120,7 +120,7 @@ L_020030:
         // $020040  MOVEQ #63,D7
         g_cpu.d[7] = 0x3Fu;
         m68k_flags_logic<uint32_t>(0x3Fu);
-        m68k_span_charge(2, 12);
+        m68k_span_charge(2, 12, 0x020042);
     } else {
         // $02003C  MOVE.W #$2010,D0
         {
@@ -128,11 +128,11 @@ L_020030:
             m68k_set_d16(0, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x020040);
         // $020040  MOVEQ #63,D7
         g_cpu.d[7] = 0x3Fu;
         m68k_flags_logic<uint32_t>(0x3Fu);
-        m68k_charge(4);
+        m68k_charge(4, 0x020042);
     }
 L_020042:
     // $020042  MOVE.W D0,(A3)
@@ -142,7 +142,7 @@ L_020042:
         m68k_write16(g_cpu.a[3], v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(8);
+    m68k_charge(8, 0x020044);
     // $020044  EORI.W #$800,D0
     {
         const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
@@ -150,10 +150,10 @@ L_020042:
         m68k_flags_logic<uint16_t>(r);
         m68k_set_d16(0, r);
     }
-    m68k_charge(8);
+    m68k_charge(8, 0x020048);
     // $020048  DBF D7,$020042
     m68k_set_d16(7, static_cast<uint16_t>(g_cpu.d[7] - 1));
-    m68k_charge(10);
+    m68k_charge(10, static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF ? 0x020042 : 0x02004C);
     if (static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF) goto L_020042;
     // $02004C-$020050  span of 2, 16 cycles
     if (m68k_span_ready(2, 16)) {
@@ -169,7 +169,7 @@ L_020042:
             m68k_set_d16(7, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_span_charge(2, 16);
+        m68k_span_charge(2, 16, 0x020054);
     } else {
         // $02004C  MOVE.W #$2011,D0
         {
@@ -177,14 +177,14 @@ L_020042:
             m68k_set_d16(0, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x020050);
         // $020050  MOVE.W #$43F,D7
         {
             const uint16_t v = 0x43Fu;
             m68k_set_d16(7, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x020054);
     }
 L_020054:
     // $020054  MOVE.W D0,(A3)
@@ -194,7 +194,7 @@ L_020054:
         m68k_write16(g_cpu.a[3], v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(8);
+    m68k_charge(8, 0x020056);
     // $020056  EORI.W #$800,D0
     {
         const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
@@ -202,10 +202,10 @@ L_020054:
         m68k_flags_logic<uint16_t>(r);
         m68k_set_d16(0, r);
     }
-    m68k_charge(8);
+    m68k_charge(8, 0x02005A);
     // $02005A  DBF D7,$020054
     m68k_set_d16(7, static_cast<uint16_t>(g_cpu.d[7] - 1));
-    m68k_charge(10);
+    m68k_charge(10, static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF ? 0x020054 : 0x02005E);
     if (static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF) goto L_020054;
     // $02005E  MOVE.L #$490C0003,(A4)
     g_cpu.pc = 0x02005E;
@@ -214,11 +214,11 @@ L_020054:
         m68k_write32(g_cpu.a[4], v);
         m68k_flags_logic<uint32_t>(v);
     }
-    m68k_charge(20);
+    m68k_charge(20, 0x020064);
     // $020064  MOVEQ #7,D7
     g_cpu.d[7] = 0x7u;
     m68k_flags_logic<uint32_t>(0x7u);
-    m68k_charge(4);
+    m68k_charge(4, 0x020066);
     // $020066  JSR $0200AC
     g_cpu.pc = 0x020066;
     if (m68k_jsr(0x020066, 0x02006C, 0x0200AC, func_0200AC, 20)) return;
@@ -229,11 +229,11 @@ L_020054:
         m68k_write32(g_cpu.a[4], v);
         m68k_flags_logic<uint32_t>(v);
     }
-    m68k_charge(20);
+    m68k_charge(20, 0x020072);
     // $020072  MOVEQ #7,D7
     g_cpu.d[7] = 0x7u;
     m68k_flags_logic<uint32_t>(0x7u);
-    m68k_charge(4);
+    m68k_charge(4, 0x020074);
     // $020074  JSR $0200AC
     g_cpu.pc = 0x020074;
     if (m68k_jsr(0x020074, 0x02007A, 0x0200AC, func_0200AC, 20)) return;
@@ -244,11 +244,11 @@ L_020054:
         m68k_write32(g_cpu.a[4], v);
         m68k_flags_logic<uint32_t>(v);
     }
-    m68k_charge(20);
+    m68k_charge(20, 0x020080);
     // $020080  MOVEQ #13,D7
     g_cpu.d[7] = 0xDu;
     m68k_flags_logic<uint32_t>(0xDu);
-    m68k_charge(4);
+    m68k_charge(4, 0x020082);
     // $020082  JSR $0200AC
     g_cpu.pc = 0x020082;
     if (m68k_jsr(0x020082, 0x020088, 0x0200AC, func_0200AC, 20)) return;
@@ -259,7 +259,7 @@ L_020054:
         m68k_write32(g_cpu.a[4], v);
         m68k_flags_logic<uint32_t>(v);
     }
-    m68k_charge(20);
+    m68k_charge(20, 0x02008E);
     // $02008E-$020092  span of 2, 16 cycles
     if (m68k_span_ready(2, 16)) {
         // $02008E  MOVE.W #$802C,D0
@@ -274,7 +274,7 @@ L_020054:
             m68k_set_d16(7, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_span_charge(2, 16);
+        m68k_span_charge(2, 16, 0x020096);
     } else {
         // $02008E  MOVE.W #$802C,D0
         {
@@ -282,14 +282,14 @@ L_020054:
             m68k_set_d16(0, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x020092);
         // $020092  MOVE.W #$7F,D7
         {
             const uint16_t v = 0x7Fu;
             m68k_set_d16(7, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x020096);
     }
 L_020096:
     // $020096  MOVE.W D0,(A3)
@@ -299,10 +299,10 @@ L_020096:
         m68k_write16(g_cpu.a[3], v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(8);
+    m68k_charge(8, 0x020098);
     // $020098  DBF D7,$020096
     m68k_set_d16(7, static_cast<uint16_t>(g_cpu.d[7] - 1));
-    m68k_charge(10);
+    m68k_charge(10, static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF ? 0x020096 : 0x02009C);
     if (static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF) goto L_020096;
     // $02009C  MOVE.W #$9202,$FF0288
     g_cpu.pc = 0x02009C;
@@ -311,12 +311,12 @@ L_020096:
         m68k_write16(0x00FF0288u, v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(20);
+    m68k_charge(20, 0x0200A4);
     // $0200A4  JSR $020418
     g_cpu.pc = 0x0200A4;
     if (m68k_jsr(0x0200A4, 0x0200AA, 0x020418, func_020418, 20)) return;
     // $0200AA  RTS
-    m68k_rts();
+    m68k_rts(0x0200AA);
     return;
 }
 
@@ -327,7 +327,7 @@ void func_0200AC() {  // PutBricks
         m68k_set_d16(0, v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(8);
+    m68k_charge(8, 0x0200B0);
 L_0200B0:
     // $0200B0  MOVE.W D0,$C00000
     g_cpu.pc = 0x0200B0;
@@ -336,13 +336,13 @@ L_0200B0:
         m68k_write16(0x00C00000u, v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(16);
+    m68k_charge(16, 0x0200B6);
     // $0200B6  DBF D7,$0200B0
     m68k_set_d16(7, static_cast<uint16_t>(g_cpu.d[7] - 1));
-    m68k_charge(10);
+    m68k_charge(10, static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF ? 0x0200B0 : 0x0200BA);
     if (static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF) goto L_0200B0;
     // $0200BA  RTS
-    m68k_rts();
+    m68k_rts(0x0200BA);
     return;
 }
 
@@ -356,15 +356,15 @@ void func_0200BC() {  // ShowFrame
         const uint8_t v = static_cast<uint8_t>(m68k_read8(0x00FF0900u));
         m68k_flags_logic<uint8_t>(v);
     }
-    m68k_charge(16);
+    m68k_charge(16, 0x0200C8);
     // $0200C8  BEQ.S $0200D2
-    m68k_charge(10);
+    m68k_charge(10, m68k_cc_eq() ? 0x0200D2 : 0x0200CA);
     if (m68k_cc_eq()) goto L_0200D2;
     // $0200CA  JSR $0207E8
     g_cpu.pc = 0x0200CA;
     if (m68k_jsr(0x0200CA, 0x0200D0, 0x0207E8, func_0207E8, 20)) return;
     // $0200D0  RTS
-    m68k_rts();
+    m68k_rts(0x0200D0);
     return;
 L_0200D2:
     // $0200D2  JSR $0200F2
@@ -383,6 +383,6 @@ L_0200D2:
     g_cpu.pc = 0x0200EA;
     if (m68k_jsr(0x0200EA, 0x0200F0, 0x02030A, func_02030A, 20)) return;
     // $0200F0  RTS
-    m68k_rts();
+    m68k_rts(0x0200F0);
     return;
 }

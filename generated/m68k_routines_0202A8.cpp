@@ -1,12 +1,12 @@
 // Translated 68000 routines of the bundled cartridge (tools/m68k_translate.py). Do not edit.
-// Routines $0202A8-$020326.
+// Routines $0202A8-$02030A.
 #include "generated/m68k_routines.h"
 #include "generated/routine_ops.h"
 
 void func_0202A8() {  // ShowStatus
     // $0202A8  LEA $FF0780,A1
     g_cpu.a[1] = 0x00FF0780u;
-    m68k_charge(12);
+    m68k_charge(12, 0x0202AE);
     // $0202AE  MOVE.W ($859E).W,D1
     g_cpu.pc = 0x0202AE;
     {
@@ -14,7 +14,7 @@ void func_0202A8() {  // ShowStatus
         m68k_set_d16(1, v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x0202B2);
     // $0202B2  JSR $0202D2
     g_cpu.pc = 0x0202B2;
     if (m68k_jsr(0x0202B2, 0x0202B8, 0x0202D2, func_0202D2, 20)) return;
@@ -25,7 +25,7 @@ void func_0202A8() {  // ShowStatus
         m68k_set_d16(1, v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(16);
+    m68k_charge(16, 0x0202BE);
     // $0202BE  JSR $0202D2
     g_cpu.pc = 0x0202BE;
     if (m68k_jsr(0x0202BE, 0x0202C4, 0x0202D2, func_0202D2, 20)) return;
@@ -36,12 +36,12 @@ void func_0202A8() {  // ShowStatus
         m68k_set_d16(1, v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(16);
+    m68k_charge(16, 0x0202CA);
     // $0202CA  JSR $0202D2
     g_cpu.pc = 0x0202CA;
     if (m68k_jsr(0x0202CA, 0x0202D0, 0x0202D2, func_0202D2, 20)) return;
     // $0202D0  RTS
-    m68k_rts();
+    m68k_rts(0x0202D0);
     return;
 }
 
@@ -49,7 +49,7 @@ void func_0202D2() {  // PutHex4
     // $0202D2  MOVEQ #3,D7
     g_cpu.d[7] = 0x3u;
     m68k_flags_logic<uint32_t>(0x3u);
-    m68k_charge(4);
+    m68k_charge(4, 0x0202D4);
 L_0202D4:
     // $0202D4-$0202DA  span of 4, 48 cycles
     if (m68k_span_ready(4, 48)) {
@@ -69,7 +69,7 @@ L_0202D4:
             const uint16_t r = m68k_add<uint16_t>(v, 0x802Du);
             m68k_set_d16(2, r);
         }
-        m68k_span_charge(4, 48);
+        m68k_span_charge(4, 48, 0x0202DE);
     } else {
         // $0202D4  MOVE.W D1,D2
         {
@@ -77,20 +77,20 @@ L_0202D4:
             m68k_set_d16(2, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_charge(4);
+        m68k_charge(4, 0x0202D6);
         // $0202D6  LSR.W #8,D2
         m68k_set_d<uint16_t>(2, m68k_lsr<uint16_t>(static_cast<uint16_t>(g_cpu.d[2]), 8));
-        m68k_charge(22);
+        m68k_charge(22, 0x0202D8);
         // $0202D8  LSR.W #4,D2
         m68k_set_d<uint16_t>(2, m68k_lsr<uint16_t>(static_cast<uint16_t>(g_cpu.d[2]), 4));
-        m68k_charge(14);
+        m68k_charge(14, 0x0202DA);
         // $0202DA  ADDI.W #$802D,D2
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[2]);
             const uint16_t r = m68k_add<uint16_t>(v, 0x802Du);
             m68k_set_d16(2, r);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x0202DE);
     }
     // $0202DE  MOVE.W D2,(A1)+
     g_cpu.pc = 0x0202DE;
@@ -100,16 +100,16 @@ L_0202D4:
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(8);
+    m68k_charge(8, 0x0202E0);
     // $0202E0  LSL.W #4,D1
     m68k_set_d<uint16_t>(1, m68k_lsl<uint16_t>(static_cast<uint16_t>(g_cpu.d[1]), 4));
-    m68k_charge(14);
+    m68k_charge(14, 0x0202E2);
     // $0202E2  DBF D7,$0202D4
     m68k_set_d16(7, static_cast<uint16_t>(g_cpu.d[7] - 1));
-    m68k_charge(10);
+    m68k_charge(10, static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF ? 0x0202D4 : 0x0202E6);
     if (static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF) goto L_0202D4;
     // $0202E6  RTS
-    m68k_rts();
+    m68k_rts(0x0202E6);
     return;
 }
 
@@ -150,9 +150,9 @@ void func_0202E8() {  // ShowIdle
         const uint8_t v = static_cast<uint8_t>(m68k_read8(0xFFFFF800u));
         m68k_flags_logic<uint8_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x0202EC);
     // $0202EC  BNE.S $020308
-    m68k_charge(10);
+    m68k_charge(10, m68k_cc_ne() ? 0x020308 : 0x0202EE);
     if (m68k_cc_ne()) goto L_020308;
     // $0202EE  MOVE.W #$F9F,D7
     {
@@ -160,7 +160,7 @@ void func_0202E8() {  // ShowIdle
         m68k_set_d16(7, v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(8);
+    m68k_charge(8, 0x0202F2);
 L_0202F2:
     // $0202F2  MOVE.B $C00008,D0
     g_cpu.pc = 0x0202F2;
@@ -169,35 +169,35 @@ L_0202F2:
         m68k_set_d8(0, v);
         m68k_flags_logic<uint8_t>(v);
     }
-    m68k_charge(16);
+    m68k_charge(16, 0x0202F8);
     // $0202F8  CMPI.B #$8,D0
     {
         const uint8_t v = static_cast<uint8_t>(g_cpu.d[0]);
         m68k_flags_cmp<uint8_t>(v, 0x8u);
     }
-    m68k_charge(8);
+    m68k_charge(8, 0x0202FC);
     // $0202FC  BCS.S $020308
-    m68k_charge(10);
+    m68k_charge(10, m68k_cc_cs() ? 0x020308 : 0x0202FE);
     if (m68k_cc_cs()) goto L_020308;
     // $0202FE  CMPI.B #$D8,D0
     {
         const uint8_t v = static_cast<uint8_t>(g_cpu.d[0]);
         m68k_flags_cmp<uint8_t>(v, 0xD8u);
     }
-    m68k_charge(8);
+    m68k_charge(8, 0x020302);
     // $020302  BCC.S $020308
-    m68k_charge(10);
+    m68k_charge(10, m68k_cc_cc() ? 0x020308 : 0x020304);
     if (m68k_cc_cc()) goto L_020308;
     // $020304  DBF D7,$0202F2
     m68k_set_d16(7, static_cast<uint16_t>(g_cpu.d[7] - 1));
-    m68k_charge(10);
+    m68k_charge(10, static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF ? 0x0202F2 : 0x020308);
     if (static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF) {
         m68k_hv_poll_repeat(k_poll_0202F2);
         goto L_0202F2;
     }
 L_020308:
     // $020308  RTS
-    m68k_rts();
+    m68k_rts(0x020308);
     return;
 }
 
@@ -209,7 +209,7 @@ void func_02030A() {  // ShowGlint
         m68k_set_d16(0, v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x02030E);
     // $02030E-$020316  span of 4, 34 cycles
     if (m68k_span_ready(4, 34)) {
         // $02030E  LSR.W #2,D0
@@ -229,11 +229,11 @@ void func_02030A() {  // ShowGlint
         }
         // $020316  LEA $0B6220,A0
         g_cpu.a[0] = 0x000B6220u;
-        m68k_span_charge(4, 34);
+        m68k_span_charge(4, 34, 0x02031C);
     } else {
         // $02030E  LSR.W #2,D0
         m68k_set_d<uint16_t>(0, m68k_lsr<uint16_t>(static_cast<uint16_t>(g_cpu.d[0]), 2));
-        m68k_charge(10);
+        m68k_charge(10, 0x020310);
         // $020310  ANDI.W #$7,D0
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
@@ -241,17 +241,17 @@ void func_02030A() {  // ShowGlint
             m68k_flags_logic<uint16_t>(r);
             m68k_set_d16(0, r);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x020314);
         // $020314  ADD.W D0,D0
         {
             const uint16_t s = static_cast<uint16_t>(g_cpu.d[0]);
             const uint16_t d = static_cast<uint16_t>(g_cpu.d[0]);
             m68k_set_d<uint16_t>(0, m68k_add<uint16_t>(d, s));
         }
-        m68k_charge(4);
+        m68k_charge(4, 0x020316);
         // $020316  LEA $0B6220,A0
         g_cpu.a[0] = 0x000B6220u;
-        m68k_charge(12);
+        m68k_charge(12, 0x02031C);
     }
     // $02031C  MOVE.W 0(A0,D0.W),$FF024A
     g_cpu.pc = 0x02031C;
@@ -260,222 +260,8 @@ void func_02030A() {  // ShowGlint
         m68k_write16(0x00FF024Au, v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(26);
+    m68k_charge(26, 0x020324);
     // $020324  RTS
-    m68k_rts();
-    return;
-}
-
-void func_020326() {  // ShowVint
-    // $020326  TST.B $FF0900
-    g_cpu.pc = 0x020326;
-    {
-        const uint8_t v = static_cast<uint8_t>(m68k_read8(0x00FF0900u));
-        m68k_flags_logic<uint8_t>(v);
-    }
-    m68k_charge(16);
-    // $02032C  BEQ.S $020336
-    m68k_charge(10);
-    if (m68k_cc_eq()) goto L_020336;
-    // $02032E  JSR $020AA2
-    g_cpu.pc = 0x02032E;
-    if (m68k_jsr(0x02032E, 0x020334, 0x020AA2, func_020AA2, 20)) return;
-    // $020334  RTS
-    m68k_rts();
-    return;
-L_020336:
-    // $020336  LEA $C00004,A0
-    g_cpu.a[0] = 0x00C00004u;
-    m68k_charge(12);
-    // $02033C  MOVE.L #$93409400,(A0)
-    g_cpu.pc = 0x02033C;
-    {
-        const uint32_t v = 0x93409400u;
-        m68k_write32(g_cpu.a[0], v);
-        m68k_flags_logic<uint32_t>(v);
-    }
-    m68k_charge(20);
-    // $020342  MOVE.L #$95009681,(A0)
-    g_cpu.pc = 0x020342;
-    {
-        const uint32_t v = 0x95009681u;
-        m68k_write32(g_cpu.a[0], v);
-        m68k_flags_logic<uint32_t>(v);
-    }
-    m68k_charge(20);
-    // $020348  MOVE.W #$977F,(A0)
-    g_cpu.pc = 0x020348;
-    {
-        const uint16_t v = 0x977Fu;
-        m68k_write16(g_cpu.a[0], v);
-        m68k_flags_logic<uint16_t>(v);
-    }
-    m68k_charge(12);
-    // $02034C  MOVE.W #$C000,(A0)
-    g_cpu.pc = 0x02034C;
-    {
-        const uint16_t v = 0xC000u;
-        m68k_write16(g_cpu.a[0], v);
-        m68k_flags_logic<uint16_t>(v);
-    }
-    m68k_charge(12);
-    // $020350  MOVE.W #$80,(A0)
-    g_cpu.pc = 0x020350;
-    {
-        const uint16_t v = 0x80u;
-        m68k_write16(g_cpu.a[0], v);
-        m68k_flags_logic<uint16_t>(v);
-    }
-    m68k_charge(12);
-    // $020354  MOVE.L #$93649400,(A0)
-    g_cpu.pc = 0x020354;
-    {
-        const uint32_t v = 0x93649400u;
-        m68k_write32(g_cpu.a[0], v);
-        m68k_flags_logic<uint32_t>(v);
-    }
-    m68k_charge(20);
-    // $02035A  MOVE.L #$95809681,(A0)
-    g_cpu.pc = 0x02035A;
-    {
-        const uint32_t v = 0x95809681u;
-        m68k_write32(g_cpu.a[0], v);
-        m68k_flags_logic<uint32_t>(v);
-    }
-    m68k_charge(20);
-    // $020360  MOVE.W #$977F,(A0)
-    g_cpu.pc = 0x020360;
-    {
-        const uint16_t v = 0x977Fu;
-        m68k_write16(g_cpu.a[0], v);
-        m68k_flags_logic<uint16_t>(v);
-    }
-    m68k_charge(12);
-    // $020364  MOVE.W #$7800,(A0)
-    g_cpu.pc = 0x020364;
-    {
-        const uint16_t v = 0x7800u;
-        m68k_write16(g_cpu.a[0], v);
-        m68k_flags_logic<uint16_t>(v);
-    }
-    m68k_charge(12);
-    // $020368  MOVE.W #$82,(A0)
-    g_cpu.pc = 0x020368;
-    {
-        const uint16_t v = 0x82u;
-        m68k_write16(g_cpu.a[0], v);
-        m68k_flags_logic<uint16_t>(v);
-    }
-    m68k_charge(12);
-    // $02036C  MOVE.L #$93C09401,(A0)
-    g_cpu.pc = 0x02036C;
-    {
-        const uint32_t v = 0x93C09401u;
-        m68k_write32(g_cpu.a[0], v);
-        m68k_flags_logic<uint32_t>(v);
-    }
-    m68k_charge(20);
-    // $020372  MOVE.L #$95009682,(A0)
-    g_cpu.pc = 0x020372;
-    {
-        const uint32_t v = 0x95009682u;
-        m68k_write32(g_cpu.a[0], v);
-        m68k_flags_logic<uint32_t>(v);
-    }
-    m68k_charge(20);
-    // $020378  MOVE.W #$977F,(A0)
-    g_cpu.pc = 0x020378;
-    {
-        const uint16_t v = 0x977Fu;
-        m68k_write16(g_cpu.a[0], v);
-        m68k_flags_logic<uint16_t>(v);
-    }
-    m68k_charge(12);
-    // $02037C  MOVE.W #$7C00,(A0)
-    g_cpu.pc = 0x02037C;
-    {
-        const uint16_t v = 0x7C00u;
-        m68k_write16(g_cpu.a[0], v);
-        m68k_flags_logic<uint16_t>(v);
-    }
-    m68k_charge(12);
-    // $020380  MOVE.W #$83,(A0)
-    g_cpu.pc = 0x020380;
-    {
-        const uint16_t v = 0x83u;
-        m68k_write16(g_cpu.a[0], v);
-        m68k_flags_logic<uint16_t>(v);
-    }
-    m68k_charge(12);
-    // $020384  LEA $FF0780,A1
-    g_cpu.a[1] = 0x00FF0780u;
-    m68k_charge(12);
-    // $02038A  MOVE.L #$50040003,(A0)
-    g_cpu.pc = 0x02038A;
-    {
-        const uint32_t v = 0x50040003u;
-        m68k_write32(g_cpu.a[0], v);
-        m68k_flags_logic<uint32_t>(v);
-    }
-    m68k_charge(20);
-    // $020390  JSR $0203C6
-    g_cpu.pc = 0x020390;
-    if (m68k_jsr(0x020390, 0x020396, 0x0203C6, func_0203C6, 20)) return;
-    // $020396  MOVE.L #$50100003,(A0)
-    g_cpu.pc = 0x020396;
-    {
-        const uint32_t v = 0x50100003u;
-        m68k_write32(g_cpu.a[0], v);
-        m68k_flags_logic<uint32_t>(v);
-    }
-    m68k_charge(20);
-    // $02039C  JSR $0203C6
-    g_cpu.pc = 0x02039C;
-    if (m68k_jsr(0x02039C, 0x0203A2, 0x0203C6, func_0203C6, 20)) return;
-    // $0203A2  MOVE.L #$501C0003,(A0)
-    g_cpu.pc = 0x0203A2;
-    {
-        const uint32_t v = 0x501C0003u;
-        m68k_write32(g_cpu.a[0], v);
-        m68k_flags_logic<uint32_t>(v);
-    }
-    m68k_charge(20);
-    // $0203A8  JSR $0203C6
-    g_cpu.pc = 0x0203A8;
-    if (m68k_jsr(0x0203A8, 0x0203AE, 0x0203C6, func_0203C6, 20)) return;
-    // $0203AE  MOVE.W $FF0288,(A0)
-    g_cpu.pc = 0x0203AE;
-    {
-        const uint16_t v = m68k_read16(0x00FF0288u);
-        m68k_write16(g_cpu.a[0], v);
-        m68k_flags_logic<uint16_t>(v);
-    }
-    m68k_charge(20);
-    // $0203B4  MOVE.W #$FFFF,$FF0284
-    g_cpu.pc = 0x0203B4;
-    {
-        const uint16_t v = 0xFFFFu;
-        m68k_write16(0x00FF0284u, v);
-        m68k_flags_logic<uint16_t>(v);
-    }
-    m68k_charge(20);
-    // $0203BC  MOVE.W #$8730,(A0)
-    g_cpu.pc = 0x0203BC;
-    {
-        const uint16_t v = 0x8730u;
-        m68k_write16(g_cpu.a[0], v);
-        m68k_flags_logic<uint16_t>(v);
-    }
-    m68k_charge(12);
-    // $0203C0  MOVE.W #$8C81,(A0)
-    g_cpu.pc = 0x0203C0;
-    {
-        const uint16_t v = 0x8C81u;
-        m68k_write16(g_cpu.a[0], v);
-        m68k_flags_logic<uint16_t>(v);
-    }
-    m68k_charge(12);
-    // $0203C4  RTS
-    m68k_rts();
+    m68k_rts(0x020324);
     return;
 }

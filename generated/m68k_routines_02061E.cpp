@@ -11,7 +11,7 @@ void func_02061E() {  // VdpFill
         m68k_write16(g_cpu.a[4], v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x020622);
     // $020622-$020626  span of 2, 12 cycles
     if (m68k_span_ready(2, 12)) {
         // $020622  MOVE.W #$9300,D0
@@ -26,7 +26,7 @@ void func_02061E() {  // VdpFill
             m68k_set_d8(0, v);
             m68k_flags_logic<uint8_t>(v);
         }
-        m68k_span_charge(2, 12);
+        m68k_span_charge(2, 12, 0x020628);
     } else {
         // $020622  MOVE.W #$9300,D0
         {
@@ -34,14 +34,14 @@ void func_02061E() {  // VdpFill
             m68k_set_d16(0, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x020626);
         // $020626  MOVE.B D2,D0
         {
             const uint8_t v = static_cast<uint8_t>(g_cpu.d[2]);
             m68k_set_d8(0, v);
             m68k_flags_logic<uint8_t>(v);
         }
-        m68k_charge(4);
+        m68k_charge(4, 0x020628);
     }
     // $020628  MOVE.W D0,(A4)
     g_cpu.pc = 0x020628;
@@ -50,7 +50,7 @@ void func_02061E() {  // VdpFill
         m68k_write16(g_cpu.a[4], v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(8);
+    m68k_charge(8, 0x02062A);
     // $02062A-$02062E  span of 3, 34 cycles
     if (m68k_span_ready(3, 34)) {
         // $02062A  MOVE.W D2,D0
@@ -68,7 +68,7 @@ void func_02061E() {  // VdpFill
             m68k_flags_logic<uint16_t>(r);
             m68k_set_d16(0, r);
         }
-        m68k_span_charge(3, 34);
+        m68k_span_charge(3, 34, 0x020632);
     } else {
         // $02062A  MOVE.W D2,D0
         {
@@ -76,10 +76,10 @@ void func_02061E() {  // VdpFill
             m68k_set_d16(0, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_charge(4);
+        m68k_charge(4, 0x02062C);
         // $02062C  LSR.W #8,D0
         m68k_set_d<uint16_t>(0, m68k_lsr<uint16_t>(static_cast<uint16_t>(g_cpu.d[0]), 8));
-        m68k_charge(22);
+        m68k_charge(22, 0x02062E);
         // $02062E  ORI.W #$9400,D0
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
@@ -87,7 +87,7 @@ void func_02061E() {  // VdpFill
             m68k_flags_logic<uint16_t>(r);
             m68k_set_d16(0, r);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x020632);
     }
     // $020632  MOVE.W D0,(A4)
     g_cpu.pc = 0x020632;
@@ -96,7 +96,7 @@ void func_02061E() {  // VdpFill
         m68k_write16(g_cpu.a[4], v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(8);
+    m68k_charge(8, 0x020634);
     // $020634  MOVE.W #$9780,(A4)
     g_cpu.pc = 0x020634;
     {
@@ -104,7 +104,7 @@ void func_02061E() {  // VdpFill
         m68k_write16(g_cpu.a[4], v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x020638);
     // $020638  MOVE.L D1,(A4)
     g_cpu.pc = 0x020638;
     {
@@ -112,7 +112,7 @@ void func_02061E() {  // VdpFill
         m68k_write32(g_cpu.a[4], v);
         m68k_flags_logic<uint32_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x02063A);
     // $02063A  MOVE.W D3,(A3)
     g_cpu.pc = 0x02063A;
     {
@@ -120,7 +120,7 @@ void func_02061E() {  // VdpFill
         m68k_write16(g_cpu.a[3], v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(8);
+    m68k_charge(8, 0x02063C);
 L_02063C:
     // $02063C  MOVE.W (A4),D0
     g_cpu.pc = 0x02063C;
@@ -129,12 +129,12 @@ L_02063C:
         m68k_set_d16(0, v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(8);
+    m68k_charge(8, 0x02063E);
     // $02063E  BTST #1,D0
     m68k_btst(g_cpu.d[0], 1);
-    m68k_charge(10);
+    m68k_charge(10, 0x020642);
     // $020642  BNE.S $02063C
-    m68k_charge(10);
+    m68k_charge(10, m68k_cc_ne() ? 0x02063C : 0x020644);
     if (m68k_cc_ne()) goto L_02063C;
     // $020644  MOVE.W #$8F02,(A4)
     g_cpu.pc = 0x020644;
@@ -143,9 +143,9 @@ L_02063C:
         m68k_write16(g_cpu.a[4], v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x020648);
     // $020648  RTS
-    m68k_rts();
+    m68k_rts(0x020648);
     return;
 }
 
@@ -157,7 +157,7 @@ void func_02064A() {  // VdpCopy
         m68k_write16(g_cpu.a[4], v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x02064E);
     // $02064E  MOVE.L #$93209400,(A4)
     g_cpu.pc = 0x02064E;
     {
@@ -165,7 +165,7 @@ void func_02064A() {  // VdpCopy
         m68k_write32(g_cpu.a[4], v);
         m68k_flags_logic<uint32_t>(v);
     }
-    m68k_charge(20);
+    m68k_charge(20, 0x020654);
     // $020654-$020658  span of 2, 12 cycles
     if (m68k_span_ready(2, 12)) {
         // $020654  MOVE.W #$9500,D0
@@ -180,7 +180,7 @@ void func_02064A() {  // VdpCopy
             m68k_set_d8(0, v);
             m68k_flags_logic<uint8_t>(v);
         }
-        m68k_span_charge(2, 12);
+        m68k_span_charge(2, 12, 0x02065A);
     } else {
         // $020654  MOVE.W #$9500,D0
         {
@@ -188,14 +188,14 @@ void func_02064A() {  // VdpCopy
             m68k_set_d16(0, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x020658);
         // $020658  MOVE.B D2,D0
         {
             const uint8_t v = static_cast<uint8_t>(g_cpu.d[2]);
             m68k_set_d8(0, v);
             m68k_flags_logic<uint8_t>(v);
         }
-        m68k_charge(4);
+        m68k_charge(4, 0x02065A);
     }
     // $02065A  MOVE.W D0,(A4)
     g_cpu.pc = 0x02065A;
@@ -204,7 +204,7 @@ void func_02064A() {  // VdpCopy
         m68k_write16(g_cpu.a[4], v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(8);
+    m68k_charge(8, 0x02065C);
     // $02065C-$020660  span of 3, 34 cycles
     if (m68k_span_ready(3, 34)) {
         // $02065C  MOVE.W D2,D0
@@ -222,7 +222,7 @@ void func_02064A() {  // VdpCopy
             m68k_flags_logic<uint16_t>(r);
             m68k_set_d16(0, r);
         }
-        m68k_span_charge(3, 34);
+        m68k_span_charge(3, 34, 0x020664);
     } else {
         // $02065C  MOVE.W D2,D0
         {
@@ -230,10 +230,10 @@ void func_02064A() {  // VdpCopy
             m68k_set_d16(0, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_charge(4);
+        m68k_charge(4, 0x02065E);
         // $02065E  LSR.W #8,D0
         m68k_set_d<uint16_t>(0, m68k_lsr<uint16_t>(static_cast<uint16_t>(g_cpu.d[0]), 8));
-        m68k_charge(22);
+        m68k_charge(22, 0x020660);
         // $020660  ORI.W #$9600,D0
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
@@ -241,7 +241,7 @@ void func_02064A() {  // VdpCopy
             m68k_flags_logic<uint16_t>(r);
             m68k_set_d16(0, r);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x020664);
     }
     // $020664  MOVE.W D0,(A4)
     g_cpu.pc = 0x020664;
@@ -250,7 +250,7 @@ void func_02064A() {  // VdpCopy
         m68k_write16(g_cpu.a[4], v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(8);
+    m68k_charge(8, 0x020666);
     // $020666  MOVE.W #$97C0,(A4)
     g_cpu.pc = 0x020666;
     {
@@ -258,7 +258,7 @@ void func_02064A() {  // VdpCopy
         m68k_write16(g_cpu.a[4], v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x02066A);
     // $02066A  MOVE.L D1,(A4)
     g_cpu.pc = 0x02066A;
     {
@@ -266,7 +266,7 @@ void func_02064A() {  // VdpCopy
         m68k_write32(g_cpu.a[4], v);
         m68k_flags_logic<uint32_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x02066C);
 L_02066C:
     // $02066C  MOVE.W (A4),D0
     g_cpu.pc = 0x02066C;
@@ -275,12 +275,12 @@ L_02066C:
         m68k_set_d16(0, v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(8);
+    m68k_charge(8, 0x02066E);
     // $02066E  BTST #1,D0
     m68k_btst(g_cpu.d[0], 1);
-    m68k_charge(10);
+    m68k_charge(10, 0x020672);
     // $020672  BNE.S $02066C
-    m68k_charge(10);
+    m68k_charge(10, m68k_cc_ne() ? 0x02066C : 0x020674);
     if (m68k_cc_ne()) goto L_02066C;
     // $020674  MOVE.W #$8F02,(A4)
     g_cpu.pc = 0x020674;
@@ -289,9 +289,9 @@ L_02066C:
         m68k_write16(g_cpu.a[4], v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x020678);
     // $020678  RTS
-    m68k_rts();
+    m68k_rts(0x020678);
     return;
 }
 
@@ -304,13 +304,13 @@ L_02067A:
         m68k_write16(g_cpu.a[3], v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(8);
+    m68k_charge(8, 0x02067C);
     // $02067C  DBF D7,$02067A
     m68k_set_d16(7, static_cast<uint16_t>(g_cpu.d[7] - 1));
-    m68k_charge(10);
+    m68k_charge(10, static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF ? 0x02067A : 0x020680);
     if (static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF) goto L_02067A;
     // $020680  RTS
-    m68k_rts();
+    m68k_rts(0x020680);
     return;
 }
 
@@ -322,7 +322,7 @@ void func_020682() {  // SceneBackdrop
         m68k_write32(g_cpu.a[4], v);
         m68k_flags_logic<uint32_t>(v);
     }
-    m68k_charge(20);
+    m68k_charge(20, 0x020688);
     // $020688-$02068C  span of 2, 12 cycles
     if (m68k_span_ready(2, 12)) {
         // $020688  MOVE.W #$2010,D0
@@ -334,7 +334,7 @@ void func_020682() {  // SceneBackdrop
         // $02068C  MOVEQ #63,D7
         g_cpu.d[7] = 0x3Fu;
         m68k_flags_logic<uint32_t>(0x3Fu);
-        m68k_span_charge(2, 12);
+        m68k_span_charge(2, 12, 0x02068E);
     } else {
         // $020688  MOVE.W #$2010,D0
         {
@@ -342,11 +342,11 @@ void func_020682() {  // SceneBackdrop
             m68k_set_d16(0, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x02068C);
         // $02068C  MOVEQ #63,D7
         g_cpu.d[7] = 0x3Fu;
         m68k_flags_logic<uint32_t>(0x3Fu);
-        m68k_charge(4);
+        m68k_charge(4, 0x02068E);
     }
     // $02068E  JSR $02067A
     g_cpu.pc = 0x02068E;
@@ -365,7 +365,7 @@ void func_020682() {  // SceneBackdrop
             m68k_set_d16(7, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_span_charge(2, 16);
+        m68k_span_charge(2, 16, 0x02069C);
     } else {
         // $020694  MOVE.W #$2011,D0
         {
@@ -373,14 +373,14 @@ void func_020682() {  // SceneBackdrop
             m68k_set_d16(0, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x020698);
         // $020698  MOVE.W #$43F,D7
         {
             const uint16_t v = 0x43Fu;
             m68k_set_d16(7, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x02069C);
     }
     // $02069C  JSR $02067A
     g_cpu.pc = 0x02069C;
@@ -392,7 +392,7 @@ void func_020682() {  // SceneBackdrop
         m68k_write32(g_cpu.a[4], v);
         m68k_flags_logic<uint32_t>(v);
     }
-    m68k_charge(20);
+    m68k_charge(20, 0x0206A8);
     // $0206A8-$0206AC  span of 2, 12 cycles
     if (m68k_span_ready(2, 12)) {
         // $0206A8  MOVE.W #$2012,D0
@@ -404,7 +404,7 @@ void func_020682() {  // SceneBackdrop
         // $0206AC  MOVEQ #23,D7
         g_cpu.d[7] = 0x17u;
         m68k_flags_logic<uint32_t>(0x17u);
-        m68k_span_charge(2, 12);
+        m68k_span_charge(2, 12, 0x0206AE);
     } else {
         // $0206A8  MOVE.W #$2012,D0
         {
@@ -412,11 +412,11 @@ void func_020682() {  // SceneBackdrop
             m68k_set_d16(0, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x0206AC);
         // $0206AC  MOVEQ #23,D7
         g_cpu.d[7] = 0x17u;
         m68k_flags_logic<uint32_t>(0x17u);
-        m68k_charge(4);
+        m68k_charge(4, 0x0206AE);
     }
     // $0206AE  JSR $02067A
     g_cpu.pc = 0x0206AE;
@@ -428,7 +428,7 @@ void func_020682() {  // SceneBackdrop
         m68k_write32(g_cpu.a[4], v);
         m68k_flags_logic<uint32_t>(v);
     }
-    m68k_charge(20);
+    m68k_charge(20, 0x0206BA);
     // $0206BA-$0206BE  span of 2, 12 cycles
     if (m68k_span_ready(2, 12)) {
         // $0206BA  MOVE.W #$A012,D0
@@ -440,7 +440,7 @@ void func_020682() {  // SceneBackdrop
         // $0206BE  MOVEQ #31,D7
         g_cpu.d[7] = 0x1Fu;
         m68k_flags_logic<uint32_t>(0x1Fu);
-        m68k_span_charge(2, 12);
+        m68k_span_charge(2, 12, 0x0206C0);
     } else {
         // $0206BA  MOVE.W #$A012,D0
         {
@@ -448,16 +448,16 @@ void func_020682() {  // SceneBackdrop
             m68k_set_d16(0, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x0206BE);
         // $0206BE  MOVEQ #31,D7
         g_cpu.d[7] = 0x1Fu;
         m68k_flags_logic<uint32_t>(0x1Fu);
-        m68k_charge(4);
+        m68k_charge(4, 0x0206C0);
     }
     // $0206C0  JSR $02067A
     g_cpu.pc = 0x0206C0;
     if (m68k_jsr(0x0206C0, 0x0206C6, 0x02067A, func_02067A, 20)) return;
     // $0206C6  RTS
-    m68k_rts();
+    m68k_rts(0x0206C6);
     return;
 }

@@ -13,7 +13,7 @@ L_020838:
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(8);
+    m68k_charge(8, 0x02083A);
     // $02083A-$02083C  span of 2, 8 cycles
     if (m68k_span_ready(2, 8)) {
         // $02083A  MOVE.W D4,D0
@@ -28,7 +28,7 @@ L_020838:
             const uint16_t r = m68k_add<uint16_t>(v, 1);
             m68k_set_d16(0, r);
         }
-        m68k_span_charge(2, 8);
+        m68k_span_charge(2, 8, 0x02083E);
     } else {
         // $02083A  MOVE.W D4,D0
         {
@@ -36,14 +36,14 @@ L_020838:
             m68k_set_d16(0, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_charge(4);
+        m68k_charge(4, 0x02083C);
         // $02083C  ADDQ.W #1,D0
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
             const uint16_t r = m68k_add<uint16_t>(v, 1);
             m68k_set_d16(0, r);
         }
-        m68k_charge(4);
+        m68k_charge(4, 0x02083E);
     }
     // $02083E  MOVE.W D0,(A1)+
     g_cpu.pc = 0x02083E;
@@ -53,7 +53,7 @@ L_020838:
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(8);
+    m68k_charge(8, 0x020840);
     // $020840  MOVE.W #$6013,(A1)+
     g_cpu.pc = 0x020840;
     {
@@ -62,7 +62,7 @@ L_020838:
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x020844);
     // $020844  MOVE.W D2,(A1)+
     g_cpu.pc = 0x020844;
     {
@@ -71,7 +71,7 @@ L_020838:
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(8);
+    m68k_charge(8, 0x020846);
     // $020846-$020848  span of 2, 8 cycles
     if (m68k_span_ready(2, 8)) {
         // $020846  ADD.W D3,D2
@@ -86,7 +86,7 @@ L_020838:
             const uint16_t r = m68k_add<uint16_t>(v, 1);
             m68k_set_d16(4, r);
         }
-        m68k_span_charge(2, 8);
+        m68k_span_charge(2, 8, 0x02084A);
     } else {
         // $020846  ADD.W D3,D2
         {
@@ -94,27 +94,27 @@ L_020838:
             const uint16_t d = static_cast<uint16_t>(g_cpu.d[2]);
             m68k_set_d<uint16_t>(2, m68k_add<uint16_t>(d, s));
         }
-        m68k_charge(4);
+        m68k_charge(4, 0x020848);
         // $020848  ADDQ.W #1,D4
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[4]);
             const uint16_t r = m68k_add<uint16_t>(v, 1);
             m68k_set_d16(4, r);
         }
-        m68k_charge(4);
+        m68k_charge(4, 0x02084A);
     }
     // $02084A  DBF D6,$020838
     m68k_set_d16(6, static_cast<uint16_t>(g_cpu.d[6] - 1));
-    m68k_charge(10);
+    m68k_charge(10, static_cast<uint16_t>(g_cpu.d[6]) != 0xFFFF ? 0x020838 : 0x02084E);
     if (static_cast<uint16_t>(g_cpu.d[6]) != 0xFFFF) goto L_020838;
     // $02084E  RTS
-    m68k_rts();
+    m68k_rts(0x02084E);
     return;
 }
 
 void func_020850() {  // FrameNone
     // $020850  RTS
-    m68k_rts();
+    m68k_rts(0x020850);
     return;
 }
 
@@ -126,7 +126,7 @@ void func_020852() {  // FrameH32
         m68k_set_d16(0, v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(16);
+    m68k_charge(16, 0x020858);
     // $020858  JSR $02081C
     g_cpu.pc = 0x020858;
     if (m68k_jsr(0x020858, 0x02085E, 0x02081C, func_02081C, 20)) return;
@@ -140,18 +140,18 @@ void func_020852() {  // FrameH32
             m68k_set_d16(1, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_span_charge(2, 20);
+        m68k_span_charge(2, 20, 0x020868);
     } else {
         // $02085E  LEA $FF0A00,A1
         g_cpu.a[1] = 0x00FF0A00u;
-        m68k_charge(12);
+        m68k_charge(12, 0x020864);
         // $020864  MOVE.W #$E4,D1
         {
             const uint16_t v = 0xE4u;
             m68k_set_d16(1, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x020868);
     }
     // $020868  MOVE.W $FF0904,D2
     g_cpu.pc = 0x020868;
@@ -160,7 +160,7 @@ void func_020852() {  // FrameH32
         m68k_set_d16(2, v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(16);
+    m68k_charge(16, 0x02086E);
     // $02086E-$02087A  span of 5, 28 cycles
     if (m68k_span_ready(5, 28)) {
         // $02086E  ANDI.W #$7F,D2
@@ -185,7 +185,7 @@ void func_020852() {  // FrameH32
         // $02087A  MOVEQ #7,D6
         g_cpu.d[6] = 0x7u;
         m68k_flags_logic<uint32_t>(0x7u);
-        m68k_span_charge(5, 28);
+        m68k_span_charge(5, 28, 0x02087C);
     } else {
         // $02086E  ANDI.W #$7F,D2
         {
@@ -194,26 +194,26 @@ void func_020852() {  // FrameH32
             m68k_flags_logic<uint16_t>(r);
             m68k_set_d16(2, r);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x020872);
         // $020872  ADDI.W #$80,D2
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[2]);
             const uint16_t r = m68k_add<uint16_t>(v, 0x80u);
             m68k_set_d16(2, r);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x020876);
         // $020876  MOVEQ #24,D3
         g_cpu.d[3] = 0x18u;
         m68k_flags_logic<uint32_t>(0x18u);
-        m68k_charge(4);
+        m68k_charge(4, 0x020878);
         // $020878  MOVEQ #0,D4
         g_cpu.d[4] = 0x0u;
         m68k_flags_logic<uint32_t>(0x0u);
-        m68k_charge(4);
+        m68k_charge(4, 0x02087A);
         // $02087A  MOVEQ #7,D6
         g_cpu.d[6] = 0x7u;
         m68k_flags_logic<uint32_t>(0x7u);
-        m68k_charge(4);
+        m68k_charge(4, 0x02087C);
     }
     // $02087C  JSR $020838
     g_cpu.pc = 0x02087C;
@@ -222,10 +222,10 @@ void func_020852() {  // FrameH32
     g_cpu.pc = 0x020882;
     m68k_write8(g_cpu.a[1] - 5u, 0);
     m68k_flags_logic<uint8_t>(0);
-    m68k_charge(16);
+    m68k_charge(16, 0x020886);
     // $020886  LEA $FF0908,A1
     g_cpu.a[1] = 0x00FF0908u;
-    m68k_charge(12);
+    m68k_charge(12, 0x02088C);
     // $02088C  MOVE.W $FF0904,D1
     g_cpu.pc = 0x02088C;
     {
@@ -233,12 +233,12 @@ void func_020852() {  // FrameH32
         m68k_set_d16(1, v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(16);
+    m68k_charge(16, 0x020892);
     // $020892  JSR $0202D2
     g_cpu.pc = 0x020892;
     if (m68k_jsr(0x020892, 0x020898, 0x0202D2, func_0202D2, 20)) return;
     // $020898  RTS
-    m68k_rts();
+    m68k_rts(0x020898);
     return;
 }
 
@@ -249,14 +249,14 @@ void func_02089A() {  // FrameCells
         g_cpu.a[1] = 0x00FF0B40u;
         // $0208A0  LEA $020476,A0
         g_cpu.a[0] = 0x00020476u;
-        m68k_span_charge(2, 24);
+        m68k_span_charge(2, 24, 0x0208A6);
     } else {
         // $02089A  LEA $FF0B40,A1
         g_cpu.a[1] = 0x00FF0B40u;
-        m68k_charge(12);
+        m68k_charge(12, 0x0208A0);
         // $0208A0  LEA $020476,A0
         g_cpu.a[0] = 0x00020476u;
-        m68k_charge(12);
+        m68k_charge(12, 0x0208A6);
     }
     // $0208A6  MOVE.W $FF0904,D2
     g_cpu.pc = 0x0208A6;
@@ -265,7 +265,7 @@ void func_02089A() {  // FrameCells
         m68k_set_d16(2, v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(16);
+    m68k_charge(16, 0x0208AC);
     // $0208AC-$0208AE  span of 2, 12 cycles
     if (m68k_span_ready(2, 12)) {
         // $0208AC  MOVEQ #0,D3
@@ -277,19 +277,19 @@ void func_02089A() {  // FrameCells
             m68k_set_d16(7, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_span_charge(2, 12);
+        m68k_span_charge(2, 12, 0x0208B2);
     } else {
         // $0208AC  MOVEQ #0,D3
         g_cpu.d[3] = 0x0u;
         m68k_flags_logic<uint32_t>(0x0u);
-        m68k_charge(4);
+        m68k_charge(4, 0x0208AE);
         // $0208AE  MOVE.W #$DF,D7
         {
             const uint16_t v = 0xDFu;
             m68k_set_d16(7, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x0208B2);
     }
 L_0208B2:
     // $0208B2-$0208BC  span of 5, 32 cycles
@@ -321,7 +321,7 @@ L_0208B2:
             const uint16_t d = static_cast<uint16_t>(g_cpu.d[4]);
             m68k_set_d<uint16_t>(4, m68k_add<uint16_t>(d, s));
         }
-        m68k_span_charge(5, 32);
+        m68k_span_charge(5, 32, 0x0208BE);
     } else {
         // $0208B2  MOVE.W D3,D4
         {
@@ -329,17 +329,17 @@ L_0208B2:
             m68k_set_d16(4, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_charge(4);
+        m68k_charge(4, 0x0208B4);
         // $0208B4  LSR.W #3,D4
         m68k_set_d<uint16_t>(4, m68k_lsr<uint16_t>(static_cast<uint16_t>(g_cpu.d[4]), 3));
-        m68k_charge(12);
+        m68k_charge(12, 0x0208B6);
         // $0208B6  ADD.W D2,D4
         {
             const uint16_t s = static_cast<uint16_t>(g_cpu.d[2]);
             const uint16_t d = static_cast<uint16_t>(g_cpu.d[4]);
             m68k_set_d<uint16_t>(4, m68k_add<uint16_t>(d, s));
         }
-        m68k_charge(4);
+        m68k_charge(4, 0x0208B8);
         // $0208B8  ANDI.W #$1F,D4
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[4]);
@@ -347,14 +347,14 @@ L_0208B2:
             m68k_flags_logic<uint16_t>(r);
             m68k_set_d16(4, r);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x0208BC);
         // $0208BC  ADD.W D4,D4
         {
             const uint16_t s = static_cast<uint16_t>(g_cpu.d[4]);
             const uint16_t d = static_cast<uint16_t>(g_cpu.d[4]);
             m68k_set_d<uint16_t>(4, m68k_add<uint16_t>(d, s));
         }
-        m68k_charge(4);
+        m68k_charge(4, 0x0208BE);
     }
     // $0208BE  MOVE.W 0(A0,D4.W),D5
     g_cpu.pc = 0x0208BE;
@@ -363,10 +363,10 @@ L_0208B2:
         m68k_set_d16(5, v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(14);
+    m68k_charge(14, 0x0208C2);
     // $0208C2  LSL.W #2,D5
     m68k_set_d<uint16_t>(5, m68k_lsl<uint16_t>(static_cast<uint16_t>(g_cpu.d[5]), 2));
-    m68k_charge(10);
+    m68k_charge(10, 0x0208C4);
     // $0208C4  MOVE.W D5,(A1)+
     g_cpu.pc = 0x0208C4;
     {
@@ -375,7 +375,7 @@ L_0208B2:
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(8);
+    m68k_charge(8, 0x0208C6);
     // $0208C6-$0208C8  span of 2, 12 cycles
     if (m68k_span_ready(2, 12)) {
         // $0208C6  NEG.W D5
@@ -386,7 +386,7 @@ L_0208B2:
         }
         // $0208C8  ASR.W #1,D5
         m68k_set_d<uint16_t>(5, m68k_asr<uint16_t>(static_cast<uint16_t>(g_cpu.d[5]), 1));
-        m68k_span_charge(2, 12);
+        m68k_span_charge(2, 12, 0x0208CA);
     } else {
         // $0208C6  NEG.W D5
         {
@@ -394,10 +394,10 @@ L_0208B2:
             const uint16_t r = m68k_sub<uint16_t>(0, v);
             m68k_set_d16(5, r);
         }
-        m68k_charge(4);
+        m68k_charge(4, 0x0208C8);
         // $0208C8  ASR.W #1,D5
         m68k_set_d<uint16_t>(5, m68k_asr<uint16_t>(static_cast<uint16_t>(g_cpu.d[5]), 1));
-        m68k_charge(8);
+        m68k_charge(8, 0x0208CA);
     }
     // $0208CA  MOVE.W D5,(A1)+
     g_cpu.pc = 0x0208CA;
@@ -407,19 +407,19 @@ L_0208B2:
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(8);
+    m68k_charge(8, 0x0208CC);
     // $0208CC  ADDQ.W #1,D3
     {
         const uint16_t v = static_cast<uint16_t>(g_cpu.d[3]);
         const uint16_t r = m68k_add<uint16_t>(v, 1);
         m68k_set_d16(3, r);
     }
-    m68k_charge(4);
+    m68k_charge(4, 0x0208CE);
     // $0208CE  DBF D7,$0208B2
     m68k_set_d16(7, static_cast<uint16_t>(g_cpu.d[7] - 1));
-    m68k_charge(10);
+    m68k_charge(10, static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF ? 0x0208B2 : 0x0208D2);
     if (static_cast<uint16_t>(g_cpu.d[7]) != 0xFFFF) goto L_0208B2;
     // $0208D2  RTS
-    m68k_rts();
+    m68k_rts(0x0208D2);
     return;
 }

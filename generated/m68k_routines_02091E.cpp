@@ -7,13 +7,13 @@ void func_02091E() {  // FrameMasks
     // $02091E  MOVEQ #0,D0
     g_cpu.d[0] = 0x0u;
     m68k_flags_logic<uint32_t>(0x0u);
-    m68k_charge(4);
+    m68k_charge(4, 0x020920);
     // $020920  JSR $02081C
     g_cpu.pc = 0x020920;
     if (m68k_jsr(0x020920, 0x020926, 0x02081C, func_02081C, 20)) return;
     // $020926  LEA $FF0A00,A1
     g_cpu.a[1] = 0x00FF0A00u;
-    m68k_charge(12);
+    m68k_charge(12, 0x02092C);
     // $02092C  MOVE.W $FF0904,D5
     g_cpu.pc = 0x02092C;
     {
@@ -21,7 +21,7 @@ void func_02091E() {  // FrameMasks
         m68k_set_d16(5, v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(16);
+    m68k_charge(16, 0x020932);
     // $020932  ANDI.W #$3F,D5
     {
         const uint16_t v = static_cast<uint16_t>(g_cpu.d[5]);
@@ -29,7 +29,7 @@ void func_02091E() {  // FrameMasks
         m68k_flags_logic<uint16_t>(r);
         m68k_set_d16(5, r);
     }
-    m68k_charge(8);
+    m68k_charge(8, 0x020936);
     // $020936  MOVE.W #$98,(A1)+
     g_cpu.pc = 0x020936;
     {
@@ -38,7 +38,7 @@ void func_02091E() {  // FrameMasks
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x02093A);
     // $02093A  MOVE.W #$501,(A1)+
     g_cpu.pc = 0x02093A;
     {
@@ -47,7 +47,7 @@ void func_02091E() {  // FrameMasks
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x02093E);
     // $02093E  MOVE.W #$6013,(A1)+
     g_cpu.pc = 0x02093E;
     {
@@ -56,7 +56,7 @@ void func_02091E() {  // FrameMasks
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x020942);
     // $020942  MOVE.W #$0,(A1)+
     g_cpu.pc = 0x020942;
     {
@@ -65,7 +65,7 @@ void func_02091E() {  // FrameMasks
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x020946);
     // $020946-$020952  span of 5, 28 cycles
     if (m68k_span_ready(5, 28)) {
         // $020946  MOVE.W #$98,D1
@@ -92,7 +92,7 @@ void func_02091E() {  // FrameMasks
         // $020952  MOVEQ #1,D4
         g_cpu.d[4] = 0x1u;
         m68k_flags_logic<uint32_t>(0x1u);
-        m68k_span_charge(5, 28);
+        m68k_span_charge(5, 28, 0x020954);
     } else {
         // $020946  MOVE.W #$98,D1
         {
@@ -100,34 +100,34 @@ void func_02091E() {  // FrameMasks
             m68k_set_d16(1, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x02094A);
         // $02094A  MOVE.W D5,D2
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[5]);
             m68k_set_d16(2, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_charge(4);
+        m68k_charge(4, 0x02094C);
         // $02094C  ADDI.W #$A8,D2
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[2]);
             const uint16_t r = m68k_add<uint16_t>(v, 0xA8u);
             m68k_set_d16(2, r);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x020950);
         // $020950  MOVEQ #40,D3
         g_cpu.d[3] = 0x28u;
         m68k_flags_logic<uint32_t>(0x28u);
-        m68k_charge(4);
+        m68k_charge(4, 0x020952);
         // $020952  MOVEQ #1,D4
         g_cpu.d[4] = 0x1u;
         m68k_flags_logic<uint32_t>(0x1u);
-        m68k_charge(4);
+        m68k_charge(4, 0x020954);
     }
     // $020954  MOVEQ #3,D6
     g_cpu.d[6] = 0x3u;
     m68k_flags_logic<uint32_t>(0x3u);
-    m68k_charge(4);
+    m68k_charge(4, 0x020956);
     // $020956  JSR $020838
     g_cpu.pc = 0x020956;
     if (m68k_jsr(0x020956, 0x02095C, 0x020838, func_020838, 20)) return;
@@ -139,7 +139,7 @@ void func_02091E() {  // FrameMasks
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x020960);
     // $020960  MOVE.W #$506,(A1)+
     g_cpu.pc = 0x020960;
     {
@@ -148,7 +148,7 @@ void func_02091E() {  // FrameMasks
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x020964);
     // $020964  MOVE.W #$6013,(A1)+
     g_cpu.pc = 0x020964;
     {
@@ -157,7 +157,7 @@ void func_02091E() {  // FrameMasks
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x020968);
     // $020968  MOVE.W #$90,(A1)+
     g_cpu.pc = 0x020968;
     {
@@ -166,7 +166,7 @@ void func_02091E() {  // FrameMasks
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x02096C);
     // $02096C  MOVE.W #$C0,(A1)+
     g_cpu.pc = 0x02096C;
     {
@@ -175,7 +175,7 @@ void func_02091E() {  // FrameMasks
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x020970);
     // $020970  MOVE.W #$507,(A1)+
     g_cpu.pc = 0x020970;
     {
@@ -184,7 +184,7 @@ void func_02091E() {  // FrameMasks
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x020974);
     // $020974  MOVE.W #$6013,(A1)+
     g_cpu.pc = 0x020974;
     {
@@ -193,7 +193,7 @@ void func_02091E() {  // FrameMasks
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x020978);
     // $020978  MOVE.W #$0,(A1)+
     g_cpu.pc = 0x020978;
     {
@@ -202,7 +202,7 @@ void func_02091E() {  // FrameMasks
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x02097C);
     // $02097C-$020988  span of 5, 28 cycles
     if (m68k_span_ready(5, 28)) {
         // $02097C  MOVE.W #$C0,D1
@@ -229,7 +229,7 @@ void func_02091E() {  // FrameMasks
         // $020988  MOVEQ #7,D4
         g_cpu.d[4] = 0x7u;
         m68k_flags_logic<uint32_t>(0x7u);
-        m68k_span_charge(5, 28);
+        m68k_span_charge(5, 28, 0x02098A);
     } else {
         // $02097C  MOVE.W #$C0,D1
         {
@@ -237,34 +237,34 @@ void func_02091E() {  // FrameMasks
             m68k_set_d16(1, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x020980);
         // $020980  MOVE.W D5,D2
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[5]);
             m68k_set_d16(2, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_charge(4);
+        m68k_charge(4, 0x020982);
         // $020982  ADDI.W #$A8,D2
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[2]);
             const uint16_t r = m68k_add<uint16_t>(v, 0xA8u);
             m68k_set_d16(2, r);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x020986);
         // $020986  MOVEQ #40,D3
         g_cpu.d[3] = 0x28u;
         m68k_flags_logic<uint32_t>(0x28u);
-        m68k_charge(4);
+        m68k_charge(4, 0x020988);
         // $020988  MOVEQ #7,D4
         g_cpu.d[4] = 0x7u;
         m68k_flags_logic<uint32_t>(0x7u);
-        m68k_charge(4);
+        m68k_charge(4, 0x02098A);
     }
     // $02098A  MOVEQ #3,D6
     g_cpu.d[6] = 0x3u;
     m68k_flags_logic<uint32_t>(0x3u);
-    m68k_charge(4);
+    m68k_charge(4, 0x02098C);
     // $02098C  JSR $020838
     g_cpu.pc = 0x02098C;
     if (m68k_jsr(0x02098C, 0x020992, 0x020838, func_020838, 20)) return;
@@ -282,23 +282,23 @@ void func_02091E() {  // FrameMasks
         // $020998  MOVEQ #11,D4
         g_cpu.d[4] = 0xBu;
         m68k_flags_logic<uint32_t>(0xBu);
-        m68k_span_charge(3, 16);
+        m68k_span_charge(3, 16, 0x02099A);
     } else {
         // $020992  MOVEQ #10,D6
         g_cpu.d[6] = 0xAu;
         m68k_flags_logic<uint32_t>(0xAu);
-        m68k_charge(4);
+        m68k_charge(4, 0x020994);
         // $020994  MOVE.W #$80,D2
         {
             const uint16_t v = 0x80u;
             m68k_set_d16(2, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x020998);
         // $020998  MOVEQ #11,D4
         g_cpu.d[4] = 0xBu;
         m68k_flags_logic<uint32_t>(0xBu);
-        m68k_charge(4);
+        m68k_charge(4, 0x02099A);
     }
 L_02099A:
     // $02099A  MOVE.W #$E8,(A1)+
@@ -309,7 +309,7 @@ L_02099A:
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x02099E);
     // $02099E-$0209A2  span of 3, 16 cycles
     if (m68k_span_ready(3, 16)) {
         // $02099E  MOVE.W D4,D0
@@ -331,7 +331,7 @@ L_02099A:
             m68k_flags_logic<uint16_t>(r);
             m68k_set_d16(0, r);
         }
-        m68k_span_charge(3, 16);
+        m68k_span_charge(3, 16, 0x0209A6);
     } else {
         // $02099E  MOVE.W D4,D0
         {
@@ -339,14 +339,14 @@ L_02099A:
             m68k_set_d16(0, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_charge(4);
+        m68k_charge(4, 0x0209A0);
         // $0209A0  ADDQ.W #1,D0
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
             const uint16_t r = m68k_add<uint16_t>(v, 1);
             m68k_set_d16(0, r);
         }
-        m68k_charge(4);
+        m68k_charge(4, 0x0209A2);
         // $0209A2  ORI.W #$C00,D0
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
@@ -354,7 +354,7 @@ L_02099A:
             m68k_flags_logic<uint16_t>(r);
             m68k_set_d16(0, r);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x0209A6);
     }
     // $0209A6  MOVE.W D0,(A1)+
     g_cpu.pc = 0x0209A6;
@@ -364,7 +364,7 @@ L_02099A:
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(8);
+    m68k_charge(8, 0x0209A8);
     // $0209A8  MOVE.W #$2012,(A1)+
     g_cpu.pc = 0x0209A8;
     {
@@ -373,7 +373,7 @@ L_02099A:
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x0209AC);
     // $0209AC  MOVE.W D2,(A1)+
     g_cpu.pc = 0x0209AC;
     {
@@ -382,7 +382,7 @@ L_02099A:
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(8);
+    m68k_charge(8, 0x0209AE);
     // $0209AE-$0209B2  span of 2, 12 cycles
     if (m68k_span_ready(2, 12)) {
         // $0209AE  ADDI.W #$18,D2
@@ -397,7 +397,7 @@ L_02099A:
             const uint16_t r = m68k_add<uint16_t>(v, 1);
             m68k_set_d16(4, r);
         }
-        m68k_span_charge(2, 12);
+        m68k_span_charge(2, 12, 0x0209B4);
     } else {
         // $0209AE  ADDI.W #$18,D2
         {
@@ -405,18 +405,18 @@ L_02099A:
             const uint16_t r = m68k_add<uint16_t>(v, 0x18u);
             m68k_set_d16(2, r);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x0209B2);
         // $0209B2  ADDQ.W #1,D4
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[4]);
             const uint16_t r = m68k_add<uint16_t>(v, 1);
             m68k_set_d16(4, r);
         }
-        m68k_charge(4);
+        m68k_charge(4, 0x0209B4);
     }
     // $0209B4  DBF D6,$02099A
     m68k_set_d16(6, static_cast<uint16_t>(g_cpu.d[6] - 1));
-    m68k_charge(10);
+    m68k_charge(10, static_cast<uint16_t>(g_cpu.d[6]) != 0xFFFF ? 0x02099A : 0x0209B8);
     if (static_cast<uint16_t>(g_cpu.d[6]) != 0xFFFF) goto L_02099A;
     // $0209B8  MOVE.W #$F0,(A1)+
     g_cpu.pc = 0x0209B8;
@@ -426,7 +426,7 @@ L_02099A:
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x0209BC);
     // $0209BC  MOVE.W #$517,(A1)+
     g_cpu.pc = 0x0209BC;
     {
@@ -435,7 +435,7 @@ L_02099A:
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x0209C0);
     // $0209C0  MOVE.W #$6013,(A1)+
     g_cpu.pc = 0x0209C0;
     {
@@ -444,7 +444,7 @@ L_02099A:
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x0209C4);
     // $0209C4  MOVE.W #$0,(A1)+
     g_cpu.pc = 0x0209C4;
     {
@@ -453,7 +453,7 @@ L_02099A:
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x0209C8);
     // $0209C8-$0209D4  span of 5, 28 cycles
     if (m68k_span_ready(5, 28)) {
         // $0209C8  MOVE.W #$F0,D1
@@ -480,7 +480,7 @@ L_02099A:
         // $0209D4  MOVEQ #23,D4
         g_cpu.d[4] = 0x17u;
         m68k_flags_logic<uint32_t>(0x17u);
-        m68k_span_charge(5, 28);
+        m68k_span_charge(5, 28, 0x0209D6);
     } else {
         // $0209C8  MOVE.W #$F0,D1
         {
@@ -488,34 +488,34 @@ L_02099A:
             m68k_set_d16(1, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x0209CC);
         // $0209CC  MOVE.W D5,D2
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[5]);
             m68k_set_d16(2, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_charge(4);
+        m68k_charge(4, 0x0209CE);
         // $0209CE  ADDI.W #$A8,D2
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[2]);
             const uint16_t r = m68k_add<uint16_t>(v, 0xA8u);
             m68k_set_d16(2, r);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x0209D2);
         // $0209D2  MOVEQ #40,D3
         g_cpu.d[3] = 0x28u;
         m68k_flags_logic<uint32_t>(0x28u);
-        m68k_charge(4);
+        m68k_charge(4, 0x0209D4);
         // $0209D4  MOVEQ #23,D4
         g_cpu.d[4] = 0x17u;
         m68k_flags_logic<uint32_t>(0x17u);
-        m68k_charge(4);
+        m68k_charge(4, 0x0209D6);
     }
     // $0209D6  MOVEQ #3,D6
     g_cpu.d[6] = 0x3u;
     m68k_flags_logic<uint32_t>(0x3u);
-    m68k_charge(4);
+    m68k_charge(4, 0x0209D8);
     // $0209D8  JSR $020838
     g_cpu.pc = 0x0209D8;
     if (m68k_jsr(0x0209D8, 0x0209DE, 0x020838, func_020838, 20)) return;
@@ -523,8 +523,8 @@ L_02099A:
     g_cpu.pc = 0x0209DE;
     m68k_write8(g_cpu.a[1] - 5u, 0);
     m68k_flags_logic<uint8_t>(0);
-    m68k_charge(16);
+    m68k_charge(16, 0x0209E2);
     // $0209E2  RTS
-    m68k_rts();
+    m68k_rts(0x0209E2);
     return;
 }

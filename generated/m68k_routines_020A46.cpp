@@ -7,13 +7,13 @@ void func_020A46() {  // FrameShadow
     // $020A46  MOVEQ #0,D0
     g_cpu.d[0] = 0x0u;
     m68k_flags_logic<uint32_t>(0x0u);
-    m68k_charge(4);
+    m68k_charge(4, 0x020A48);
     // $020A48  JSR $02081C
     g_cpu.pc = 0x020A48;
     if (m68k_jsr(0x020A48, 0x020A4E, 0x02081C, func_02081C, 20)) return;
     // $020A4E  LEA $FF0A00,A1
     g_cpu.a[1] = 0x00FF0A00u;
-    m68k_charge(12);
+    m68k_charge(12, 0x020A54);
     // $020A54  MOVE.W $FF0904,D2
     g_cpu.pc = 0x020A54;
     {
@@ -21,7 +21,7 @@ void func_020A46() {  // FrameShadow
         m68k_set_d16(2, v);
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(16);
+    m68k_charge(16, 0x020A5A);
     // $020A5A-$020A5C  span of 2, 12 cycles
     if (m68k_span_ready(2, 12)) {
         // $020A5A  ADD.W D2,D2
@@ -37,7 +37,7 @@ void func_020A46() {  // FrameShadow
             m68k_flags_logic<uint16_t>(r);
             m68k_set_d16(2, r);
         }
-        m68k_span_charge(2, 12);
+        m68k_span_charge(2, 12, 0x020A60);
     } else {
         // $020A5A  ADD.W D2,D2
         {
@@ -45,7 +45,7 @@ void func_020A46() {  // FrameShadow
             const uint16_t d = static_cast<uint16_t>(g_cpu.d[2]);
             m68k_set_d<uint16_t>(2, m68k_add<uint16_t>(d, s));
         }
-        m68k_charge(4);
+        m68k_charge(4, 0x020A5C);
         // $020A5C  ANDI.W #$FF,D2
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[2]);
@@ -53,7 +53,7 @@ void func_020A46() {  // FrameShadow
             m68k_flags_logic<uint16_t>(r);
             m68k_set_d16(2, r);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x020A60);
     }
     // $020A60  MOVE.W #$A8,(A1)+
     g_cpu.pc = 0x020A60;
@@ -63,7 +63,7 @@ void func_020A46() {  // FrameShadow
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x020A64);
     // $020A64  MOVE.W #$F01,(A1)+
     g_cpu.pc = 0x020A64;
     {
@@ -72,7 +72,7 @@ void func_020A46() {  // FrameShadow
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x020A68);
     // $020A68  MOVE.W #$6220,(A1)+
     g_cpu.pc = 0x020A68;
     {
@@ -81,7 +81,7 @@ void func_020A46() {  // FrameShadow
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x020A6C);
     // $020A6C-$020A6E  span of 2, 12 cycles
     if (m68k_span_ready(2, 12)) {
         // $020A6C  MOVE.W D2,D0
@@ -96,7 +96,7 @@ void func_020A46() {  // FrameShadow
             const uint16_t r = m68k_add<uint16_t>(v, 0x80u);
             m68k_set_d16(0, r);
         }
-        m68k_span_charge(2, 12);
+        m68k_span_charge(2, 12, 0x020A72);
     } else {
         // $020A6C  MOVE.W D2,D0
         {
@@ -104,14 +104,14 @@ void func_020A46() {  // FrameShadow
             m68k_set_d16(0, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_charge(4);
+        m68k_charge(4, 0x020A6E);
         // $020A6E  ADDI.W #$80,D0
         {
             const uint16_t v = static_cast<uint16_t>(g_cpu.d[0]);
             const uint16_t r = m68k_add<uint16_t>(v, 0x80u);
             m68k_set_d16(0, r);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x020A72);
     }
     // $020A72  MOVE.W D0,(A1)+
     g_cpu.pc = 0x020A72;
@@ -121,7 +121,7 @@ void func_020A46() {  // FrameShadow
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(8);
+    m68k_charge(8, 0x020A74);
     // $020A74  MOVE.W #$114,(A1)+
     g_cpu.pc = 0x020A74;
     {
@@ -130,7 +130,7 @@ void func_020A46() {  // FrameShadow
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x020A78);
     // $020A78  MOVE.W #$F02,(A1)+
     g_cpu.pc = 0x020A78;
     {
@@ -139,7 +139,7 @@ void func_020A46() {  // FrameShadow
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x020A7C);
     // $020A7C  MOVE.W #$E230,(A1)+
     g_cpu.pc = 0x020A7C;
     {
@@ -148,7 +148,7 @@ void func_020A46() {  // FrameShadow
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(12);
+    m68k_charge(12, 0x020A80);
     // $020A80-$020A84  span of 2, 12 cycles
     if (m68k_span_ready(2, 12)) {
         // $020A80  MOVE.W #$180,D0
@@ -163,7 +163,7 @@ void func_020A46() {  // FrameShadow
             const uint16_t d = static_cast<uint16_t>(g_cpu.d[0]);
             m68k_set_d<uint16_t>(0, m68k_sub<uint16_t>(d, s));
         }
-        m68k_span_charge(2, 12);
+        m68k_span_charge(2, 12, 0x020A86);
     } else {
         // $020A80  MOVE.W #$180,D0
         {
@@ -171,14 +171,14 @@ void func_020A46() {  // FrameShadow
             m68k_set_d16(0, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x020A84);
         // $020A84  SUB.W D2,D0
         {
             const uint16_t s = static_cast<uint16_t>(g_cpu.d[2]);
             const uint16_t d = static_cast<uint16_t>(g_cpu.d[0]);
             m68k_set_d<uint16_t>(0, m68k_sub<uint16_t>(d, s));
         }
-        m68k_charge(4);
+        m68k_charge(4, 0x020A86);
     }
     // $020A86  MOVE.W D0,(A1)+
     g_cpu.pc = 0x020A86;
@@ -188,7 +188,7 @@ void func_020A46() {  // FrameShadow
         g_cpu.a[1] += 2;
         m68k_flags_logic<uint16_t>(v);
     }
-    m68k_charge(8);
+    m68k_charge(8, 0x020A88);
     // $020A88-$020A94  span of 5, 28 cycles
     if (m68k_span_ready(5, 28)) {
         // $020A88  MOVE.W #$BC,D1
@@ -212,7 +212,7 @@ void func_020A46() {  // FrameShadow
         // $020A94  MOVEQ #7,D6
         g_cpu.d[6] = 0x7u;
         m68k_flags_logic<uint32_t>(0x7u);
-        m68k_span_charge(5, 28);
+        m68k_span_charge(5, 28, 0x020A96);
     } else {
         // $020A88  MOVE.W #$BC,D1
         {
@@ -220,26 +220,26 @@ void func_020A46() {  // FrameShadow
             m68k_set_d16(1, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x020A8C);
         // $020A8C  MOVE.W #$90,D2
         {
             const uint16_t v = 0x90u;
             m68k_set_d16(2, v);
             m68k_flags_logic<uint16_t>(v);
         }
-        m68k_charge(8);
+        m68k_charge(8, 0x020A90);
         // $020A90  MOVEQ #32,D3
         g_cpu.d[3] = 0x20u;
         m68k_flags_logic<uint32_t>(0x20u);
-        m68k_charge(4);
+        m68k_charge(4, 0x020A92);
         // $020A92  MOVEQ #2,D4
         g_cpu.d[4] = 0x2u;
         m68k_flags_logic<uint32_t>(0x2u);
-        m68k_charge(4);
+        m68k_charge(4, 0x020A94);
         // $020A94  MOVEQ #7,D6
         g_cpu.d[6] = 0x7u;
         m68k_flags_logic<uint32_t>(0x7u);
-        m68k_charge(4);
+        m68k_charge(4, 0x020A96);
     }
     // $020A96  JSR $020838
     g_cpu.pc = 0x020A96;
@@ -248,8 +248,8 @@ void func_020A46() {  // FrameShadow
     g_cpu.pc = 0x020A9C;
     m68k_write8(g_cpu.a[1] - 5u, 0);
     m68k_flags_logic<uint8_t>(0);
-    m68k_charge(16);
+    m68k_charge(16, 0x020AA0);
     // $020AA0  RTS
-    m68k_rts();
+    m68k_rts(0x020AA0);
     return;
 }

@@ -86,7 +86,6 @@ void print_reports(const FrameLoopResult& r, bool always) {
     std::printf("[VBLA] cvblank_fires=%llu VBla_Exit=%d VBla_Music=%d loc_B88=%d\n", 0ull, 0, 0, 0);
     report_z80_sync();
     glue_resume_report();
-    rb_probe_report();
 }
 
 }  // namespace
@@ -132,6 +131,7 @@ int end_of_run(const FrameLoopResult& r, const RunOptions& opts) {
     if (opts.max_frames) std::printf("[DONE] %u frames completed\n", r.frames);
     if (opts.benchmark || opts.measurement) benchmark_print_line(collect_benchmark(r, opts));
     print_reports(r, timing);
+    rb_probe_report();  // the probe's verdict whichever way the run ended, a closed window among them
     if (!opts.exec_coverage_out.empty()) m68k_exec_coverage_write(opts.exec_coverage_out.c_str());
     std::fflush(stdout);
 

@@ -123,10 +123,12 @@ int frame_loop_pass(FrameLoop* L) {
     audio_set_playback_enabled(!L->fast_forward);
     loop_phase_end(L, kPhaseInput);
 
+    framebuf_tick_begin();
     const int go_on = run_guest_frame(L);
     loop_phase_end(L, kPhaseSimulation);
 
     loop_screen_size(&s_screen_width, &s_screen_height);
+    framebuf_tick_end(s_screen_width, s_screen_height);
     loop_phase_end(L, kPhaseLayout);
 
     if (!go_on) {

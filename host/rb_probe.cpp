@@ -5,16 +5,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "host/sim_step.h"
 #include "machine/fiber.h"
 #include "machine/raw_copy.h"
+#include "machine/resume_floor.h"
 #include "persist/local_states.h"
 #include "persist/rb_state.h"
 #include "persist/replay_hash.h"
+#include "persist/runner_state.h"
+#include "persist/runner_state_file.h"
 #include "sound/audio_device.h"
+#include "video/vdp_hd.h"
 #include "video/vdp_render.h"
 
 const SimHooks* g_rb_probe_resim_hooks = nullptr;
@@ -29,6 +34,11 @@ constexpr uint32_t kRewindPhaseTicks = 1600;
 constexpr int kRewindBack[3] = {240, 30, 0};
 constexpr size_t kStaticsLineLimit = 200000;
 constexpr size_t kStackShown = 16;
+// Floor mode: digest parts of the machine itself, by part id (cpu ram vdp bus z80 fm psg evq), and
+// of those the ones a state file holds whole, which its load must restore (cpu ram vdp bus fm psg:
+// a load empties the audio event queue, and the Z80 part carries the line of the last sound event).
+constexpr int kMachineParts[] = {1, 3, 4, 5, 6, 7, 8, 9};
+constexpr int kFileParts[] = {1, 3, 4, 5, 7, 8};
 
 struct CostSet {
     double ms[kCostSamples];
@@ -46,6 +56,7 @@ struct Probe {
     uint32_t passes, fails, asymmetric;
     std::vector<uint8_t> s0;
     size_t s0_len;
+    std::vector<uint8_t> file;              // floor mode: the window's start as a state file
     uint64_t d0[kRbDigestWords];
     SimInput inputs[kMaxDepth];
     uint64_t digests[kMaxDepth][kRbDigestWords];
@@ -69,10 +80,26 @@ int parse_int(const char* s, int fallback) {
     return static_cast<int>(std::strtol(s, nullptr, 10));
 }
 
-std::string differing_parts(const uint64_t* a, const uint64_t* b) {
+// The parts a comparison covers: every part, or in floor mode those of the list.
+struct Parts {
+    const int* ids;
+    size_t n;
+    bool has(int part) const { return !s_probe.cfg.floor || std::find(ids, ids + n, part) != ids + n; }
+};
+constexpr Parts kAtRestore{kFileParts, std::size(kFileParts)};
+constexpr Parts kAfterTick{kMachineParts, std::size(kMachineParts)};
+
+bool same_digest(const uint64_t* a, const uint64_t* b, Parts parts) {
+    if (!s_probe.cfg.floor) return a[0] == b[0];
+    for (size_t i = 0; i < parts.n; ++i)
+        if (a[parts.ids[i] + 1] != b[parts.ids[i] + 1]) return false;
+    return true;
+}
+
+std::string differing_parts(const uint64_t* a, const uint64_t* b, Parts parts = kAfterTick) {
     std::string out;
     for (int i = 1; i < kRbDigestWords; ++i)
-        if (a[i] != b[i]) {
+        if (parts.has(i - 1) && a[i] != b[i]) {
             if (!out.empty()) out += ',';
             out += k_part_names[i - 1];
         }
@@ -196,15 +223,22 @@ void verify_window() {
     const size_t pixels = static_cast<size_t>(kRowMaxWidth) * kFrameMaxRows;
     p.picture.assign(s_framebuf, s_framebuf + pixels);
     const int width = s_screen_width, height = s_screen_height;
+    // The live tick's high-resolution frame stands as its picture does; the floor's own counts are
+    // of real resumes only.
+    const int hd_frame = gvdp_hd_published_frame();
+    const uint64_t resume_insns = g_resume_insns;
     auto put_back = [&] {
         if (!live.empty()) genesis_rb_load(live.data(), live.size());
         std::copy(p.picture.begin(), p.picture.end(), s_framebuf);
         ++g_framebuf_writes;
         s_screen_width = width;
         s_screen_height = height;
+        gvdp_hd_publish_again(hd_frame);
+        g_resume_insns = resume_insns;
     };
     double t = now_ms();
-    const int ok = genesis_rb_load_probe(p.s0.data(), p.s0_len);
+    const int ok = p.cfg.floor ? runner_state_resume_on_floor(p.file.data(), p.file.size())
+                               : genesis_rb_load_probe(p.s0.data(), p.s0_len);
     p.load.add(now_ms() - t);
     if (!ok) {
         std::fprintf(stderr, "rb_probe: DIVERGE pass=%u tick=%u restore failed\n", p.passes, first);
@@ -216,18 +250,19 @@ void verify_window() {
     if (p.cfg.stackscan) stack_scan(p.passes);
     uint64_t d[kRbDigestWords];
     genesis_rb_digest(d);
-    if (d[0] != p.d0[0]) {
+    if (!same_digest(d, p.d0, kAtRestore)) {
         std::fprintf(stderr, "rb_probe: ASYMMETRIC pass=%u tick=%u restore digest differs in %s\n", p.passes, first,
-                     differing_parts(d, p.d0).c_str());
+                     differing_parts(d, p.d0, kAtRestore).c_str());
         p.asymmetric += 1;
     }
     bool diverged = false;
+    g_sim_resimulating = 1;
     for (int i = 0; i < depth; ++i) {
         t = now_ms();
         genesis_sim_step(&p.inputs[i], nullptr, g_rb_probe_resim_hooks);
         p.resim.add(now_ms() - t);
         genesis_rb_digest(d);
-        if (!diverged && d[0] != p.digests[i][0]) {
+        if (!diverged && !same_digest(d, p.digests[i], kAfterTick)) {
             std::fprintf(stderr, "rb_probe: DIVERGE pass=%u tick=%u step=%d/%d parts=%s live=%016llx replay=%016llx\n",
                          p.passes, first + static_cast<uint32_t>(i), i + 1, depth,
                          differing_parts(d, p.digests[i]).c_str(), static_cast<unsigned long long>(p.digests[i][0]),
@@ -235,6 +270,7 @@ void verify_window() {
             diverged = true;
         }
     }
+    g_sim_resimulating = 0;
     put_back();
     if (diverged) {
         p.fails += 1;
@@ -251,8 +287,8 @@ void abandon_window(uint32_t first) {
 }  // namespace
 
 RbProbeSettings probe_parse_env(const char* probe, const char* rewind_test, const char* statics, const char* stackscan,
-                                const char* selftest) {
-    RbProbeSettings c{0, 8, 0, 0, -1, -1};
+                                const char* selftest, const char* floor) {
+    RbProbeSettings c{0, 8, 0, 0, 0, -1, -1};
     if (probe && *probe) {
         c.period = parse_int(probe, 0);
         if (const char* colon = std::strchr(probe, ':')) c.depth = parse_int(colon + 1, 8);
@@ -264,6 +300,7 @@ RbProbeSettings probe_parse_env(const char* probe, const char* rewind_test, cons
     if (rewind_test && *rewind_test) c.rewind_test = std::strtoll(rewind_test, nullptr, 10);
     c.statics = parse_int(statics, 0) != 0;
     c.stackscan = parse_int(stackscan, 0) != 0;
+    c.floor = parse_int(floor, 0) != 0;
     if (selftest && *selftest) c.selftest = std::strtoll(selftest, nullptr, 10);
     return c;
 }
@@ -273,11 +310,11 @@ void probe_read_env() {
     s_probe.read = true;
     s_probe.cfg = probe_parse_env(std::getenv("GENESIS_RB_PROBE"), std::getenv("GENESIS_RB_REWIND_TEST"),
                                   std::getenv("GENESIS_RB_PROBE_STATICS"), std::getenv("GENESIS_RB_PROBE_STACKSCAN"),
-                                  std::getenv("GENESIS_RB_SELFTEST"));
+                                  std::getenv("GENESIS_RB_SELFTEST"), std::getenv("GENESIS_RB_PROBE_FLOOR"));
     const RbProbeSettings& c = s_probe.cfg;
     if (c.period > 0)
-        std::fprintf(stderr, "rb_probe: armed period=%d depth=%d statics=%d stackscan=%d\n", c.period, c.depth, c.statics,
-                     c.stackscan);
+        std::fprintf(stderr, "rb_probe: armed period=%d depth=%d statics=%d stackscan=%d floor=%d\n", c.period, c.depth,
+                     c.statics, c.stackscan, c.floor);
 }
 
 int rb_probe_armed() {
@@ -310,6 +347,10 @@ void rb_probe_pre_tick() {
     }
     p.min_len = p.min_len ? std::min(p.min_len, p.s0_len) : p.s0_len;
     p.max_len = std::max(p.max_len, p.s0_len);
+    if (p.cfg.floor && !runner_state_bytes(&p.file)) {
+        std::fprintf(stderr, "rb_probe: save failed at tick %u\n", p.ticks);
+        return;
+    }
     const double td = now_ms();
     genesis_rb_digest_blob(p.s0.data(), p.s0_len, p.d0);
     p.digest.add(now_ms() - td);
@@ -412,6 +453,7 @@ int genesis_rb_selftest() {
         if (std::strcmp(sec.name, "evq") == 0) mutable_byte = len > 8, at = 4;
         if (std::strcmp(sec.name, "psg") == 0) at = 0;
         if (std::strcmp(sec.name, "machine") == 0) at = 256;
+        if (std::strcmp(sec.name, "sched") == 0) at = 4 * kSchedCyclesLeftWord;
         if (!mutable_byte) {
             std::fprintf(stderr, "[rb_selftest] %-8s len=%-7zu skipped (%s)\n", sec.name, len,
                          len == 0 ? "empty" : "no mutable byte: host addresses or empty");

@@ -20,6 +20,7 @@
 SimInput g_sim_input;
 uint64_t g_sim_process_frames;
 uint64_t g_sim_tick_count;
+int g_sim_resimulating;
 uint64_t g_sim_frame_insn_base;
 uint64_t g_sim_frame_bus_base;
 
@@ -142,7 +143,8 @@ void sim_step_close_logs() {
 
 int genesis_sim_step(const SimInput* input, const SimAudioOut* out, const SimHooks* hooks) {
     const StageScope scope;
-    gstage_tick_begin(!(hooks && hooks->row_sink));
+    // Ticks the probe runs again are costed apart: the live bank counts the run's own.
+    gstage_tick_begin(!(hooks && hooks->row_sink) || g_sim_resimulating);
     g_gstage_cur = kStageSim;
     return step(input, out, hooks);
 }
@@ -182,7 +184,7 @@ int step(const SimInput* input, const SimAudioOut* out, const SimHooks* hooks) {
     }
     gunit(kUnitFmSamples) += made.fm_frames;
     gunit(kUnitPsgSamples) += made.psg_samples;
-    gunit(kUnitMixFrames) += 1;
+    if (!g_sim_resimulating) gunit(kUnitMixFrames) += 1;
     if (out && out->fm && out->psg) {
         if (out->fm_count) *out->fm_count = made.fm_frames;
         if (out->psg_count) *out->psg_count = made.psg_samples;
@@ -193,9 +195,11 @@ int step(const SimInput* input, const SimAudioOut* out, const SimHooks* hooks) {
     g_hybrid_cycle_counter = 0;
     frame_log_line();
     ++g_frame_count;
-    ++g_sim_process_frames;
-    glue_resume_note_frame();
-    runtime_evidence_pump();
+    if (!g_sim_resimulating) {
+        ++g_sim_process_frames;
+        glue_resume_note_frame();
+        runtime_evidence_pump();
+    }
     // A game that never reached its wait for VINT still gets the frame's VBlank check.
     if (!s_vblank_fired_this_frame) {
         if (g_cycle_accumulator < g_vblank_threshold) g_cycle_accumulator = g_vblank_threshold;

@@ -22,6 +22,7 @@ constexpr uint32_t kSimEventCapacity = 262144;
 extern SimInput g_sim_input;                // the input the current frame runs with (rollback "input")
 extern uint64_t g_sim_process_frames;       // frames stepped by this process
 extern uint64_t g_sim_tick_count;           // ticks that ran to the end
+extern int g_sim_resimulating;              // the rollback probe runs ticks again: the run's counts leave them out
 extern uint64_t g_sim_frame_insn_base;      // g_native_insn_count at the end of the last frame
 extern uint64_t g_sim_frame_bus_base;       // s_bus_access_total at the end of the last frame
 

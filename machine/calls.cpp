@@ -44,13 +44,14 @@ uint16_t ram_word(uint32_t a) { return static_cast<uint16_t>((g_ram[a & 0xFFFFu]
 
 bool strict_jsr_stack() { return std::getenv("GENESIS_STRICT_JSR_STACK") != nullptr; }
 
-void charge(uint32_t cycles) {
-    if (cycles != kNoCharge) m68k_charge(cycles);
+void charge(uint32_t cycles, uint32_t next_pc) {
+    if (cycles != kNoCharge) m68k_charge(cycles, next_pc);
 }
 
+// The guest went on past this JSR's return address; where to is the outer levels' to know.
 bool unwind_one(uint32_t cycles) {
     *g_rte_pending_ptr -= 1;
-    charge(cycles);
+    charge(cycles, g_cpu.pc);
     return true;
 }
 
@@ -179,7 +180,7 @@ uint32_t vantor_resolve_ram_trampoline(uint32_t address) {
     return r;
 }
 
-bool vantor_jsr_settle(uint32_t site_pc, uint32_t target_pc, uint32_t pre, uint32_t slot, uint32_t cycles) {
+bool vantor_jsr_settle(uint32_t site_pc, uint32_t return_pc, uint32_t target_pc, uint32_t pre, uint32_t slot, uint32_t cycles) {
     if (*g_rte_pending_ptr) return unwind_one(cycles);
     const uint32_t post = g_cpu.a[7];
     if (post == slot) {
@@ -190,25 +191,25 @@ bool vantor_jsr_settle(uint32_t site_pc, uint32_t target_pc, uint32_t pre, uint3
                          target_pc, pre, slot);
         g_cpu.a[7] += 4;
     }
-    charge(cycles);
+    charge(cycles, return_pc);
     return false;
 }
 
-bool vantor_jsr_dynamic_settle(uint32_t site_pc, uint32_t pre, uint32_t slot, uint32_t cycles) {
+bool vantor_jsr_dynamic_settle(uint32_t site_pc, uint32_t return_pc, uint32_t pre, uint32_t slot, uint32_t cycles) {
     constexpr char kLine[] = "dynamic JSR stack mismatch at $%06X: pre=$%08X slot=$%08X post=$%08X\n";
     const uint32_t post = g_cpu.a[7];
     if (post < slot) {
         if (*g_rte_pending_ptr) return unwind_one(cycles);
         if (strict_jsr_stack()) jsr_mismatch(kLine, site_pc, UINT32_MAX, pre, slot);
         g_cpu.a[7] += 4;
-        charge(cycles);
+        charge(cycles, return_pc);
         return false;
     }
     if (post - slot >= 8 && (post - slot) % 4 == 0) {
         // The callee popped callers' return addresses: unwind that many native levels.
         g_cpu.a[7] = post + 4;
         *g_rte_pending_ptr = (post - slot) / 4 - 1;
-        charge(cycles);
+        charge(cycles, g_cpu.pc);
         return true;
     }
     if (*g_rte_pending_ptr) return unwind_one(cycles);
@@ -218,7 +219,7 @@ bool vantor_jsr_dynamic_settle(uint32_t site_pc, uint32_t pre, uint32_t slot, ui
         if (strict_jsr_stack()) jsr_mismatch(kLine, site_pc, UINT32_MAX, pre, slot);
         g_cpu.a[7] += 4;
     }
-    charge(cycles);
+    charge(cycles, return_pc);
     return false;
 }
 

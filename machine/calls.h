@@ -39,8 +39,8 @@ void ktb_call_entry_point();                // the game from its entry, $000200
 void ktb_call_vblank();                     // VINT handler, $01AC72
 void ktb_call_hblank();                     // HINT handler, $01ACB2
 constexpr uint32_t kNoCharge = UINT32_MAX;  // settle without charging: the site charged already
-bool vantor_jsr_settle(uint32_t site_pc, uint32_t target_pc, uint32_t pre, uint32_t slot, uint32_t cycles); // JSR reconciliation off the common path; true: return
-bool vantor_jsr_dynamic_settle(uint32_t site_pc, uint32_t pre, uint32_t slot, uint32_t cycles); // the same for a register-indirect JSR
+bool vantor_jsr_settle(uint32_t site_pc, uint32_t return_pc, uint32_t target_pc, uint32_t pre, uint32_t slot, uint32_t cycles); // JSR reconciliation off the common path; true: return
+bool vantor_jsr_dynamic_settle(uint32_t site_pc, uint32_t return_pc, uint32_t pre, uint32_t slot, uint32_t cycles); // the same for a register-indirect JSR
 void vantor_flat_jsr(uint32_t site_pc, uint32_t return_pc, uint32_t target_pc, GuestRoutine callee); // guest-stack JSR: push and tail call (callee null: by address)
 void vantor_flat_rts(uint32_t site_pc);     // guest-stack RTS: pop and tail call by address
 [[noreturn]] void s_m68k_trap_die(uint32_t vector, uint32_t pc, uint32_t opcode); // guest exception stop

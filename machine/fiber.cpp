@@ -344,6 +344,7 @@ int glue_restart_game_fiber(uint32_t pc) {
     *g_rte_pending_ptr = 0;
     s_game_stack_last_report = 0;
     s_yield_site = kYieldNone;
+    s_yield_charged = 0;
     // The fresh fiber starts outside any handler and on its own stack: no handler flag, no
     // pending handler, native stack mode and the unwind pointer back on the real counter.
     s_irq_in_progress = 0;

@@ -57,6 +57,20 @@ void glue_check_vblank() {
     if (b.interleave && !b.vblank_service && g_cycle_accumulator >= kBudgetCheckLevel) check_cycle_budget();
 }
 
+// The PC goes past the finished instruction first: a state saved while the game is parked here
+// resumes on the floor at the next one instead of running this one again.
+void glue_check_vblank_at(uint32_t next_pc) {
+    g_cpu.pc = next_pc;
+    glue_check_vblank();
+}
+
+void glue_check_vblank_charged(uint32_t insn_pc) {
+    g_cpu.pc = insn_pc;
+    s_yield_charged = 1;
+    glue_check_vblank();
+    s_yield_charged = 0;
+}
+
 void check_cycle_budget() {
     NativeRegisterBudget& b = g_native_register_budget;
     const uint32_t d = b.clock_divisor;

@@ -55,6 +55,7 @@ enum : int32_t {
 };
 
 extern int32_t s_yield_site;                // last yield site
+extern int32_t s_yield_charged;             // parked in the check of an instruction charged before its effects
 extern uint32_t s_watchdog_counter;         // bus accesses since the last reset (site 1, 2, 5 yields)
 
 // ---------------------------------------------------------------------------------------------
@@ -84,6 +85,8 @@ extern FILE* g_yield_log_file;              // yield log, or null
 // ---------------------------------------------------------------------------------------------
 // Checks
 void glue_check_vblank();                   // out-of-line check once the accumulator reached the threshold
+void glue_check_vblank_at(uint32_t next_pc);      // an epilogue's check; a yield in it resumes at next_pc
+void glue_check_vblank_charged(uint32_t insn_pc); // the same, the instruction at insn_pc charged, its effects to come
 void check_cycle_budget();                  // charge the chunk budget; may yield at site 2 or 5
 int genesis_native_register_span_ready(uint32_t insns, uint32_t cycles); // 1 when a span may be charged as one block
 void glue_sr_written();                     // after an SR store: the site-5 yield when a latched VINT is now unmasked

@@ -7,6 +7,7 @@
 #include "machine/fiber.h"
 #include "machine/glue.h"
 #include "machine/m68k_memory.h"
+#include "machine/resume_floor.h"
 #include "machine/scheduler.h"
 #include "video/vdp_render.h"
 
@@ -20,9 +21,9 @@ enum SchedWord : size_t {
     kWIrqInProgress, kWCyclesLeft, kWYieldedVblank, kWIrqDebt, kWIrqDebtLevel, kWCycleStamp, kWStackMode,
     kWChunkActive, kWChunkCycles, kWVintLatched, kWHintLatched, kWPendingIrq, kWStateRequested, kWStateParked,
     kWSpinAddr, kWSpinCount, kWPollAddr, kWPollStreak, kWInFloor, kWWatchdog, kWSplitSp, kWPcScope,
-    kWInsnOpen, kWVblankCompleted,
+    kWInsnOpen, kWVblankCompleted, kWYieldCharged, kWFloorPc, kWFloorActive,
 };
-static_assert(kWVblankCompleted + 1 == kSchedWords);
+static_assert(kWFloorActive + 1 == kSchedWords);
 
 constexpr uint32_t kMaxYieldSite = kYieldEntryReturned;
 constexpr uint32_t kMaxIrqLevel = 7;
@@ -83,6 +84,9 @@ size_t glue_rb_sched_save(uint8_t* dst, size_t cap) {
     w[kWPcScope] = u(s_native_pc_scope);
     w[kWInsnOpen] = u(s_native_instruction_open);
     w[kWVblankCompleted] = u(s_native_vblank_completed);
+    w[kWYieldCharged] = u(s_yield_charged);
+    w[kWFloorPc] = s_resume_floor_pc;
+    w[kWFloorActive] = u(s_resume_active);
     std::memcpy(dst, w, kSecSchedBytes);
     return kSecSchedBytes;
 }
@@ -97,7 +101,8 @@ int glue_rb_sched_check(const uint8_t* src, size_t len) {
            w[kWYieldSite] <= kMaxYieldSite && w[kWPendingIrq] <= kMaxIrqLevel && w[kWIrqDebtLevel] <= kMaxIrqLevel &&
            w[kWHandlerRunning] <= 1 && w[kWChunkActive] <= 1 && w[kWVintLatched] <= 1 && w[kWHintLatched] <= 1 &&
            w[kWYieldedVblank] <= 1 && w[kWStateParked] <= 1 && w[kWInFloor] <= 1 && w[kWStackMode] <= 1 &&
-           w[kWVblankFired] <= 1 && w[kWVblankExecuted] <= 1;
+           w[kWVblankFired] <= 1 && w[kWVblankExecuted] <= 1 && w[kWYieldCharged] <= 1 && w[kWFloorPc] <= 0xFFFFFFu &&
+           w[kWFloorActive] <= 1;
 }
 
 int glue_rb_sched_load(const uint8_t* src, size_t len) {
@@ -147,5 +152,8 @@ int glue_rb_sched_load(const uint8_t* src, size_t len) {
     s_native_pc_scope = s(w[kWPcScope]);
     s_native_instruction_open = s(w[kWInsnOpen]);
     s_native_vblank_completed = s(w[kWVblankCompleted]);
+    s_yield_charged = s(w[kWYieldCharged]);
+    s_resume_floor_pc = w[kWFloorPc];
+    s_resume_active = s(w[kWFloorActive]);
     return 1;
 }

@@ -1,5 +1,5 @@
-// Rollback sections of the execution state: "sched" (46 words of the scheduler, the glue and the
-// chunk budget) and "exec" (the parked game fiber: its innermost native frame record, its saved
+// Rollback sections of the execution state: "sched" (49 words of the scheduler, the glue, the
+// chunk budget and the interpreter floor's resume point) and "exec" (the parked game fiber: its innermost native frame record, its saved
 // context and the live part of its stack, put back into the same stack of the same process).
 // Save: null destination gives the size needed now, else the bytes written or 0. Check: 1 when
 // load would accept it, nothing changed. Load: 1 applied, 0 refused with nothing changed.
@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr size_t kSchedWords = 46;
-constexpr size_t kSecSchedBytes = kSchedWords * 4;   // 184
+constexpr size_t kSchedWords = 49;
+constexpr size_t kSecSchedBytes = kSchedWords * 4;   // 196
 constexpr size_t kExecHeadBytes = 12;                // frame record address and image length
 constexpr size_t kExecImageHead = 112;               // image fields before the stack bytes
 constexpr uint32_t kExecImageMagic = 0x46534E50;     // "PNSF"

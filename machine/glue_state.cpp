@@ -19,6 +19,7 @@ uint32_t s_main_cpu_clock = 0;
 uint32_t s_main_cpu_stalls = 0;
 
 int32_t s_yield_site = kYieldNone;
+int32_t s_yield_charged = 0;
 uint32_t s_watchdog_counter = 0;
 
 int32_t s_irq_in_progress = 0;

@@ -97,6 +97,7 @@ void deliver_now(int level) {
     s_irq_entry_sp = g_cpu.a[7] & 0xFFFFFF;
     const uint32_t start = g_audio_cycle_counter;
     (vint ? g_irq_vint_handler : g_irq_hint_handler)();
+    s_irq_entry_sp = 0;  // no handler runs: nothing a state of this moment need hold
     const uint32_t used = g_audio_cycle_counter - start;
     s_irq_cycle_debt += used;
     if (used) {
@@ -203,6 +204,7 @@ void glue_run_pending_irqs() {
         enter_dummy_rte();
         s_irq_entry_sp = g_cpu.a[7];
         (level == kIrqLevelVint ? g_irq_vint_handler : g_irq_hint_handler)();
+        s_irq_entry_sp = 0;
         g_rte_pending_ptr = &s_rte_real;
         vdp->vblank = vblank;
         restore_ram(ram);

@@ -12,7 +12,7 @@ constexpr int kIrqLevelVint = 6;
 constexpr int kIrqLevelHint = 4;
 
 extern int32_t s_interleave_irq;            // -1 until GENESIS_INTERLEAVE_IRQ was read, then 0 or 1
-extern uint32_t s_irq_entry_sp;             // 24-bit A7 at the entry of the running handler
+extern uint32_t s_irq_entry_sp;             // 24-bit A7 at the entry of the running handler, 0 none
 extern GuestRoutine g_irq_vint_handler;     // ktb_call_vblank
 extern GuestRoutine g_irq_hint_handler;     // ktb_call_hblank
 

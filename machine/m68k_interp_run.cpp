@@ -20,7 +20,7 @@ bool pc_unmapped(uint32_t pc) { return pc >= kUnmappedLow && pc <= kUnmappedHigh
 
 void m68k_floor_charge(const M68kDecoded* rec) {
     const int k = interp_estimate_cycles(rec);
-    m68k_charge(static_cast<uint32_t>(k < 0 ? kDefaultCycles : k));
+    m68k_charge(static_cast<uint32_t>(k < 0 ? kDefaultCycles : k), g_cpu.pc);
     g_m68ki_retired_accounted_insns += 1;
 }
 

@@ -1,11 +1,14 @@
 // Resume mode: a loaded state whose parked call chain is not the live one goes on from its saved
 // PC on the interpreter floor (the wait's continuation, or the instruction a yield left undone). A JSR/BSR to a translated routine calls it natively, an RTS that
 // pops past the resume entry continues on the floor at the popped address, the wait for VINT
-// parks as native code does, and every instruction charges what its translation charges.
+// parks as native code does, and every instruction charges what its translation charges (an RTS
+// returning into a translated call site also that call's cycles, which native code charges once
+// the callee has returned).
 #pragma once
 #include <cstdint>
 
 extern uint32_t s_resume_floor_pc;          // nonzero: the restarted game fiber ends its wait, then resumes here
+extern int32_t s_resume_active;             // the game fiber runs the resume floor
 extern uint64_t g_resume_insns;             // instructions the floor ran in resume mode
 extern uint64_t g_resume_frames;            // frames run with the floor in resume mode (closed spans)
 

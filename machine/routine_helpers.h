@@ -6,24 +6,21 @@
 //     // $000E0A  MOVE.W D0,($FFFF804A).W
 //     m68k_write16(0xFFFF804Au, g_cpu.d[0]);
 //     m68k_flags_logic<uint16_t>(g_cpu.d[0]);
-//     m68k_charge(12);
+//     m68k_charge(12, 0x000E0E);
 //
 //     // $000E0E  JSR $016450
 //     if (m68k_jsr(0x000E0E, 0x000E14, 0x016450, func_016450, 20)) return;
 //
 //     // $000E14  MOVE #$2300,SR
 //     m68k_move_to_sr_const<0x2300>();
-//     m68k_charge(16);
+//     m68k_charge(16, 0x000E18);
 //
-//     // $000E1C  BNE.S $000E0A  (condition read before the branch is charged)
-//     {
-//         const bool taken = m68k_cc_ne();
-//         m68k_charge(10);
-//         if (taken) goto L_000E0A;
-//     }
+//     // $000E1C  BNE.S $000E0A
+//     m68k_charge(10, m68k_cc_ne() ? 0x000E0A : 0x000E1E);
+//     if (m68k_cc_ne()) goto L_000E0A;
 //
 //     // $000E1E  BRA $000E44
-//     m68k_charge(10);
+//     m68k_charge(10, 0x000E44);
 //     m68k_tail(0x000E44, func_000E44);
 //     return;
 #pragma once
@@ -214,12 +211,23 @@ inline bool m68k_cc_gt() { return m68k_cc_ge() && m68k_cc_ne(); }
 inline bool m68k_cc_le() { return !m68k_cc_gt(); }
 
 // ---------------------------------------------------------------------------------------------
-// Instruction epilogue: after every guest instruction's effects.
-inline void m68k_charge(uint32_t cycles) {
+// Instruction epilogue: after every guest instruction's effects. `next_pc` is where the game goes
+// on after it (a branch's taken or fall-through address): the PC a state saved at a yield in the
+// check resumes from, so the interpreter floor does not run the finished instruction again.
+inline void m68k_charge(uint32_t cycles, uint32_t next_pc) {
     g_native_insn_count += 1;
     g_audio_cycle_counter += cycles;
     g_cycle_accumulator += cycles;
-    if (g_cycle_accumulator >= g_vblank_threshold) [[unlikely]] glue_check_vblank();
+    if (g_cycle_accumulator >= g_vblank_threshold) [[unlikely]] glue_check_vblank_at(next_pc);
+}
+
+// The epilogue of an instruction charged before its effects (RTS, STOP, the flat JSR): a yield in
+// the check leaves it charged at `insn_pc` with its effects still to come.
+inline void m68k_charge_first(uint32_t cycles, uint32_t insn_pc) {
+    g_native_insn_count += 1;
+    g_audio_cycle_counter += cycles;
+    g_cycle_accumulator += cycles;
+    if (g_cycle_accumulator >= g_vblank_threshold) [[unlikely]] glue_check_vblank_charged(insn_pc);
 }
 
 // Register span of `insns` instructions costing `cycles`: true when no check inside it could fire,
@@ -231,12 +239,12 @@ inline bool m68k_span_ready(uint32_t insns, uint32_t cycles) {
     return genesis_native_register_span_ready(insns, cycles) != 0;
 }
 
-inline void m68k_span_charge(uint32_t insns, uint32_t cycles) {
+inline void m68k_span_charge(uint32_t insns, uint32_t cycles, uint32_t next_pc) {
     g_native_insn_count += insns;
     g_audio_cycle_counter += cycles;
     g_cycle_accumulator += cycles;
     g_native_span_count += 1;
-    if (g_cycle_accumulator >= g_vblank_threshold) [[unlikely]] glue_check_vblank();
+    if (g_cycle_accumulator >= g_vblank_threshold) [[unlikely]] glue_check_vblank_at(next_pc);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -259,7 +267,8 @@ template <uint16_t kValue> inline void m68k_move_to_sr_const() {
 // an interrupt handler is running.
 // kNext is where the game continues: the PC a state saved at this yield resumes from.
 template <uint16_t kSr, uint32_t kNext> inline void m68k_wait_vint() {
-    m68k_charge(4);
+    constexpr uint32_t kStopLength = 4;
+    m68k_charge_first(4, (kNext - kStopLength) & 0xFFFFFFu);
     g_cpu.sr = static_cast<uint16_t>(kSr & kSrMovable);
     g_cpu.pc = kNext;
     if (g_native_register_budget.vblank_service || s_irq_in_progress) return;
@@ -290,10 +299,10 @@ inline bool m68k_jsr(uint32_t site_pc, uint32_t return_pc, uint32_t target_pc, G
     g_split_sp_popped = saved_split;
     if (*g_rte_pending_ptr == 0 && g_cpu.a[7] == slot) [[likely]] {
         g_cpu.a[7] = slot + 4;
-        if constexpr (kCharge) m68k_charge(cycles);
+        if constexpr (kCharge) m68k_charge(cycles, return_pc);
         return false;
     }
-    return vantor_jsr_settle(site_pc, target_pc, pre, slot, kCharge ? cycles : kNoCharge);
+    return vantor_jsr_settle(site_pc, return_pc, target_pc, pre, slot, kCharge ? cycles : kNoCharge);
 }
 
 // JSR through a register or table: the target runs in the frame's drain loop.
@@ -310,16 +319,16 @@ inline bool m68k_jsr_dynamic(uint32_t site_pc, uint32_t return_pc, uint32_t targ
     vantor_drain_tailcalls(&frame);
     g_vantor_native_frame = frame.prev;
     g_split_sp_popped = saved_split;
-    return vantor_jsr_dynamic_settle(site_pc, pre, slot, kCharge ? cycles : kNoCharge);
+    return vantor_jsr_dynamic_settle(site_pc, return_pc, pre, slot, kCharge ? cycles : kNoCharge);
 }
 
 // RTS: A7 stays; the caller's JSR site pops the return address. The routine returns after it.
-inline void m68k_rts() {
+inline void m68k_rts(uint32_t site_pc) {
     if (g_split_sp_popped > 3) [[unlikely]] {
         *g_rte_pending_ptr = static_cast<uint32_t>(g_split_sp_popped >> 2);
         g_split_sp_popped = 0;
     }
-    m68k_charge(16);
+    m68k_charge_first(16, site_pc);
 }
 
 // RTE: pops SR (as read) and PC, unwinds one native level. The routine returns after it.
@@ -328,7 +337,7 @@ inline void m68k_rte() {
     g_cpu.a[7] += 2;
     g_cpu.pc = m68k_read32(g_cpu.a[7]);
     g_cpu.a[7] += 4;
-    m68k_charge(20);
+    m68k_charge(20, g_cpu.pc);
     *g_rte_pending_ptr = 1;
 }
 
@@ -356,7 +365,7 @@ inline void m68k_tail_addr(uint32_t target) {
 // stack it becomes a push and a tail call; natively a call followed by a tail call to the
 // routine at the return address. The routine returns after it either way.
 inline void m68k_flat_jsr(uint32_t site_pc, uint32_t return_pc, uint32_t target_pc, GuestRoutine callee, GuestRoutine continuation, uint32_t cycles) {
-    m68k_charge(cycles);
+    m68k_charge_first(cycles, site_pc);
     if (g_guest_stack_mode) {
         vantor_flat_jsr(site_pc, return_pc, target_pc, callee);
         return;
@@ -367,7 +376,7 @@ inline void m68k_flat_jsr(uint32_t site_pc, uint32_t return_pc, uint32_t target_
 
 // The same for a JSR through a register or table.
 inline void m68k_flat_jsr_dynamic(uint32_t site_pc, uint32_t return_pc, uint32_t target, GuestRoutine continuation, uint32_t cycles) {
-    m68k_charge(cycles);
+    m68k_charge_first(cycles, site_pc);
     if (g_guest_stack_mode) {
         vantor_flat_jsr(site_pc, return_pc, target, nullptr);
         return;
@@ -378,7 +387,7 @@ inline void m68k_flat_jsr_dynamic(uint32_t site_pc, uint32_t return_pc, uint32_t
 
 // Flat-capable RTS: charged once; on the guest stack it pops and tail-calls the return address.
 inline void m68k_flat_rts(uint32_t site_pc) {
-    m68k_charge(16);
+    m68k_charge_first(16, site_pc);
     if (g_guest_stack_mode) {
         vantor_flat_rts(site_pc);
         return;
@@ -397,6 +406,6 @@ inline void m68k_flat_rts(uint32_t site_pc) {
 }
 
 [[noreturn]] inline void m68k_line_a(uint32_t insn_pc, uint16_t opcode) {
-    m68k_charge(34);
+    m68k_charge_first(34, insn_pc);
     s_m68k_trap_die(10, insn_pc, opcode);
 }

@@ -182,6 +182,8 @@ bool runner_state_bytes(std::vector<uint8_t>* out) {
     put(f, kTrailerMagic, sizeof kTrailerMagic);
     uint8_t sched[kSecSchedBytes];
     glue_rb_sched_save(sched, sizeof sched);
+    std::memset(sched + 4 * kSchedFloorPcWord, 0, 4);
+    std::memset(sched + 4 * kSchedFloorActiveWord, 0, 4);
     put(f, sched, sizeof sched);
     put_value(f, runner_state_chain_digest());
     put_value(f, z80_int_deadline());
@@ -315,7 +317,11 @@ namespace {
 bool apply_file(const uint8_t* p, const StateFileView& v) {
     gvdp_hd_reset();
     std::memcpy(&g_cpu, p + kStateOffCpu, sizeof g_cpu);
+    const uint32_t floor_pc = s_resume_floor_pc;
+    const int32_t floor_active = s_resume_active;
     glue_rb_sched_load(v.sched, kSecSchedBytes);
+    s_resume_floor_pc = floor_pc;
+    s_resume_active = floor_active;
     std::memcpy(&g_frame_count, p + kStateOffFrameCount, 8);
     std::memcpy(&g_cycle_accumulator, p + kStateOffCycles, 4);
     std::memcpy(&g_vblank_threshold, p + kStateOffVblank, 4);
@@ -463,6 +469,15 @@ int load_image(const uint8_t* data, size_t size, bool read, const char* name) {
 }
 
 }  // namespace
+
+int runner_state_resume_on_floor(const uint8_t* bytes, size_t size) {
+    const StateFileView v = runner_state_parse(bytes, size);
+    if (v.status != kStateOk || !glue_resume_possible(v.yield_site, v.handler_running)) return 0;
+    if (!apply_file(bytes, v) || !glue_resume_game_fiber(g_cpu.pc)) return 0;
+    s_loaded_chain = v.chain_digest;
+    audio_events_clear();
+    return 1;
+}
 
 int runner_write_screenshot_file(const char* path) {
     char buf[kRunnerPathBuffer];

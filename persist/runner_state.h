@@ -13,4 +13,8 @@ int runner_save_state_file(const char* path);                  // 1 saved, 0 fai
 int runner_load_state_file(const char* path);                  // non-zero when loaded; the machine is kept otherwise
 int runner_load_state_bytes(const uint8_t* bytes, size_t size, const char* name); // the same from memory
 const char* runner_state_load_why();  // why the last refused load was refused: "<path> is damaged (checksum)"
+// What a load does with a file whose parked chain is not the live one, whatever the live chain: the
+// file image applied and the game restarted on the interpreter floor at its PC (the rollback probe's
+// floor mode). 1 done; 0 refused, with the machine then to be put back by the caller.
+int runner_state_resume_on_floor(const uint8_t* bytes, size_t size);
 extern void (*g_runner_load_begins)(); // the host's hold-to-load stops a hold this load did not fire; null without one

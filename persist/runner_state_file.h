@@ -4,7 +4,7 @@
 //   92 g_frame_count; 100 g_cycle_accumulator; 104 g_vblank_threshold; 108 VINT latched;
 //   109 HINT latched; 110 g_ram; 65,646 g_machine (host addresses zero); 156,230 g_snd_frame;
 //   156,238 g_z80 (48); 156,286 FM block (u32 n, n bytes, 40 bytes); PSG (64);
-//   trailer: "GVTRAIL2", the 184-byte "sched" words, u64 parked-chain digest, u64 master clock at
+//   trailer: "GVTRAIL3", the 196-byte "sched" words (the floor's resume point zero), u64 parked-chain digest, u64 master clock at
 //   which the Z80's held INT drops (0 none placed); then the picture last presented: u32 width,
 //   u32 height, u32 n, n bytes of zlib-deflated ARGB rows (0 x 0 with n = 0: none).
 // The fingerprint sits where every build puts it, so a file of another build is named as such
@@ -19,7 +19,7 @@
 #include "video/vdp_render.h"
 
 constexpr char kStateMagic[8] = {'G', 'V', 'O', 'W', 'N', 'S', '4', '\0'};
-constexpr char kTrailerMagic[8] = {'G', 'V', 'T', 'R', 'A', 'I', 'L', '2'};
+constexpr char kTrailerMagic[8] = {'G', 'V', 'T', 'R', 'A', 'I', 'L', '3'};
 constexpr size_t kStateOffFingerprint = 8;
 constexpr size_t kStateOffCrc = 12;
 constexpr size_t kStateOffCpu = 16;                                            // the checksum covers from here
@@ -42,6 +42,12 @@ constexpr size_t kStateOffCpuPc = kStateOffCpu + offsetof(M68kState, pc);      /
 constexpr size_t kSchedYieldSiteWord = 18;
 constexpr size_t kSchedIrqWord = 22;        // a pending handler runs on the game fiber
 constexpr size_t kSchedServiceWord = 15;    // the scheduler runs a handler
+constexpr size_t kSchedCyclesLeftWord = 23; // the chunk's cycles left: any value loads
+// The floor's resume point (its pending PC, running) belongs to the process: a file holds zero there
+// and its load keeps the live words, so that a file resumes as its chain decides and a file saved
+// right after a load is the loaded one byte for byte.
+constexpr size_t kSchedFloorPcWord = 47;
+constexpr size_t kSchedFloorActiveWord = 48;
 static_assert(sizeof(M68kState) == 76 && kStateOffSndFrame == 156230 && kStateOffFm == 156286);
 
 // In the order the loader finds them: magic, fingerprint, checksum, layout.
@@ -53,7 +59,7 @@ struct StateFileView {
     const uint8_t* fm;          // FM block and its length
     size_t fm_bytes;
     const uint8_t* psg;         // 64-byte PSG block
-    const uint8_t* sched;       // 184 bytes
+    const uint8_t* sched;       // kSecSchedBytes
     uint64_t chain_digest;      // parked call chain at the save
     uint64_t z80_int_deadline;  // when the Z80's held INT drops
     uint32_t picture_width;     // the picture last presented, 0 x 0 when the file has none

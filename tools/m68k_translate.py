@@ -797,14 +797,14 @@ def emit_insn(i, entries, routine, out, ind, charge=True):
         else:
             out.extend(p + s for s in body)
         if charge:
-            out.append("%sm68k_charge(%d);" % (p, i.cycles))
+            out.append("%sm68k_charge(%d, 0x%06X);" % (p, i.cycles, nxt))
         return
     if f == "stop":
         out.append("%sm68k_wait_vint<0x%04X, 0x%06X>();" % (p, i.target, nxt))
     elif f == "linea":
         out.append("%sm68k_line_a(0x%06X, 0x%04X);" % (p, i.addr, i.target))
     elif f == "rts":
-        out.append("%sm68k_%srts(%s);" % (p, "flat_" if flat else "", "0x%06X" % i.addr if flat else ""))
+        out.append("%sm68k_%srts(0x%06X);" % (p, "flat_" if flat else "", i.addr))
         out.append(p + "return;")
     elif f == "rte":
         out.append(p + "m68k_rte();")
@@ -824,7 +824,7 @@ def emit_insn(i, entries, routine, out, ind, charge=True):
     elif f == "jsr_dyn":
         out.append("%sif (m68k_jsr_dynamic(0x%06X, 0x%06X, %s, %d)) return;" % (p, i.addr, nxt, i.target, i.cycles))
     elif f in ("jmp", "bra"):
-        out.append("%sm68k_charge(%d);" % (p, i.cycles))
+        out.append("%sm68k_charge(%d, 0x%06X);" % (p, i.cycles, i.target))
         if f == "bra" and (i.target not in entries or i.target == routine.addr) and i.target in routine.insns:
             out.append("%sgoto L_%06X;" % (p, i.target))
         elif i.target in entries:
@@ -834,15 +834,15 @@ def emit_insn(i, entries, routine, out, ind, charge=True):
             out.append("%sm68k_tail_addr(0x%06X);" % (p, i.target))
             out.append(p + "return;")
     elif f == "jmp_dyn":
-        out.append("%sm68k_charge(%d);" % (p, i.cycles))
+        out.append("%sm68k_charge(%d, %s & 0xFFFFFFu);" % (p, i.cycles, i.target))
         out.append("%sm68k_tail_addr(%s);" % (p, i.target))
         out.append(p + "return;")
     elif f == "bcc":
-        out.append("%sm68k_charge(%d);" % (p, i.cycles))
+        out.append("%sm68k_charge(%d, %s ? 0x%06X : 0x%06X);" % (p, i.cycles, i.cond, i.target, nxt))
         out.append("%sif (%s) goto L_%06X;" % (p, i.cond, i.target))
     elif f == "dbf":
         out.extend(p + s for s in i.body)
-        out.append("%sm68k_charge(%d);" % (p, i.cycles))
+        out.append("%sm68k_charge(%d, %s ? 0x%06X : 0x%06X);" % (p, i.cycles, i.cond, i.target, nxt))
         if i.poll:
             out.append("%sif (%s) {" % (p, i.cond))
             out.append("%s    m68k_hv_poll_repeat(%s);" % (p, poll_name(i.poll)))
@@ -883,7 +883,7 @@ def emit_routine(routine, entries):
             out.append("    if (m68k_span_ready(%d, %d)) {" % (n, cyc))
             for j in run:
                 emit_insn(j, entries, routine, out, 8, charge=False)
-            out.append("        m68k_span_charge(%d, %d);" % (n, cyc))
+            out.append("        m68k_span_charge(%d, %d, 0x%06X);" % (n, cyc, run[-1].addr + run[-1].length))
             out.append("    } else {")
             for j in run:
                 emit_insn(j, entries, routine, out, 8)

@@ -248,6 +248,7 @@ int own_indexed_accepts(void*, int row, int width) {
 
 void own_indexed_sink(void*, int row, const uint8_t* idx, int width, const uint32_t* palette) {
     if (!s_framebuf || row < 0 || row >= kFrameMaxRows || width < 1 || width > s_frame_stride) return;
+    framebuf_row_drawn(row, width);
     if (g_gvdp_hd_enabled) gvdp_hd_palette_step(row, palette);
     if (!sink_settled(row, palette)) return sink_row_checked(row, idx, width, palette);
     s_sink_last_row = row;

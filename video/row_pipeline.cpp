@@ -161,6 +161,7 @@ void own_scanline_sink(void*, int row, const uint32_t* argb, int width) {
     }
     std::memcpy(s_framebuf + size_t(row) * size_t(s_frame_stride), argb, size_t(width) * 4);
     ++g_framebuf_writes;
+    framebuf_row_drawn(row, width);
     s_screen_width = width;
 }
 
@@ -177,6 +178,7 @@ void own_custom_row(void*, GenesisMachine*, int row, int canvas_w, NativeRowFetc
         const uint32_t* px = fetch(rec);
         std::memcpy(s_framebuf + size_t(row) * size_t(s_frame_stride), px, size_t(canvas_w) * 4);
         ++g_framebuf_writes;
+        framebuf_row_drawn(row, canvas_w);
         out_w = canvas_w;
     }
     s_screen_width = out_w;

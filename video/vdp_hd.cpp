@@ -226,6 +226,14 @@ void gvdp_hd_reset() {
     s_owner = nullptr;
 }
 
+int gvdp_hd_published_frame() { return s_published.load(); }
+
+void gvdp_hd_publish_again(int index) {
+    if (index < 0 || index > 2 || !s_frames[index] || !s_frames[index]->payload.valid || s_build == s_frames[index])
+        return;
+    s_published.store(index);
+}
+
 const HdPayload* gvdp_hd_acquire(int* published) {
     const int i = s_published.load();
     if (published) *published = i < 0 ? 3 : i;

@@ -92,6 +92,8 @@ extern int g_gvdp_hd_enabled;               // capture on: the host attached thr
 // Host side
 void gvdp_hd_attach(HdFrameBuf* const frames[3]); // frames (all three, or null) enable capture
 void gvdp_hd_reset();                       // withdraws publication, stops capture, forgets the frame and owner
+int gvdp_hd_published_frame();              // the published frame's index, -1 none
+void gvdp_hd_publish_again(int index);      // a frame a reset withdrew whose picture still stands
 const HdPayload* gvdp_hd_acquire(int* published); // published payload with a reference, or null
 void gvdp_hd_release(const void* payload);  // drops a reference; unknown pointers are ignored
 uint64_t gvdp_hd_abandoned_frames();        // frames given up since start (tests watch for silent fallbacks)

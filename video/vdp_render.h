@@ -61,6 +61,14 @@ extern int s_frame_stride;                  // pixels per frame buffer row (512)
 extern int s_screen_width;                  // picture width in the frame buffer
 extern int s_screen_height;                 // picture height in the frame buffer
 uint64_t framebuf_active_hash();            // FNV-1a 64 over the visible picture
+extern int16_t s_row_drawn_width[kFrameMaxRows]; // width each row was drawn at by the running tick, 0 none
+extern int s_rows_drawn;                    // rows the running tick drew
+void framebuf_tick_begin();                 // a tick starts: no row drawn yet
+inline void framebuf_row_drawn(int row, int width) {
+    s_row_drawn_width[row] = static_cast<int16_t>(width);
+    ++s_rows_drawn;
+}
+void framebuf_tick_end(int width, int height); // the picture is width x height: cleared where no row drew
 
 // indexed_sink.cpp
 extern uint32_t g_palette_writes;           // bumped by every write to s_cram_argb made while a frame is drawn

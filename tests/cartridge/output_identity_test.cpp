@@ -35,7 +35,7 @@ struct SceneFold {
 };
 constexpr SceneFold kScenes[] = {
     {"show", 1, 484, 0x2DF496A54689E41Bull},
-    {"H32 and window", 484, 604, 0xEBB1D0BEF3D44450ull},
+    {"H32 and window", 484, 604, 0x7F9A409F7B2A3B87ull},  // frame 603: only the rows it drew
     {"scroll per cell", 604, 724, 0xF972FA7F60CA3E10ull},
     {"scroll per column", 724, 844, 0x485A7EB968DB2A27ull},
     {"DMA fill and copy", 844, 964, 0xD89C3F58CA740ABDull},
@@ -49,7 +49,7 @@ constexpr const char* kStateHash = "0436CE863DAA8880";
 constexpr const char* kAudioStateHash = "A09BE0C1E5807E25";
 constexpr uint64_t kPngFold = 0x80AB88AF0DAF1CA2ull;   // frames 0, 10, ... 1450 at 640x448, in capture order
 constexpr uint64_t kWavHash = 0x9DF16D72DCC8D61Eull;
-constexpr uint64_t kReplayHashLines = 0xB4DA8B1C7B1C68E6ull;  // the feedback replay's "H" lines, each with its newline
+constexpr uint64_t kReplayHashLines = 0xDD3759E747F737E6ull;  // the feedback replay's "H" lines, each with its newline
 
 // The renderer's, the routines' and the Z80 run loop's shortcuts on (the default) and off.
 struct PathCase {

@@ -23,7 +23,7 @@ uint64_t s_frames_every = 0;       // advance the frame counter every this many 
 void func_001000() {  // leaf: RTS
     s_leaf_runs += 1;
     g_cpu.a[7] += s_callee_a7_change;
-    m68k_rts();
+    m68k_rts(0);
 }
 
 void func_002000() {  // RTE
@@ -33,14 +33,14 @@ void func_002000() {  // RTE
 void func_003000() {  // JSR $001000 at $003000, then MOVEQ
     if (m68k_jsr(0x003000, 0x003006, 0x001000, func_001000, 20)) return;
     g_cpu.d[0] = 1;
-    m68k_charge(4);
-    m68k_rts();
+    m68k_charge(4, 0);
+    m68k_rts(0);
 }
 
 void func_003100() {  // JSR $002000: the callee's RTE unwinds this level
     if (m68k_jsr(0x003100, 0x003106, 0x002000, func_002000, 20)) return;
     g_cpu.d[0] = 0xDEAD;  // never reached
-    m68k_rts();
+    m68k_rts(0);
 }
 
 void func_004000() {  // tail-calls itself through the table while the chain lasts
@@ -49,9 +49,9 @@ void func_004000() {  // tail-calls itself through the table while the chain las
     s_chain_low = std::min(s_chain_low, at);
     s_chain_high = std::max(s_chain_high, at);
     if (s_frames_every && (g_native_insn_count % s_frames_every) == 0) g_frame_count += 1;
-    m68k_charge(10);
+    m68k_charge(10, 0);
     if (--s_chain_left > 0) m68k_tail_addr(0x004000);
-    else m68k_rts();
+    else m68k_rts(0);
 }
 
 void func_005000() { s_far_runs += 1; }  // reached only through a recorded routine pointer
@@ -177,7 +177,7 @@ TEST_F(CallsTest, RteInsideAHandlerEndsOnlyTheHandlerChain) {
 
 TEST_F(CallsTest, RtsConvertsPoppedBytesIntoUnwindLevels) {
     g_split_sp_popped = 8;
-    m68k_rts();
+    m68k_rts(0);
     EXPECT_EQ(s_rte_real, 2u);
     EXPECT_EQ(g_split_sp_popped, 0);
     s_rte_real = 0;

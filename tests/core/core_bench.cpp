@@ -102,7 +102,7 @@ void BM_Read32RomInChunk(benchmark::State& state) {
 }
 BENCHMARK(BM_Read32RomInChunk);
 
-void func_leaf() { m68k_rts(); }
+void func_leaf() { m68k_rts(0); }
 
 // JSR to a translated leaf and its RTS, with the return-address push, the frame record, the
 // reconciliation and both charges.

@@ -29,10 +29,10 @@ TEST_F(GlueDeathTest, EpilogueCallsTheCheckFromTheThresholdOn) {
         g_native_insn_count = 30000000;
         g_cycle_accumulator = kVblankThreshold - 4 - below;
         if (below) {
-            m68k_charge(4);
+            m68k_charge(4, 0);
             EXPECT_EQ(g_cycle_accumulator, kVblankThreshold - 1);
         } else {
-            EXPECT_EXIT(m68k_charge(4), testing::ExitedWithCode(2), "instruction watchdog");
+            EXPECT_EXIT(m68k_charge(4, 0), testing::ExitedWithCode(2), "instruction watchdog");
         }
     }
 }
@@ -183,7 +183,7 @@ TEST_F(GlueTest, StatusRegisterWriteYieldsBeforeItsCharge) {
             g_native_register_budget.vblank_service = c.vblank_service;
             m68k_move_to_sr_const<0x2300>();
             insns_at_yield = g_native_insn_count;
-            m68k_charge(16);
+            m68k_charge(16, 0);
         });
         const int32_t site = game.resume();
         EXPECT_EQ(site, c.site) << c.vblank_service << c.latched;
@@ -257,7 +257,7 @@ TEST_F(GlueTest, SpanTest) {
 
 TEST_F(GlueTest, SpanChargeCountsTheBlockOnce) {
     g_cycle_accumulator = kVblankThreshold - 10;
-    m68k_span_charge(3, 12);
+    m68k_span_charge(3, 12, 0);
     EXPECT_EQ(g_native_insn_count, 3u);
     EXPECT_EQ(g_audio_cycle_counter, 12u);
     EXPECT_EQ(g_cycle_accumulator, kVblankThreshold + 2);

@@ -22,17 +22,19 @@ TEST(RbProbe, ArmingTable) {
     const Case cases[] = {{"10", 10, 8}, {"10:20", 10, 9}, {"3:0", 3, 1}, {"2:64", 2, 1}, {"100:99", 100, 64},
                           {"0", 0, 8}, {"", 0, 8}, {nullptr, 0, 8}, {"-5", 0, 8}};
     for (const Case& c : cases) {
-        const RbProbeSettings s = probe_parse_env(c.text, nullptr, nullptr, nullptr, nullptr);
+        const RbProbeSettings s = probe_parse_env(c.text, nullptr, nullptr, nullptr, nullptr, nullptr);
         EXPECT_EQ(s.period, c.period) << (c.text ? c.text : "unset");
         if (c.period) {
             EXPECT_EQ(s.depth, c.depth) << c.text;
         }
     }
-    const RbProbeSettings s = probe_parse_env(nullptr, "100", "1", "0", "7");
+    const RbProbeSettings s = probe_parse_env(nullptr, "100", "1", "0", "7", "1");
     EXPECT_EQ(s.rewind_test, 100);
     EXPECT_EQ(s.statics, 1);
     EXPECT_EQ(s.stackscan, 0);
     EXPECT_EQ(s.selftest, 7);
+    EXPECT_EQ(s.floor, 1);
+    EXPECT_EQ(probe_parse_env("10", nullptr, nullptr, nullptr, nullptr, "0").floor, 0);
 }
 
 class RbProbeRunner : public testing::Test {
@@ -57,7 +59,7 @@ protected:
 TEST_F(RbProbeRunner, EveryPassOfSixHundredFramesIsExact) {
     const ChildRun r = run(600, {{"GENESIS_RB_PROBE", "10"}});
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_NE(r.err.find("rb_probe: armed period=10 depth=8 statics=0 stackscan=0\n"), std::string::npos);
+    EXPECT_NE(r.err.find("rb_probe: armed period=10 depth=8 statics=0 stackscan=0 floor=0\n"), std::string::npos);
     // The first window starts at tick 10; its verdict follows its eighth tick.
     EXPECT_NE(r.err.find("rb_probe: pass=1 tick=10 depth=8 OK\n"), std::string::npos) << r.err;
     EXPECT_EQ(count(r.err, " OK\n"), 59);
@@ -214,6 +216,62 @@ TEST_F(RbProbeRunner, ALoadOnAWindowsFirstTickAbandonsIt) {
                   std::string::npos)
             << r.err;
     }
+}
+
+// The floor mode restores each tick's start as a loaded file would be, the game resumed on the
+// interpreter floor, and every tick must come out as the live one did: from power on over the first
+// 600 ticks, and over the pad's sound commands, pause and scene skips. The live run's counts are of
+// its own ticks: it never resumed.
+TEST_F(RbProbeRunner, TheFloorModeResumesEveryTickAsALoadedFileWould) {
+    const std::string script = test_make_temp_dir("probe-floor-pad") + "/pad.script";
+    ASSERT_TRUE(test_write_file(script, "50 P1:B\n52 P1:-\n80 P1:A\n82 P1:-\n110 P1:START\n112 P1:-\n140 P1:START\n"
+                                        "142 P1:-\n300 P1:C\n302 P1:-\n400 P1:RIGHT\n440 P1:-\n500 P1:C\n502 P1:-\n"
+                                        "600 P1:-\nEXIT 0\n"));
+    for (bool pad : {false, true}) {
+        SCOPED_TRACE(pad ? "pad presses" : "no input");
+        ChildEnv env;
+        env.set = {{"GENESIS_USER_DIR", test_make_temp_dir("probe-floor")}, {"GENESIS_RB_PROBE", "1"},
+                   {"GENESIS_RB_PROBE_FLOOR", "1"}};
+        std::vector<std::string> args = {"--turbo"};
+        if (pad) args.insert(args.end(), {"--input-script", script});
+        else args.insert(args.end(), {"--max-frames", "600"});
+        args.push_back(cart);
+        const ChildRun r = run_gridholt(args, env);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_NE(r.err.find("rb_probe: armed period=1 depth=1 statics=0 stackscan=0 floor=1\n"), std::string::npos);
+        EXPECT_NE(r.err.find("rb_probe: pass=1 tick=1 depth=1 OK\n"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("rb_probe: pass=3 tick=3 depth=1 OK\n"), std::string::npos) << r.err;
+        EXPECT_EQ(count(r.err, "DIVERGE") + count(r.err, "ASYMMETRIC"), 0) << r.err;
+        EXPECT_NE(r.err.find("rb_probe: summary passes=599 divergences=0 asymmetric=0 period=1 depth=1\n"),
+                  std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("[resume] "), std::string::npos) << "the run itself never resumed\n" << r.out;
+    }
+}
+
+// With the probe on, a run counts its own ticks only: a state resumed on the floor reports the
+// frames it really ran in resume mode, as the same run without the probe does.
+TEST_F(RbProbeRunner, ResumeFramesAreTheRunsOwnTicks) {
+    const std::string data = test_make_temp_dir("probe-counts");
+    const std::string state = data + "/s.bin", script = data + "/save.script";
+    ASSERT_TRUE(test_write_file(script, "100 P1:-\nSAVE_STATE " + state + "\nEXIT 0\n"));
+    ChildEnv save_env;
+    save_env.set = {{"GENESIS_USER_DIR", test_make_temp_dir("probe-counts-save")}};
+    const ChildRun save = run_gridholt({"--turbo", "--input-script", script, cart}, save_env);
+    ASSERT_NE(save.err.find("[SAVE] saved " + state), std::string::npos) << save.err;
+    std::string lines[2];
+    for (int probe = 0; probe < 2; ++probe) {
+        ChildEnv env;
+        env.set = {{"GENESIS_USER_DIR", test_make_temp_dir("probe-counts-user")}};
+        if (probe) env.set.push_back({"GENESIS_RB_PROBE", "10"});
+        const ChildRun r = run_gridholt({"--turbo", "--max-frames", "200", "--load-state", state, cart}, env);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const size_t at = r.out.find("[resume] ");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        lines[probe] = r.out.substr(at, r.out.find(" frames", at) - at);
+        if (probe) EXPECT_NE(r.err.find("rb_probe: summary passes=19 divergences=0"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(lines[1], lines[0]);
+    EXPECT_EQ(lines[0], "[resume] 200");
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(RbStateTest, FramingAndSectionSizes) {
     std::memcpy(&id, b.data() + 8, 8);
     EXPECT_EQ(id, 0u);
     EXPECT_EQ(b.size(), genesis_rb_bound());
-    const size_t sizes[] = {0, 76, 184, 65536, 90664, 0, 0, 0, 24, 0};
+    const size_t sizes[] = {0, 76, 196, 65536, 90664, 0, 0, 0, 24, 0};
     RbBlobView v;
     ASSERT_TRUE(genesis_rb_parse(b.data(), b.size(), &v));
     for (int i = 1; i < kRbSectionCount; ++i)
@@ -162,7 +162,7 @@ TEST_F(RbStateTest, BadBlobsChangeNothing) {
         {"one byte long", longer, malformed + std::to_string(longer.size()) + " bytes)"},
         {"count 9", count9, malformed},
         {"magic GVB3", gvb3, malformed},
-        {"sched word 43 = 2", sched_word(43, 2), "[rb_state] load: section sched rejected (184 bytes)"},
+        {"sched word 43 = 2", sched_word(43, 2), "[rb_state] load: section sched rejected (196 bytes)"},
         {"sched word 44 without 43", sched_word(43, 0, 44, 1), "section sched rejected"},
         {"sched word 45 = 2", sched_word(45, 2), "section sched rejected"},
         {"game length 1", with_section(good, 9, {0}), "[rb_state] load: section game rejected (1 bytes)"},

@@ -86,7 +86,7 @@ TEST_F(StateFile, LayoutAndByteIdenticalResave) {
     EXPECT_EQ(std::memcmp(&b[kStateOffMachine], g_machine.vdp.vram, sizeof g_machine.vdp.vram), 0);
     EXPECT_EQ(peek<uint64_t>(b, kStateOffSndFrame), g_snd_frame);
     const size_t trailer = fm_end(b) + 64;
-    EXPECT_EQ(b.compare(trailer, 8, "GVTRAIL2"), 0);
+    EXPECT_EQ(b.compare(trailer, 8, "GVTRAIL3"), 0);
     const size_t picture = trailer + kTrailerBytes;
     EXPECT_EQ(peek<uint32_t>(b, picture), static_cast<uint32_t>(s_screen_width));
     EXPECT_EQ(peek<uint32_t>(b, picture + 4), static_cast<uint32_t>(s_screen_height));

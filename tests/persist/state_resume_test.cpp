@@ -135,4 +135,32 @@ TEST_F(StateResume, LoadsResumeExactlyInTheSameChainAndInAnother) {
     EXPECT_GE(glue_resume_frames(), 100u);
 }
 
+// A snapshot taken right after a load that resumes on the floor, before the next tick, holds the
+// floor's resume point: restored, the game starts on the floor at the same place again, and the
+// frames that follow are those the load gave.
+TEST_F(StateResume, ASnapshotBeforeTheFloorStartsHoldsItsResumePoint) {
+    start();
+    play_to(kSaveAt);
+    const std::string path = test_user_dir() + "/floor.bin";
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(runner_save_state_file(path.c_str()), 1);
+    testing::internal::GetCapturedStderr();
+    // In the pause screen the game is parked in another chain: the load resumes on the floor.
+    step(kStart);
+    for (int i = 0; i < 20; ++i) step(0);
+    ASSERT_EQ(g_ram[0x028A], 1) << "in the pause screen";
+    quiet_load(path);
+    ASSERT_NE(s_resume_floor_pc, 0u) << "the load resumes on the floor at the next tick";
+    std::vector<uint8_t> blob(genesis_rb_bound());
+    blob.resize(genesis_rb_save_untracked(blob.data(), blob.size()));
+    ASSERT_FALSE(blob.empty());
+    frame = kSaveAt;
+    const std::vector<FrameRecord> loaded = play_to(kEnd);
+    ASSERT_EQ(s_resume_floor_pc, 0u);
+    ASSERT_EQ(genesis_rb_load(blob.data(), blob.size()), 1);
+    EXPECT_NE(s_resume_floor_pc, 0u);
+    frame = kSaveAt;
+    expect_matches(loaded, play_to(kEnd), "restored snapshot");
+}
+
 }  // namespace

@@ -60,7 +60,7 @@ void SchedTest::start_game() {
             if (on_chunk) on_chunk(line);
             // Burn the chunk as bus accesses do: charge, then the budget check.
             while (g_machine.vdp.v_counter == line) {
-                m68k_charge(8);
+                m68k_charge(8, 0);
                 if (g_native_register_budget.interleave && !g_native_register_budget.vblank_service)
                     check_cycle_budget();
             }

@@ -208,6 +208,51 @@ TEST_F(ExitFiles, EveryEndingWritesItsEndOfRunFiles) {
     }
 }
 
+// With the rollback probe re-running every tick, the HD renderer still draws each tick's frame and
+// the probe's summary is printed however the run ends, a closed window and a signal among them.
+TEST_F(ExitFiles, WithTheProbeOnEveryEndingDrawsInHighResolutionAndPrintsTheSummary) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "the HD renderer and the window close need an X display";
+    enum Ending { kScript, kFrameLimit, kWindow, kSignal };
+    const struct {
+        const char* tag;
+        Ending how;
+    } cases[] = {{"EXIT", kScript}, {"--max-frames", kFrameLimit}, {"window close", kWindow}, {"SIGTERM", kSignal}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const std::string dir = data + "/probe" + std::to_string(&c - cases);
+        std::filesystem::create_directories(dir);
+        const std::string csv = dir + "/hd.csv", log = dir + "/frames.log", script = dir + "/in.script";
+        ChildEnv e;
+        e.set = {{"GENESIS_USER_DIR", dir}, {"SDL_VIDEODRIVER", "x11"}, {"GENESIS_INTERNAL_SCALE", "2"},
+                 {"GENESIS_HD_TIMINGS", csv}, {"GENESIS_RB_PROBE", "1"}};
+        e.unset = env.unset;
+        e.unset.push_back("SDL_RENDER_DRIVER");  // the HD renderer draws with OpenGL
+        std::vector<std::string> args = {"--framelog", log};
+        if (c.how == kScript) {
+            ASSERT_TRUE(test_write_file(script, "WAIT 30\nEXIT 0\n"));
+            args.insert(args.end(), {"--turbo", "--input-script", script});
+        } else if (c.how == kFrameLimit) {
+            args.insert(args.end(), {"--turbo", "--max-frames", "30"});
+        }
+        args.push_back(cart);
+        ChildRun r;
+        if (c.how == kWindow || c.how == kSignal) {
+            const ChildProcess p = start_gridholt(args, e);
+            for (int i = 0; i < 6000 && line_count(test_read_file(log)) < 30; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (c.how == kWindow) EXPECT_TRUE(x11_close_window_of(p.pid, 5000));
+            else kill(p.pid, SIGTERM);
+            r = finish_gridholt(p);
+        } else {
+            r = run_gridholt(args, e);
+        }
+        EXPECT_NE(r.err.find("rb_probe: summary passes="), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("DIVERGE"), std::string::npos) << r.err;
+        // A line per frame the renderer drew after its header: all but the first few of 30 at least.
+        EXPECT_GE(line_count(test_read_file(csv)), 20u) << r.out << r.err;
+    }
+}
+
 // A battery RAM that cannot be stored at the end fails the run, whatever code the script asked for.
 TEST_F(ExitFiles, FailedFinalWritesEndWithTwo) {
     const std::string script = data + "/exit.script";
