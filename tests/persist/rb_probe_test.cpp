@@ -268,7 +268,9 @@ TEST_F(RbProbeRunner, ResumeFramesAreTheRunsOwnTicks) {
         const size_t at = r.out.find("[resume] ");
         ASSERT_NE(at, std::string::npos) << r.out;
         lines[probe] = r.out.substr(at, r.out.find(" frames", at) - at);
-        if (probe) EXPECT_NE(r.err.find("rb_probe: summary passes=19 divergences=0"), std::string::npos) << r.err;
+        if (probe) {
+            EXPECT_NE(r.err.find("rb_probe: summary passes=19 divergences=0"), std::string::npos) << r.err;
+        }
     }
     EXPECT_EQ(lines[1], lines[0]);
     EXPECT_EQ(lines[0], "[resume] 200");

@@ -73,6 +73,16 @@ struct Group {
 };
 void PrintTo(const Group& g, std::ostream* os) { *os << g.name; }
 
+std::vector<std::string> ticks(unsigned first, unsigned last) {
+    std::vector<std::string> v;
+    for (unsigned t = first; t <= last; ++t) {
+        std::string name = "t";
+        name += std::to_string(t);
+        v.push_back(name);
+    }
+    return v;
+}
+
 class StateTable : public ::testing::TestWithParam<Group> {
 protected:
     static void SetUpTestSuite() {
@@ -80,7 +90,12 @@ protected:
         if (test_read_file(cart_).empty()) return;
         dir_ = test_make_temp_dir("state-table");
         std::string script;
-        for (unsigned t = 1; t <= 60; ++t) script += std::to_string(t) + " P1:-\nSAVE_STATE " + path("t" + std::to_string(t)) + "\n";
+        for (const std::string& name : ticks(1, 60)) {
+            script += name.substr(1);
+            script += " P1:-\nSAVE_STATE ";
+            script += path(name);
+            script += "\n";
+        }
         for (const Input& i : kInputs) {
             if (i.frame == 1200) {
                 for (int scene : kSceneSaves)
@@ -172,11 +187,6 @@ TEST_P(StateTable, EveryFileResumesAsTheUninterruptedRun) {
     for (const std::string& name : GetParam().states) expect_resumes(name, GetParam().script_load, GetParam().end);
 }
 
-std::vector<std::string> ticks(unsigned first, unsigned last) {
-    std::vector<std::string> v;
-    for (unsigned t = first; t <= last; ++t) v.push_back("t" + std::to_string(t));
-    return v;
-}
 
 std::vector<std::string> scenes() {
     std::vector<std::string> v;
