@@ -9,8 +9,8 @@
 #include <string>
 
 #include "machine/machine.h"
-#include "persist/atomic_file.h"
-#include "persist/outside_file.h"
+#include "files/atomic_file.h"
+#include "files/outside_file.h"
 
 CrashSymbol* s_symbols = nullptr;
 int s_symbol_count = 0;

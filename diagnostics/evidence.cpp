@@ -15,10 +15,10 @@
 
 #include "diagnostics/build_identity.h"
 #include "diagnostics/evidence_store.h"
-#include "generated/game_identity.h"
+#include "settings/game_identity.h"
 #include "machine/glue.h"
 #include "machine/machine.h"
-#include "persist/atomic_file.h"
+#include "files/atomic_file.h"
 #include "workers/engine_worker.h"
 
 bool g_evidence_fresh = false;

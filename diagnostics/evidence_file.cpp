@@ -13,8 +13,8 @@
 #include <new>
 
 #include "diagnostics/evidence_store.h"
-#include "persist/atomic_file.h"
-#include "persist/outside_file.h"
+#include "files/atomic_file.h"
+#include "files/outside_file.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "machine/m68k_interp.h"
 #include "machine/m68k_memory.h"
 #include "settings/app_config.h"
-#include "sound/z80.h"
+#include "z80/z80.h"
 
 uint64_t g_gstage_ticks[kStageBanks][kStageSlots];
 uint64_t g_gstage_fine_ticks[kStageBanks][kStageSlots];

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "sound/z80.h"
+#include "z80/z80.h"
 
 extern const uint8_t k_z80_pages_image[];   // the program the pages were compiled from
 extern const size_t k_z80_pages_image_size;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/frame_loop.h"
-#include "persist/atomic_file.h"
+#include "files/atomic_file.h"
 #include "sound/wav_capture.h"
 #include "video/display_view.h"
 #include "video/png_writer.h"

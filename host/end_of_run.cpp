@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "diagnostics/stage_report.h"
-#include "generated/game_identity.h"
+#include "settings/game_identity.h"
 #include "settings/app_config.h"
 #include "host/benchmark.h"
 #include "workers/engine_worker.h"

@@ -15,12 +15,12 @@
 #include "host/sim_step.h"
 #include "host/stop_signals.h"
 #include "machine/machine.h"
-#include "persist/atomic_file.h"
+#include "files/atomic_file.h"
 #include "persist/local_states.h"
 #include "sound/audio_device.h"
 #include "sound/audio_flush.h"
 #include "sound/wav_capture.h"
-#include "video/vdp_render.h"
+#include "vdp/vdp_render.h"
 
 FrameLoop g_loop;
 

@@ -11,7 +11,7 @@
 #include "machine/gbus.h"
 #include "machine/machine.h"
 #include "sound/audio_flush.h"
-#include "video/vdp_render.h"
+#include "vdp/vdp_render.h"
 
 namespace {
 

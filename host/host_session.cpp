@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "generated/game_identity.h"
+#include "settings/game_identity.h"
 #include "host/audio_setup.h"
 #include "host/display_loss.h"
 #include "host/end_of_run.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/input_script.h"
-#include "persist/outside_file.h"
+#include "files/outside_file.h"
 
 InputScript g_input_script;
 

@@ -4,7 +4,7 @@
 #include "host/input_script.h"
 #include "machine/fiber.h"
 #include "machine/machine.h"
-#include "persist/atomic_file.h"
+#include "files/atomic_file.h"
 #include "persist/runner_state.h"
 #include "video/png_writer.h"
 

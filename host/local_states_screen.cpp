@@ -13,7 +13,7 @@
 #include "persist/local_states.h"
 #include "sound/audio_device.h"
 #include "video/display_view.h"
-#include "video/vdp_render.h"
+#include "vdp/vdp_render.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "generated/game_identity.h"
+#include "settings/game_identity.h"
 #include "host/frame_loop_services.h"
 #include "host/input.h"
 #include "host/overlay_menu.h"

@@ -13,8 +13,8 @@
 #include "video/color_model.h"
 #include "video/display_view.h"
 #include "video/hd_gpu.h"
-#include "video/vdp_hd.h"
-#include "video/vdp_render.h"
+#include "vdp/vdp_hd.h"
+#include "vdp/vdp_render.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "persist/runner_state.h"
 #include "persist/runner_state_file.h"
 #include "sound/audio_device.h"
-#include "video/vdp_hd.h"
-#include "video/vdp_render.h"
+#include "vdp/vdp_hd.h"
+#include "vdp/vdp_render.h"
 
 const SimHooks* g_rb_probe_resim_hooks = nullptr;
 

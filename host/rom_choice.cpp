@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "generated/game_identity.h"
+#include "settings/game_identity.h"
 #include "host/rom_image.h"
 #include "host/run_options.h"
 #include "host/stop_signals.h"
 #include "launcher/launcher.h"
 #include "launcher/script_driver.h"
-#include "persist/outside_file.h"
+#include "files/outside_file.h"
 #include "settings/app_config.h"
 #include "settings/host_paths.h"
 

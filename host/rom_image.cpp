@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "mods/vmod_crc32.h"
-#include "persist/outside_file.h"
+#include "files/outside_file.h"
 
 uint32_t g_rom_identity_crc32 = 0;
 int g_rom_identity_valid = 0;

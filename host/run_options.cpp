@@ -10,7 +10,7 @@
 #include <utility>
 #include <system_error>
 
-#include "persist/outside_file.h"
+#include "files/outside_file.h"
 
 RunOptions g_run_options;
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "diagnostics/evidence.h"
-#include "generated/game_identity.h"
+#include "settings/game_identity.h"
 #include "host/benchmark.h"
 #include "host/pacing.h"
 #include "host/runtime_setup_services.h"
@@ -19,9 +19,9 @@
 #include "machine/machine_reset.h"
 #include "mods/preloaded_catalog.h"
 #include "mods/vmod_sha256.h"
-#include "persist/atomic_file.h"
+#include "files/atomic_file.h"
 #include "persist/feedback_replay.h"
-#include "persist/outside_file.h"
+#include "files/outside_file.h"
 #include "persist/runner_sram.h"
 #include "persist/runner_state.h"
 #include "settings/host_paths.h"
@@ -30,12 +30,12 @@
 #include "sound/mixer.h"
 #include "sound/sega_psg.h"
 #include "sound/wav_capture.h"
-#include "sound/z80.h"
-#include "sound/ym2612.h"
+#include "z80/z80.h"
+#include "ym2612/ym2612.h"
 #include "video/color_model.h"
 #include "video/display_view.h"
-#include "video/vdp_hd.h"
-#include "video/vdp_render.h"
+#include "vdp/vdp_hd.h"
+#include "vdp/vdp_render.h"
 
 RuntimeState g_runtime;
 

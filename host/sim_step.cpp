@@ -13,7 +13,7 @@
 #include "machine/resume_floor.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
-#include "persist/atomic_file.h"
+#include "files/atomic_file.h"
 #include "sound/audio_events.h"
 #include "sound/mixer.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "machine/sim_input.h"
-#include "video/sim_hooks.h"
+#include "vdp/sim_hooks.h"
 
 // The caller's sample buffers; any pointer may be null.
 struct SimAudioOut {

@@ -3,7 +3,7 @@
 #include "sound/fm_shadow.h"
 #include "sound/mixer.h"
 #include "sound/sega_psg.h"
-#include "sound/ym2612.h"
+#include "ym2612/ym2612.h"
 
 namespace {
 

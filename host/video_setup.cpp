@@ -17,7 +17,7 @@
 #include "persist/state_writer.h"
 #include "sound/audio_device.h"
 #include "video/display_view.h"
-#include "video/vdp_render.h"
+#include "vdp/vdp_render.h"
 
 SDL_Window* g_window;
 SDL_Renderer* g_renderer;

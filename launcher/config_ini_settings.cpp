@@ -13,7 +13,7 @@
 #include "launcher/binding/bind_files.h"
 #include "launcher/config_ini_settings.h"
 #include "launcher/launcher_model.h"
-#include "persist/outside_file.h"
+#include "files/outside_file.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include "launcher/child_process.h"
 #include "launcher/model_ops.h"
-#include "persist/outside_file.h"
+#include "files/outside_file.h"
 
 LauncherCoverJob g_cover_job;
 std::mutex g_cover_lock;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "launcher/emoji.h"
-#include "persist/outside_file.h"
+#include "files/outside_file.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "launcher/launcher_model.h"
 #include "launcher/model_ops.h"
-#include "persist/atomic_file.h"
-#include "persist/outside_file.h"
+#include "files/atomic_file.h"
+#include "files/outside_file.h"
 
 const uint8_t kLmQoxPassMagic[8] = {'Q', 'O', 'X', 'P', 'A', 'S', 'S', 0};
 

@@ -11,7 +11,7 @@
 
 #include "launcher/emoji_atlas.h"
 #include "launcher/textures.h"
-#include "persist/outside_file.h"
+#include "files/outside_file.h"
 
 namespace {
 

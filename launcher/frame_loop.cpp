@@ -34,7 +34,7 @@
 #include "launcher/ui/cards/card_manager.h"
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/mod_widgets.h"
-#include "persist/atomic_file.h"
+#include "files/atomic_file.h"
 
 const LauncherTheme* g_th = nullptr;
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "generated/game_identity.h"
+#include "settings/game_identity.h"
 #include "settings/app_config.h"
 #include "settings/host_paths.h"
 #include "settings/rom_limits.h"
@@ -31,8 +31,8 @@
 #include "launcher/platform.h"
 #include "launcher/textures.h"
 #include "mods/preloaded_catalog.h"
-#include "persist/atomic_file.h"
-#include "persist/outside_file.h"
+#include "files/atomic_file.h"
+#include "files/outside_file.h"
 #include "launcher/theme.h"
 #include "launcher/window_icon.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "launcher/launcher_model.h"
-#include "persist/outside_file.h"
+#include "files/outside_file.h"
 
 LauncherTexture g_boxart, g_pad, g_pad_analog, g_pad_digital, g_brand, g_verdict_ok, g_verdict_warn, g_verdict_bad,
     g_verdict_none, g_memcard, g_wordmark, g_flag_sheet, g_fixed_controller;

@@ -15,7 +15,7 @@
 #include "launcher/launcher_model.h"
 #include "launcher/model_ops.h"
 #include "mods/vmod_sha256.h"
-#include "persist/outside_file.h"
+#include "files/outside_file.h"
 #include "settings/rom_limits.h"
 
 namespace {

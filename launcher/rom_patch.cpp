@@ -9,7 +9,7 @@
 #include "launcher/digest.h"
 #include "launcher/launcher_model.h"
 #include "launcher/model_ops.h"
-#include "persist/atomic_file.h"
+#include "files/atomic_file.h"
 
 namespace {
 

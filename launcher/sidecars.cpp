@@ -8,8 +8,8 @@
 
 #include "launcher/model_ops.h"
 #include "launcher/prep_worker.h"
-#include "persist/atomic_file.h"
-#include "persist/outside_file.h"
+#include "files/atomic_file.h"
+#include "files/outside_file.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <set>
 #include <string>
 
-#include "persist/outside_file.h"
+#include "files/outside_file.h"
 
 char s_assets_directory[600] = {};
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "diagnostics/crash_report.h"
-#include "generated/game_identity.h"
+#include "settings/game_identity.h"
 #include "machine/calls.h"
 #include "machine/dispatch.h"
 #include "machine/glue.h"

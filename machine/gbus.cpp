@@ -1,7 +1,7 @@
 #include "machine/gbus.h"
 
 #include "machine/glue.h"
-#include "machine/gvdp.h"
+#include "vdp/gvdp.h"
 #include "sound/audio_events.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "machine/gbus.h"
-#include "machine/gvdp.h"
+#include "vdp/gvdp.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "machine/m68k_memory.h"
 #include "machine/resume_floor.h"
 #include "machine/scheduler.h"
-#include "video/vdp_render.h"
+#include "vdp/vdp_render.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "machine/gbus.h"
 #include "machine/m68k_interp_internal.h"
 #include "machine/m68k_memory.h"
-#include "persist/atomic_file.h"
+#include "files/atomic_file.h"
 
 // Operands go through the memory front end (watchdog, budget, spin and poll yields); returns are
 // peeked without side effects.

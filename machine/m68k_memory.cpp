@@ -10,7 +10,7 @@
 #include "machine/gbus.h"
 #include "machine/glue.h"
 #include "machine/machine.h"
-#include "sound/z80.h"
+#include "z80/z80.h"
 
 uint64_t s_bus_access_total = 0;
 int32_t s_access_resumed = 0;

@@ -3,12 +3,12 @@
 #include <cstddef>
 #include <cstring>
 
-#include "machine/gvdp.h"
+#include "vdp/gvdp.h"
 #include "machine/interrupts.h"
 #include "sound/audio_events.h"
-#include "sound/z80.h"
-#include "video/vdp_hd.h"
-#include "video/vdp_render.h"
+#include "z80/z80.h"
+#include "vdp/vdp_hd.h"
+#include "vdp/vdp_render.h"
 
 namespace {
 

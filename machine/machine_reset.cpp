@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "machine/gvdp.h"
+#include "vdp/gvdp.h"
 #include "machine/machine.h"
-#include "sound/z80.h"
-#include "video/vdp_hd.h"
-#include "video/vdp_render.h"
+#include "z80/z80.h"
+#include "vdp/vdp_hd.h"
+#include "vdp/vdp_render.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "machine/fiber.h"
 #include "machine/gbus.h"
 #include "machine/glue.h"
-#include "machine/gvdp.h"
+#include "vdp/gvdp.h"
 #include "machine/m68k_memory.h"
 #include "machine/machine.h"
 #include "machine/routine_helpers.h"

@@ -8,7 +8,7 @@
 #include "machine/machine.h"
 #include "machine/poll_repeat.h"
 #include "sound/audio_events.h"
-#include "sound/z80.h"
+#include "z80/z80.h"
 
 uint32_t s_z80_off;
 int32_t s_state_parked;

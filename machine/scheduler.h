@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "video/vdp_render.h"
+#include "vdp/vdp_render.h"
 
 constexpr int kLinesPerFrame = 262;
 constexpr uint32_t kMasterClocksPerLineSched = 3420;

@@ -4,7 +4,7 @@
 #include "mods/regular_file.h"
 #include "mods/runtime.h"
 #include "mods/runtime_call.h"
-#include "persist/atomic_file.h"
+#include "files/atomic_file.h"
 
 namespace VantorMod {
 

@@ -10,7 +10,7 @@
 #include "mods/runtime.h"
 #include "mods/runtime_call.h"
 #include "mods/zip_reader.h"
-#include "persist/outside_file.h"
+#include "files/outside_file.h"
 
 namespace VantorMod {
 

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "mods/package.h"
-#include "persist/outside_file.h"
+#include "files/outside_file.h"
 
 namespace VantorMod {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "persist/outside_file.h"
+#include "files/outside_file.h"
 
 namespace VantorMod {
 

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "diagnostics/build_identity.h"
-#include "generated/game_identity.h"
+#include "settings/game_identity.h"
 #include "mods/mod_provider.h"
 #include "mods/replay_mods.h"
 #include "mods/video_mods.h"
 #include "persist/feedback_format.h"
 #include "persist/feedback_replay.h"
 #include "persist/feedback_state.h"
-#include "persist/outside_file.h"
+#include "files/outside_file.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "persist/outside_file.h"
+#include "files/outside_file.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "persist/diagnostic_session_impl.h"
-#include "persist/atomic_file.h"
+#include "files/atomic_file.h"
 
 namespace fs = std::filesystem;
 

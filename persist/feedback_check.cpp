@@ -10,7 +10,7 @@
 #include "diagnostics/build_identity.h"
 #include "persist/feedback_format.h"
 #include "persist/feedback_replay.h"
-#include "persist/outside_file.h"
+#include "files/outside_file.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "machine/sim_input.h"
 #include "persist/feedback_format.h"
 #include "persist/feedback_state.h"
-#include "persist/outside_file.h"
+#include "files/outside_file.h"
 #include "persist/rb_state.h"
 #include "persist/replay_hash.h"
 #include "persist/runner_sram.h"

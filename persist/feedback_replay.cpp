@@ -10,7 +10,7 @@
 
 #include "diagnostics/build_identity.h"
 #include "diagnostics/stage_report.h"
-#include "generated/game_identity.h"
+#include "settings/game_identity.h"
 #include "machine/sim_input.h"
 #include "persist/feedback_format.h"
 #include "persist/feedback_state.h"

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "diagnostics/stage_report.h"
-#include "persist/atomic_file.h"
-#include "persist/outside_file.h"
+#include "files/atomic_file.h"
+#include "files/outside_file.h"
 #include "persist/rb_state.h"
 #include "persist/rbe_snap_ring.h"
 #include "persist/runner_state.h"
 #include "persist/runner_state_file.h"
 #include "persist/state_writer.h"
 #include "settings/host_paths.h"
-#include "video/vdp_render.h"
+#include "vdp/vdp_render.h"
 #include "workers/engine_worker.h"
 
 LocalStates g_local_states;

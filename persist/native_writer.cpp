@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "persist/atomic_file.h"
+#include "files/atomic_file.h"
 #include "persist/worker.h"
 
 // One allocation: this record, then the committed image, then the pending image.

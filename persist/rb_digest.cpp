@@ -12,7 +12,7 @@
 #include "persist/rb_state.h"
 #include "sound/audio_events.h"
 #include "sound/sega_psg.h"
-#include "sound/ym2612.h"
+#include "ym2612/ym2612.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "machine/machine_rb.h"
 #include "sound/audio_events.h"
 #include "sound/sound_rb.h"
-#include "video/vdp_hd.h"
+#include "vdp/vdp_hd.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "persist/atomic_file.h"
-#include "persist/outside_file.h"
+#include "files/atomic_file.h"
+#include "files/outside_file.h"
 
 namespace vantor::diagnostics {
 namespace {

@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include "diagnostics/build_identity.h"
-#include "persist/atomic_file.h"
-#include "persist/outside_file.h"
+#include "files/atomic_file.h"
+#include "files/outside_file.h"
 #include "persist/replay_hash.h"
 #include "persist/replay_rotation.h"
 

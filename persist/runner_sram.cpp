@@ -14,11 +14,11 @@
 
 #include "diagnostics/build_identity.h"
 #include "machine/machine.h"
-#include "persist/atomic_file.h"
+#include "files/atomic_file.h"
 #include "persist/feedback_format.h"
 #include "persist/feedback_replay.h"
 #include "persist/native_writer.h"
-#include "persist/outside_file.h"
+#include "files/outside_file.h"
 #include "settings/app_config.h"
 #include "settings/host_paths.h"
 

@@ -21,9 +21,9 @@
 #include "machine/glue_rb.h"
 #include "machine/machine_rb.h"
 #include "machine/resume_floor.h"
-#include "persist/atomic_file.h"
+#include "files/atomic_file.h"
 #include "persist/feedback_replay.h"
-#include "persist/outside_file.h"
+#include "files/outside_file.h"
 #include "persist/rb_state.h"
 #include "persist/runner_state_file.h"
 #include "persist/state_writer.h"
@@ -32,10 +32,10 @@
 #include "sound/audio_events.h"
 #include "sound/sega_psg.h"
 #include "sound/sega_psg_genesis.h"
-#include "sound/ym2612.h"
-#include "sound/z80.h"
+#include "ym2612/ym2612.h"
+#include "z80/z80.h"
 #include "video/png_writer.h"
-#include "video/vdp_hd.h"
+#include "vdp/vdp_hd.h"
 
 const char* resolve_runner_path(const char* path, char* buf) {
     if (!path) path = "";

@@ -16,7 +16,7 @@
 
 #include "machine/glue_rb.h"
 #include "machine/machine.h"
-#include "video/vdp_render.h"
+#include "vdp/vdp_render.h"
 
 constexpr char kStateMagic[8] = {'G', 'V', 'O', 'W', 'N', 'S', '4', '\0'};
 constexpr char kTrailerMagic[8] = {'G', 'V', 'T', 'R', 'A', 'I', 'L', '3'};

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "generated/game_identity.h"
+#include "settings/game_identity.h"
 #include "persist/runner_state.h"
 #include "persist/runner_state_file.h"
 

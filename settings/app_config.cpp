@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "persist/atomic_file.h"
-#include "persist/outside_file.h"
+#include "files/atomic_file.h"
+#include "files/outside_file.h"
 #include "settings/ini_rewrite.h"
 
 AppConfig g_app_config;

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "generated/game_identity.h"
+#include "settings/game_identity.h"
 
 std::string g_exe_dir;
 std::string g_data_dir;

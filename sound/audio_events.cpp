@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "persist/atomic_file.h"
+#include "files/atomic_file.h"
 
 uint64_t g_snd_frame;
 uint32_t g_snd_line;

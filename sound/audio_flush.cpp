@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "persist/atomic_file.h"
+#include "files/atomic_file.h"
 #include "sound/audio_device.h"
 #include "sound/wav_capture.h"
 #include "workers/engine_worker.h"

@@ -6,8 +6,8 @@
 
 #include "sound/audio_events.h"
 #include "sound/mixer.h"
-#include "sound/ym2612_internal.h"
-#include "sound/ymfm_iface.h"
+#include "ym2612/ym2612_internal.h"
+#include "ym2612/ymfm_iface.h"
 
 namespace {
 

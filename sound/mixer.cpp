@@ -4,7 +4,7 @@
 
 #include "sound/audio_events.h"
 #include "sound/sega_psg.h"
-#include "sound/ym2612.h"
+#include "ym2612/ym2612.h"
 
 bool s_filter_bypass;
 bool s_filter_started;

@@ -4,7 +4,7 @@
 
 #include "sound/sega_psg.h"
 #include "sound/sega_psg_genesis.h"
-#include "sound/ym2612.h"
+#include "ym2612/ym2612.h"
 
 size_t sec_fm_save(uint8_t* dst, size_t cap) {
     return ym2612_rb_save(dst, cap);

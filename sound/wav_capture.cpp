@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "persist/atomic_file.h"
+#include "files/atomic_file.h"
 #include "sound/audio_device.h"
 #include "workers/engine_worker.h"
 

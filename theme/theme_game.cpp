@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "persist/outside_file.h"
+#include "files/outside_file.h"
 #include "settings/ini_rewrite.h"
 #include "theme/theme.h"
 

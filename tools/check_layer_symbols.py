@@ -94,7 +94,7 @@ FIXTURE = {
     "launcher/reach.cpp": "int host_step();\nint launcher_reach() { return host_step(); }\n",
     "persist/calls.cpp": "int host_step();\nint persist_calls() { return host_step(); }\n",
     "persist/reads.cpp": "extern int g_host_pads;\nint persist_reads() { return g_host_pads; }\n",
-    "persist/atomic_file.cpp": "int atomic_store() { return 4; }\n",
+    "files/atomic_file.cpp": "int atomic_store() { return 4; }\n",
     "persist/down.cpp": "int machine_tick();\nint persist_down() { return machine_tick(); }\n",
     "machine/tick.cpp": "int machine_tick() { return 5; }\n",
     "machine/up.cpp": "int persist_calls();\nint machine_up() { return persist_calls(); }\n",

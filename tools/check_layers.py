@@ -29,9 +29,10 @@ import sys
 import tempfile
 
 LAYERS = [
+    ("files",),
     ("workers",),
     ("settings", "theme"),
-    ("generated", "machine", "video", "sound", "diagnostics"),
+    ("generated", "machine", "vdp", "ym2612", "z80", "video", "sound", "diagnostics"),
     ("persist",),
     ("mods",),
     ("host", "launcher"),
@@ -39,7 +40,7 @@ LAYERS = [
 RANK = {folder: rank for rank, folders in enumerate(LAYERS) for folder in folders}
 
 # Headers every layer may include; they include no project header.
-LEAVES = {"persist/atomic_file.h", "persist/outside_file.h", "generated/game_identity.h"}
+LEAVES = {"files/atomic_file.h", "files/outside_file.h", "settings/game_identity.h"}
 
 # The one file of host/ that starts the launcher.
 HOST_TO_LAUNCHER = {"host/rom_choice.cpp"}
@@ -177,11 +178,11 @@ SELF_TEST = [
     ("settings/a.cpp", '"mods/b.h"', "settings/ is below mods/"),
     ("settings/a.cpp", '"persist/b.h"', "settings/ is below persist/"),
     ("theme/a.cpp", '"launcher/b.h"', "theme/ is below launcher/"),
-    ("generated/game_identity.h", '"machine/b.h"', "is a leaf"),
+    ("settings/game_identity.h", '"machine/b.h"', "is a leaf"),
     ("sound/a.cpp", '"persist/b.h"', "sound/ is below persist/"),
     ("workers/a.h", '"machine/b.h"', "workers/ is below machine/"),
-    ("persist/atomic_file.cpp", '"persist/b.h"', "is a leaf"),
-    ("persist/atomic_file.cpp", '"b.h"', "is a leaf"),
+    ("files/atomic_file.cpp", '"persist/b.h"', "is a leaf"),
+    ("files/atomic_file.cpp", '"b.h"', "is a leaf"),
     ("host/rom_choice.cpp", '"launcher/launcher.h"', None),
     ("host/rom_choice.cpp", '"../launcher/launcher.h"', None),
     ("launcher/a.cpp", '"settings/b.h"', None),
@@ -189,9 +190,9 @@ SELF_TEST = [
     ("launcher/a.cpp", '"../settings/b.h"', None),
     ("launcher/a.cpp", '"../../outside/host/b.h"', None),
     ("persist/a.cpp", "<sound/asound.h>", None),
-    ("video/a.cpp", '"persist/atomic_file.h"', None),
-    ("settings/a.cpp", '"persist/atomic_file.h"', None),
-    ("settings/a.cpp", '"generated/game_identity.h"', None),
+    ("video/a.cpp", '"files/atomic_file.h"', None),
+    ("settings/a.cpp", '"files/atomic_file.h"', None),
+    ("settings/a.cpp", '"settings/game_identity.h"', None),
     ("video/a.cpp", '"settings/b.h"', None),
     ("machine/a.cpp", '"diagnostics/b.h"', None),
     ("host/a.cpp", '"cartridge/b.h"', None),

@@ -8,7 +8,7 @@
 
 #include "machine/glue.h"
 #include "settings/app_config.h"
-#include "video/vdp_render.h"
+#include "vdp/vdp_render.h"
 
 int s_interlace_display_mode;
 int s_ws_user_on;

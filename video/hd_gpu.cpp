@@ -13,12 +13,12 @@
 #include <cstring>
 #include <vector>
 
-#include "persist/atomic_file.h"
+#include "files/atomic_file.h"
 #include "video/color_model.h"
 #include "video/hd_gpu_shader.h"
 #include "video/hd_rebuild.h"
 #include "video/png_writer.h"
-#include "video/vdp_hd.h"
+#include "vdp/vdp_hd.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "video/vdp_hd.h"
+#include "vdp/vdp_hd.h"
 
 // Indexed row byte at canvas (x, y) of a captured frame.
 uint8_t hd_rebuild_index(const HdPayload* p, int x, int y);

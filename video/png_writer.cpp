@@ -11,8 +11,8 @@
 #include <new>
 #include <string>
 
-#include "persist/atomic_file.h"
-#include "video/vdp_render.h"
+#include "files/atomic_file.h"
+#include "vdp/vdp_render.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <set>
 
-#include "persist/atomic_file.h"
-#include "persist/outside_file.h"
+#include "files/atomic_file.h"
+#include "files/outside_file.h"
 
 namespace {
 

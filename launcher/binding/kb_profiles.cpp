@@ -16,8 +16,8 @@
 #include "launcher/binding/binds.h"
 #include "launcher/binding/kb_adapter.h"
 #include "launcher/launcher_model.h"
-#include "persist/atomic_file.h"
-#include "persist/outside_file.h"
+#include "files/atomic_file.h"
+#include "files/outside_file.h"
 
 KbProfileRow g_kb_profiles;
 

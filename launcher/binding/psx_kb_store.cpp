@@ -11,7 +11,7 @@
 
 #include "launcher/binding/bind_files.h"
 #include "launcher/binding/stores.h"
-#include "persist/atomic_file.h"
+#include "files/atomic_file.h"
 #include "settings/ini_rewrite.h"
 
 const char* const kPsxKbKeyName[kPsxKbButtons] = {

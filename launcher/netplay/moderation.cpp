@@ -9,8 +9,8 @@
 #include "launcher/launcher_model.h"
 #include "launcher/netplay/netplay_callbacks.h"
 #include "launcher/netplay/netplay_text.h"
-#include "persist/atomic_file.h"
-#include "persist/outside_file.h"
+#include "files/atomic_file.h"
+#include "files/outside_file.h"
 
 ModerationEntry g_entries[kModerationCapacity];
 int g_count = 0;

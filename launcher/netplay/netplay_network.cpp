@@ -14,8 +14,8 @@
 #include "launcher/netplay/netplay_callbacks.h"
 #include "launcher/netplay/netplay_text.h"
 #include "launcher/theme.h"
-#include "persist/atomic_file.h"
-#include "persist/outside_file.h"
+#include "files/atomic_file.h"
+#include "files/outside_file.h"
 #include "settings/host_paths.h"
 
 namespace {

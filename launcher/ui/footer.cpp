@@ -15,7 +15,7 @@
 #include "launcher/ui/lobby_footer.h"
 #include "launcher/ui/settings_rows.h"
 #include "launcher/ui/widgets.h"
-#include "persist/outside_file.h"
+#include "files/outside_file.h"
 
 namespace {
 

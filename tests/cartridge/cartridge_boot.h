@@ -6,10 +6,10 @@
 
 #include "host/sim_step.h"
 #include "machine/dispatch.h"
-#include "machine/gvdp.h"
+#include "vdp/gvdp.h"
 #include "tests/cartridge/cartridge_image.h"
-#include "tests/scheduler/sched_fixture.h"
-#include "video/vdp_render.h"
+#include "tests/machine/sched_fixture.h"
+#include "vdp/vdp_render.h"
 
 namespace cart {
 

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "generated/game_identity.h"
+#include "settings/game_identity.h"
 #include "tests/cartridge/cartridge_image.h"
 #include "tests/host/host_child.h"
 #include "tests/support/test_support.h"
@@ -34,7 +34,7 @@ TEST(CartridgeImage, IsOneMebibyteWithTheIdentityTheBuildCarries) {
     std::snprintf(got, sizeof got, "%08X", test_crc32(img));
     char want[16];
     std::snprintf(want, sizeof want, "%08X", kGameImageCrc32);
-    EXPECT_STREQ(got, want) << "the assembled image drifted from generated/game_identity.h";
+    EXPECT_STREQ(got, want) << "the assembled image drifted from settings/game_identity.h";
 }
 
 TEST(CartridgeImage, HeaderVectorsAndBatteryWindow) {

@@ -1,7 +1,7 @@
 // The runner accepts the built cartridge and refuses altered copies of it.
 #include <gtest/gtest.h>
 
-#include "generated/game_identity.h"
+#include "settings/game_identity.h"
 #include "tests/cartridge/cartridge_image.h"
 #include "tests/host/host_child.h"
 #include "tests/support/test_support.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "machine/machine.h"
-#include "tests/core/core_fixture.h"
+#include "tests/machine/core_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {

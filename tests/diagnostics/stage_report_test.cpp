@@ -13,7 +13,7 @@
 #include "machine/glue.h"
 #include "machine/m68k_interp.h"
 #include "machine/m68k_memory.h"
-#include "sound/z80.h"
+#include "z80/z80.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "diagnostics/build_identity.h"
-#include "generated/game_identity.h"
+#include "settings/game_identity.h"
 #include "host/sim_step.h"
 #include "machine/machine.h"
 #include "persist/feedback_replay.h"

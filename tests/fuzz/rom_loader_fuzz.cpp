@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "generated/game_identity.h"
+#include "settings/game_identity.h"
 #include "host/rom_image.h"
 #include "tests/fuzz/fuzz_support.h"
 

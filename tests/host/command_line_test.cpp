@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "generated/game_identity.h"
+#include "settings/game_identity.h"
 #include "host/run_options.h"
 #include "tests/host/host_child.h"
 #include "tests/support/test_support.h"

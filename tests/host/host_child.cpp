@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "generated/game_identity.h"
+#include "settings/game_identity.h"
 #include "tests/support/test_support.h"
 
 namespace {

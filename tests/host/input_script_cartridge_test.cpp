@@ -17,7 +17,7 @@
 #include "machine/machine_reset.h"
 #include "machine/routine_helpers.h"
 #include "persist/runner_state_file.h"
-#include "tests/scheduler/sched_fixture.h"
+#include "tests/machine/sched_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "host/input_script.h"
 #include "machine/machine.h"
 #include "settings/host_paths.h"
-#include "tests/persist/fake_file_ops.h"
+#include "tests/files/fake_file_ops.h"
 #include "tests/support/test_support.h"
-#include "video/vdp_render.h"
+#include "vdp/vdp_render.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "generated/game_identity.h"
+#include "settings/game_identity.h"
 #include "tests/host/host_child.h"
 #include "tests/support/test_support.h"
 

@@ -8,7 +8,7 @@
 #include "launcher/binding/bind_files.h"
 #include "launcher/binding/stores.h"
 #include "mods/preloaded_catalog.h"
-#include "persist/atomic_file.h"
+#include "files/atomic_file.h"
 #include "settings/app_config.h"
 #include "tests/launcher/binding_fixture.h"
 

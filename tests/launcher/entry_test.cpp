@@ -13,13 +13,13 @@
 #include <memory>
 #include <string>
 
-#include "generated/game_identity.h"
+#include "settings/game_identity.h"
 #include "launcher/config_ini_settings.h"
 #include "launcher/digest.h"
 #include "launcher/launcher.h"
 #include "launcher/launcher_model.h"
 #include "launcher/theme.h"
-#include "persist/atomic_file.h"
+#include "files/atomic_file.h"
 #include "settings/app_config.h"
 #include "tests/launcher/launcher_child.h"
 #include "tests/launcher/shot_probe.h"

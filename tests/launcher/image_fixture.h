@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "generated/game_identity.h"
+#include "settings/game_identity.h"
 #include "launcher/launcher_model.h"
 #include "launcher/model_ops.h"
 #include "tests/host/host_child.h"

@@ -21,7 +21,7 @@
 #include "launcher/launcher_model.h"
 #include "tests/launcher/binding_fixture.h"
 #include "tests/launcher/model_fixture.h"
-#include "tests/persist/fake_file_ops.h"
+#include "tests/files/fake_file_ops.h"
 
 namespace {
 

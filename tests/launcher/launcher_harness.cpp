@@ -30,7 +30,7 @@
 #include <string>
 #include <thread>
 
-#include "generated/game_identity.h"
+#include "settings/game_identity.h"
 #include "launcher/emoji.h"
 #include "launcher/frame_loop.h"
 #include "launcher/launcher.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "diagnostics/build_identity.h"
-#include "generated/game_identity.h"
+#include "settings/game_identity.h"
 #include "host/sim_step.h"
 #include "launcher/services.h"
 #include "mods/replay_mods.h"

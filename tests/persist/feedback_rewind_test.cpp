@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "generated/game_identity.h"
+#include "settings/game_identity.h"
 #include "mods/replay_mods.h"
 #include "persist/feedback_replay.h"
 #include "persist/local_states.h"

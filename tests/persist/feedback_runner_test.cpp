@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "diagnostics/build_identity.h"
-#include "generated/game_identity.h"
+#include "settings/game_identity.h"
 #include "tests/host/host_child.h"
 #include "tests/support/test_support.h"
 

@@ -9,7 +9,7 @@
 
 #include "diagnostics/build_identity.h"
 #include "machine/machine.h"
-#include "persist/atomic_file.h"
+#include "files/atomic_file.h"
 #include "persist/runner_sram.h"
 #include "settings/host_paths.h"
 #include "tests/support/test_support.h"

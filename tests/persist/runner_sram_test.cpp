@@ -18,7 +18,7 @@
 #include "persist/runner_sram.h"
 #include "settings/app_config.h"
 #include "settings/host_paths.h"
-#include "tests/persist/fake_file_ops.h"
+#include "tests/files/fake_file_ops.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -20,9 +20,9 @@
 #include "persist/runner_state.h"
 #include "persist/runner_state_file.h"
 #include "sound/audio_events.h"
-#include "sound/z80.h"
+#include "z80/z80.h"
 #include "tests/cartridge/cartridge_boot.h"
-#include "tests/persist/fake_file_ops.h"
+#include "tests/files/fake_file_ops.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "tests/cartridge/cartridge_boot.h"
 #include "tests/support/test_support.h"
-#include "machine/gvdp.h"
+#include "vdp/gvdp.h"
 #include "persist/runner_state.h"
 #include "settings/host_paths.h"
 #include "tests/video/hd_fixture.h"

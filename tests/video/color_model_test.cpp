@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "video/color_model.h"
-#include "video/vdp_render.h"
+#include "vdp/vdp_render.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "machine/glue.h"
 #include "settings/app_config.h"
 #include "video/display_view.h"
-#include "video/vdp_render.h"
+#include "vdp/vdp_render.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <random>
 
-#include "video/vdp_render.h"
+#include "vdp/vdp_render.h"
 
 HdFrames::HdFrames() {
     for (auto*& b : bufs_) b = static_cast<HdFrameBuf*>(std::calloc(1, sizeof(HdFrameBuf)));

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "machine/machine.h"
-#include "video/vdp_hd.h"
+#include "vdp/vdp_hd.h"
 
 class HdFrames {
 public:

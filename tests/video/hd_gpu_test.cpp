@@ -20,7 +20,7 @@
 #include "video/color_model.h"
 #include "video/hd_gpu.h"
 #include "video/hd_rebuild.h"
-#include "video/vdp_render.h"
+#include "vdp/vdp_render.h"
 
 namespace {
 

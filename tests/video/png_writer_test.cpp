@@ -13,7 +13,7 @@
 #include "settings/host_paths.h"
 #include "tests/support/test_support.h"
 #include "video/png_writer.h"
-#include "video/vdp_render.h"
+#include "vdp/vdp_render.h"
 
 namespace {
 

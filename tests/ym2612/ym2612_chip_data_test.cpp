@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "sound/ym2612.h"
-#include "sound/ym2612_chip.h"
-#include "sound/ym2612_internal.h"
+#include "ym2612/ym2612.h"
+#include "ym2612/ym2612_chip.h"
+#include "ym2612/ym2612_internal.h"
 #include "tests/support/test_support.h"
 #include "tests/ym2612/ym_rig.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "sound/ym2612_internal.h"
+#include "ym2612/ym2612_internal.h"
 #include "tests/ym2612/ym_rig.h"
 #include "tests/ym2612/ym_wrapper_util.h"
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "sound/ym2612_chip.h"
-#include "sound/ymfm_iface.h"
+#include "ym2612/ym2612_chip.h"
+#include "ym2612/ymfm_iface.h"
 
 struct FmRig {
     YmfmIface iface;

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "sound/ym2612.h"
-#include "sound/ym2612_chip.h"
+#include "ym2612/ym2612.h"
+#include "ym2612/ym2612_chip.h"
 
 // FM block layout: u32 n, blob, u32 accumulator, 2 x i32 input, 2 x i32 output, u32 mask, 4 x i32.
 constexpr size_t kBlobAt = 4;

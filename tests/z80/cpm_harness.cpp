@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "machine/machine.h"
-#include "sound/z80.h"
+#include "z80/z80.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "generated/z80_pages.h"
 #include "machine/machine.h"
-#include "sound/z80.h"
+#include "z80/z80.h"
 #include "tests/support/test_support.h"
 #include "tests/z80/cpm_harness.h"
 #include "tests/z80/z80_test_support.h"

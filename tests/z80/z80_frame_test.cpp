@@ -5,7 +5,7 @@
 #include "machine/fiber.h"
 #include "machine/glue.h"
 #include "machine/scheduler.h"
-#include "sound/z80.h"
+#include "z80/z80.h"
 #include "tests/z80/z80_test_support.h"
 
 namespace {

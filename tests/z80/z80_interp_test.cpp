@@ -4,7 +4,7 @@
 #include <cstring>
 #include <functional>
 
-#include "sound/z80.h"
+#include "z80/z80.h"
 
 namespace {
 

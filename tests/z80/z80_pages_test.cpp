@@ -9,7 +9,7 @@
 #include "generated/z80_pages.h"
 #include "machine/glue.h"
 #include "machine/scheduler.h"
-#include "sound/z80.h"
+#include "z80/z80.h"
 #include "tests/support/test_support.h"
 #include "tests/z80/z80_test_support.h"
 

@@ -5,7 +5,7 @@
 #include "generated/z80_pages.h"
 #include "machine/glue.h"
 #include "machine/scheduler.h"
-#include "sound/z80.h"
+#include "z80/z80.h"
 
 void z80t_reset_machine() {
     std::memset(&g_machine, 0, sizeof g_machine);

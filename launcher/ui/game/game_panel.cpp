@@ -28,7 +28,7 @@
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/pickers/launcher_picks.h"
 #include "launcher/ui/pickers/pickers.h"
-#include "persist/atomic_file.h"
+#include "files/atomic_file.h"
 
 namespace fs = std::filesystem;
 

@@ -16,7 +16,7 @@
 #include "launcher/ui/imgui_shim.h"
 #include "launcher/ui/pickers/pickers.h"
 #include "launcher/ui/settings_rows.h"
-#include "persist/atomic_file.h"
+#include "files/atomic_file.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "launcher/ui/pickers/pickers.h"
 #include "launcher/ui/settings_rows.h"
 #include "launcher/ui/widgets.h"
-#include "persist/atomic_file.h"
-#include "persist/outside_file.h"
+#include "files/atomic_file.h"
+#include "files/outside_file.h"
 
 namespace {
 

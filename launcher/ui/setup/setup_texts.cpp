@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "launcher/launcher_model.h"
-#include "persist/outside_file.h"
+#include "files/outside_file.h"
 
 namespace {
 

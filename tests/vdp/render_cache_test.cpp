@@ -1,0 +1,132 @@
+// For the machine's VDP the renderer keeps decoded plane lines, the sprites of each row and whole
+// rows without sprites from row to row and frame to frame; every way VRAM or the table's place
+// changes must make the next row read them again.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "vdp/gvdp.h"
+#include "machine/machine_reset.h"
+#include "machine/machine_rb.h"
+#include "z80/z80.h"
+#include "tests/vdp/vdp_fixture.h"
+#include "vdp/vdp_render.h"
+
+namespace {
+
+VdpState& vdp() { return g_machine.vdp; }
+void ctrl(uint16_t w) { gvdp_control_write(&vdp(), w); }
+void command(uint8_t code, uint16_t addr) {
+    ctrl(uint16_t((code & 3) << 14 | (addr & 0x3FFF)));
+    ctrl(uint16_t((code & 0x3C) << 2 | addr >> 14));
+}
+void data(uint16_t w) { gvdp_data_write(&vdp(), w); }
+
+// H40, display and DMA on, plane A at $C000 (64 x 32), its first two name rows all tile $20 (at
+// $0400, the second 1 KiB block; colours 1-8 on its first line); tiles $21 and $22 in colour 2. Sprites of tile $21: in the
+// table at $B800 one on rows 0-7 at x 16 linking to one two cells high on rows 32-47; in the table
+// at $BC00 one on rows 32-39 linking to one two cells high on rows 0-15 at x 80. Row 0 has a
+// sprite, row 8 has none.
+void display_registers() {
+    for (uint16_t w : {0x8004, 0x8154, 0x8230, 0x8407, 0x855C, 0x8B00, 0x8C81, 0x8D3F, 0x8F02, 0x9001, 0x9100, 0x9200})
+        ctrl(w);
+}
+void load_scene() {
+    machine_reset();
+    display_registers();
+    std::string text =
+        "vram 0400: 12 34 56 78\nfill 0420 40 22\n"
+        "reg 05 5E\nsprite 0: y=A0 size=0 link=1 attr=0021 x=90\nsprite 1: y=80 size=1 link=0 attr=0021 x=D0\n"
+        "reg 05 5C\nsprite 0: y=80 size=0 link=1 attr=0021 x=90\nsprite 1: y=A0 size=1 link=0 attr=0021 x=B0\n"
+        "vram16 C000:";
+    for (int i = 0; i < 128; ++i) text += " 0020";
+    std::string err;
+    ASSERT_TRUE(vdp_fixture_apply(&vdp(), text, &err)) << err;
+}
+
+// A row drawn from a copy of the state: the cell path, which keeps nothing between rows.
+std::vector<uint8_t> uncached_row(int row) {
+    static VdpState copy;
+    copy = vdp();
+    return vdp_render_row(&copy, row);
+}
+
+TEST(RenderRowCaches, EveryWriteToWhatTheRowReadsRedrawsIt) {
+    g_video_reference_paths = 0;
+    const struct {
+        const char* what;
+        std::function<void()> write;
+    } cases[] = {
+        {"data port, pattern", [] {
+             command(kVdpCodeVramWrite, 0x0400);
+             data(0x3333);
+         }},
+        {"data port, name entry", [] {
+             command(kVdpCodeVramWrite, 0xC00A);  // cell 5 of both name rows
+             data(0x0021);
+             command(kVdpCodeVramWrite, 0xC08A);
+             data(0x0021);
+         }},
+        {"data port, sprite Y", [] {
+             command(kVdpCodeVramWrite, 0xB808);  // the second sprite onto rows 0-15
+             data(0x0080);
+         }},
+        {"register 5, sprite table moved", [] { ctrl(0x855E); }},
+        {"register 12, shadow and highlight on", [] { ctrl(0x8C89); }},
+        {"VSRAM, plane A one line up", [] {
+             command(kVdpCodeVsramWrite, 0x0000);
+             data(0x0001);
+         }},
+        {"horizontal scroll table, plane A one pixel right", [] {
+             command(kVdpCodeVramWrite, 0xFC00);
+             data(0x0001);
+         }},
+        {"DMA from the 68000", [] {
+             std::memset(g_ram, 0x44, 4);
+             for (uint16_t w : {0x9302, 0x9400, 0x9500, 0x9680, 0x977F}) ctrl(w);
+             command(kVdpCodeVramWrite | kVdpCodeDma, 0x0400);
+         }},
+        {"DMA fill", [] {
+             for (uint16_t w : {0x9302, 0x9400, 0x9780}) ctrl(w);
+             command(kVdpCodeVramWrite | kVdpCodeDma, 0x03FE);  // only the fill bytes reach $0400
+             data(0x5500);
+         }},
+        {"DMA copy", [] {
+             for (uint16_t w : {0x9304, 0x9400, 0x9520, 0x9604, 0x97C0}) ctrl(w);
+             command(kVdpCodeVramRead | 0x10 | kVdpCodeDma, 0x0400);
+         }},
+        {"state load", [] {
+             static uint8_t image[sizeof(GenesisMachine)];
+             static uint8_t z80[sizeof g_z80];
+             machine_image_store(image);
+             std::memcpy(z80, &g_z80, sizeof z80);
+             std::memset(image + offsetof(GenesisMachine, vdp) + offsetof(VdpState, vram) + 0x400, 0x66, 4);
+             machine_image_apply(image, z80);
+         }},
+        {"machine reset", [] {
+             machine_reset();
+             display_registers();  // registers only: VRAM stays as the reset left it
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        load_scene();
+        std::vector<uint8_t> before[2];
+        for (int r : {0, 1}) {
+            before[r] = vdp_render_row(&vdp(), 8 * r);
+            ASSERT_EQ(vdp_render_row(&vdp(), 8 * r), before[r]);  // drawn again from what was kept
+            ASSERT_EQ(before[r], uncached_row(8 * r));
+        }
+        c.write();
+        for (int r : {0, 1}) {
+            const std::vector<uint8_t> after = vdp_render_row(&vdp(), 8 * r);
+            EXPECT_NE(after, before[r]) << "the write does not change row " << 8 * r;
+            EXPECT_EQ(after, uncached_row(8 * r)) << "row " << 8 * r;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,333 @@
+// Scroll planes A and B and the window: name table fetch, scrolling and the window split.
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "vdp/gvdp.h"
+#include "vdp/vdp_hd.h"
+#include "vdp/vdp_layers.h"
+
+namespace {
+
+inline uint16_t vram16(const VdpState* vdp, uint32_t addr) {
+    return uint16_t(vdp->vram[addr & 0xFFFF] << 8 | vdp->vram[(addr + 1) & 0xFFFF]);
+}
+
+// Pattern byte (two 4-bit pixels, left in the high nibble) -> two plane pixel bytes, left first.
+constexpr std::array<uint16_t, 256> make_nibble_expand() {
+    std::array<uint16_t, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+        int hi = b >> 4, lo = b & 15;
+        uint16_t p0 = uint16_t(hi | (hi ? kPixOpaque : 0));
+        uint16_t p1 = uint16_t(lo | (lo ? kPixOpaque : 0));
+        t[b] = uint16_t(p0 | p1 << 8);
+    }
+    return t;
+}
+constexpr auto kNibbleExpand = make_nibble_expand();
+
+// Four pattern bytes (two pixels each, left in the high nibble; the first byte lowest) -> eight
+// plane pixel bytes with the opaque bit, left first; the same as kNibbleExpand four times.
+inline uint64_t expand_pattern(uint32_t bytes) {
+    constexpr uint64_t kNibbles = 0x000F000F000F000Full;
+    uint64_t x = bytes;
+    x = (x | x << 16) & 0x0000FFFF0000FFFFull;
+    x = (x | x << 8) & 0x00FF00FF00FF00FFull;  // pattern byte k in 16-bit lane k
+    x = (x >> 4 & kNibbles) | (x & kNibbles) << 8;
+    return x | ((x + 0x7F7F7F7F7F7F7F7Full) & 0x8080808080808080ull) >> 1;  // bytes <= 15: no carry out
+}
+
+// Decoded pattern rows by VRAM word address / 4, each tagged with the four bytes it was decoded
+// from: a row whose bytes changed (by any path, a state load included) decodes again at its next
+// use. Zero bytes decode to zero, so the zeroed table starts valid.
+uint32_t s_pattern_tag[0x4000];
+uint64_t s_pattern_pix[0x4000];
+
+inline uint64_t pattern_row(const uint8_t* vram, uint32_t addr) {
+    const uint8_t* p = vram + addr;
+    const uint32_t bytes = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    const uint32_t k = addr >> 2;
+    if (s_pattern_tag[k] != bytes) {
+        s_pattern_tag[k] = bytes;
+        s_pattern_pix[k] = expand_pattern(bytes);
+    }
+    return s_pattern_pix[k];
+}
+
+// Name entry bits 13-15 (palette, priority) as plane pixel attribute bits in every byte.
+constexpr std::array<uint64_t, 8> make_cell_attr() {
+    std::array<uint64_t, 8> t{};
+    for (int v = 0; v < 8; ++v) t[v] = uint64_t((v & 3) << 4 | ((v & 4) ? kPixPriority : 0)) * 0x0101010101010101ull;
+    return t;
+}
+constexpr auto kCellAttr = make_cell_attr();
+
+// One cell's 8 plane pixel bytes from the name entry at `at`; *addr gets its pattern row address.
+inline uint64_t cell_pixels(const uint8_t* vram, uint32_t at, uint32_t fine4, uint32_t flip4, int tile_bytes_shift,
+                            uint32_t* addr) {
+    const uint32_t entry = uint32_t(vram[at]) << 8 | vram[(at + 1) & 0xFFFF];
+    const uint32_t fine_row = (entry & 0x1000) ? fine4 ^ flip4 : fine4;
+    *addr = (((entry & 0x7FF) << tile_bytes_shift) + fine_row) & 0xFFFC;
+    const uint64_t pix = pattern_row(vram, *addr) | kCellAttr[entry >> 13];
+    return (entry & 0x0800) ? __builtin_bswap64(pix) : pix;
+}
+
+// Whole plane lines of the machine's VDP, decoded once and kept while the VRAM blocks they read
+// (the name row and the patterns) keep their stamps; a span is then a copy at its scroll offset.
+// Only the machine's VDP has its writes stamped: any other state takes the cell path.
+// The tags sit apart from the pixels, so that checking a row's lines stays within a few cache lines.
+constexpr int kLineSlots = 512;               // per plane, by line number
+constexpr int kLinePlanes = 3;                // plane A, window, plane B
+struct LineTag {
+    uint32_t key;                             // name row, fine row, width and tile height; 0 empty
+    VramHold vram;                            // the patterns' blocks
+};
+LineTag s_line_tags[kLinePlanes][kLineSlots];
+alignas(64) uint8_t s_line_pix[kLinePlanes][kLineSlots][128 * 8];
+
+void decode_plane_line(const VdpState* vdp, LineTag& line, uint8_t* pix_out, uint32_t key, uint32_t row_base,
+                       uint32_t fine, int cells, bool interlace2) {
+    const uint32_t fine4 = fine * 4, flip4 = interlace2 ? 15 * 4 : 7 * 4;
+    const int tile_bytes_shift = interlace2 ? 6 : 5;
+    uint64_t blocks = 0;
+    for (int c = 0; c < cells; ++c) {
+        const uint32_t at = (row_base + uint32_t(c) * 2) & 0xFFFF;
+        uint32_t addr;
+        const uint64_t pix = cell_pixels(vdp->vram, at, fine4, flip4, tile_bytes_shift, &addr);
+        blocks |= 1ull << (addr >> kVramBlockShift);
+        std::memcpy(pix_out + c * 8, &pix, 8);
+    }
+    line.key = key;
+    gvdp_vram_hold(&line.vram, blocks);
+}
+
+// The name row is checked by its 128-byte pieces (a status line rewritten every frame then costs
+// only its own lines), the patterns by their blocks. The row is aligned to its size: 64, 128 or 256
+// bytes.
+bool line_held(LineTag& line, uint32_t row_base, int cells) {
+    if (line.vram.checked == g_gvdp_vram_clock) return true;
+    const uint32_t first = row_base >> kVramPieceShift;
+    const uint32_t last = ((row_base + uint32_t(cells) * 2 - 1) & 0xFFFF) >> kVramPieceShift;
+    if (g_gvdp_vram_piece_time[first] > line.vram.time || g_gvdp_vram_piece_time[last] > line.vram.time) return false;
+    return gvdp_vram_held(&line.vram);
+}
+
+// The 16-pixel columns of column scroll are the usual short span: two overlapping 16-byte moves.
+inline void copy_span(uint8_t* dst, const uint8_t* src, int n) {
+    if (n >= 16 && n <= 32) {
+        std::memcpy(dst, src, 16);
+        std::memcpy(dst + n - 16, src + n - 16, 16);
+    } else {
+        std::memcpy(dst, src, size_t(n));
+    }
+}
+
+// fetch_plane_span's pixels from the plane's line cache; returns the VRAM blocks they come from.
+// Out of line: inlined into the span loop it measured slower.
+__attribute__((noinline)) uint64_t line_plane_span(const VdpState* vdp, int plane, uint8_t* dst, int width, uint16_t name_base, int plane_w_cells,
+                     int plane_h_cells, int plane_x, int plane_y, bool interlace2) {
+    const int tile_shift = interlace2 ? 4 : 3;
+    const int y = plane_y & ((plane_h_cells << tile_shift) - 1);
+    const uint32_t row_base = (name_base + uint32_t(plane_w_cells * (y >> tile_shift) * 2)) & 0xFFFF;
+    const uint32_t fine = uint32_t(y & ((1 << tile_shift) - 1));
+    const uint32_t key = row_base | fine << 16 | uint32_t(plane_w_cells >> 5) << 20 | uint32_t(interlace2) << 23;
+    const int slot = y & (kLineSlots - 1);
+    LineTag& line = s_line_tags[plane][slot];
+    const uint8_t* pix = s_line_pix[plane][slot];
+    if (line.key != key || !line_held(line, row_base, plane_w_cells))
+        decode_plane_line(vdp, line, s_line_pix[plane][slot], key, row_base, fine, plane_w_cells, interlace2);
+    const int px = plane_w_cells * 8;
+    for (int off = plane_x & (px - 1); width > 0; off = 0) {
+        const int n = std::min(width, px - off);
+        copy_span(dst, pix + off, n);
+        dst += n;
+        width -= n;
+    }
+    return line.vram.blocks | 1ull << (row_base >> kVramBlockShift);
+}
+
+// Register 16 size code: 1 -> 64 cells, 3 -> 128, 0 and 2 -> 32.
+constexpr int plane_cells(int code) { return code == 1 ? 64 : code == 3 ? 128 : 32; }
+
+// The per-byte table path: HD capture reports each tile piece, and the output checks run it.
+void fetch_plane_span_reference(const VdpState* vdp, uint8_t* dst_out, int width, uint16_t name_base,
+                                int plane_w_cells, int plane_h_cells, int plane_x, int plane_y, bool interlace2,
+                                int hd_kind, int canvas_x) {
+    const int tile_shift = interlace2 ? 4 : 3;  // tile height 16 or 8
+    const int tile_h = 1 << tile_shift;
+    const int tile_bytes_shift = interlace2 ? 6 : 5;
+    const int y = plane_y & (plane_h_cells * tile_h - 1);
+    const uint32_t row_base = name_base + uint32_t(plane_w_cells * (y >> tile_shift) * 2);
+    const int fine = y & (tile_h - 1);
+    const int x_mask = plane_w_cells * 8 - 1;
+    const bool hd = g_gvdp_hd_capture_active;
+    // The destination never overlaps VRAM.
+    const uint8_t* __restrict vram = vdp->vram;
+    uint8_t* __restrict dst = dst_out;
+    // One tile row's 8 plane pixel bytes; pixels [skip, skip + n) of it land at canvas_x.
+    auto tile_row = [&](int px, int skip, int n) {
+        const uint32_t at = (row_base + uint32_t((px >> 3) * 2)) & 0xFFFF;
+        const uint16_t entry = uint16_t(vram[at] << 8 | vram[(at + 1) & 0xFFFF]);
+        const int fine_row = (entry & 0x1000) ? tile_h - 1 - fine : fine;
+        const uint32_t addr = ((uint32_t(entry & 0x7FF) << tile_bytes_shift) + uint32_t(fine_row * 4)) & 0xFFFC;
+        const uint8_t attr = uint8_t(((entry >> 13) & 3) << 4 | ((entry & 0x8000) ? kPixPriority : 0));
+        uint64_t pix = uint64_t(kNibbleExpand[vram[addr]]) | uint64_t(kNibbleExpand[vram[addr + 1]]) << 16 |
+                       uint64_t(kNibbleExpand[vram[addr + 2]]) << 32 | uint64_t(kNibbleExpand[vram[addr + 3]]) << 48;
+        pix |= attr * 0x0101010101010101ull;
+        if (hd) {
+            const uint32_t pattern = uint32_t(vram[addr]) << 24 | uint32_t(vram[addr + 1]) << 16 |
+                                     uint32_t(vram[addr + 2]) << 8 | vram[addr + 3];
+            gvdp_hd_emit(hd_kind, canvas_x, n, pattern, skip, entry & 0x0800, attr & 0x30, entry >> 15, 0xFF);
+            canvas_x += n;
+        }
+        return (entry & 0x0800) ? __builtin_bswap64(pix) : pix;
+    };
+    // A first piece inside a tile, then whole tiles, then the last piece.
+    if (const int skip = plane_x & 7; skip && width > 0) {
+        uint8_t tmp[8];
+        const int n = std::min(8 - skip, width);
+        const uint64_t pix = tile_row(plane_x & x_mask, skip, n);
+        std::memcpy(tmp, &pix, 8);
+        std::memcpy(dst, tmp + skip, size_t(n));
+        dst += n;
+        plane_x += n;
+        width -= n;
+    }
+    for (; width >= 8; width -= 8, plane_x += 8, dst += 8) {
+        const uint64_t pix = tile_row(plane_x & x_mask, 0, 8);
+        std::memcpy(dst, &pix, 8);
+    }
+    if (width > 0) {
+        uint8_t tmp[8];
+        const uint64_t pix = tile_row(plane_x & x_mask, 0, width);
+        std::memcpy(tmp, &pix, 8);
+        std::memcpy(dst, tmp, size_t(width));
+    }
+}
+
+}  // namespace
+
+void fetch_plane_span(const VdpState* vdp, uint8_t* dst, int width, uint16_t name_base, int plane_w_cells,
+                      int plane_h_cells, int plane_x, int plane_y, bool interlace2, int hd_kind, int canvas_x) {
+    if (g_gvdp_hd_capture_active || g_video_reference_paths) {
+        fetch_plane_span_reference(vdp, dst, width, name_base, plane_w_cells, plane_h_cells, plane_x, plane_y,
+                                   interlace2, hd_kind, canvas_x);
+        return;
+    }
+    if (width <= 0) return;
+    const int tile_shift = interlace2 ? 4 : 3;
+    const int tile_h = 1 << tile_shift;
+    const int tile_bytes_shift = interlace2 ? 6 : 5;
+    const int y = plane_y & (plane_h_cells * tile_h - 1);
+    const uint32_t row_base = name_base + uint32_t(plane_w_cells * (y >> tile_shift) * 2);
+    const uint32_t fine4 = uint32_t(y & (tile_h - 1)) * 4;
+    const uint32_t flip4 = uint32_t(tile_h - 1) * 4;  // vertical flip: fine row ^ (tile_h - 1)
+    const uint32_t cell_mask = uint32_t(plane_w_cells - 1);
+    const uint8_t* __restrict vram = vdp->vram;
+    auto cell_row = [&](uint32_t cell) {
+        uint32_t addr;
+        return cell_pixels(vram, (row_base + (cell & cell_mask) * 2) & 0xFFFF, fine4, flip4, tile_bytes_shift, &addr);
+    };
+    uint32_t cell = uint32_t(plane_x >> 3);
+    if (const int skip = plane_x & 7) {
+        uint8_t tmp[8];
+        const int n = std::min(8 - skip, width);
+        const uint64_t pix = cell_row(cell++);
+        std::memcpy(tmp, &pix, 8);
+        std::memcpy(dst, tmp + skip, size_t(n));
+        dst += n;
+        width -= n;
+    }
+    for (; width >= 8; width -= 8, dst += 8) {
+        const uint64_t pix = cell_row(cell++);
+        std::memcpy(dst, &pix, 8);
+    }
+    if (width > 0) {
+        uint8_t tmp[8];
+        const uint64_t pix = cell_row(cell);
+        std::memcpy(tmp, &pix, 8);
+        std::memcpy(dst, tmp, size_t(width));
+    }
+}
+
+int vdp_plane_b_width_px(const VdpState* vdp) { return plane_cells(vdp->reg[16] & 3) * 8; }
+
+uint32_t vdp_hscroll_entry(const VdpState* vdp, int row) {
+    const uint8_t* reg = vdp->reg;
+    const int line = (reg[12] & 6) == 6 ? row >> 1 : row;
+    // A then B, 4 bytes a line. Mode 1 repeats the first 8 lines' entries.
+    const uint32_t hs_base = uint32_t(reg[13] & 0x3F) << 10;
+    uint32_t hs_off = 0;
+    switch (reg[11] & 3) {
+        case 0: hs_off = 0; break;
+        case 1: hs_off = uint32_t(line & 7) * 4; break;
+        case 2: hs_off = uint32_t(line & ~7) * 4; break;
+        case 3: hs_off = uint32_t(line) * 4; break;
+    }
+    return hs_base + hs_off;
+}
+
+int vdp_plane_pass(const VdpState* vdp, int row, const RowGeometry& g, uint8_t* a, uint8_t* b, uint64_t* blocks) {
+    const uint8_t* reg = vdp->reg;
+    const bool h40 = reg[12] & 1;
+    const bool im2 = (reg[12] & 6) == 6;
+    const int line = im2 ? row >> 1 : row;
+    const int W = g.content_w;
+    const int E = g.extra;
+    const int origin = g.left_bar + E;  // canvas x of content x 0
+
+    const uint32_t hs = vdp_hscroll_entry(vdp, row);
+    const int hs_a = vram16(vdp, hs) & 0x3FF;
+    const int hs_b = vram16(vdp, s_ws_bgdiag ? (uint32_t(reg[13] & 0x3F) << 10) + 2 : hs + 2) & 0x3FF;
+
+    const int vs_mask = im2 ? 0x7FF : 0x3FF;
+    const bool column_vs = reg[11] & 4;
+    const int pw = plane_cells(reg[16] & 3);
+    const int ph = plane_cells((reg[16] >> 4) & 3);
+    const uint16_t a_base = uint16_t((reg[2] << 10) & 0xE000);
+    const uint16_t b_base = uint16_t((reg[4] & 7) << 13);
+    const uint16_t w_base = uint16_t((reg[3] << 10) & (h40 ? 0xF000 : 0xF800));
+    const int w_cells = h40 ? 64 : 32;
+
+    bool win_rows = line < (reg[18] & 0x1F) * 8;
+    if (reg[18] & 0x80) win_rows = !win_rows;
+    const int win_h = (reg[17] & 0x1F) * 16;
+    const bool win_right = reg[17] & 0x80;
+
+    auto vscroll = [&](int col, int plane) { return vdp->vsram[col * 2 + plane] & vs_mask; };
+
+    const bool lines = vdp == &g_machine.vdp && !g_gvdp_hd_capture_active && !g_video_reference_paths;
+    uint64_t read = lines ? 0 : ~0ull;
+    auto span = [&](int plane, uint8_t* dst, int n, uint16_t base, int cells, int x, int y, int hd_kind, int cx) {
+        if (lines)
+            read |= line_plane_span(vdp, plane, dst, n, base, cells, ph, x, y, im2);
+        else
+            fetch_plane_span(vdp, dst, n, base, cells, ph, x, y, im2, hd_kind, cx);
+    };
+    auto draw = [&](int x, int n) {
+        int col = x < 0 ? 0 : (x < W ? x / 16 : (W - 1) / 16);
+        const int vs_a = column_vs ? vscroll(col, 0) : vdp->vsram[0] & vs_mask;
+        const int vs_b = column_vs ? vscroll(col, 1) : vdp->vsram[1] & vs_mask;
+        const int cx = x + origin;
+        const bool in_window = x >= 0 && x < W && (win_rows || (win_right ? x >= win_h : x < win_h));
+        if (in_window)
+            span(1, a + cx, n, w_base, w_cells, x, row, kHdPlaneA, cx);
+        else
+            span(0, a + cx, n, a_base, pw, x - hs_a, row + vs_a, kHdPlaneA, cx);
+        span(2, b + cx, n, b_base, pw, x - hs_b, row + vs_b, kHdPlaneB, cx);
+    };
+
+    if (E > 0) draw(-E, E);
+    // Spans end at 16-pixel columns (only where vertical scroll changes per column), at the window
+    // boundary and at the canvas end.
+    for (int x = 0; x < W + E;) {
+        int end = W + E;
+        if (column_vs && x < W) end = std::min(end, (x / 16 + 1) * 16);
+        if (x < win_h) end = std::min(end, win_h);
+        if (x < W) end = std::min(end, W);
+        draw(x, end - x);
+        x = end;
+    }
+    *blocks = read;
+    return hs_b;
+}
