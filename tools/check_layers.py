@@ -243,6 +243,9 @@ def self_test():
 def main():
     if sys.argv[1:] == ["--self-test"]:
         return self_test()
+    if sys.argv[1:] == ["--layers"]:
+        print("\n".join(" ".join(folders) for folders in LAYERS))
+        return 0
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
     found = faults(os.path.abspath(root)) + layout_faults(os.path.abspath(root))
     for line in found:
