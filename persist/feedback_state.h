@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "machine/sim_input.h"
 #include "persist/rb_state.h"
 #include "persist/replay_c.h"
 #include "video/display_view.h"

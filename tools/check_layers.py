@@ -3,25 +3,29 @@
 
 Layers, low to high, as the README's Layout lists them; a file may include its own layer and those
 below:
+  files        the atomic store and the checked opener every file is written and read through
   workers      engine workers (a thread with one job slot) and the capture streams they write
   settings     the settings file's records, its load and save, the data folder's paths, the ROM
-               limits, below everything that reads them; theme/ beside it (colours and metrics)
-  console      generated/, machine/, video/, sound/, diagnostics/: the translated routines, the
-               machine, its chips and the reports of the frame they run, which call one another
-               inside a frame and link as one group
-  persist      atomic files, battery RAM, snapshot blobs, replay writer, feedback replays
+               limits and the image identity; theme/ beside it (colours and metrics)
+  console      generated/, machine/ (the 68000 side), vdp/, ym2612/, z80/, video/, sound/,
+               diagnostics/: the translated routines, the machine, its chips and the reports of the
+               frame they run, which call one another inside a frame and link as one group
+  persist      battery RAM, snapshot blobs, replay writer, feedback replays
   mods         the preloaded mod catalog, the built-in feature catalog and the mod package library
   host         program start-up, frame loop, pacing, input, overlay menu; launcher/ beside it
 
 Beside the order: mods/ includes neither host/ nor launcher/, launcher/ includes nothing of host/,
-and host/ reaches launcher/ only from the entry that starts it. Every file is stored through the
-atomic store, read through the checked opener, and the image identity is read everywhere, so any
-layer may include them; they include no project header in turn.
+and host/ reaches launcher/ only from the entry that starts it. No file is excused by its name.
 
-Includes are found as the compiler finds them: a quoted one beside the including file first, then
-from the project root. check_layer_symbols.py holds the built libraries to the same rules.
+Includes are found as the compiler finds them: comments and line splices removed, a quoted one
+beside the including file first, then from the project root, every path through its symlinks to
+the file it names (so "../../<root's name>/host/x.h" and a folder linked into another count). An
+include through a macro is followed to the header the macro names; one the check cannot follow is
+a fault. Every file of a layer folder is read, whatever its suffix; a folder holding sources that
+is in no layer and not outside them (OUTSIDE) is a fault, and so is an include of one.
+check_layer_symbols.py holds the built libraries to the same rules, cmake/layers.cmake the link.
 Upward includes the tree still holds are listed in KNOWN; one that is gone must leave the list too.
-Usage: check_layers.py [source root] | --self-test
+Usage: check_layers.py [source root] | --self-test | --layers
 """
 import os
 import re
@@ -39,8 +43,8 @@ LAYERS = [
 ]
 RANK = {folder: rank for rank, folders in enumerate(LAYERS) for folder in folders}
 
-# Headers every layer may include; they include no project header.
-LEAVES = {"files/atomic_file.h", "files/outside_file.h", "settings/game_identity.h"}
+# Folders outside the layers (README: "Outside the layers"); none of them is linked into the program.
+OUTSIDE = ("assets", "cartridge", "cmake", "scripts", "tests", "tools")
 
 # The one file of host/ that starts the launcher.
 HOST_TO_LAUNCHER = {"host/rom_choice.cpp"}
@@ -48,19 +52,99 @@ HOST_TO_LAUNCHER = {"host/rom_choice.cpp"}
 # Upward includes that remain, as "file -> header"; none do.
 KNOWN = set()
 
-INCLUDE = re.compile(r'^\s*#\s*include\s+(["<])([^">]+)[">]')
-SOURCES = (".h", ".hpp", ".c", ".cpp", ".inc")
+DIRECTIVE = re.compile(r"^[ \t]*#[ \t]*include(?:_next)?\b[ \t]*(.*)$", re.M)
+DEFINE = re.compile(r"^[ \t]*#[ \t]*define[ \t]+([A-Za-z_]\w*)(?![\w(])[ \t]*(.*)$", re.M)
+SPELLED = re.compile(r'^(["<])([^">]+)[">]\s*$')
+SOURCE_SUFFIXES = (".c", ".cc", ".cpp", ".cxx", ".c++", ".h", ".hh", ".hpp", ".hxx", ".h++", ".inc", ".inl",
+                   ".ipp", ".tcc")
+NOT_READ = ("CMakeLists.txt",)
 
 
 def folder_of(path):
     return path.split("/", 1)[0]
 
 
-def stem(path):
-    return os.path.splitext(path)[0]
+def strip_comments(text):
+    """The text as the preprocessor sees its directives: line splices joined, comments replaced by a
+    space (a block comment keeps its line breaks), string and character literals kept, raw string
+    literals emptied (their lines kept)."""
+    text = text.replace("\\\r\n", "").replace("\\\n", "")
+    out, i, n = [], 0, len(text)
+    while i < n:
+        c = text[i]
+        if c == "/" and text.startswith("//", i):
+            j = text.find("\n", i)
+            i = n if j < 0 else j
+            out.append(" ")
+        elif c == "/" and text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            j = n if j < 0 else j + 2
+            out.append(" " + "\n" * text.count("\n", i, j))
+            i = j
+        elif c == "R" and text.startswith('R"', i) and re.search(r"(?:^|[^\w])(?:u8|u|U|L)?$", text[max(0, i - 3):i]):
+            m = re.match(r'R"([^()\\ ]{0,16})\(', text[i:])
+            if not m:
+                out.append(c)
+                i += 1
+                continue
+            end = text.find(")" + m.group(1) + '"', i + m.end())
+            end = n if end < 0 else end + len(m.group(1)) + 2
+            out.append('R""' + "\n" * text.count("\n", i, end))  # no directive inside
+            i = end
+        elif c in "\"'":
+            j = i + 1
+            while j < n and text[j] != c and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            out.append(text[i:j + 1])
+            i = j + 1
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
 
 
-LEAF_STEMS = {stem(leaf) for leaf in LEAVES}
+def read_text(path):
+    with open(path, encoding="utf-8", errors="replace") as f:
+        return strip_comments(f.read())
+
+
+def is_build_folder(path):
+    return os.path.basename(path).startswith("build") or os.path.exists(os.path.join(path, "CMakeCache.txt"))
+
+
+def layer_files(root):
+    """Every file of the layer folders, relative to root (symlinked folders are not walked)."""
+    for folder in RANK:
+        for dirpath, dirs, names in os.walk(os.path.join(root, folder)):
+            dirs.sort()
+            for name in sorted(names):
+                path = os.path.join(dirpath, name)
+                if name in NOT_READ or name.endswith(".md") or not os.path.isfile(path):
+                    continue
+                yield os.path.relpath(path, root).replace(os.sep, "/")
+
+
+def macros(root, files):
+    """NAME -> the header spellings a project #define gives it ("x.h" or <x.h>); a name defined in the
+    project as anything else maps to None."""
+    found = {}
+    for rel in files:
+        for name, value in DEFINE.findall(read_text(os.path.join(root, rel))):
+            m = SPELLED.match(value.strip())
+            spelled = (m.group(1), m.group(2)) if m else None
+            if name in found and found[name] != spelled:
+                found[name] = None
+            else:
+                found.setdefault(name, spelled)
+    return found
+
+
+def inside(root, path):
+    """path through its symlinks, relative to root, or None when it lies outside the tree."""
+    real_root, real = os.path.realpath(root), os.path.realpath(path)
+    if real != real_root and not real.startswith(real_root + os.sep):
+        return None
+    return os.path.relpath(real, real_root).replace(os.sep, "/")
 
 
 def resolve(root, rel, header, quoted):
@@ -68,45 +152,64 @@ def resolve(root, rel, header, quoted):
 
     A quoted include is looked up beside the including file first, then in the include roots (the
     project root and the build folder, which holds the same paths); an angle include only in the
-    roots, and counts only when the tree holds it, since system headers share folder names."""
+    roots. A header the tree does not hold counts only under a layer folder's name (the build
+    folder's generated headers); anything else is a system header."""
     if quoted:
-        beside = os.path.normpath(os.path.join(os.path.dirname(rel), header)).replace(os.sep, "/")
-        if header.startswith(("./", "../")) or os.path.isfile(os.path.join(root, beside)):
-            return None if beside.startswith("../") or beside == ".." else beside
-    rooted = os.path.normpath(header).replace(os.sep, "/")
-    if rooted.startswith("../") or os.path.isabs(rooted):
-        return None
-    if not quoted and not os.path.isfile(os.path.join(root, rooted)):
-        return None
-    return rooted
+        beside = os.path.join(root, os.path.dirname(rel), header)
+        if os.path.isfile(beside):
+            return inside(root, beside)
+        if header.startswith(("./", "../")):
+            found = inside(root, beside)
+            return found if found and folder_of(found) in RANK else None
+    if os.path.isabs(header):
+        return inside(root, header) if os.path.isfile(header) else None
+    rooted = os.path.join(root, header)
+    if os.path.isfile(rooted):
+        return inside(root, rooted)
+    normal = os.path.normpath(header).replace(os.sep, "/")
+    return normal if quoted and folder_of(normal) in RANK and not normal.startswith("../") else None
 
 
-def includes(root):
-    for folder in RANK:
-        for dirpath, _, names in os.walk(os.path.join(root, folder)):
-            for name in sorted(names):
-                if not name.endswith(SOURCES):
+def includes(root, files=None):
+    """(file, line, header or None, fault or None) for every include of the layer folders."""
+    files = list(layer_files(root)) if files is None else files
+    defined = macros(root, files)
+    for rel in files:
+        text = read_text(os.path.join(root, rel))
+        for m in DIRECTIVE.finditer(text):
+            number = text.count("\n", 0, m.start()) + 1
+            argument = m.group(1).strip()
+            spelled = SPELLED.match(argument)
+            if spelled:
+                forms = [(spelled.group(1), spelled.group(2))]
+            else:
+                name = re.match(r"[A-Za-z_]\w*", argument)
+                if not name or name.group(0) not in defined:
+                    # A macro of a system header (FT_FREETYPE_H) names a system header.
+                    if name and not argument[name.end():].strip():
+                        continue
+                    yield rel, number, None, f"includes {argument}, which the check cannot follow"
                     continue
-                path = os.path.join(dirpath, name)
-                rel = os.path.relpath(path, root).replace(os.sep, "/")
-                with open(path, encoding="utf-8", errors="replace") as f:
-                    for number, line in enumerate(f, 1):
-                        m = INCLUDE.match(line)
-                        if not m:
-                            continue
-                        header = resolve(root, rel, m.group(2), m.group(1) == '"')
-                        if header:
-                            yield rel, number, header
+                if defined[name.group(0)] is None:
+                    yield rel, number, None, f"includes {argument}, a macro the check cannot follow"
+                    continue
+                forms = [defined[name.group(0)]]
+            for quote, header in forms:
+                found = resolve(root, rel, header, quote == '"')
+                if found:
+                    yield rel, number, found, None
 
 
 def rule(src, dst):
     """What a use of dst (a header, or the source that defines a symbol) by the file src breaks:
     (message, may be listed in KNOWN), or None when the use is allowed."""
     src_folder, dst_folder = folder_of(src), folder_of(dst)
-    if stem(src) in LEAF_STEMS and stem(dst) != stem(src):
-        return f"{stem(src)}.h is a leaf every layer includes", False
-    if dst_folder not in RANK or src_folder not in RANK or src_folder == dst_folder or stem(dst) in LEAF_STEMS:
+    if src_folder not in RANK or src_folder == dst_folder:
         return None
+    if dst_folder not in RANK:
+        if dst_folder in OUTSIDE or "/" not in dst:
+            return None
+        return f"{dst_folder}/ is in no layer of the Layout", False
     if src_folder == "mods" and dst_folder in ("host", "launcher"):
         return "mods/ includes neither host/ nor launcher/", False
     if src_folder == "launcher" and dst_folder == "host":
@@ -135,98 +238,170 @@ def against_known(breaks, known, gone):
     return found
 
 
+def stray_folders(root):
+    """Folders of the tree that hold sources but are in no layer and not outside them."""
+    found = []
+    for name in sorted(os.listdir(root)):
+        path = os.path.join(root, name)
+        if name.startswith(".") or name in RANK or name in OUTSIDE or not os.path.isdir(path) \
+                or is_build_folder(path):
+            continue
+        for _, _, names in os.walk(path):
+            if any(n.endswith(SOURCE_SUFFIXES) for n in names):
+                found.append(f"{name}/: holds sources but is in no layer of the Layout and not outside them")
+                break
+    return found
+
+
 def faults(root, known=frozenset(KNOWN)):
     breaks = []
-    for rel, number, header in includes(root):
+    for rel, number, header, fault in includes(root):
+        if fault:
+            breaks.append((f"{rel}:{number}", f"{rel}:{number}: {fault}", False))
+            continue
         broken = rule(rel, header)
         if broken:
             message, listable = broken
             breaks.append((f"{rel} -> {header}", f"{rel}:{number}: includes {header}: {message}", listable))
-    return against_known(breaks, known, "no longer in the tree")
+    return against_known(breaks, known, "no longer in the tree") + stray_folders(root)
 
 
 def readme_layers(text):
-    """The layers of the README's Layout: each numbered item's folders, up to its first blank line."""
+    """The layers of the README's Layout (each numbered item's folders, up to its first blank line)
+    and the folders of its "Outside the layers" paragraph."""
     section = text.split("\n## Layout\n", 1)[1].split("\n## ", 1)[0] if "\n## Layout\n" in text else ""
     items = re.split(r"^\d+\. ", section, flags=re.M)[1:]
-    return [set(re.findall(r"`([a-z]+)/`", item.split("\n\n", 1)[0])) for item in items]
+    layers = [set(re.findall(r"`([a-z0-9]+)/`", item.split("\n\n", 1)[0])) for item in items]
+    outside = section.split("\nOutside the layers:", 1)[1].split("\n\n", 1)[0] if "\nOutside the layers:" in section else ""
+    return layers, set(re.findall(r"`([a-z0-9]+)/`", outside))
 
 
 def layout_faults(root):
     try:
         with open(os.path.join(root, "README.md"), encoding="utf-8") as f:
-            listed = readme_layers(f.read())
+            listed, outside = readme_layers(f.read())
     except OSError as e:
         return [f"README.md: {e.strerror}"]
+    found = []
     if listed != [set(folders) for folders in LAYERS]:
         shown = " < ".join("/".join(sorted(folders)) for folders in listed) or "no numbered layers"
-        return [f"README.md: its Layout lists {shown}; LAYERS differ"]
-    return []
+        found.append(f"README.md: its Layout lists {shown}; LAYERS differ")
+    if outside != set(OUTSIDE):
+        found.append(f"README.md: outside the layers it lists {', '.join(sorted(outside)) or 'nothing'}; OUTSIDE differs")
+    return found
 
 
-# One include per case in an otherwise empty tree, with the header planted where it resolves (or
-# where a fourth field says): the part of the fault text expected, or None.
+# Planted trees, one fault (or one allowed use) each: (files, the part of the fault text expected or
+# None). A file's text is what it holds; ("link", target) makes it a symlink. The tree's root is a
+# folder named gridholt.
+def one_include(src, spelled, planted=None):
+    """A tree of one include: the including file and the header where the include finds it."""
+    header = spelled[1:-1]
+    where = planted or (os.path.normpath(os.path.join(os.path.dirname(src), header)) if header.startswith(".")
+                        else header)
+    tree = {src: f"#include <cstdio>\n#include {spelled}\n"}
+    if not where.startswith(".."):
+        tree[where] = ""
+    return tree
+
+
 SELF_TEST = [
-    ("mods/a.cpp", '"host/b.h"', "mods/ includes neither"),
-    ("mods/a.cpp", '"launcher/b.h"', "mods/ includes neither"),
-    ("launcher/a.cpp", '"host/b.h"', "launcher/ includes nothing of host/"),
-    ("launcher/a.cpp", '"../host/frame_loop.h"', "launcher/ includes nothing of host/"),
-    ("launcher/binding/a.cpp", '"../../host/b.h"', "launcher/ includes nothing of host/"),
-    ("persist/a.cpp", '"./../host/b.h"', "persist/ is below host/"),
-    ("persist/a.cpp", "<host/b.h>", "persist/ is below host/"),
-    ("host/a.cpp", '"launcher/b.h"', "host/ reaches launcher/ only"),
-    ("settings/a.cpp", '"mods/b.h"', "settings/ is below mods/"),
-    ("settings/a.cpp", '"persist/b.h"', "settings/ is below persist/"),
-    ("theme/a.cpp", '"launcher/b.h"', "theme/ is below launcher/"),
-    ("settings/game_identity.h", '"machine/b.h"', "is a leaf"),
-    ("sound/a.cpp", '"persist/b.h"', "sound/ is below persist/"),
-    ("workers/a.h", '"machine/b.h"', "workers/ is below machine/"),
-    ("files/atomic_file.cpp", '"persist/b.h"', "is a leaf"),
-    ("files/atomic_file.cpp", '"b.h"', "is a leaf"),
-    ("host/rom_choice.cpp", '"launcher/launcher.h"', None),
-    ("host/rom_choice.cpp", '"../launcher/launcher.h"', None),
-    ("launcher/a.cpp", '"settings/b.h"', None),
-    ("launcher/ui/a.cpp", '"host/b.h"', None, "launcher/ui/host/b.h"),
-    ("launcher/a.cpp", '"../settings/b.h"', None),
-    ("launcher/a.cpp", '"../../outside/host/b.h"', None),
-    ("persist/a.cpp", "<sound/asound.h>", None),
-    ("video/a.cpp", '"files/atomic_file.h"', None),
-    ("settings/a.cpp", '"files/atomic_file.h"', None),
-    ("settings/a.cpp", '"settings/game_identity.h"', None),
-    ("video/a.cpp", '"settings/b.h"', None),
-    ("machine/a.cpp", '"diagnostics/b.h"', None),
-    ("host/a.cpp", '"cartridge/b.h"', None),
+    (one_include("mods/a.cpp", '"host/b.h"'), "mods/ includes neither"),
+    (one_include("mods/a.cpp", '"launcher/b.h"'), "mods/ includes neither"),
+    (one_include("launcher/a.cpp", '"host/b.h"'), "launcher/ includes nothing of host/"),
+    (one_include("launcher/a.cpp", '"../host/frame_loop.h"'), "launcher/ includes nothing of host/"),
+    (one_include("launcher/binding/a.cpp", '"../../host/b.h"'), "launcher/ includes nothing of host/"),
+    (one_include("persist/a.cpp", '"./../host/b.h"'), "persist/ is below host/"),
+    (one_include("persist/a.cpp", "<host/b.h>"), "persist/ is below host/"),
+    (one_include("host/a.cpp", '"launcher/b.h"'), "host/ reaches launcher/ only"),
+    (one_include("settings/a.cpp", '"mods/b.h"'), "settings/ is below mods/"),
+    (one_include("settings/a.cpp", '"persist/b.h"'), "settings/ is below persist/"),
+    (one_include("theme/a.cpp", '"launcher/b.h"'), "theme/ is below launcher/"),
+    (one_include("settings/game_identity.h", '"machine/b.h"'), "settings/ is below machine/"),
+    (one_include("sound/a.cpp", '"persist/b.h"'), "sound/ is below persist/"),
+    (one_include("workers/a.h", '"machine/b.h"'), "workers/ is below machine/"),
+    (one_include("files/atomic_file.cpp", '"settings/b.h"'), "files/ is below settings/"),
+    (one_include("files/outside_file.h", '"workers/b.h"'), "files/ is below workers/"),
+    (one_include("vdp/a.cpp", '"persist/b.h"'), "vdp/ is below persist/"),
+    (one_include("z80/a.cpp", '"mods/b.h"'), "z80/ is below mods/"),
+    # Forms the compiler accepts.
+    ({"persist/a.cpp": '#include /* c */ "host/b.h"\n', "host/b.h": ""}, "persist/ is below host/"),
+    ({"persist/a.cpp": '#include \\\n "host/b.h"\n', "host/b.h": ""}, "persist/ is below host/"),
+    ({"persist/a.cpp": '# /* a */ include "host/b.h" // b\n', "host/b.h": ""}, "persist/ is below host/"),
+    (one_include("persist/a.cpp", '"../../gridholt/host/b.h"', "host/b.h"), "persist/ is below host/"),
+    ({"persist/a.cpp": '#include "persist/up/b.h"\n', "persist/up": ("link", "../host"), "host/b.h": ""},
+     "persist/ is below host/"),
+    ({"persist/a.cpp": '#include "persist/b.h"\n', "persist/b.h": ("link", "../host/b.h"), "host/b.h": ""},
+     "persist/ is below host/"),
+    ({"persist/a.hh": '#include "host/b.h"\n', "host/b.h": ""}, "persist/ is below host/"),
+    ({"persist/a.cpp": '#include "persist/a.hh"\n', "persist/a.hh": '#include "host/b.hh"\n', "host/b.hh": ""},
+     "persist/ is below host/"),
+    ({"persist/a.cpp": '#define H "host/b.h"\n#include H\n', "host/b.h": ""}, "persist/ is below host/"),
+    ({"persist/a.cpp": '#include "persist/names.h"\n#include HOST_B\n',
+      "persist/names.h": "#define HOST_B <host/b.h>\n", "host/b.h": ""}, "persist/ is below host/"),
+    ({"persist/a.cpp": '#define P(x) #x\n#define H P(host/b.h)\n#include H\n', "host/b.h": ""},
+     "a macro the check cannot follow"),
+    ({"persist/a.cpp": '#include P(host/b.h)\n', "host/b.h": ""}, "which the check cannot follow"),
+    (one_include("persist/a.cpp", '"extra/b.h"'), "extra/ is in no layer"),
+    ({"extra/b.cpp": "int extra_b() { return 1; }\n"}, "extra/: holds sources"),
+    # Uses the rules allow.
+    (one_include("host/rom_choice.cpp", '"launcher/launcher.h"'), None),
+    (one_include("host/rom_choice.cpp", '"../launcher/launcher.h"'), None),
+    (one_include("launcher/a.cpp", '"settings/b.h"'), None),
+    (one_include("launcher/ui/a.cpp", '"host/b.h"', "launcher/ui/host/b.h"), None),
+    (one_include("launcher/a.cpp", '"../settings/b.h"'), None),
+    (one_include("launcher/a.cpp", '"../../outside/host/b.h"'), None),
+    ({"persist/a.cpp": "#include <sound/asound.h>\n"}, None),
+    ({"launcher/a.cpp": "#include <ft2build.h>\n#include FT_FREETYPE_H\n"}, None),
+    ({"persist/a.cpp": '// #include "host/b.h"\n/* #include "host/b.h" */\n', "host/b.h": ""}, None),
+    ({"video/a.h": 'const char* k = R"(\n#include "host/b.h"\n)";\n', "host/b.h": ""}, None),
+    (one_include("video/a.cpp", '"files/atomic_file.h"'), None),
+    (one_include("settings/a.cpp", '"files/outside_file.h"'), None),
+    (one_include("settings/a.cpp", '"settings/game_identity.h"'), None),
+    (one_include("video/a.cpp", '"settings/b.h"'), None),
+    (one_include("machine/a.cpp", '"diagnostics/b.h"'), None),
+    (one_include("machine/a.cpp", '"vdp/b.h"'), None),
+    (one_include("host/a.cpp", '"cartridge/b.h"'), None),
+    (one_include("sound/a.cpp", '"diagnostics/build_revision.h"', "build/diagnostics/build_revision.h"), None),
+    ({"build-x/CMakeCache.txt": "", "build-x/a.cpp": ""}, None),
 ]
 
 
 def plant(root, path, text=""):
     os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
+    if isinstance(text, tuple):
+        os.symlink(text[1], os.path.join(root, path))
+        return
     with open(os.path.join(root, path), "w") as f:
         f.write(text)
 
 
+def plant_tree(root, tree):
+    for path, text in sorted(tree.items(), key=lambda item: isinstance(item[1], tuple)):
+        plant(root, path, text)
+
+
 def self_test():
     failed = 0
-    for src, spelled, expected, *planted in SELF_TEST:
-        with tempfile.TemporaryDirectory() as root:
-            header = spelled[1:-1]
-            where = os.path.normpath(os.path.join(os.path.dirname(src), header)) if header.startswith(".") else header
-            where = planted[0] if planted else where
-            # The system header of the angle case is absent from the tree, as it is in the real one.
-            if not where.startswith("..") and spelled != "<sound/asound.h>":
-                plant(root, where)
-            plant(root, src, f"#include <cstdio>\n#include {spelled}\n")
+    for tree, expected in SELF_TEST:
+        with tempfile.TemporaryDirectory() as scratch:
+            root = os.path.join(scratch, "gridholt")
+            os.mkdir(root)
+            plant_tree(root, tree)
             found = faults(root, frozenset())
         ok = any(expected in line for line in found) if expected else not found
         if not ok:
             failed += 1
-            print(f"self-test: {src} -> {spelled}: expected {expected or 'no fault'}, got {found}")
-    # The README's Layout and LAYERS say the same thing.
+            print(f"self-test: {sorted(tree)}: expected {expected or 'no fault'}, got {found}")
+    # The README's Layout and LAYERS say the same thing, and so do its outside folders and OUTSIDE.
     layout = "# G\n\n## Layout\n\nText.\n\n" + "".join(
         f"{n}. " + "; ".join(f"`{f}/` does" for f in folders) + "\n   more\n" for n, folders in enumerate(LAYERS, 1))
-    for text, agrees in ((layout + "\nOutside: `tools/`\n\n## Next\n", True),
-                         (layout.replace("`persist/`", "`mods/`", 1).replace("5. `mods/`", "5. `persist/`"), False),
-                         (layout.replace("`theme/`", "`cartridge/`"), False), ("# G\n", False)):
+    outside = "\nOutside the layers: " + ", ".join(f"`{f}/` x" for f in OUTSIDE) + ".\n"
+    for text, agrees in ((layout + outside + "\n## Next\n", True),
+                         (layout.replace("`persist/`", "`mods/`", 1).replace("6. `mods/`", "6. `persist/`") + outside, False),
+                         (layout.replace("`theme/`", "`cartridge/`") + outside, False),
+                         (layout + outside.replace("`tools/`", "`extra/`"), False),
+                         (layout, False), ("# G\n", False)):
         with tempfile.TemporaryDirectory() as root:
             plant(root, "README.md", text)
             if (not layout_faults(root)) != agrees:
