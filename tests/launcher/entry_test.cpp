@@ -1108,7 +1108,8 @@ TEST_F(RunnerLauncher, PadsPulledOutAndBackKeepTheirPlayers) {
         const std::string guid = file.substr(guid_at + 15, 32);
         for (int p = 1; p <= 2; ++p) {
             const int twin = p == 1 ? c.p1 : c.p2;
-            const std::string player = "P" + std::to_string(p);
+            std::string player = "P";
+            player += std::to_string(p);
             if (twin) {
                 EXPECT_NE(r.err.find("[twin-pads] twin " + std::to_string(twin) + " opened\n[gamepad] " + player +
                                      ": Twin Pad\n"),
