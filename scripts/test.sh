@@ -9,7 +9,7 @@ cmake --build "$build" -j "$(nproc)"
 export GENESIS_USER_DIR
 GENESIS_USER_DIR=$(mktemp -d /tmp/gridholt-ci-XXXXXX)
 # Windows and OpenGL need a display: run the suites under a virtual one.
-(cd "$build" && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$(nproc)" --timeout 1200)
+(cd "$build" && xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" ctest --output-on-failure -j "$(nproc)" --timeout 1200)
 
 # Sanitizer lane: the whole tree built again with AddressSanitizer and UndefinedBehaviorSanitizer in
 # a second folder, and every suite but the long zex and benchmark runs under it.
@@ -23,7 +23,7 @@ GENESIS_USER_DIR=$(mktemp -d /tmp/gridholt-ci-XXXXXX)
 export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=0:intercept_tls_get_addr=0
 export LSAN_OPTIONS=suppressions=$here/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd "$sanitized" && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$(nproc)" --timeout 1200 \
+(cd "$sanitized" && xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" ctest --output-on-failure -j "$(nproc)" --timeout 1200 \
     -LE "benchmark|zex")
 
 # Fuzzing lane: every parser of outside input under libFuzzer, a fixed number of inputs each.

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -46,11 +45,10 @@ void test_support_init() {
     // Libraries' own caches and settings (Mesa's shader cache, fontconfig) stay inside the fresh folder too.
     setenv("XDG_CACHE_HOME", (s_user_dir + "/.xdg-cache").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (s_user_dir + "/.xdg-config").c_str(), 1);
-    // A bare X server (the test command's Xvfb) resets when its last client leaves and refuses who
-    // connects meanwhile, e.g. a child's game reopening the display the launcher just closed. A GUI
-    // test process stays a client while it runs, so the shared server never resets under it.
-    const char* video = std::getenv("SDL_VIDEODRIVER");
-    if (!video || std::strcmp(video, "x11") != 0 || !std::getenv("DISPLAY")) return;
+    // A bare X server resets when its last client leaves and refuses who connects meanwhile, e.g. a
+    // child's game reopening the display the launcher just closed. Every test process stays a client
+    // while it runs, whatever driver it draws with itself, since its children may use the display.
+    if (!std::getenv("DISPLAY")) return;
     s_x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
     if (!s_x11) return;
     if (auto open = reinterpret_cast<void* (*)(const char*)>(dlsym(s_x11, "XOpenDisplay"))) s_display_hold = open(nullptr);
