@@ -14,6 +14,7 @@
 #include "machine/machine_rb.h"
 #include "persist/rb_state.h"
 #include "persist/replay_hash.h"
+#include "vdp/gvdp.h"
 
 const char* const k_replay_group_names[kReplayHashGroups] = {"cpu/scheduler", "work RAM", "machine/audio/input",
                                                              "game/mod state"};
@@ -22,13 +23,57 @@ namespace {
 
 enum Section { kExec, kCpu, kSched, kRam, kMachine, kFm, kPsg, kEvq, kInput, kGame };
 
-// Sections saved through their operation into the scratch buffer; cpu and ram are hashed in place.
-constexpr Section kSavedSections[] = {kSched, kMachine, kFm, kPsg, kEvq, kInput, kGame};
+uint32_t fold(XXH64_hash_t d) { return static_cast<uint32_t>(d ^ (d >> 32)); }
+
+// VRAM opens the machine group and mostly holds the bytes it held at the last hash. A copy of it is
+// kept with the group's state after each of the VDP's 1 KiB change blocks; a block the VDP has not
+// written since is the same, one it wrote is compared, and hashing resumes at the first block that
+// changed. XXH64 gives the same value however its input is split.
+constexpr size_t kVramBytes = sizeof(VdpState::vram);
+constexpr size_t kVramBlock = size_t{1} << kVramBlockShift;
+static_assert(offsetof(GenesisMachine, vdp) == 0 && offsetof(VdpState, vram) == 0 &&
+              kVramBytes == kVramBlocks * kVramBlock);
+
+struct VramHashCache {
+    bool valid;
+    uint64_t clock;                  // the VDP's write clock when the copy was taken
+    uint8_t copy[kVramBytes];
+    XXH64_state_t after[kVramBlocks];  // the group's state after block i, from a fresh state
+};
+VramHashCache s_vram_hash;
+
+// Brings the copy up to date; gives the first block that changed (kVramBlocks: none).
+size_t vram_refresh(const uint8_t* vram) {
+    size_t first = 0;
+    if (!s_vram_hash.valid || g_gvdp_vram_clock < s_vram_hash.clock) {
+        std::memcpy(s_vram_hash.copy, vram, kVramBytes);
+    } else {
+        first = kVramBlocks;
+        for (size_t b = 0; b < kVramBlocks; ++b) {
+            if (g_gvdp_vram_block_time[b] <= s_vram_hash.clock) continue;
+            uint8_t* kept = s_vram_hash.copy + b * kVramBlock;
+            const uint8_t* live = vram + b * kVramBlock;
+            if (std::memcmp(live, kept, kVramBlock) == 0) continue;
+            std::memcpy(kept, live, kVramBlock);
+            if (first == kVramBlocks) first = b;
+        }
+    }
+    s_vram_hash.valid = true;
+    s_vram_hash.clock = g_gvdp_vram_clock;
+    return first;
+}
+
+// st is fresh; hashes the copy into it from block `from`, keeping the states after each block.
+void hash_vram(XXH64_state_t* st, size_t from) {
+    if (from > 0) *st = s_vram_hash.after[from - 1];
+    for (size_t b = from; b < kVramBlocks; ++b) {
+        XXH64_update(st, s_vram_hash.copy + b * kVramBlock, kVramBlock);
+        s_vram_hash.after[b] = *st;
+    }
+}
 
 uint8_t* s_replay_buf = nullptr;
 size_t s_replay_cap = 0;
-
-uint32_t fold(XXH64_hash_t d) { return static_cast<uint32_t>(d ^ (d >> 32)); }
 
 void hash_length(XXH64_state_t* st, size_t n) {
     const uint8_t le[4] = {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n >> 16),
@@ -48,38 +93,6 @@ bool hash_saved(XXH64_state_t* st, Section s, size_t bound, bool with_length) {
     return true;
 }
 
-// VRAM opens the machine group and mostly holds the bytes it held at the last hash. The group's
-// state after each block of it is kept with a copy of the block, so hashing resumes at the first
-// block that changed; XXH64 gives the same value however its input is split.
-constexpr size_t kVramBytes = sizeof(VdpState::vram);
-constexpr size_t kVramBlock = 4096;
-constexpr size_t kVramBlocks = kVramBytes / kVramBlock;
-static_assert(offsetof(GenesisMachine, vdp) == 0 && offsetof(VdpState, vram) == 0 && kVramBytes % kVramBlock == 0);
-
-struct VramHashCache {
-    bool valid;
-    uint8_t copy[kVramBytes];
-    XXH64_state_t after[kVramBlocks];  // the group's state after block i, from a fresh state
-};
-VramHashCache s_vram_hash;
-
-// st is fresh; hashes the whole VRAM into it.
-void hash_vram(XXH64_state_t* st, const uint8_t* vram) {
-    size_t b = 0;
-    if (s_vram_hash.valid) {
-        while (b < kVramBlocks &&
-               std::memcmp(vram + b * kVramBlock, s_vram_hash.copy + b * kVramBlock, kVramBlock) == 0)
-            ++b;
-        if (b > 0) *st = s_vram_hash.after[b - 1];
-    }
-    for (; b < kVramBlocks; ++b) {
-        std::memcpy(s_vram_hash.copy + b * kVramBlock, vram + b * kVramBlock, kVramBlock);
-        XXH64_update(st, vram + b * kVramBlock, kVramBlock);
-        s_vram_hash.after[b] = *st;
-    }
-    s_vram_hash.valid = true;
-}
-
 struct MachineGroup {
     XXH64_state_t* st;
     bool started;
@@ -91,7 +104,7 @@ void hash_machine_piece(void* ctx, const void* p, size_t n) {
     if (!g->started) {
         g->started = true;
         if (bytes == reinterpret_cast<const uint8_t*>(&g_machine) && n >= kVramBytes) {
-            hash_vram(g->st, bytes);
+            hash_vram(g->st, vram_refresh(bytes));
             bytes += kVramBytes;
             n -= kVramBytes;
         }
@@ -112,7 +125,7 @@ bool genesis_rb_replay_hashes(uint32_t out[kReplayHashGroups], size_t limit) {
     }
     if (total > limit) return false;
     size_t largest = 0;
-    for (Section s : kSavedSections)
+    for (Section s : {kSched, kMachine, kFm, kPsg, kEvq, kInput, kGame})
         if (bound[s] > largest) largest = bound[s];
     if (largest > s_replay_cap) {
         auto* grown = static_cast<uint8_t*>(std::realloc(s_replay_buf, largest));
@@ -136,7 +149,6 @@ bool genesis_rb_replay_hashes(uint32_t out[kReplayHashGroups], size_t limit) {
     for (int g = 0; g < kReplayHashGroups; ++g) out[g] = fold(XXH64_digest(&st[g]));
     return true;
 }
-
 bool replay_hash_matches_blob(const uint8_t* blob, size_t length, size_t limit) {
     RbBlobView v;
     if (!blob || length < 20 || !genesis_rb_parse(blob, length, &v)) return false;

@@ -9,6 +9,7 @@
 #include "persist/rb_state.h"
 #include "persist/replay_hash.h"
 #include "tests/cartridge/cartridge_boot.h"
+#include "vdp/gvdp.h"
 
 namespace {
 
@@ -96,23 +97,40 @@ TEST_F(ReplayGroupsTest, LimitIsTheBlobBound) {
     EXPECT_FALSE(replay_hash_matches_blob(blob.data(), blob.size(), bound - 1));
 }
 
-// The machine group resumes from the VRAM blocks that did not change since the last hash: a byte
-// changed in the first, a middle or the last block, and changed back, still hashes as a fresh blob.
+// The machine group resumes from the first VRAM block that changed since the last hash: bytes changed
+// in the first, a middle or the last block, in two blocks at once, or a block written with what it
+// held, and changed back, still hash as a fresh blob. The pokes stamp their blocks as the VDP's writes do.
 TEST_F(ReplayGroupsTest, VramChangesBetweenHashesMatchAFreshBlob) {
     uint32_t first[4];
     ASSERT_TRUE(genesis_rb_replay_hashes(first, kLimit));
     uint8_t* vram = g_machine.vdp.vram;
-    for (size_t at : {size_t(0), size_t(0x1000), size_t(0x8FFF), size_t(0xFFFF)}) {
-        vram[at] ^= 0x5A;
+    struct Case {
+        std::vector<size_t> at;
+        uint8_t flip;
+    };
+    const Case cases[] = {{{0}, 0x5A},           {{0x1000}, 0x5A}, {{0x8FFF}, 0x5A}, {{0xFFFF}, 0x5A},
+                          {{0x0400, 0xF000}, 0x81}, {{0x3C00}, 0x00}};
+    const auto poke = [&](const Case& c) {
+        for (size_t at : c.at) {
+            vram[at] ^= c.flip;
+            gvdp_vram_stamp(static_cast<uint32_t>(at));
+        }
+    };
+    for (const Case& c : cases) {
+        const size_t at = c.at.front();
+        poke(c);
         uint32_t h[4];
         ASSERT_TRUE(genesis_rb_replay_hashes(h, kLimit));
-        EXPECT_NE(h[2], first[2]) << at;
+        if (c.flip)
+            EXPECT_NE(h[2], first[2]) << at;
+        else
+            EXPECT_EQ(h[2], first[2]) << at;
         EXPECT_EQ(h[1], first[1]) << at;
         const std::vector<uint8_t> blob = fresh_blob();
         testing::internal::CaptureStderr();
         EXPECT_TRUE(replay_hash_matches_blob(blob.data(), blob.size(), kLimit)) << at;
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << at;
-        vram[at] ^= 0x5A;
+        poke(c);
         ASSERT_TRUE(genesis_rb_replay_hashes(h, kLimit));
         EXPECT_EQ(std::memcmp(h, first, sizeof h), 0) << at;
     }
