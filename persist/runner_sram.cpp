@@ -246,10 +246,31 @@ int load_from_replay(size_t size) {
 
 }  // namespace
 
+namespace {
+
+// The bytes last hashed and their hash: the check runs every frame and the battery RAM seldom changes,
+// and comparing it costs a fraction of the byte-serial hash.
+struct SramHashMemo {
+    bool valid;
+    size_t size;
+    uint64_t hash;
+    uint8_t bytes[sizeof GenesisBus::battery];
+};
+SramHashMemo s_hash_memo;
+
+}  // namespace
+
 uint64_t sram_content_hash() {
-    uint64_t h = kFnvOffset;
     const size_t size = std::min(sram_size(), sizeof g_machine.bus.battery);
-    for (size_t i = 0; i < size; ++i) h = (h ^ g_machine.bus.battery[i]) * kFnvPrime;
+    const uint8_t* battery = g_machine.bus.battery;
+    SramHashMemo& m = s_hash_memo;
+    if (m.valid && m.size == size && std::memcmp(m.bytes, battery, size) == 0) return m.hash;
+    uint64_t h = kFnvOffset;
+    for (size_t i = 0; i < size; ++i) h = (h ^ battery[i]) * kFnvPrime;
+    std::memcpy(m.bytes, battery, size);
+    m.size = size;
+    m.hash = h;
+    m.valid = true;
     return h;
 }
 
