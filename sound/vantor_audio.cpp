@@ -163,14 +163,17 @@ void vab_free(VabBridge* b) {
 void vab_push(VabBridge* b, const int16_t* frames, int n) {
     if (!b || !b->ring || !frames || n <= 0) return;
     const uint32_t ch = b->cfg.channels;
+    const double full = static_cast<double>(b->capacity - 1);
+    uint64_t at = b->write % b->capacity;  // the slot of frame `write`, stepped without a division a frame
     for (int i = 0; i < n; ++i) {
-        if (static_cast<double>(b->write) - b->read >= static_cast<double>(b->capacity - 1)) {
+        if (static_cast<double>(b->write) - b->read >= full) {
             ++b->stats.overflows;
             b->read += 1;   // the oldest frame goes
         }
-        float* slot = b->ring + (b->write % b->capacity) * ch;
+        float* slot = b->ring + at * ch;
         for (uint32_t c = 0; c < ch; ++c) slot[c] = frames[static_cast<size_t>(i) * ch + c] / 32768.0f;
         ++b->write;
+        if (++at == b->capacity) at = 0;
     }
     b->stats.pushed += static_cast<uint64_t>(n);
 }
