@@ -69,14 +69,36 @@ uint64_t elapsed_us(uint64_t from, uint64_t to) {
     return f ? (to - from) * 1000000 / f : 0;
 }
 
+// x / d as C++ divides (towards zero) for 16-bit samples and any d >= 1, by one multiply: a flush
+// divides thousands of samples by the same PSG divisor.
+struct SampleDivisor {
+    uint64_t magic;  // ceil(2^shift / d)
+    int shift;       // 16 + ceil(log2 d)
+};
+
+SampleDivisor sample_divisor(int32_t d) {
+    int l = 0;
+    while ((int64_t{1} << l) < d) ++l;
+    const int shift = 16 + l;
+    return {((uint64_t{1} << shift) + static_cast<uint64_t>(d) - 1) / static_cast<uint64_t>(d), shift};
+}
+
+int32_t divide_sample(int32_t x, SampleDivisor by) {
+    const uint64_t u = static_cast<uint64_t>(x < 0 ? -int64_t{x} : x);
+    const auto q = static_cast<int32_t>((u * by.magic) >> by.shift);
+    return x < 0 ? -q : q;
+}
+
 void mix_block(uint64_t m, uint32_t n) {
-    const int32_t div = s_psg_vol_div > 0 ? s_psg_vol_div : 1;
+    const SampleDivisor by = sample_divisor(s_psg_vol_div > 0 ? s_psg_vol_div : 1);
+    // FM stretched onto the PSG rate: sample a takes FM frame k = a * m / n, stepped by its remainder r.
+    uint64_t k = 0, r = 0;
     for (uint32_t a = 0; a < n; ++a) {
-        const int32_t p = s_psg_accum[a] / div;
+        const int32_t p = divide_sample(s_psg_accum[a], by);
         if (m) {
-            const uint64_t k = static_cast<uint64_t>(a) * m / n;   // FM stretched onto the PSG rate
             s_out[2 * a] = clamp16(p + s_fm_accum[2 * k]);
             s_out[2 * a + 1] = clamp16(p + s_fm_accum[2 * k + 1]);
+            for (r += m; r >= n; r -= n) ++k;
         } else {
             s_out[2 * a] = s_out[2 * a + 1] = clamp16(p);
         }
