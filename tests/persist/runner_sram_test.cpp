@@ -350,6 +350,37 @@ TEST_F(BatteryRam, NoBatteryWindowWritesNothing) {
     EXPECT_EQ(sram_content_hash(), 0xCBF29CE484222325ull);
 }
 
+// The hash is remembered with the bytes it was made from: every edit, an edit undone, a write of the
+// same value and a smaller or absent window still give the FNV-1a of what the window holds now.
+TEST_F(BatteryRam, ContentHashFollowsEveryChangeOfTheWindow) {
+    const auto fnv = [] {
+        uint64_t h = 0xCBF29CE484222325ull;
+        const size_t n = g_machine.bus.battery_present ? g_machine.bus.battery_size : 0;
+        for (size_t i = 0; i < n; ++i) h = (h ^ g_machine.bus.battery[i]) * 0x100000001B3ull;
+        return h;
+    };
+    uint8_t* b = g_machine.bus.battery;
+    struct Step {
+        const char* name;
+        void (*edit)(uint8_t* b);
+    } steps[] = {
+        {"as loaded", [](uint8_t*) {}},
+        {"first byte", [](uint8_t* b) { b[0] ^= 0x01; }},
+        {"undone", [](uint8_t* b) { b[0] ^= 0x01; }},
+        {"last byte", [](uint8_t* b) { b[kSize - 1] = 0x7F; }},
+        {"same value", [](uint8_t* b) { b[kSize - 1] = 0x7F; }},
+        {"past the window", [](uint8_t* b) { b[kSize] = 0x33; }},
+        {"window shrunk", [](uint8_t*) { g_machine.bus.battery_size = kSize / 2; }},
+        {"window back", [](uint8_t*) { g_machine.bus.battery_size = kSize; }},
+        {"no window", [](uint8_t*) { g_machine.bus.battery_present = 0; }},
+    };
+    for (const Step& step : steps) {
+        step.edit(b);
+        EXPECT_EQ(sram_content_hash(), fnv()) << step.name;
+        EXPECT_EQ(sram_content_hash(), fnv()) << step.name << ", asked again";
+    }
+}
+
 TEST_F(BatteryRam, BenchmarkRunsNeverWrite) {
     init();
     g_machine.bus.battery[0] = 1;
