@@ -49,15 +49,22 @@ protected:
 
 }  // namespace
 
+// PSG sample a takes FM frame a x m / n, for FM slower, faster than and as fast as the PSG.
 TEST_F(Flush, FmStretchedOntoThePsgRate) {
-    for (int k = 0; k < 888; ++k) s_fm_accum[2 * k] = s_fm_accum[2 * k + 1] = static_cast<int16_t>(k);
+    for (int k = 0; k < static_cast<int>(kFmAccumFrames); ++k)
+        s_fm_accum[2 * k] = s_fm_accum[2 * k + 1] = static_cast<int16_t>(k);
     std::memset(s_psg_accum, 0, sizeof s_psg_accum);
-    audio_flush(1, false, 888, 3732);
-    ASSERT_EQ(s_seen.size(), 2u * 3732);
-    EXPECT_EQ(s_seen[2 * 3731], 887);   // 3,731 x 888 / 3,732
-    EXPECT_EQ(s_seen[2 * 0], 0);
-    EXPECT_EQ(s_seen[2 * 5], 1);        // 5 x 888 / 3,732 = 1
-    for (size_t a = 1; a < 3732; ++a) ASSERT_GE(s_seen[2 * a], s_seen[2 * (a - 1)]);
+    const struct {
+        uint64_t m, n;
+    } rates[] = {{888, 3732}, {889, 3733}, {1, 16384}, {4096, 1000}, {500, 500}, {4096, 4095}};
+    for (const auto& r : rates) {
+        audio_flush(1, false, r.m, r.n);
+        ASSERT_EQ(s_seen.size(), 2 * r.n) << r.m << "/" << r.n;
+        for (uint64_t a = 0; a < r.n; ++a) {
+            ASSERT_EQ(s_seen[2 * a], static_cast<int16_t>(a * r.m / r.n)) << r.m << "/" << r.n << " at " << a;
+            ASSERT_EQ(s_seen[2 * a + 1], s_seen[2 * a]) << r.m << "/" << r.n << " at " << a;
+        }
+    }
 }
 
 TEST_F(Flush, PsgDivisorAndClamp) {
@@ -89,6 +96,21 @@ TEST_F(Flush, PsgDivisorAndClamp) {
     s_psg_accum[0] = 1000;
     audio_flush(0, false, 0, 1);
     EXPECT_EQ(s_seen, std::vector<int16_t>({500, 500}));
+}
+
+// Every divisor the option takes divides as C++ does, towards zero, at the ends of the range and next
+// to each multiple.
+TEST_F(Flush, EveryPsgDivisorTruncatesTowardZero) {
+    for (int32_t d = 1; d <= 64; ++d) {
+        const int32_t samples[] = {-32768, -32767, -d - 1, -d, -d + 1, -1, 0, 1, d - 1, d, d + 1, 32766, 32767,
+                                   -12345, 23456};
+        uint32_t n = 0;
+        for (int32_t x : samples) s_psg_accum[n++] = static_cast<int16_t>(x);
+        s_psg_vol_div = d;
+        audio_flush(0, false, 0, n);
+        ASSERT_EQ(s_seen.size(), 2u * n);
+        for (uint32_t i = 0; i < n; ++i) EXPECT_EQ(s_seen[2 * i], samples[i] / d) << samples[i] << " / " << d;
+    }
 }
 
 TEST_F(Flush, StatisticsAndOverlongFrames) {
