@@ -1,7 +1,6 @@
-// Command lines of the desktop dialog programs, the open-file type check and the message box.
+// Command lines of the desktop dialog programs and the open-file type check.
 #include "launcher/file_pickers.h"
 
-#include <SDL.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <strings.h>
@@ -13,16 +12,7 @@
 
 #include "launcher/child_process.h"
 #include "launcher/services.h"
-
-void (*g_launcher_message_box_hook)(const char* title, const char* text) = nullptr;
-
-void launcher_message_box(const char* title, const char* text) {
-    if (g_launcher_message_box_hook) {
-        g_launcher_message_box_hook(title, text);
-        return;
-    }
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title, text, nullptr);
-}
+#include "launcher/ui/message_box.h"
 
 namespace {
 

@@ -16,7 +16,3 @@ int linux_pick_save_zenity(const char* title, const char* const* patterns, int c
 int linux_pick_save_kdialog(const char* title, const char* const* patterns, int count, const char* filter_label);
 int linux_pick_folder_zenity(const char* title, const char* start);
 int linux_pick_folder_kdialog(const char* title, const char* start);
-
-// An OK message box; tests put a recorder in the hook.
-void launcher_message_box(const char* title, const char* text);
-extern void (*g_launcher_message_box_hook)(const char* title, const char* text);

@@ -33,6 +33,7 @@
 #include "launcher/ui/artwork/cover_art.h"
 #include "launcher/ui/cards/card_manager.h"
 #include "launcher/ui/imgui_shim.h"
+#include "launcher/ui/message_box.h"
 #include "launcher/ui/mod_widgets.h"
 #include "files/atomic_file.h"
 
@@ -223,6 +224,7 @@ void draw_frame(LoopState& s) {
         draw_ui(s.m, s.theme, float(s.p->logical_width));
         card_manager_ui::draw(s.m);
     }
+    launcher_message_box_draw();
 }
 
 // Panels fit their heights and tables their columns from the frame before: the first frame shown
@@ -291,6 +293,7 @@ void tear_down() {
     launcher_input_close_all();
     launcher_boot_timing_mark("vui:input_closed");
     card_manager_ui::shutdown();
+    launcher_message_box_clear();
     g_artwork.clear();
     launcher_images_free();
     emoji_flag_sheet_free();

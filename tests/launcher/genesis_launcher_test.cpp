@@ -1,9 +1,14 @@
 // The Genesis launcher end to end: the play command's line opens it on the bundled cartridge, the
-// pages show what this host offers, and a scripted session's choices reach the game and settings.ini.
+// pages show what this host offers, a scripted session's choices reach the game and settings.ini,
+// and a stop signal while its message box is up ends it through its teardown.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "tests/host/host_child.h"
 #include "tests/launcher/shot_probe.h"
@@ -137,6 +142,58 @@ TEST_F(GenesisLauncher, SettingsFileKeptLineForLine) {
         r = run(change + "play", {"--max-frames", "5"});
         ASSERT_EQ(r.exit_code, 0) << r.err;
         EXPECT_EQ(test_read_file(path), c.after) << "on PLAY";
+    }
+}
+
+// The desktop picker answers a file the launcher does not take, so its message box comes up in the
+// launcher's window at its smallest size; a stop signal then ends the run as from any frame: exit
+// 128 + the signal, the teardown's lines, and the setting changed before it kept.
+TEST_F(GenesisLauncher, AStopSignalEndsTheLauncherWhileItsMessageBoxIsUp) {
+    using Clock = std::chrono::steady_clock;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(testing::Message() << "signal " << sig);
+        data_ = test_make_temp_dir("genesis_launcher_box");
+        const std::string shot = data_ + "/box.png";
+        ChildEnv e;
+        e.set = {{"GENESIS_USER_DIR", data_},
+                 {"WYX_TEST_HIDDEN", "1"},
+                 {"WYX_BOOT_TIMING", "1"},
+                 {"PATH", test_source_path("tests/launcher/fakes") + ":/usr/bin:/bin"},
+                 {"XDG_CURRENT_DESKTOP", "GNOME"},
+                 {"FAKE_OUT", "/music/notes.txt\\n"},
+                 {"WYX_SCRIPT", "size:720x600;wait:2;view:settings;wait:2;clickitem:##filter;wait:2;view:dashboard;"
+                                "wait:2;clickitem:Browse For ROM;wait:3;item:##message_box;item:##message_box_text;"
+                                "item:##message_box_ok;shot:" + shot + ";wait:360000"}};
+        const ChildProcess p = start_gridholt({"--launcher", test_binary_path("cartridge/gridholt.bin")}, e);
+        for (const auto until = Clock::now() + std::chrono::seconds(60);
+             Clock::now() < until && test_read_file(p.err_path).find("[dbg] shot -> ") == std::string::npos;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto sent = Clock::now();
+        kill(p.pid, sig);
+        const ChildRun r = finish_gridholt(p);
+        EXPECT_LT(Clock::now() - sent, std::chrono::seconds(20)) << "ended at all";
+        EXPECT_EQ(r.exit_code, 128 + sig) << r.err;
+        EXPECT_NE(r.err.find("vui:backend_closed\n"), std::string::npos) << "through the teardown\n" << r.err;
+        EXPECT_NE(r.err.find("vui:platform_closed\n"), std::string::npos) << r.err;
+        EXPECT_NE(test_read_file(data_ + "/settings.ini").find("linear_filter = 1\n"), std::string::npos);
+
+        // The box, its text and its button inside the window, the text drawn.
+        const Picture pic = read_png(shot);
+        ASSERT_EQ(pic.w, 720) << r.err;
+        ASSERT_EQ(pic.h, 600);
+        const ItemRect box = item_rect(r.err, "##message_box"), text = item_rect(r.err, "##message_box_text"),
+                       ok = item_rect(r.err, "##message_box_ok");
+        ASSERT_TRUE(box.found && text.found && ok.found) << r.err;
+        for (const ItemRect& it : {box, text, ok}) {
+            EXPECT_GE(it.x, 0);
+            EXPECT_GE(it.y, 0);
+            EXPECT_LE(it.x + it.w, box.x + box.w);
+            EXPECT_LE(it.y + it.h, box.y + box.h);
+        }
+        EXPECT_LE(box.x + box.w, 720);
+        EXPECT_LE(box.y + box.h, 600);
+        EXPECT_GT(lit(pic, text, 150), 300) << "two lines of text";
+        EXPECT_GT(lit(pic, ok, 150), 20) << "the button's label";
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include "launcher/child_process.h"
 #include "launcher/file_pickers.h"
+#include "launcher/ui/message_box.h"
 #include "launcher/platform.h"
 #include "tests/support/test_support.h"
 

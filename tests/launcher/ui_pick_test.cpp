@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "launcher/file_pickers.h"
+#include "launcher/ui/message_box.h"
 #include "launcher/launcher_model.h"
 #include "launcher/services.h"
 #include "launcher/ui/pickers/pickers.h"
