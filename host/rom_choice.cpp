@@ -114,6 +114,8 @@ int host_choose_rom(const RunOptions& o, const char* argv0, std::string* rom) {
         *rom = chosen;
         return kRomChosen;
     }
+    // A stop signal ended the dialog: the caller ends the run with 128 + it, without the usage line.
+    if (stop_signalled()) return 1;
     std::fprintf(stderr, "Usage: %s <rom.bin>  (or install zenity/kdialog for a file picker)\n", argv0 ? argv0 : "gridholt");
     return 1;
 }

@@ -1,14 +1,23 @@
 #include "host/rom_image.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "mods/vmod_crc32.h"
 #include "files/outside_file.h"
+#include "host/stop_signals.h"
+
+extern char** environ;
 
 uint32_t g_rom_identity_crc32 = 0;
 int g_rom_identity_valid = 0;
@@ -16,6 +25,7 @@ int g_rom_identity_valid = 0;
 namespace {
 
 constexpr size_t kPickerLineMax = 1024;
+constexpr int kStopCheckMs = 100;           // how often the wait for a dialog looks for a stop signal
 
 // Tried in order; each command's "command -v" guard makes a missing program exit non-zero silently.
 constexpr const char* kPickerCommands[] = {
@@ -28,6 +38,58 @@ constexpr const char* kPickerCommands[] = {
     "command -v osascript >/dev/null 2>&1 && osascript -e 'POSIX path of (choose file with prompt \"Select Genesis "
     "ROM\")' 2>/dev/null",
 };
+
+// One picker command through the shell, in a process group of its own so that a stop signal ends
+// the dialog and whatever else the shell started: the first line it printed (at most
+// kPickerLineMax characters of it; the rest is read and dropped, so the dialog never dies of a
+// broken pipe) and its exit status. False when it could not start or a stop signal ended it.
+bool run_picker_command(const char* cmd, std::string* line, int* status) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t fa;
+    posix_spawnattr_t attr;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawnattr_init(&attr);
+    bool ready = posix_spawn_file_actions_adddup2(&fa, fds[1], 1) == 0 &&
+                 posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0) == 0 &&
+                 posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP) == 0 && posix_spawnattr_setpgroup(&attr, 0) == 0;
+    const char* argv[] = {"sh", "-c", cmd, nullptr};
+    pid_t pid = -1;
+    std::fflush(nullptr);
+    ready = ready && posix_spawn(&pid, "/bin/sh", &fa, &attr, const_cast<char* const*>(argv), environ) == 0;
+    posix_spawn_file_actions_destroy(&fa);
+    posix_spawnattr_destroy(&attr);
+    close(fds[1]);
+    if (!ready) {
+        close(fds[0]);
+        return false;
+    }
+    std::string out;
+    bool stopped = false;
+    pollfd pfd{fds[0], POLLIN, 0};
+    for (;;) {
+        if (g_host_stop_signal) {
+            stopped = true;
+            kill(-pid, SIGTERM);
+            break;
+        }
+        const int n_ready = poll(&pfd, 1, kStopCheckMs);
+        if (n_ready < 0 && errno != EINTR) break;
+        if (n_ready <= 0) continue;
+        char buf[512];
+        const ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) break;
+        const size_t end = out.find('\n');
+        if (end == std::string::npos && out.size() < kPickerLineMax)
+            out.append(buf, std::min(size_t(n), kPickerLineMax - out.size()));
+    }
+    close(fds[0]);
+    while (waitpid(pid, status, 0) < 0 && errno == EINTR) {}
+    if (stopped) return false;
+    *line = out.substr(0, out.find('\n'));
+    return true;
+}
 
 // After a full buffer: does the same line go on?
 bool more_on_line(FILE* f) {
@@ -127,23 +189,19 @@ void rom_identity_store(uint32_t crc32) {
 
 bool rom_pick_with_desktop_dialog(std::string* path) {
     for (const char* cmd : kPickerCommands) {
-        std::fflush(nullptr);
-        FILE* p = popen(cmd, "r");
-        if (!p) continue;
-        char line[kPickerLineMax] = {};
-        if (!std::fgets(line, sizeof line, p)) line[0] = '\0';
-        bool whole = std::strchr(line, '\n') || std::strlen(line) < sizeof line - 1;
-        // Drain what is left so that the dialog is not killed by a broken pipe.
-        char sink[256];
-        while (std::fgets(sink, sizeof sink, p)) {}
-        int status = pclose(p);
-        size_t n = std::strlen(line);
-        while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
-        if (!whole) {
-            std::fprintf(stderr, "[rom] file picker path longer than %zu characters ignored\n", sizeof line - 1);
+        std::string line;
+        int status = 0;
+        if (!run_picker_command(cmd, &line, &status)) {
+            if (g_host_stop_signal) return false;
             continue;
         }
-        if (status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0 && n > 0) {
+        const bool whole = line.size() < kPickerLineMax - 1;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        if (!whole) {
+            std::fprintf(stderr, "[rom] file picker path longer than %zu characters ignored\n", kPickerLineMax - 1);
+            continue;
+        }
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && !line.empty()) {
             *path = line;
             return true;
         }

@@ -291,6 +291,28 @@ TEST(Launch, InteractivePickersAreTriedInOrder) {
     }
 }
 
+// A stop signal while the desktop's ROM picker waits for the user ends the dialog, and the run
+// ends with 128 + the signal, without the usage line.
+TEST(Launch, AStopSignalEndsTheWaitForTheRomPicker) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(testing::Message() << "signal " << sig);
+        Sandbox s;
+        const std::string zenity = s.bin + "/zenity";
+        test_write_file(zenity, "#!/bin/sh\necho zenity >> '" + s.log + "'\n/bin/sleep 60\necho /never.bin\n");
+        chmod(zenity.c_str(), 0755);
+        const ChildProcess p = start_gridholt({}, s.env);
+        for (int i = 0; i < 6000 && s.calls().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(s.calls(), "zenity\n");
+        const auto sent = std::chrono::steady_clock::now();
+        kill(p.pid, sig);
+        const ChildRun r = finish_gridholt(p);
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(20)) << "ended at all";
+        EXPECT_EQ(r.exit_code, 128 + sig) << r.err;
+        EXPECT_EQ(r.err.find("Usage: "), std::string::npos) << r.err;
+        EXPECT_EQ(s.calls(), "zenity\n") << "no other picker after the stop";
+    }
+}
+
 TEST(Launch, NoPickerAnswerPrintsUsage) {
     Sandbox s;
     s.fake("zenity", "", 0);       // empty answer
