@@ -30,8 +30,6 @@ constexpr uint32_t kCellBorder = 0xFF556481u;
 constexpr uint32_t kNoPicture = 0xFF17243Cu;
 constexpr uint32_t kRewindBand = 0xEC101A31u;
 constexpr uint32_t kStripBorder = 0xFF7483A0u;
-constexpr int kRewindBandTop = 276;
-constexpr int kCompactBandTop = 116;
 constexpr Uint32 kRepeatFirstMs = 350;
 constexpr Uint32 kRepeatNextMs = 90;
 constexpr Uint32 kReleaseWaitMs = 2000;
@@ -65,97 +63,106 @@ void text(uint32_t* px, int x, int y, const char* t, uint32_t c, int scale = 1) 
     bitmap_text(px, s_w, s_h, x, y, t, c, scale);
 }
 
-void draw_slots(uint32_t* px) {
-    fill(px, 0, 0, kPanelW, kPanelH, kSlotsBackground);
-    fill(px, 0, 0, kPanelW, 9, kSlotsTopRows);
-    text(px, 22, 20, "SAVE STATES", kGold, 2);
-    text(px, 23, 44, "SELECT A SLOT  /  ENTER LOADS  /  S SAVES  /  ESC BACK", kWhite);
-    for (int n = 0; n < kStateSlots; ++n) {
-        const SlotInfo& s = g_local_states.slots[n];
-        const int cx = 20 + 207 * (n % 3), cy = 68 + 116 * (n / 3);
-        const bool sel = n == s_selected;
-        fill(px, cx, cy, 194, 107, kCellFill);
-        frame(px, cx, cy, 194, 107, sel ? kGold : kCellBorder);
-        if (s.exists && s.has_thumb) {
-            picture(px, cx + 6, cy + 5, 120, 84, s.thumb);
-        } else {
-            fill(px, cx + 6, cy + 5, 120, 84, kNoPicture);
-            text(px, cx + 43, cy + 44, s.damaged ? "DAMAGED" : s.exists ? "SAVED" : "EMPTY", kWhite);
-        }
-        char label[16];
-        std::snprintf(label, sizeof label, "SLOT %d", n + 1);
-        text(px, cx + 132, cy + 12, label, kGold);
-        text(px, cx + 132, cy + 33, s.exists ? "LOAD" : "NEW", kWhite);
-        if (sel) text(px, cx + 8, cy + 94, "SELECTED", kGold);
-    }
-    text(px, 22, 421, s_status, kGold);
-}
+struct At {
+    int x, y;
+};
+struct Box {
+    int x, y, w, h;
+};
 
-void draw_rewind(uint32_t* px) {
-    const LocalStates& s = g_local_states;
-    fill(px, 0, 0, kPanelW, kRewindBandTop, 0);
-    fill(px, 0, kRewindBandTop, kPanelW, kPanelH - kRewindBandTop, kRewindBand);
-    fill(px, 0, kRewindBandTop, kPanelW, 4, kGold);
-    text(px, 20, 288, "REWIND", kGold, 2);
-    char line[64];
-    std::snprintf(line, sizeof line, "%.1F SECONDS BACK  /  LEFT OLDER  RIGHT NEWER", s_selected * s.interval / 60.0);
-    text(px, 20, 313, line, kWhite);
-    const int k = s.count < 4 ? s.count : 4;
-    for (int i = 0; i < k; ++i) {
-        int back = s_selected + k - 1 - i;
-        if (back > s.count - 1) back = s.count - 1;
-        const RewindMeta* m = local_states_rewind_meta(back);
-        const int x = 20 + 153 * i;
-        if (m) picture(px, x, 334, 141, 99, m->thumb);
-        frame(px, x, 334, 141, 99, back == s_selected ? kGold : kStripBorder);
-    }
-    text(px, 20, 436, "ENTER RESTORE  /  ESC CANCEL", kWhite);
-}
+// Where each part of the two screens goes, one row per layout: the 640x448 panel and the 320x224
+// one for a window with less room. Places inside a slot cell or the REWIND strip are from the
+// cell's or the strip picture's corner.
+struct Layout {
+    int w, h;
+    // SAVE STATES
+    int top_rows;                  // rows of the coloured strip along the top
+    At heading, hint;
+    const char* hint_text;
+    At first_cell, cell_step;      // cells go three to a row
+    int cell_w, cell_h;
+    Box thumb;                     // the slot's picture
+    At state;                      // EMPTY or SAVED where there is no picture
+    const char* state_damaged;     // a damaged slot's word, null where it shows as saved
+    const char* slot_label;        // the slot's number
+    At label, action, selected;    // "SELECTED" under the selected cell; x < 0: not shown
+    At status;
+    // REWIND
+    int band_top, rule_rows;       // where the band starts and its gold rule's rows
+    At rewind_heading, back_line;
+    const char* back_text;
+    At strip_first;                // the snapshot strip, four pictures along
+    int strip_step, strip_w, strip_h;
+    At footer;
+    const char* footer_text;
+};
+
+constexpr Layout kFull = {
+    kPanelW, kPanelH,
+    9, {22, 20}, {23, 44}, "SELECT A SLOT  /  ENTER LOADS  /  S SAVES  /  ESC BACK",
+    {20, 68}, {207, 116}, 194, 107, {6, 5, 120, 84}, {43, 44}, "DAMAGED",
+    "SLOT %d", {132, 12}, {132, 33}, {8, 94}, {22, 421},
+    276, 4, {20, 288}, {20, 313}, "%.1F SECONDS BACK  /  LEFT OLDER  RIGHT NEWER",
+    {20, 334}, 153, 141, 99, {20, 436}, "ENTER RESTORE  /  ESC CANCEL",
+};
 
 // The same screens at half size: thumbnails of 64x45, shorter lines.
-void draw_slots_compact(uint32_t* px) {
-    fill(px, 0, 0, kCompactW, kCompactH, kSlotsBackground);
-    fill(px, 0, 0, kCompactW, 4, kSlotsTopRows);
-    text(px, 8, 8, "SAVE STATES", kGold, 2);
-    text(px, 8, 27, "ENTER LOADS / S SAVES / ESC BACK", kWhite);
+constexpr Layout kCompact = {
+    kCompactW, kCompactH,
+    4, {8, 8}, {8, 27}, "ENTER LOADS / S SAVES / ESC BACK",
+    {6, 38}, {104, 58}, 100, 56, {2, 2, 64, 45}, {14, 21}, nullptr,
+    "%d", {70, 4}, {68, 16}, {-1, -1}, {8, kCompactH - 10},
+    116, 2, {8, 122}, {8, 142}, "%.1F S BACK / LEFT OLDER RIGHT NEWER",
+    {8, 154}, 77, 73, 51, {8, 212}, "ENTER RESTORE / ESC CANCEL",
+};
+
+void draw_slots(uint32_t* px, const Layout& l) {
+    fill(px, 0, 0, l.w, l.h, kSlotsBackground);
+    fill(px, 0, 0, l.w, l.top_rows, kSlotsTopRows);
+    text(px, l.heading.x, l.heading.y, "SAVE STATES", kGold, 2);
+    text(px, l.hint.x, l.hint.y, l.hint_text, kWhite);
     for (int n = 0; n < kStateSlots; ++n) {
         const SlotInfo& s = g_local_states.slots[n];
-        const int cx = 6 + 104 * (n % 3), cy = 38 + 58 * (n / 3);
-        fill(px, cx, cy, 100, 56, kCellFill);
-        frame(px, cx, cy, 100, 56, n == s_selected ? kGold : kCellBorder);
+        const int cx = l.first_cell.x + l.cell_step.x * (n % 3), cy = l.first_cell.y + l.cell_step.y * (n / 3);
+        const bool sel = n == s_selected;
+        fill(px, cx, cy, l.cell_w, l.cell_h, kCellFill);
+        frame(px, cx, cy, l.cell_w, l.cell_h, sel ? kGold : kCellBorder);
+        const Box& t = l.thumb;
         if (s.exists && s.has_thumb) {
-            picture(px, cx + 2, cy + 2, 64, 45, s.thumb);
+            picture(px, cx + t.x, cy + t.y, t.w, t.h, s.thumb);
         } else {
-            fill(px, cx + 2, cy + 2, 64, 45, kNoPicture);
-            text(px, cx + 14, cy + 21, s.exists ? "SAVED" : "EMPTY", kWhite);
+            fill(px, cx + t.x, cy + t.y, t.w, t.h, kNoPicture);
+            const char* word = s.damaged && l.state_damaged ? l.state_damaged : s.exists ? "SAVED" : "EMPTY";
+            text(px, cx + l.state.x, cy + l.state.y, word, kWhite);
         }
-        char label[8];
-        std::snprintf(label, sizeof label, "%d", n + 1);
-        text(px, cx + 70, cy + 4, label, kGold);
-        text(px, cx + 68, cy + 16, s.exists ? "LOAD" : "NEW", kWhite);
+        char label[16];
+        std::snprintf(label, sizeof label, l.slot_label, n + 1);
+        text(px, cx + l.label.x, cy + l.label.y, label, kGold);
+        text(px, cx + l.action.x, cy + l.action.y, s.exists ? "LOAD" : "NEW", kWhite);
+        if (sel && l.selected.x >= 0) text(px, cx + l.selected.x, cy + l.selected.y, "SELECTED", kGold);
     }
-    text(px, 8, kCompactH - 10, s_status, kGold);
+    text(px, l.status.x, l.status.y, s_status, kGold);
 }
 
-void draw_rewind_compact(uint32_t* px) {
+void draw_rewind(uint32_t* px, const Layout& l) {
     const LocalStates& s = g_local_states;
-    fill(px, 0, 0, kCompactW, kCompactBandTop, 0);
-    fill(px, 0, kCompactBandTop, kCompactW, kCompactH - kCompactBandTop, kRewindBand);
-    fill(px, 0, kCompactBandTop, kCompactW, 2, kGold);
-    text(px, 8, 122, "REWIND", kGold, 2);
-    char line[48];
-    std::snprintf(line, sizeof line, "%.1F S BACK / LEFT OLDER RIGHT NEWER", s_selected * s.interval / 60.0);
-    text(px, 8, 142, line, kWhite);
+    fill(px, 0, 0, l.w, l.band_top, 0);
+    fill(px, 0, l.band_top, l.w, l.h - l.band_top, kRewindBand);
+    fill(px, 0, l.band_top, l.w, l.rule_rows, kGold);
+    text(px, l.rewind_heading.x, l.rewind_heading.y, "REWIND", kGold, 2);
+    char line[64];
+    std::snprintf(line, sizeof line, l.back_text, s_selected * s.interval / 60.0);
+    text(px, l.back_line.x, l.back_line.y, line, kWhite);
     const int k = s.count < 4 ? s.count : 4;
     for (int i = 0; i < k; ++i) {
         int back = s_selected + k - 1 - i;
         if (back > s.count - 1) back = s.count - 1;
         const RewindMeta* m = local_states_rewind_meta(back);
-        const int x = 8 + 77 * i;
-        if (m) picture(px, x, 154, 73, 51, m->thumb);
-        frame(px, x, 154, 73, 51, back == s_selected ? kGold : kStripBorder);
+        const int x = l.strip_first.x + l.strip_step * i, y = l.strip_first.y;
+        if (m) picture(px, x, y, l.strip_w, l.strip_h, m->thumb);
+        frame(px, x, y, l.strip_w, l.strip_h, back == s_selected ? kGold : kStripBorder);
     }
-    text(px, 8, 212, "ENTER RESTORE / ESC CANCEL", kWhite);
+    text(px, l.footer.x, l.footer.y, l.footer_text, kWhite);
 }
 
 void bridge_reset() { audio_device_reset_bridge(); }
@@ -226,11 +233,11 @@ bool closing_keys_held() {
 }  // namespace
 
 void local_states_draw_panel(uint32_t* px, int compact) {
-    s_w = compact ? kCompactW : kPanelW;
-    s_h = compact ? kCompactH : kPanelH;
-    const bool rewind = s_browser_mode == kBrowserRewind;
-    if (compact) rewind ? draw_rewind_compact(px) : draw_slots_compact(px);
-    else rewind ? draw_rewind(px) : draw_slots(px);
+    const Layout& l = compact ? kCompact : kFull;
+    s_w = l.w;
+    s_h = l.h;
+    if (s_browser_mode == kBrowserRewind) draw_rewind(px, l);
+    else draw_slots(px, l);
 }
 
 // One pass of pad 1: new presses act, held D-pad directions repeat; returns 1 when the screen closed.
