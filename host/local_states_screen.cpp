@@ -1,8 +1,9 @@
 // The SAVE STATES and REWIND screens: a 640x448 panel drawn in the bitmap font over the last game
-// picture, with their own event loop while the game stands still. A picture shown less than 448
-// pixels tall gets the 320x224 layout instead, so no row of the font is ever dropped.
+// picture, with their own event loop while the game stands still. A window with less room gets the
+// 320x224 layout instead, so no row or column of the font is ever dropped.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "host/frame_loop.h"
@@ -12,14 +13,11 @@
 #include "persist/bitmap_font.h"
 #include "persist/local_states.h"
 #include "sound/audio_device.h"
-#include "video/display_view.h"
-#include "vdp/vdp_render.h"
 
 namespace {
 
 constexpr int kPanelW = 640;
 constexpr int kPanelH = 448;
-constexpr int kCompactW = 320;
 constexpr int kCompactH = 224;
 constexpr uint32_t kGold = 0xFFF6C66Bu;
 constexpr uint32_t kWhite = 0xFFF2F1EAu;
@@ -108,7 +106,7 @@ constexpr Layout kFull = {
 
 // The same screens at half size: thumbnails of 64x45, shorter lines.
 constexpr Layout kCompact = {
-    kCompactW, kCompactH,
+    320, kCompactH,
     4, {8, 8}, {8, 27}, "ENTER LOADS / S SAVES / ESC BACK",
     {6, 38}, {104, 58}, 100, 56, {2, 2, 64, 45}, {14, 21}, nullptr,
     "%d", {70, 4}, {68, 16}, {-1, -1}, {8, kCompactH - 10},
@@ -199,28 +197,36 @@ uint32_t pad_mask() {
     return m;
 }
 
-void target_size(SDL_Renderer* r, int* w, int* h) {
-    SDL_RenderGetLogicalSize(r, w, h);
-    if (*w > 0 && *h > 0) return;
-    *w = s_screen_width == 256 ? 320 : s_screen_width;
-    *h = s_screen_height;
-    if (*h > 240 && !s_interlace_display_mode) *h = (*h + 1) / 2;
-}
-
-// The panel's texture for the layout the presented picture's height asks for, made again when
-// the window changed it; false when SDL could not make one.
+// The panel's texture for the layout the window has room for, made again when the window changed
+// it; false when SDL could not make one. The full panel needs 640x448 pixels: a smaller window
+// gets the compact one, so no row or column of the font is ever dropped.
 bool make_panel(SDL_Renderer* r, SDL_Texture** panel, int* compact) {
-    int pw = 0, ph = 0;
-    present_picture_size(r, &pw, &ph);
-    const int want = ph < kPanelH ? 1 : 0;
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(r, &ow, &oh);
+    const int want = ow < kFull.w || oh < kFull.h ? 1 : 0;
+    const Layout& l = want ? kCompact : kFull;
     if (*panel && want == *compact) return true;
     if (*panel) SDL_DestroyTexture(*panel);
-    *panel = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, want ? kCompactW : kPanelW,
-                               want ? kCompactH : kPanelH);
+    *panel = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, l.w, l.h);
     if (!*panel) return false;
     SDL_SetTextureBlendMode(*panel, SDL_BLENDMODE_BLEND);
     *compact = want;
     return true;
+}
+
+// The panel as large as the window takes it with square pixels, centred, in window pixels: over
+// the bars beside a picture of another shape too (a 240-line or a raw 448-line one), which a
+// panel kept inside the picture would squeeze.
+void present_panel(SDL_Renderer* r, SDL_Texture* panel, const Layout& l) {
+    int ow = 0, oh = 0, lw = 0, lh = 0;
+    SDL_GetRendererOutputSize(r, &ow, &oh);
+    SDL_RenderGetLogicalSize(r, &lw, &lh);
+    const double k = std::min(double(ow) / l.w, double(oh) / l.h);
+    const int w = int(l.w * k + 0.5), h = int(l.h * k + 0.5);
+    const SDL_Rect dst{(ow - w) / 2, (oh - h) / 2, w, h};
+    SDL_RenderSetLogicalSize(r, 0, 0);
+    SDL_RenderCopy(r, panel, nullptr, &dst);
+    SDL_RenderSetLogicalSize(r, lw, lh);
 }
 
 bool closing_keys_held() {
@@ -317,14 +323,11 @@ int local_states_modal(SDL_Renderer* renderer, SDL_Texture* game, const SDL_Rect
         if (s_browser_mode == kBrowserNone) break;
         if (!make_panel(renderer, &panel, &compact)) break;
         local_states_draw_panel(px, compact);
-        SDL_UpdateTexture(panel, nullptr, px, (compact ? kCompactW : kPanelW) * 4);
-        int tw = 0, th = 0;
-        target_size(renderer, &tw, &th);
+        const Layout& l = compact ? kCompact : kFull;
+        SDL_UpdateTexture(panel, nullptr, px, l.w * 4);
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, game, game_src, nullptr);
-        const int pw = tw < th * kPanelW / kPanelH ? tw : th * kPanelW / kPanelH;
-        const SDL_Rect dst{(tw - pw) / 2, 0, pw, th};
-        SDL_RenderCopy(renderer, panel, nullptr, &dst);
+        present_panel(renderer, panel, l);
         SDL_RenderPresent(renderer);
     }
     SDL_DestroyTexture(panel);

@@ -1,5 +1,6 @@
 // The built runner in a real X window on a private X server (no window manager): stop signals
-// while a state screen waits, keys that hotkeys take, leaving fullscreen, and the server dying.
+// while a state screen waits, the state screens read back from the window, keys that hotkeys take,
+// leaving fullscreen, and the server dying.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -14,10 +15,12 @@
 
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "persist/bitmap_font.h"
 #include "tests/host/host_child.h"
 #include "tests/support/test_support.h"
 
@@ -166,6 +169,29 @@ struct GameWindow {
                 }
         XDestroyImage(img);
     }
+    // n characters of the 8x8 font at (x, y) in window pixels, scale pixels a font pixel, each
+    // sampled at its middle; '~' for a cell that is no glyph.
+    std::string text(int x, int y, int scale, unsigned long rgb, int n) {
+        int width = 0, height = 0;
+        size(&width, &height);
+        XImage* img = XGetImage(d, w, 0, 0, width, height, AllPlanes, ZPixmap);
+        XSync(d, False);
+        std::string out;
+        for (int k = 0; k < n && img; ++k) {
+            uint8_t rows[8] = {};
+            for (int r = 0; r < 8; ++r)
+                for (int c = 0; c < 8; ++c) {
+                    const int X = x + (8 * k + c) * scale + scale / 2, Y = y + r * scale + scale / 2;
+                    if (X < width && Y < height && (XGetPixel(img, X, Y) & 0xFFFFFF) == rgb) rows[r] |= uint8_t(1u << c);
+                }
+            char found = '~';
+            for (int code = ' '; code < ' ' + 96 && found == '~'; ++code)
+                if (!std::memcmp(k_bitmap_font[code - ' '], rows, 8)) found = char(code);
+            out += found;
+        }
+        if (img) XDestroyImage(img);
+        return out;
+    }
 };
 
 class WindowRun : public ::testing::Test {
@@ -231,6 +257,55 @@ TEST_F(WindowRun, StopSignalsEndTheRunWhileAStateScreenIsOpen) {
         EXPECT_LT(Clock::now() - sent, std::chrono::seconds(20)) << "ended at all";
         EXPECT_EQ(r.exit_code, 128 + c.signal) << r.err;
         EXPECT_NE(r.out.find("[rewind] shutdown: "), std::string::npos) << "through the teardown\n" << r.out;
+    }
+}
+
+// SAVE STATES (F7) and REWIND (F8) in the running game's window at window scales 1 and 2: the
+// compact layout in the 320x224 window and the full one in the 640x448 window fill it one panel
+// pixel to one window pixel, and their headings and last lines read back whole from the window.
+TEST_F(WindowRun, TheStateScreensReadBackFromTheWindow) {
+    constexpr unsigned long kGold = 0xF6C66B, kWhite = 0xF2F1EA;
+    struct Text {
+        int x, y, scale;
+        unsigned long rgb;
+        const char* text;
+    };
+    struct Case {
+        KeySym key;
+        int scale;
+        Text heading, last;
+    } cases[] = {
+        {XK_F7, 1, {8, 8, 2, kGold, "SAVE STATES"}, {8, 27, 1, kWhite, "ENTER LOADS / S SAVES / ESC BACK"}},
+        {XK_F8, 1, {8, 122, 2, kGold, "REWIND"}, {8, 212, 1, kWhite, "ENTER RESTORE / ESC CANCEL"}},
+        {XK_F7, 2, {22, 20, 2, kGold, "SAVE STATES"},
+         {23, 44, 1, kWhite, "SELECT A SLOT  /  ENTER LOADS  /  S SAVES  /  ESC BACK"}},
+        {XK_F8, 2, {20, 288, 2, kGold, "REWIND"}, {20, 436, 1, kWhite, "ENTER RESTORE  /  ESC CANCEL"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.key == XK_F7 ? "SAVE STATES" : "REWIND") << " at scale " << c.scale);
+        ASSERT_TRUE(test_write_file(dir + "/settings.ini", "[video]\nwindow_scale = " + std::to_string(c.scale) + "\n"));
+        std::remove(log.c_str());
+        const ChildProcess p = start();
+        ASSERT_TRUE(frames_reach(120));
+        GameWindow win;
+        ASSERT_TRUE(win.open(server.display, p.pid));
+        int w = 0, h = 0;
+        win.size(&w, &h);
+        EXPECT_EQ(w, 320 * c.scale);
+        EXPECT_EQ(h, 224 * c.scale);
+        win.chord({c.key});
+        EXPECT_TRUE(frames_stop()) << "the screen did not open";
+        for (const Text& t : {c.heading, c.last}) {
+            std::string read;
+            for (const auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until && read != t.text;) {
+                read = win.text(t.x, t.y, t.scale, t.rgb, int(std::strlen(t.text)));
+                if (read != t.text) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            EXPECT_EQ(read, t.text);
+        }
+        kill(p.pid, SIGTERM);
+        const ChildRun r = finish_gridholt(p);
+        EXPECT_EQ(r.exit_code, 128 + SIGTERM) << r.err;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -18,6 +19,8 @@
 #include "persist/runner_state_file.h"
 #include "tests/cartridge/cartridge_boot.h"
 #include "tests/support/test_support.h"
+#include "vdp/vdp_render.h"
+#include "video/display_view.h"
 
 namespace {
 
@@ -147,6 +150,24 @@ TEST(Thumbnail, GeometryAndBoxAverage) {
     EXPECT_EQ(out[10 * kThumbW + 10] & 0xFF, 1u);
     local_states_thumbnail(blocks.data(), 256, 256, 180, 256, 180, 0, out.data());
     EXPECT_EQ(out[10 * kThumbW + 10] & 0xFF, 0u) << "point sampling off capture frames";
+}
+
+// How often a font character stands in the panel at scale 1: its set pixels one colour, its clear
+// pixels any other.
+int glyph_count(const std::vector<uint32_t>& px, char c, int w = 640, int h = 448) {
+    const uint8_t* g = k_bitmap_font[c - ' '];
+    int n = 0;
+    for (int y = 0; y + 8 <= h; ++y)
+        for (int x = 0; x + 8 <= w; ++x) {
+            int first = 0;
+            while (!(g[first / 8] >> (first % 8) & 1)) ++first;
+            const uint32_t colour = px[size_t(y + first / 8) * w + size_t(x + first % 8)];
+            bool match = true;
+            for (int i = 0; i < 64 && match; ++i)
+                match = (px[size_t(y + i / 8) * w + size_t(x + i % 8)] == colour) == bool(g[i / 8] >> (i % 8) & 1);
+            n += match;
+        }
+    return n;
 }
 
 class LocalStatesCart : public cart::CartridgeScenario {
@@ -324,24 +345,6 @@ TEST_F(LocalStatesCart, SavedOnlyWithItsThumbnail) {
     rmdir(thumb.c_str());
 }
 
-// How often a font character stands in the panel at scale 1: its set pixels one colour, its clear
-// pixels any other.
-int glyph_count(const std::vector<uint32_t>& px, char c, int w = 640, int h = 448) {
-    const uint8_t* g = k_bitmap_font[c - ' '];
-    int n = 0;
-    for (int y = 0; y + 8 <= h; ++y)
-        for (int x = 0; x + 8 <= w; ++x) {
-            int first = 0;
-            while (!(g[first / 8] >> (first % 8) & 1)) ++first;
-            const uint32_t colour = px[size_t(y + first / 8) * w + size_t(x + first % 8)];
-            bool match = true;
-            for (int i = 0; i < 64 && match; ++i)
-                match = (px[size_t(y + i / 8) * w + size_t(x + i % 8)] == colour) == bool(g[i / 8] >> (i % 8) & 1);
-            n += match;
-        }
-    return n;
-}
-
 // Every text of both screens, in both layouts, is in the font: no character comes out as its '?',
 // and the separators are drawn whole.
 TEST_F(LocalStatesCart, ScreensDrawOnlyCharactersTheFontHas) {
@@ -512,6 +515,168 @@ TEST(StateScreens, RewindDrawsThePictureThroughItsOwnRectangle) {
     SDL_DestroyTexture(game);
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(surface);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr uint32_t kGamePicture = 0xFF20C040u;
+
+// Escape once the screen has shown a frame: a row four fifths down, inside either panel at every
+// size, holds a pixel that is neither the game picture nor black. Until then it looks again every
+// 10 ms.
+Uint32 escape_once_shown(Uint32 interval, void* surface) {
+    const auto* s = static_cast<const SDL_Surface*>(surface);
+    const uint32_t* row = static_cast<const uint32_t*>(s->pixels) + (s->h * 4 / 5) * (s->pitch / 4);
+    bool shown = false;
+    for (int x = 0; x < s->w && !shown; ++x) shown = row[x] != kGamePicture && (row[x] & 0xFFFFFF) != 0;
+    if (!shown) return interval;
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    SDL_PushEvent(&e);
+    return 0;
+}
+
+// A window's pixels after a state screen was shown through its modal and closed.
+struct Shown {
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;
+    uint32_t at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
+};
+
+// The bounding box of what the screen drew: neither the game picture nor the black around it.
+bool panel_box(const Shown& s, int* x0, int* y0, int* x1, int* y1) {
+    *x0 = s.w, *y0 = s.h, *x1 = -1, *y1 = -1;
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x) {
+            const uint32_t c = s.at(x, y);
+            if (c == kGamePicture || (c & 0xFFFFFF) == 0) continue;
+            *x0 = std::min(*x0, x), *y0 = std::min(*y0, y), *x1 = std::max(*x1, x), *y1 = std::max(*y1, y);
+        }
+    return *x1 >= *x0;
+}
+
+// n characters of the 8x8 font at panel texel (x, y) and the scale given, each font pixel sampled
+// at its middle through the panel's place in the window; '~' for a cell that is no glyph.
+std::string read_text(const Shown& s, double px, double py, double sx, double sy, int x, int y, int scale,
+                      uint32_t colour, int n) {
+    std::string out;
+    for (int k = 0; k < n; ++k) {
+        uint8_t rows[8] = {};
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 8; ++c) {
+                const int X = int(px + (x + (8 * k + c) * scale + scale / 2.0) * sx);
+                const int Y = int(py + (y + r * scale + scale / 2.0) * sy);
+                if (X >= 0 && Y >= 0 && X < s.w && Y < s.h && s.at(X, Y) == colour) rows[r] |= uint8_t(1u << c);
+            }
+        char found = '~';
+        for (int code = ' '; code < ' ' + 96 && found == '~'; ++code)
+            if (!std::memcmp(k_bitmap_font[code - ' '], rows, 8)) found = char(code);
+        out += found;
+    }
+    return out;
+}
+
+struct ScreenText {
+    int x, y, scale;
+    uint32_t colour;
+    const char* text;
+};
+struct ScreenLayout {
+    int w, h;
+    int band_top;              // REWIND: the first row of its band
+    ScreenText heading, line;  // the heading and the last line of the screen
+};
+constexpr uint32_t kGoldText = 0xFFF6C66Bu, kWhiteText = 0xFFF2F1EAu;
+constexpr ScreenLayout kSlotsFull{640, 448, 0, {22, 20, 2, kGoldText, "SAVE STATES"},
+                                  {23, 44, 1, kWhiteText, "SELECT A SLOT  /  ENTER LOADS  /  S SAVES  /  ESC BACK"}};
+constexpr ScreenLayout kSlotsCompact{320, 224, 0, {8, 8, 2, kGoldText, "SAVE STATES"},
+                                     {8, 27, 1, kWhiteText, "ENTER LOADS / S SAVES / ESC BACK"}};
+constexpr ScreenLayout kRewindFull{640, 448, 276, {20, 288, 2, kGoldText, "REWIND"},
+                                   {20, 436, 1, kWhiteText, "ENTER RESTORE  /  ESC CANCEL"}};
+constexpr ScreenLayout kRewindCompact{320, 224, 116, {8, 122, 2, kGoldText, "REWIND"},
+                                      {8, 212, 1, kWhiteText, "ENTER RESTORE / ESC CANCEL"}};
+
+// Both screens through their modal in every video mode the VDP shows (H32 and H40; 224, 240 and
+// 448 lines, the last squashed and raw) at window scales 1-4, a resized window and a
+// fullscreen-sized one: the layout is the compact one in a window of less than 640x448, drawn with
+// square pixels, and its heading and last line read back whole from the window, every row and
+// column of the font standing.
+TEST_F(LocalStatesCart, EachScreenReadsBackInEveryVideoMode) {
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(genesis_local_states_setup(10, 6), 1);
+    present(18);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    struct Mode {
+        int w, h, interlace;
+    } modes[] = {{256, 224, 0}, {320, 224, 0}, {256, 240, 0}, {320, 240, 0}, {256, 448, 0}, {320, 448, 0}, {320, 448, 1}};
+    std::vector<std::pair<int, int>> windows;
+    for (int k = 1; k <= 4; ++k) windows.push_back({320 * k, 224 * k});
+    windows.push_back({1920, 1080});
+    windows.push_back({620, 460});  // a resized window: a 240-line picture 448 tall in fewer than 640 columns
+    const int saved_w = s_screen_width, saved_h = s_screen_height, saved_i = s_interlace_display_mode;
+    // One renderer a window, kept for all its modes: the logical size is applied once a renderer.
+    for (const auto& [ww, wh] : windows) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, ww, wh, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(r, nullptr) << SDL_GetError();
+        SDL_Texture* game = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 512, 480);
+        std::vector<uint32_t> texels(512 * 480, kGamePicture);
+        ASSERT_EQ(SDL_UpdateTexture(game, nullptr, texels.data(), 512 * 4), 0);
+        for (const bool rewind : {false, true})
+            for (const Mode& m : modes) {
+                SCOPED_TRACE(testing::Message() << (rewind ? "REWIND " : "SAVE STATES ") << m.w << "x" << m.h
+                                                << (m.interlace ? " raw" : "") << " in " << ww << "x" << wh);
+                s_screen_width = m.w;
+                s_screen_height = m.h;
+                s_interlace_display_mode = m.interlace;
+                update_render_logical_size(r);
+                SDL_FillRect(surface, nullptr, 0);
+                const bool compact = ww < 640 || wh < 448;
+                const ScreenLayout& l = compact ? (rewind ? kRewindCompact : kSlotsCompact)
+                                                : (rewind ? kRewindFull : kSlotsFull);
+                if (rewind) {
+                    ASSERT_EQ(genesis_local_states_open_rewind(), 1);
+                } else {
+                    refresh_slots();
+                    s_browser_mode = kBrowserSlots;
+                    s_selected = 0;
+                }
+                int running = 1, keep_off = 0;
+                const SDL_TimerID t = SDL_AddTimer(10, escape_once_shown, surface);
+                EXPECT_EQ(local_states_modal(r, game, nullptr, &running, &keep_off), 1);
+                SDL_RemoveTimer(t);
+                Shown shown;
+                shown.w = ww, shown.h = wh;
+                shown.px.resize(size_t(ww) * wh);
+                const auto* src = static_cast<const uint32_t*>(surface->pixels);
+                for (int y = 0; y < wh; ++y)
+                    for (int x = 0; x < ww; ++x) shown.px[size_t(y) * ww + x] = src[y * (surface->pitch / 4) + x];
+                int x0, y0, x1, y1;
+                ASSERT_TRUE(panel_box(shown, &x0, &y0, &x1, &y1));
+                // REWIND draws from its band down: the panel's top is found from the band's height.
+                const double sx = double(x1 + 1 - x0) / l.w;
+                const double sy = double(y1 + 1 - y0) / (l.h - l.band_top);
+                const double top = y1 + 1 - l.h * sy;
+                EXPECT_NEAR(sx, sy, 0.02) << "square panel pixels";
+                EXPECT_GE(sy, 1.0) << "no row of the panel dropped";
+                EXPECT_GE(sx, 1.0) << "no column of the panel dropped";
+                for (const ScreenText& t : {l.heading, l.line})
+                    EXPECT_EQ(read_text(shown, x0, top, sx, sy, t.x, t.y, t.scale, t.colour, int(std::strlen(t.text))),
+                              t.text);
+            }
+        SDL_DestroyTexture(game);
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(surface);
+    }
+    s_screen_width = saved_w;
+    s_screen_height = saved_h;
+    s_interlace_display_mode = saved_i;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
 }
 
