@@ -81,7 +81,7 @@ struct Layout {
     int cell_w, cell_h;
     Box thumb;                     // the slot's picture
     At state;                      // EMPTY or SAVED where there is no picture
-    const char* state_damaged;     // a damaged slot's word, null where it shows as saved
+    At damaged;                    // DAMAGED, a longer word, there instead
     const char* slot_label;        // the slot's number
     At label, action, selected;    // "SELECTED" under the selected cell; x < 0: not shown
     At status;
@@ -98,7 +98,7 @@ struct Layout {
 constexpr Layout kFull = {
     kPanelW, kPanelH,
     9, {22, 20}, {23, 44}, "SELECT A SLOT  /  ENTER LOADS  /  S SAVES  /  ESC BACK",
-    {20, 68}, {207, 116}, 194, 107, {6, 5, 120, 84}, {43, 44}, "DAMAGED",
+    {20, 68}, {207, 116}, 194, 107, {6, 5, 120, 84}, {43, 44}, {43, 44},
     "SLOT %d", {132, 12}, {132, 33}, {8, 94}, {22, 421},
     276, 4, {20, 288}, {20, 313}, "%.1F SECONDS BACK  /  LEFT OLDER  RIGHT NEWER",
     {20, 334}, 153, 141, 99, {20, 436}, "ENTER RESTORE  /  ESC CANCEL",
@@ -108,7 +108,7 @@ constexpr Layout kFull = {
 constexpr Layout kCompact = {
     320, kCompactH,
     4, {8, 8}, {8, 27}, "ENTER LOADS / S SAVES / ESC BACK",
-    {6, 38}, {104, 58}, 100, 56, {2, 2, 64, 45}, {14, 21}, nullptr,
+    {6, 38}, {104, 58}, 100, 56, {2, 2, 64, 45}, {14, 21}, {6, 21},
     "%d", {70, 4}, {68, 16}, {-1, -1}, {8, kCompactH - 10},
     116, 2, {8, 122}, {8, 142}, "%.1F S BACK / LEFT OLDER RIGHT NEWER",
     {8, 154}, 77, 73, 51, {8, 212}, "ENTER RESTORE / ESC CANCEL",
@@ -130,8 +130,8 @@ void draw_slots(uint32_t* px, const Layout& l) {
             picture(px, cx + t.x, cy + t.y, t.w, t.h, s.thumb);
         } else {
             fill(px, cx + t.x, cy + t.y, t.w, t.h, kNoPicture);
-            const char* word = s.damaged && l.state_damaged ? l.state_damaged : s.exists ? "SAVED" : "EMPTY";
-            text(px, cx + l.state.x, cy + l.state.y, word, kWhite);
+            const At& at = s.damaged ? l.damaged : l.state;
+            text(px, cx + at.x, cy + at.y, s.damaged ? "DAMAGED" : s.exists ? "SAVED" : "EMPTY", kWhite);
         }
         char label[16];
         std::snprintf(label, sizeof label, l.slot_label, n + 1);

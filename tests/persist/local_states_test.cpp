@@ -309,6 +309,13 @@ TEST_F(LocalStatesCart, AnOversizedSlotFileShowsDamagedUnread) {
     }
     s_browser_mode = kBrowserSlots;
     s_selected = slot - 1;
+    // Both layouts name it: its G is the only one on the screen.
+    for (int compact : {0, 1}) {
+        const int w = compact ? 320 : 640, h = compact ? 224 : 448;
+        std::vector<uint32_t> px(size_t(w) * h);
+        local_states_draw_panel(px.data(), compact);
+        EXPECT_EQ(glyph_count(px, 'G', w, h), 1) << (compact ? "compact: " : "full: ") << "DAMAGED";
+    }
     testing::internal::CaptureStderr();
     EXPECT_EQ(genesis_local_states_accept(), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
