@@ -92,6 +92,14 @@ void request_close(LoopState& s) {
     s.close_after_job = true;
 }
 
+// A stop signal closes the window; a job that can stop early is asked to, as its Cancel button
+// does: the game will not start after a stop, so nothing waits for the job's end.
+void stop(LoopState& s) {
+    s.p->close_requested = 1;
+    for (LauncherModCommitJob* job : {&s.launch_commit.job, &s.save_import.job})
+        if (job->busy && job->run_fn) job->cancel_requested.store(true);
+}
+
 void route_event(LoopState& s, SDL_Event& ev) {
     if (launcher_script_drops_event(&ev)) return;
     const float k = s.p->event_scale;
@@ -330,7 +338,7 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
             route_event(s, ev);
             while (SDL_PollEvent(&ev)) route_event(s, ev);
         }
-        if (launcher_platform_stop_requested()) p->close_requested = 1;
+        if (launcher_platform_stop_requested()) stop(s);
         if (p->close_requested) launcher_model_cancel_prepare(m);
         launcher_platform_refresh_metrics(p);
         poll_pads(s);

@@ -70,6 +70,9 @@ std::map<std::string, std::string> read_fixture(const char* path) {
 int s_prepare_frames = 0;
 bool s_prepared = false;
 bool s_close_in_commit = false;
+bool s_stop_in_commit = false;               // a stop signal arrives while it runs
+int s_stop_now = 0;
+int stop_now() { return s_stop_now; }
 int slow_check(void*, const char*) { return s_prepared ? 1 : 0; }
 int slow_commit(void*, const char*) { return 1; }
 int slow_prepare(void*, const char*, VantorModReport report, void* ctx) {
@@ -79,6 +82,7 @@ int slow_prepare(void*, const char*, VantorModReport report, void* ctx) {
             quit.type = SDL_QUIT;
             SDL_PushEvent(&quit);
         }
+        if (i == 1 && s_stop_in_commit) s_stop_now = 1;
         if (!report(ctx, float(i) / float(s_prepare_frames), "Preparing mods")) return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
@@ -261,6 +265,8 @@ int main(int argc, char** argv) {
     static VantorLauncherCModProvider slow{};
     s_prepare_frames = std::atoi(get("commit_frames", "0").c_str());
     s_close_in_commit = get("close_in_commit", "0") == "1";
+    s_stop_in_commit = get("stop_in_commit", "0") == "1";
+    if (s_stop_in_commit) launcher_platform_set_stop_check(stop_now);
     if (s_prepare_frames > 0) {
         slow.check_prepared = slow_check;
         slow.commit = slow_commit;

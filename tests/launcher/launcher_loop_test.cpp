@@ -143,6 +143,16 @@ TEST_F(LauncherLoop, CloseDuringTheLaunchCommitWaitsForIt) {
     EXPECT_NE(armed.out.find("action=2 path=["), std::string::npos) << armed.out << armed.err;
 }
 
+// A stop signal while the launch commit's progress box is up cancels the commit, as its Cancel
+// button does, and the loop ends at once: a close, never a play.
+TEST_F(LauncherLoop, AStopDuringTheLaunchCommitCancelsIt) {
+    LauncherChildRun r = run({{"rom", "bundled"}, {"commit_frames", "100000"}, {"stop_in_commit", "1"}},
+                             {{"WYX_SCRIPT", "wait:1;play"}});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("[dbg] Play requested through the normal button action\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("action=2 path=["), std::string::npos) << r.out << r.err;
+}
+
 TEST_F(LauncherLoop, PlayShowsLaunchingFromTheNextFrame) {
     std::string before = dir_ + "/before.png", after = dir_ + "/after.png";
     LauncherChildRun r = run({{"rom", "bundled"}, {"commit_frames", "5"}},
