@@ -404,11 +404,6 @@ void rb_probe_report() {
                  p.fails, p.asymmetric, p.cfg.period, p.cfg.depth);
 }
 
-void rb_probe_reset() {
-    s_probe.~Probe();
-    new (&s_probe) Probe{};
-}
-
 int genesis_rb_selftest() {
     std::vector<uint8_t> b(genesis_rb_bound());
     b.resize(genesis_rb_save_tracked(b.data(), b.size()));

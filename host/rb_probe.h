@@ -28,5 +28,4 @@ void rb_probe_pre_tick();
 void rb_probe_post_tick();
 void rb_probe_report();                     // the cost, size and summary lines at the end of a run
 int genesis_rb_selftest();                  // the self-test's failures (0: PASS)
-void rb_probe_reset();                      // tests: unarmed, counters cleared, settings read again
 extern const SimHooks* g_rb_probe_resim_hooks; // hooks of re-simulated ticks (the host's)

@@ -46,7 +46,6 @@ constexpr uint64_t kDebugIniMax = 1u << 20;  // a few keys; anything larger is n
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 constexpr uint32_t kYmMasterClock = 7670453;   // 68000 clock feeding the YM2612
 constexpr uint32_t kYmDefaultPrescaler = 6;
-constexpr uint32_t kFadeSpansPerSecond = 200;  // 5 ms cross-fade
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -104,11 +103,7 @@ void setup_sound(const RunOptions& opts) {
 
     const uint32_t fm_rate = kYmMasterClock / (kYmDefaultPrescaler * 24);
     const uint32_t psg_rate = sega_psg_sample_rate(get_psg());
-    s_fm_filter_span = fm_rate / kFadeSpansPerSecond ? fm_rate / kFadeSpansPerSecond : 1;
-    s_psg_filter_span = psg_rate / kFadeSpansPerSecond ? psg_rate / kFadeSpansPerSecond : 1;
-    s_filter_started = false;
-    s_fm_filter_mix = s_filter_bypass ? s_fm_filter_span : 0;
-    s_psg_filter_mix = s_filter_bypass ? s_psg_filter_span : 0;
+    audio_mixer_init_filter_spans(fm_rate, psg_rate);
     audio_mixer_set_filter_bypass(g_app_config.bypass_filter != 0);
 
     // The shadow's job runs beside the main mixer job, except in benchmarks (they measure one thread).

@@ -11,10 +11,10 @@ namespace {
 void check_chosen(LauncherModel* m) {
     BiosCheckResult r{};
     int ran;
-    if (m->bios_check)
-        ran = m->bios_check(m->bios_user_data, m->bios_path, m->rom_path, &r);
-    else if (m->bios_check_simple)
-        ran = m->bios_check_simple(m->bios_path, &r);
+    if (m->host.bios_check)
+        ran = m->host.bios_check(m->host.bios_user_data, m->bios_path, m->rom_path, &r);
+    else if (m->host.bios_check_simple)
+        ran = m->host.bios_check_simple(m->bios_path, &r);
     else {
         FILE* f = lm_open_picked(m->bios_path);
         if (f) {
@@ -41,16 +41,16 @@ void refresh_bios_checks(LauncherModel* m) {
     m->bios_builtin = m->bios_error_shown = m->bios_ok = m->bios_status_warn = m->bios_needs_generate = 0;
     m->bios_status[0] = '\0';
     m->builtin_bios_offered = 1;
-    if (!m->bios_required) {
+    if (!m->host.bios_required) {
         m->bios_ok = 1;
         return;
     }
     BiosCheckResult r{};
     int ran;
-    if (m->bios_check)
-        ran = m->bios_check(m->bios_user_data, "", m->rom_path, &r);
-    else if (m->bios_check_simple)
-        ran = m->bios_check_simple("", &r);
+    if (m->host.bios_check)
+        ran = m->host.bios_check(m->host.bios_user_data, "", m->rom_path, &r);
+    else if (m->host.bios_check_simple)
+        ran = m->host.bios_check_simple("", &r);
     else {
         if (m->bios_path[0]) return check_chosen(m);
         m->bios_ok = 1;
@@ -70,7 +70,7 @@ void refresh_bios_checks(LauncherModel* m) {
     m->bios_status_warn = r.is_warning != 0;
     if (r.status_text[0])
         lm_copy_text(m->bios_status, sizeof m->bios_status, r.status_text);
-    else if (m->builtin_bios_offered && !m->bios_optional)
+    else if (m->builtin_bios_offered && !m->host.bios_optional)
         lm_copy_text(m->bios_status, sizeof m->bios_status, "Using OpenBIOS.");
 }
 
@@ -78,14 +78,14 @@ void refresh_bios_checks(LauncherModel* m) {
 
 void launcher_model_refresh_bios_status(LauncherModel* m) {
     refresh_bios_checks(m);
-    m->bios_result_flag = m->host_bios_result && *m->host_bios_result != 0;  // the check just ran
+    m->bios_result_flag = m->host.bios_result_flag && *m->host.bios_result_flag != 0;  // the check just ran
 }
 
 int launcher_model_bios_blocks_play(const LauncherModel* m) {
-    if (!m || !m->bios_required || m->prep_busy || !m->rom_loaded || std::strcmp(m->size_text, "--") == 0) return 0;
+    if (!m || !m->host.bios_required || m->prep_busy || !m->rom_loaded || std::strcmp(m->size_text, "--") == 0) return 0;
     if (m->profile && m->profile->disc_based && (m->disc_verdict == 0 || m->disc_verdict == 3)) return 0;
     if (!m->bios_path[0]) return 0;
     if (m->bios_needs_generate) return 1;
-    if (m->bios_optional) return 0;
+    if (m->host.bios_optional) return 0;
     return m->bios_ok ? 0 : 1;
 }

@@ -73,7 +73,7 @@ void clear_after_review(LauncherModel* m) {
 }  // namespace
 
 bool launcher_model_custom_content_available(const LauncherModel* m) {
-    const VantorLauncherCCustomContentImporter* c = m ? m->custom_content : nullptr;
+    const VantorLauncherCCustomContentImporter* c = m ? m->host.custom_content : nullptr;
     return c && c->item_count && c->item_get;
 }
 
@@ -86,7 +86,7 @@ void launcher_model_custom_content_free_review(LauncherModel* m) {
 }
 
 void launcher_model_custom_content_poll(LauncherModel* m) {
-    const VantorLauncherCCustomContentImporter* c = m ? m->custom_content : nullptr;
+    const VantorLauncherCCustomContentImporter* c = m ? m->host.custom_content : nullptr;
     if (!c || !c->import_status) return;
     VantorLauncherCContentImportStatus st{};
     st.percent = -1;
@@ -121,7 +121,7 @@ void launcher_model_custom_content_poll(LauncherModel* m) {
 
 int launcher_model_custom_content_import(LauncherModel* m, const char* type_id, const char* path, const char* extra) {
     if (!launcher_model_custom_content_available(m)) return 0;
-    const VantorLauncherCCustomContentImporter* c = m->custom_content;
+    const VantorLauncherCCustomContentImporter* c = m->host.custom_content;
     launcher_model_custom_content_poll(m);
     if (m->import_status == 1) {
         copy_str(m->import_message, sizeof m->import_message, "Wait for the current import to finish.");
@@ -164,7 +164,7 @@ int launcher_model_custom_content_import(LauncherModel* m, const char* type_id, 
 }
 
 void launcher_model_custom_content_review_cancel(LauncherModel* m) {
-    const VantorLauncherCCustomContentImporter* c = m ? m->custom_content : nullptr;
+    const VantorLauncherCCustomContentImporter* c = m ? m->host.custom_content : nullptr;
     if (!c || m->import_status != 4 || !review_functions(c)) return;
     if (c->review_cancel(c->user_data)) {
         clear_after_review(m);
@@ -176,7 +176,7 @@ void launcher_model_custom_content_review_cancel(LauncherModel* m) {
 }
 
 void launcher_model_custom_content_review_submit(LauncherModel* m) {
-    const VantorLauncherCCustomContentImporter* c = m ? m->custom_content : nullptr;
+    const VantorLauncherCCustomContentImporter* c = m ? m->host.custom_content : nullptr;
     if (!c || m->import_status != 4 || !m->review_loaded || !review_functions(c)) return;
     if (c->review_submit(c->user_data, m->review_edits, m->review_count)) {
         clear_after_review(m);

@@ -22,7 +22,7 @@ void run_verify(LauncherModel* m) {
     m->disc_mount_message[0] = '\0';
     m->disc_verdict = m->disc_track_count = m->disc_tracks_ok = m->disc_sbi_state = m->serial_match = 0;
     DiscVerifyResult r{};
-    if ((m->verify_media && m->rom_loaded && m->verify_media(m->verify_user_data, m->rom_path, &r)) ||
+    if ((m->host.verify_media && m->rom_loaded && m->host.verify_media(m->host.verify_user_data, m->rom_path, &r)) ||
         (m->profile && m->profile->verify_disc && m->profile->verify_disc(m->rom_path, &r))) {
         r.serial[sizeof r.serial - 1] = r.region[sizeof r.region - 1] = '\0';
         r.hash[sizeof r.hash - 1] = r.note[sizeof r.note - 1] = r.required_serial[sizeof r.required_serial - 1] = '\0';
@@ -49,7 +49,7 @@ void run_verify(LauncherModel* m) {
     }
     if (!m->rom_loaded) return;
     lm_copy_text(m->disc_serial, sizeof m->disc_serial, "GRID-00001");
-    copy_cut(m->disc_region, m->region && m->region[0] ? m->region : "NTSC-U", 7);
+    copy_cut(m->disc_region, m->host.region && m->host.region[0] ? m->host.region : "NTSC-U", 7);
     m->disc_region_ok = 1;
     m->disc_header_ok = 1;
     m->disc_verdict = 1;
@@ -68,6 +68,6 @@ const char* launcher_model_disc_note(const LauncherModel* m, char* out, size_t s
         return out;
     }
     // The verifier's own note matters only where the track layout is checked (netplay) and failed.
-    if (m->netplay_enabled && m->disc_note_text[0] && !m->disc_tracks_ok) lm_copy_text(out, size, m->disc_note_text);
+    if (m->host.netplay_enabled && m->disc_note_text[0] && !m->disc_tracks_ok) lm_copy_text(out, size, m->disc_note_text);
     return out;
 }

@@ -150,10 +150,10 @@ uint8_t lm_password_check(const uint8_t digits[12]) {
 
 void launcher_model_password_reload(LauncherModel* m) {
     m->password_text[0] = '\0';
-    if (!m->password_save_path || !m->password_save_path[0]) {
-        if (!m->password_text_path) return;
+    if (!m->host.password_save_path || !m->host.password_save_path[0]) {
+        if (!m->host.password_text_path) return;
         std::string why;
-        FILE* f = outside_file_stream(m->password_text_path, UINT64_MAX, &why);
+        FILE* f = outside_file_stream(m->host.password_text_path, UINT64_MAX, &why);
         if (!f) return;
         char line[128] = {};
         if (std::fgets(line, sizeof line, f)) {
@@ -164,10 +164,10 @@ void launcher_model_password_reload(LauncherModel* m) {
         return;
     }
     std::string why;
-    FILE* f = outside_file_stream(m->password_save_path, UINT64_MAX, &why);
+    FILE* f = outside_file_stream(m->host.password_save_path, UINT64_MAX, &why);
     if (!f) return;
     uint8_t rec[22];
-    bool ok = (m->password_offset <= 0 || std::fseek(f, m->password_offset, SEEK_SET) == 0) &&
+    bool ok = (m->host.password_offset <= 0 || std::fseek(f, m->host.password_offset, SEEK_SET) == 0) &&
               std::fread(rec, 1, sizeof rec, f) == sizeof rec;
     std::fclose(f);
     if (!ok || std::memcmp(rec, kLmQoxPassMagic, 8) != 0 || rec[8] != 1) return;

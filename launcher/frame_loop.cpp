@@ -131,22 +131,22 @@ void route_event(LoopState& s, SDL_Event& ev) {
 // The connected controllers, and on the Wii and GameCube profiles the players matched to them.
 void poll_pads(LoopState& s) {
     if (job_running(s) || provider_job_pending()) return;
-    const int n = launcher_input_poll(s.m->motion_supported);
+    const int n = launcher_input_poll(s.m->host.motion_supported);
     const LauncherSystemProfile* prof = s.m->profile;
     const char* binds = prof ? (prof->binds_id ? prof->binds_id : prof->id) : nullptr;
     if (binds && (!std::strcmp(binds, "wii") || !std::strcmp(binds, "gamecube")) && n <= kLauncherMaxPads)
         launcher_model_sync_physical_sources(s.m, n);
-    else if (prof && (launcher_console_is_saturn(prof->id) || launcher_console_is_saturn(s.m->console_name)))
+    else if (prof && (launcher_console_is_saturn(prof->id) || launcher_console_is_saturn(s.m->host.console_name)))
         launcher_model_refresh_pad_names(s.m, n);
     else if (is_psx_profile(s.m))
         launcher_binds_sync_psx_pad_sources(s.m, n);
-    else if (s.m->keep_settings)
+    else if (s.m->host.keep_settings)
         launcher_model_track_pad_places(s.m, n);  // the host keeps each player's pad by GUID and place
 }
 
 // Other hosts' own jobs advance between frames, never while one of the launcher's runs.
 void poll_host_jobs(LoopState& s) {
-    const LauncherHostJobs* jobs = s.m->host_jobs;
+    const LauncherHostJobs* jobs = s.m->host.jobs;
     if (!jobs || !jobs->poll || job_running(s) || s.m->prep_busy || provider_job_pending()) return;
     jobs->poll(jobs->user_data);
 }
@@ -171,7 +171,7 @@ void start_save_import(LoopState& s) {
     if (m->save_import_state == 0 || job_running(s)) return;
     const bool import = m->save_import_state == 2;
     m->save_import_state = 0;
-    launcher_save_import_begin(&s.save_import, m->save_imports, m->save_import_slot,
+    launcher_save_import_begin(&s.save_import, m->host.save_imports, m->save_import_slot,
                                import ? m->save_import_selected : 0, import, m->save_import_path,
                                m->save_import_message, sizeof m->save_import_message);
 }
@@ -384,7 +384,7 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
     }
     tear_down();
     if (p->close_requested && m->action == kActionNone) {
-        if (m->game_running) {
+        if (m->host.in_game) {
             mod_commit_launch(m);
             m->action = kActionPlay;
         } else {

@@ -190,11 +190,11 @@ void write_rom_cache(const char* cache_path, const char* rom) {
 
 // The host names the image it was built for (a CRC, a digest, or an image it accepts).
 bool expects_identity(const LauncherModel* m) {
-    if (m->expected_crc32_set) return true;
-    if ((m->expected_sha256_list && m->expected_sha256_count > 0) || (m->expected_sha1_list && m->expected_sha1_count > 0))
+    if (m->host.expected_crc32_set) return true;
+    if ((m->host.expected_sha256_list && m->host.expected_sha256_count > 0) || (m->host.expected_sha1_list && m->host.expected_sha1_count > 0))
         return true;
-    for (int i = 0; m->known_images && i < m->known_image_count; ++i)
-        if (m->known_images[i].accepted) return true;
+    for (int i = 0; m->host.known_images && i < m->host.known_image_count; ++i)
+        if (m->host.known_images[i].accepted) return true;
     return false;
 }
 
@@ -204,13 +204,13 @@ bool expects_identity(const LauncherModel* m) {
 // the next start finds it there. A host with a setup or a BIOS build writes its sidecars through
 // that step, and one that keeps them itself gets none from the launcher.
 void launcher_rom_sidecar_write(const LauncherModel* m, const char* dir) {
-    const LauncherHostJobs* jobs = m->host_jobs;
+    const LauncherHostJobs* jobs = m->host.jobs;
     if (jobs && (jobs->setup_required || jobs->bios_generate_supported || jobs->no_sidecar_files)) return;
     if (m->profile->disc_based || m->disc_count > 1 || !lm_path_readable(m->rom_path)) return;
     if (expects_identity(m) && m->rom_state != kVerdictVerified) return;
     char real[PATH_MAX];
     if (!realpath(m->rom_path, real) || std::strlen(real) > 1023) return;
-    const char* name = m->rom_sidecar_name && *m->rom_sidecar_name ? m->rom_sidecar_name : "rom.cfg";
+    const char* name = m->host.rom_sidecar_name && *m->host.rom_sidecar_name ? m->host.rom_sidecar_name : "rom.cfg";
     std::string path = std::string(dir) + name;
     const std::string text = std::string(real) + "\n";
     vantor_atomic_file* f = vantor_atomic_file_begin(path.c_str(), text.size());
@@ -345,8 +345,8 @@ int launcher_run_host(const LauncherHostDesc& desc, const char* rom_path, const 
     }
     // What was kept as it was made is in the file already; only the rest is the launcher's to write.
     // A file unusable since the start kept nothing: every change goes to the game in memory.
-    const bool kept = m->keep_settings && !m->settings_unusable[0];
-    write_back(rec, kept ? m->settings_kept : snapshot, m->player_count, m->pad_modes_enabled, settings_path);
+    const bool kept = m->host.keep_settings && !m->settings_unusable[0];
+    write_back(rec, kept ? m->settings_kept : snapshot, m->host.player_count, m->host.pad_modes, settings_path);
     if (play) write_rom_cache(rom_cache_path, picked);
     return play ? kLauncherPlay : kLauncherQuit;
 }

@@ -62,10 +62,10 @@ bool launcher_images_load(const LauncherModel* m) {
     g_memcard = launcher_texture_load(img("memcard.tga"));
     if (p && p->wordmark_image) g_wordmark = launcher_texture_load(img(p->wordmark_image));
     g_flag_sheet = launcher_texture_load(img("flags.png"));
-    for (int i = 0; m->fixed_types && i < std::min(m->fixed_type_count, 12); ++i)
-        if (plain_name(m->fixed_types[i].image)) g_type_art[i] = launcher_texture_load(img(m->fixed_types[i].image));
-    if (m->fixed_controller && plain_name(m->fixed_controller->image))
-        g_fixed_controller = launcher_texture_load(img(m->fixed_controller->image));
+    for (int i = 0; m->host.fixed_types && i < std::min(m->host.fixed_type_count, 12); ++i)
+        if (plain_name(m->host.fixed_types[i].image)) g_type_art[i] = launcher_texture_load(img(m->host.fixed_types[i].image));
+    if (m->host.fixed_controller && plain_name(m->host.fixed_controller->image))
+        g_fixed_controller = launcher_texture_load(img(m->host.fixed_controller->image));
     // Cartridge pictures only where Transfer Paks can be plugged in.
     static const char* const kCartFiles[5] = {"cart_empty.tga", "cart_red.tga", "cart_blue.tga", "cart_yellow.tga",
                                               "cart_green.tga"};

@@ -611,7 +611,7 @@ struct LauncherHostJobs {
     const char* fmv_timing_status;
 };
 
-// Display and audio rows only some hosts offer: one record in the host's description and the model.
+// Display and audio rows only some hosts offer.
 struct LauncherHostRows {
     int32_t antialiasing_supported;
     int32_t integer_scaling_supported;
@@ -845,64 +845,20 @@ struct LauncherHostDesc {
 // ---- The launcher's state record ----
 
 struct LauncherModel {
-    // Game description.
-    const char* title;
-    const char* region;
-    const char* console_name;
-    const char* console_id;
-    const char* rom_sidecar_name;
-    const char* media_noun;
-    const char* rom_note;
-    const char* window_icon_path;
-    const char* const* rom_patterns;
-    int32_t rom_pattern_count;
-    const char* picker_filter_text;
-    const DiscSlot* disc_list;
+    // The host's description, copied once at init and normalised there: list pointers null without
+    // their counts, flags 0 or 1, counts and limits clamped, titles defaulted, discs null without one.
+    LauncherHostDesc host;
+
+    // Discs and the folder of the config file.
     int32_t disc_count;
     int32_t active_disc;                   // -1 exactly when there are no discs
     char disc_paths[kLauncherDiscs][1024];
     char config_dir[512];
 
-    // Run flags.
-    uint8_t game_running;
-    uint8_t host_replay;
-    const char* replay_tooltip;
-    uint8_t msu1_supported;
-    uint8_t patch_supported;
-    const char* rom_patch_note;            // the host's text under the ROM patch path, may be null
-    uint8_t rom_fixed;
-    uint8_t bios_required;
-    uint8_t setup_wizard_offered;
+    // The setup wizard and the ROM-source slots.
     uint8_t setup_wizard_open;
-
-    // Host callback tables.
-    const SystemFileProvider* system_files;
-    const RomSourceProvider* rom_sources;
     int32_t rom_source_index;              // the ROM-source slot the start image came from, -1 none
     int32_t rom_source_tab;                // the slot the ROM sources view shows
-    const SaveImportProvider* save_imports;
-    const VantorLauncherCCustomContentImporter* custom_content;
-    const LauncherHostJobs* host_jobs;
-    const VantorLauncherCNetplayCallbacks* netplay;
-    uint8_t netplay_enabled;
-    const VantorLauncherCModProvider* mod_provider;
-    int (*rom_changed)(const char* path);
-    int (*verify_media)(void* ud, const char* path, DiscVerifyResult* out);
-    void* verify_user_data;
-
-    // Expected identity.
-    uint32_t expected_crc32;
-    uint8_t expected_crc32_set;
-    const char* const* expected_sha256_list;  // each entry 32 raw digest bytes
-    int32_t expected_sha256_count;
-    const char* const* expected_sha1_list;
-    int32_t expected_sha1_count;
-    const KnownImage* known_images;
-    int32_t known_image_count;
-    int (*describe_image)(void* ud, const char* path, char* out, int out_size);
-    int (*read_image)(void* ud, const char* path, unsigned char** data, uint64_t* size, char* message);  // message: 1024
-    void (*free_image)(void* ud, unsigned char* data);
-    void* image_user_data;
 
     // Image choice.
     uint8_t rom_loaded;
@@ -924,14 +880,8 @@ struct LauncherModel {
     const char* extracted_file_name;       // the file an extracted game folder must hold; null none
     uint8_t same_image_kept;
     uint8_t defer_rom_adoption;
-    int32_t rom_path_limit;                // longer image paths are refused (1023 unless the entry lowers it)
-    int (*sbi_matcher)(const char* image, const char* sbi, char* out, int out_size, char* message,
-                       int message_size);
-    const char* msu1_patch_name;
 
     // Patches (the image the host plays may be a patched copy).
-    const char* patch_cache_dir;
-    const char* patch_expected_sha1;
     char patch_message[256];
     char patched_sha1[41];
 
@@ -944,24 +894,10 @@ struct LauncherModel {
     char tpak_message[4][192];
     uint8_t tpak_rom_ok[4];
     uint8_t tpak_save_ok[4];
-    uint8_t tpak_check_files;
-    int (*inspect_pak)(const char* rom, const char* save, TpakInfo* out, int flags);
-    const LinkProvider* link_provider;
-    const TpakCartridgeList* tpak_cartridges;
-
-    // Password record of the battery save.
-    const char* password_text_path;
-    const char* password_save_path;
-    int32_t password_offset;
 
     // System media key and files.
-    uint8_t needs_system_key;
     uint8_t system_key_ready;
-    char* system_key_path;                 // the host's key file path buffer (the host owns it)
-    int32_t system_key_path_size;
     char system_key_error[256];            // why the last key file was refused
-    const LauncherSystemMedia* system_media;
-    const LauncherCartridgeLibrary* cartridge_library;
     char wad_path[512];                    // the WAD chosen for import
     char system_file_message[512];
     int32_t import_status;                 // custom-content import: 1 running, 4 awaiting review
@@ -981,92 +917,18 @@ struct LauncherModel {
     char pending_rom_path[1024];
 
     // Display choices from the host.
-    const char* const* aspect_names;
-    int32_t aspect_name_count;
-    int32_t aspect_mask;
-    uint8_t aspect_locked;
-    const char* const* layout_names;
-    int32_t layout_count;
-    const char* const* language_names;
-    int32_t language_count;
-    const char* const* renderer_labels;
-    const char* const* renderer_ids;
-    int32_t renderer_count;
-    const char* const* resolution_labels;
-    const int32_t* resolution_values;
-    int32_t resolution_count;
-    const char* const* texture_filter_labels;
-    const int32_t* texture_filter_values;
-    int32_t texture_filter_count;
     int32_t interp_rate_class;             // how many entries of the fps table the display allows
-    uint8_t scaling_filter_supported;
-    uint8_t window_size_supported;
-    uint8_t supersampling_supported;
-    uint8_t texture_filter_supported;
-    uint8_t fmv_filter_supported;
-    uint8_t screen_kind_supported;
-    uint8_t interp_supported;
-    uint8_t auto_quality_supported;
-    uint8_t scanlines_supported;
-    uint8_t renderer_choice;
-    uint8_t shader_supported;
-    uint8_t vsync_supported;
-    uint8_t vsync_adaptive;
-    uint8_t frame_blend_supported;
-    uint8_t run_ahead_supported;
-    uint8_t low_latency_supported;
-    uint8_t rewind_available;
-    uint8_t aspect_supported;
-    uint8_t layout_supported;
-    uint8_t language_supported;
-    uint8_t stick_deadzone_row;
-    uint8_t mouse_row;
-    uint8_t motion_row;
 
     // Players and ports.
-    int32_t player_count;                  // 1..8
-    int32_t port_flags;
-    const FixedControllerType* fixed_types;
-    int32_t fixed_type_count;              // 0..12
-    uint8_t port_types_enabled;
-    uint8_t pad_modes_enabled;
-    int32_t default_port_type;             // 0..2
-    uint8_t single_player_tab;
     int32_t player_tab;
-    const VantorLauncherCFixedController* fixed_controller;  // null unless it has a name
-    uint8_t mouse_supported;
-    uint8_t ps_mouse_supported;
-    uint8_t guncon_supported;
-    uint8_t negcon_supported;
-    uint8_t dualshock_hold_supported;
-    uint8_t motion_supported;
-    uint8_t bindings_in_settings;
-    int32_t card_slot_limit;
-    PeripheralSlot* peripherals;
-    int32_t peripheral_count;
-    int (*attach_peripheral)(void* ud, int slot, const PeripheralChoice* choice, char* message);
-    void* peripheral_user_data;
-    int32_t shortcut_row_locks;
-    uint8_t host_shortcut_editor;
     int32_t pointer_memory[kLauncherPlayers];
     int32_t resolved_pad[kLauncherPlayers];
     char source_label[kLauncherPlayers][64];
-    const char* const* extra_action_names;
-    int32_t extra_action_count;
     uint8_t start_entries_enabled;
     StartEntry start_entries[kLauncherStartEntries];
     int32_t start_entry_count;
     int32_t start_entry_selected;          // -1 none
-    const char* const* shortcut_names;
-    int32_t shortcut_count;                // 0..16
-    int32_t shortcut_row;                  // fast-forward shortcut row, -1 none
     int32_t shortcut_defaults[2 * kLauncherShortcuts];  // 16 keys, then 16 pads
-    int32_t fast_forward_min;
-    int32_t fast_forward_max;
-    int32_t fast_forward_scale;
-    int32_t pak_port_limit;                // 0..4
-    const char* const* netplay_player_names;
-    int32_t netplay_player_count;          // 0..16
 
     // Profile.
     const LauncherSystemProfile* profile;  // never null after init
@@ -1075,8 +937,6 @@ struct LauncherModel {
     LauncherSettingsRecord settings;
     LauncherSettingsRecord default_settings;
     uint8_t has_default_settings;
-    int (*keep_settings)(LauncherSettingsRecord* now, const LauncherSettingsRecord* was, int player_count,
-                         int pad_modes, char* row, int row_size);
     LauncherSettingsRecord settings_kept;     // the record as the host's file holds it
     LauncherSettingsRecord settings_refused;  // the last change the file refused
     uint8_t settings_refused_set;
@@ -1096,7 +956,6 @@ struct LauncherModel {
     int32_t launch_state;                  // a PLAY press is being prepared
     uint8_t lobby_browser_opened;
     uint8_t netplay_view_active;
-    void (*on_netplay_view)(int open);
 
     // Preparation job and status.
     uint8_t prep_busy;
@@ -1122,14 +981,10 @@ struct LauncherModel {
     char* dlc_report;                      // per-file lines of the last import (malloc'd; the entry frees it)
     char dlc_last_path[512];
     size_t dlc_installed_count;
-    const char* const* dlc_patterns;
-    int32_t dlc_pattern_count;
-    const char* dlc_picker_text;
     char dlc_folder[512];                  // where the DLC pick starts; empty: no folder
     char password_text[128];
 
     // BIOS.
-    uint8_t bios_optional;
     uint8_t bios_ok;
     uint8_t bios_needs_generate;
     uint8_t bios_builtin;
@@ -1142,12 +997,6 @@ struct LauncherModel {
     uint8_t bios_rollback_pending;         // bios_path was swapped by the setup wizard
     char bios_previous_path[512];
     char bios_pending_generate_path[512];
-    int (*bios_check)(void* ud, const char* bios, const char* media, BiosCheckResult* out);
-    int (*bios_check_simple)(const char* bios, BiosCheckResult* out);
-    void* bios_user_data;
-    const char* const* bios_patterns;
-    int32_t bios_pattern_count;
-    const char* bios_picker_text;
 
     // Disc verification.
     char disc_serial[16];
@@ -1170,18 +1019,15 @@ struct LauncherModel {
     uint8_t settings_in_config_ini;        // the host keeps its settings in config.ini
 
     // Memory cards: the launcher's own with the inspector, and the host's.
-    int (*memcard_inspect)(const char* path, MemcardInfo* out);
     uint16_t memcard_blocks[2];            // bit i: block i + 1 in use
     uint8_t memcard_valid[2];
     uint8_t memcard_inspected[2];
     uint8_t memcard_no_preview[2];
-    const HostCardProvider* host_cards;
     char host_card_message[2][256];
     char card_path[2][512];
     HostCardInfo host_card_info[2];
     uint8_t host_card_inspected[2];
     int32_t host_card_uses[2];
-    const VantorCardServiceApi* card_service;  // the host's card editor service, or null
     int32_t card_enabled[2];               // PlayStation cards switched on
     int32_t card_tab;                      // the selected card tab, 0..1
     uint8_t memcard_created[2];            // made blank by "New": 0 used blocks until inspected
@@ -1189,22 +1035,8 @@ struct LauncherModel {
     uint8_t quick_mods;                    // the save panel shows the quick-mods tile
     char card_message[2][128];             // why the last Browse or New of a card changed nothing
 
-    LauncherHostRows rows;                 // as the host gave them; counts 0 without their list
-
     uint8_t has_save;                      // save_path or save_path_op given
-    // The game's own battery save, as the save row shows it.
-    const char* save_path;                 // the native save file
-    const char* (*save_path_op)(void* ud, const char* image);  // preferred over save_path
-    void* save_path_user_data;
-    uint64_t native_save_size;             // exact size a native save must have; 0 any non-empty file
-    const char* password_save_label;
-    int32_t password_save_size;            // 0 or less: 2048
-    const char* password_text_label;
-
-    // Cover art.
-    char game_folder[512];                 // ends with '/', empty while unknown
-    const char* cover_url_template;
-    const char* artwork_root;
+    char game_folder[512];                 // the cover's folder: ends with '/', empty while unknown
 
     // Netplay lobby defaults.
     char lobby_player_name[64];
@@ -1277,11 +1109,9 @@ struct LauncherModel {
     uint8_t host_stylus;                   // the virtual stylus
     uint8_t host_open_launcher;            // the host has an "Open launcher" hotkey
     uint8_t host_screenshot;               // the host has a screenshot hotkey
-    uint8_t host_assist_tools;             // the shortcut table is the Assist Tools' one
     uint8_t assist_pad_only;               // the host's shortcuts are controller-only
     const char* assist_text;               // the host's line under the shortcut table's title
     const char* credits_text;              // the credits page's text; a Credits button only with one
-    const char* system_file_name;          // the host's name of its BIOS file, or null
     uint8_t bios_rejected;                 // the last chosen BIOS was refused
     int32_t* show_original_options;        // the host's original-system-options switch, or null
     int (*set_show_original_options)(int value);  // nonzero when stored
@@ -1290,7 +1120,6 @@ struct LauncherModel {
     const char* identity_note;             // the host's note under the online name, or null
     const char* peripherals_title;         // the peripherals list's title, or null
     uint8_t bios_result_flag;              // the last BIOS check hides the BIOS section
-    const int32_t* host_bios_result;       // where the host's check leaves that flag, or null
     uint8_t autosave_note;                 // the settings page says when changes are kept
 
     // Screen state the root window and its pages keep.

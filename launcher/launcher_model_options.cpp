@@ -57,7 +57,7 @@ int screen_kind_count(const LauncherModel* m) {
 }  // namespace
 
 void launcher_model_cycle_scaling_filter(LauncherModel* m) {
-    if (!m || !m->scaling_filter_supported) return;
+    if (!m || !m->host.scaling_filter_supported) return;
     LauncherSettingsRecord& s = m->settings;
     if (s.sharp_fractional) {
         s.sharp_fractional = 0;
@@ -77,38 +77,38 @@ const char* launcher_model_scaling_filter_label(const LauncherModel* m) {
 }
 
 void launcher_model_cycle_display_layout(LauncherModel* m) {
-    if (!m || !m->layout_names || m->layout_count <= 0) return;
-    m->settings.display_layout = step_index(m->settings.display_layout, m->layout_count);
+    if (!m || !m->host.layout_names || m->host.layout_count <= 0) return;
+    m->settings.display_layout = step_index(m->settings.display_layout, m->host.layout_count);
 }
 
 const char* launcher_model_display_layout_label(const LauncherModel* m) {
-    if (!m || !m->layout_names || m->layout_count <= 0) return "Default";
-    const char* n = name_at(m->layout_names, m->layout_count, m->settings.display_layout);
+    if (!m || !m->host.layout_names || m->host.layout_count <= 0) return "Default";
+    const char* n = name_at(m->host.layout_names, m->host.layout_count, m->settings.display_layout);
     return n ? n : "";
 }
 
 void launcher_model_cycle_aspect(LauncherModel* m) {
     if (!m) return;
     LauncherSettingsRecord& s = m->settings;
-    if (m->aspect_locked && s.aspect_lock && s.fullscreen) return;
-    if (m->aspect_names && m->aspect_name_count > 0) {
-        s.display_aspect = step_index(s.display_aspect, m->aspect_name_count);
+    if (m->host.aspect_locked && s.aspect_lock && s.fullscreen) return;
+    if (m->host.aspect_names && m->host.aspect_name_count > 0) {
+        s.display_aspect = step_index(s.display_aspect, m->host.aspect_name_count);
         return;
     }
-    if (!m->aspect_mask) return;
+    if (!m->host.aspect_mask) return;
     int v = std::min(std::max(s.display_aspect, 0) + 1, 3) % 3;
-    if (v == 1 && (m->aspect_mask & 2)) {
+    if (v == 1 && (m->host.aspect_mask & 2)) {
         s.display_aspect = 1;
         return;
     }
-    if (v == 1 || v == 2) v = (m->aspect_mask & 4) ? 2 : 0;
+    if (v == 1 || v == 2) v = (m->host.aspect_mask & 4) ? 2 : 0;
     s.display_aspect = v;
 }
 
 const char* launcher_model_aspect_label(const LauncherModel* m) {
     if (!m) return kLabels[0];
-    if (m->aspect_names && m->aspect_name_count > 0) {
-        const char* n = name_at(m->aspect_names, m->aspect_name_count, m->settings.display_aspect);
+    if (m->host.aspect_names && m->host.aspect_name_count > 0) {
+        const char* n = name_at(m->host.aspect_names, m->host.aspect_name_count, m->settings.display_aspect);
         return n ? n : "";
     }
     return kLabels[std::clamp(m->settings.display_aspect, 0, 2)];
@@ -172,14 +172,14 @@ const char* launcher_model_aa_label(const LauncherModel* m) {
 void launcher_model_toggle_texture_filter(LauncherModel* m) {
     if (!m) return;
     int& v = m->settings.texture_filter;
-    if (m->texture_filter_values && m->texture_filter_count > 0) {
-        int n = m->texture_filter_count;
+    if (m->host.texture_filter_values && m->host.texture_filter_count > 0) {
+        int n = m->host.texture_filter_count;
         for (int i = 0; i < n; ++i)
-            if (m->texture_filter_values[i] == v) {
-                v = m->texture_filter_values[(i + 1) % n];
+            if (m->host.texture_filter_values[i] == v) {
+                v = m->host.texture_filter_values[(i + 1) % n];
                 return;
             }
-        v = m->texture_filter_values[0];
+        v = m->host.texture_filter_values[0];
         return;
     }
     v = v ? 0 : 1;
@@ -187,17 +187,17 @@ void launcher_model_toggle_texture_filter(LauncherModel* m) {
 
 const char* launcher_model_texture_filter_label(const LauncherModel* m) {
     if (!m) return "Nearest";
-    if (m->texture_filter_values && m->texture_filter_labels && m->texture_filter_count > 0) {
-        for (int i = 0; i < m->texture_filter_count; ++i)
-            if (m->texture_filter_values[i] == m->settings.texture_filter)
-                return m->texture_filter_labels[i] ? m->texture_filter_labels[i] : "";
-        return m->texture_filter_labels[0] ? m->texture_filter_labels[0] : "";
+    if (m->host.texture_filter_values && m->host.texture_filter_labels && m->host.texture_filter_count > 0) {
+        for (int i = 0; i < m->host.texture_filter_count; ++i)
+            if (m->host.texture_filter_values[i] == m->settings.texture_filter)
+                return m->host.texture_filter_labels[i] ? m->host.texture_filter_labels[i] : "";
+        return m->host.texture_filter_labels[0] ? m->host.texture_filter_labels[0] : "";
     }
     return m->settings.texture_filter ? "Bilinear" : "Nearest";
 }
 
 void launcher_model_cycle_fmv_filter(LauncherModel* m) {
-    if (!m || !m->fmv_filter_supported) return;
+    if (!m || !m->host.fmv_filter_supported) return;
     int& v = m->settings.fmv_filter;
     v = (v < 1 || v > 4) ? 1 : v % 4 + 1;
 }
@@ -246,7 +246,7 @@ const char* launcher_model_interp_fps_label(const LauncherModel* m) {
 }
 
 void launcher_model_cycle_rewind_depth(LauncherModel* m) {
-    if (!m || !m->rewind_available) return;
+    if (!m || !m->host.rewind_available) return;
     m->settings.rewind_depth = next_above(kRewindDepths, m->settings.rewind_depth);
 }
 
@@ -258,7 +258,7 @@ const char* launcher_model_rewind_depth_label(const LauncherModel* m) {
 }
 
 void launcher_model_cycle_rewind_interval(LauncherModel* m) {
-    if (!m || !m->rewind_available) return;
+    if (!m || !m->host.rewind_available) return;
     m->settings.rewind_interval = next_above(kRewindIntervals, m->settings.rewind_interval);
 }
 
@@ -269,29 +269,29 @@ const char* launcher_model_rewind_interval_label(const LauncherModel* m) {
 }
 
 void launcher_model_cycle_language(LauncherModel* m) {
-    if (!m || !m->language_names || m->language_count <= 0) return;
+    if (!m || !m->host.language_names || m->host.language_count <= 0) return;
     // From the name the row shows: an index past the list shows the last, so the next is the first.
-    const int shown = std::clamp(m->settings.language_index, 0, m->language_count - 1);
-    m->settings.language_index = (shown + 1) % m->language_count;
+    const int shown = std::clamp(m->settings.language_index, 0, m->host.language_count - 1);
+    m->settings.language_index = (shown + 1) % m->host.language_count;
 }
 
 const char* launcher_model_language_label(const LauncherModel* m) {
-    if (!m || !m->language_names || m->language_count <= 0) return "";
-    const char* n = name_at(m->language_names, m->language_count, m->settings.language_index);
+    if (!m || !m->host.language_names || m->host.language_count <= 0) return "";
+    const char* n = name_at(m->host.language_names, m->host.language_count, m->settings.language_index);
     return n ? n : "";
 }
 
 const char* launcher_model_renderer_label_at(const LauncherModel* m, int index) {
     if (!m) return "";
-    if (m->renderer_ids) {
-        if (index < 0 || index >= m->renderer_count) return "";
-        const char* label = m->renderer_labels ? m->renderer_labels[index] : nullptr;
+    if (m->host.renderer_ids) {
+        if (index < 0 || index >= m->host.renderer_count) return "";
+        const char* label = m->host.renderer_labels ? m->host.renderer_labels[index] : nullptr;
         if (label && *label) return label;
-        return m->renderer_ids[index] ? m->renderer_ids[index] : "";
+        return m->host.renderer_ids[index] ? m->host.renderer_ids[index] : "";
     }
-    if (m->renderer_labels && m->renderer_count > 0) {
-        if (index < 0 || index >= m->renderer_count) return "";
-        return m->renderer_labels[index] ? m->renderer_labels[index] : "";
+    if (m->host.renderer_labels && m->host.renderer_count > 0) {
+        if (index < 0 || index >= m->host.renderer_count) return "";
+        return m->host.renderer_labels[index] ? m->host.renderer_labels[index] : "";
     }
     if (m->profile && m->profile->default_renderer_labels)
         return m->profile->default_renderer_labels[index == 0 ? 0 : 1];
@@ -301,39 +301,39 @@ const char* launcher_model_renderer_label_at(const LauncherModel* m, int index) 
 const char* launcher_model_renderer_label(const LauncherModel* m) {
     if (!m) return "";
     int i = m->settings.renderer_index;
-    if (!m->renderer_ids && m->renderer_labels && m->renderer_count > 0) i = std::clamp(i, 0, m->renderer_count - 1);
+    if (!m->host.renderer_ids && m->host.renderer_labels && m->host.renderer_count > 0) i = std::clamp(i, 0, m->host.renderer_count - 1);
     return launcher_model_renderer_label_at(m, i);
 }
 
 void lm_renderer_sync_id(LauncherModel* m) {
     if (!m) return;
     int i = m->settings.renderer_index;
-    const char* id = (m->renderer_ids && i >= 0 && i < m->renderer_count) ? m->renderer_ids[i] : nullptr;
+    const char* id = (m->host.renderer_ids && i >= 0 && i < m->host.renderer_count) ? m->host.renderer_ids[i] : nullptr;
     std::snprintf(m->settings.renderer, sizeof m->settings.renderer, "%s", id ? id : "");
 }
 
 int launcher_model_internal_resolution_index(const LauncherModel* m) {
-    if (!m || !m->supersampling_supported || !m->resolution_values) return -1;
-    for (int i = 0; i < m->resolution_count; ++i)
-        if (m->resolution_values[i] == m->settings.internal_resolution) return i;
+    if (!m || !m->host.supersampling_supported || !m->host.resolution_values) return -1;
+    for (int i = 0; i < m->host.resolution_count; ++i)
+        if (m->host.resolution_values[i] == m->settings.internal_resolution) return i;
     return -1;
 }
 
 void launcher_model_set_shader_path(LauncherModel* m, const char* path) {
-    if (!m || !m->shader_supported) return;
+    if (!m || !m->host.shader_supported) return;
     LauncherSettingsRecord& s = m->settings;
     std::snprintf(s.shader_path, sizeof s.shader_path, "%s", path ? path : "");
     if (!s.shader_path[0]) return;
     // A shader needs the GPU renderer.
     s.output_method = 2;
     s.renderer_index = 1;
-    const char* id = (m->renderer_ids && m->renderer_count > 1) ? m->renderer_ids[1] : nullptr;
+    const char* id = (m->host.renderer_ids && m->host.renderer_count > 1) ? m->host.renderer_ids[1] : nullptr;
     std::snprintf(s.renderer, sizeof s.renderer, "%s", id ? id : "");
 }
 
 const char* launcher_model_vsync_forced_off_by(const LauncherModel* m) {
     static char s_buf[128];
-    const VantorLauncherCModProvider* p = m ? m->mod_provider : nullptr;
+    const VantorLauncherCModProvider* p = m ? m->host.mod_provider : nullptr;
     if (!p || !p->package_count || !p->package_get) return nullptr;
     int n = p->package_count(p->user_data);
     for (int i = 0; i < n; ++i) {
@@ -355,9 +355,9 @@ void launcher_model_set_msu1_pack(LauncherModel* m, const char* name) {
         m->settings.msu1_pack[0] = '\0';
         return;
     }
-    if (std::strlen(name) >= sizeof m->settings.msu1_pack || !m->rows.msu1_packs) return;
-    for (int i = 0; i < m->rows.msu1_pack_count; ++i) {
-        const char* n = m->rows.msu1_packs[i].name;
+    if (std::strlen(name) >= sizeof m->settings.msu1_pack || !m->host.rows.msu1_packs) return;
+    for (int i = 0; i < m->host.rows.msu1_pack_count; ++i) {
+        const char* n = m->host.rows.msu1_packs[i].name;
         if (n && std::strcmp(n, name) == 0) {
             std::snprintf(m->settings.msu1_pack, sizeof m->settings.msu1_pack, "%s", name);
             return;

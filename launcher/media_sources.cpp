@@ -20,8 +20,8 @@ bool sources_whole(const RomSourceProvider* p) { return p && p->count && p->get 
 }  // namespace
 
 bool launcher_model_system_file_get(const LauncherModel* m, int index, SystemFileSlot* out) {
-    if (!m || index < 0 || !provider_whole(m->system_files)) return false;
-    const SystemFileProvider* p = m->system_files;
+    if (!m || index < 0 || !provider_whole(m->host.system_files)) return false;
+    const SystemFileProvider* p = m->host.system_files;
     int n = p->count(p->user_data);
     if (n > 16 || index >= n) return false;
     std::memset(out, 0, sizeof *out);
@@ -35,9 +35,9 @@ bool launcher_model_system_file_get(const LauncherModel* m, int index, SystemFil
 }
 
 bool launcher_model_system_files_ready(const LauncherModel* m) {
-    if (!m || !m->system_files) return true;
-    if (!provider_whole(m->system_files)) return false;
-    int n = m->system_files->count(m->system_files->user_data);
+    if (!m || !m->host.system_files) return true;
+    if (!provider_whole(m->host.system_files)) return false;
+    int n = m->host.system_files->count(m->host.system_files->user_data);
     if (n > 16) return false;
     SystemFileSlot slots[16];
     for (int i = 0; i < n; ++i) {
@@ -50,9 +50,9 @@ bool launcher_model_system_files_ready(const LauncherModel* m) {
 }
 
 bool launcher_model_set_system_file(LauncherModel* m, const char* id, const char* path) {
-    if (!m || !id || !path || m->game_running || m->prep_busy || m->launch_state) return false;
-    if (!provider_whole(m->system_files)) return false;
-    const SystemFileProvider* p = m->system_files;
+    if (!m || !id || !path || m->host.in_game || m->prep_busy || m->launch_state) return false;
+    if (!provider_whole(m->host.system_files)) return false;
+    const SystemFileProvider* p = m->host.system_files;
     int n = p->count(p->user_data);
     if (n < 1 || n > 16) return false;
     int found = -1;
@@ -71,13 +71,13 @@ bool launcher_model_set_system_file(LauncherModel* m, const char* id, const char
         lm_copy_text(m->system_file_message, sizeof m->system_file_message,
                   slot.reason[0] ? slot.reason : "This system file was not accepted.");
     if (m->profile && m->profile->disc_based) run_verify(m);
-    if (m->bios_required) launcher_model_refresh_bios_status(m);
+    if (m->host.bios_required) launcher_model_refresh_bios_status(m);
     return ok;
 }
 
 void launcher_model_set_rom_source(LauncherModel* m, int slot, const char* path) {
-    if (!m || !path || slot < 0 || !sources_whole(m->rom_sources)) return;
-    const RomSourceProvider* p = m->rom_sources;
+    if (!m || !path || slot < 0 || !sources_whole(m->host.rom_sources)) return;
+    const RomSourceProvider* p = m->host.rom_sources;
     int n = p->count(p->user_data);
     if (n < 1 || n > 8 || slot >= n) return;
     RomSourceSlot s{};
@@ -94,8 +94,8 @@ void launcher_model_set_rom_source(LauncherModel* m, int slot, const char* path)
 }
 
 bool launcher_model_rom_sources_ready(LauncherModel* m) {
-    if (!m || !sources_whole(m->rom_sources)) return false;
-    int n = m->rom_sources->count(m->rom_sources->user_data);
+    if (!m || !sources_whole(m->host.rom_sources)) return false;
+    int n = m->host.rom_sources->count(m->host.rom_sources->user_data);
     if (n < 1 || n > 8) return false;
     int primaries = 0;
     for (int i = 0; i < n; ++i) {
@@ -108,13 +108,13 @@ bool launcher_model_rom_sources_ready(LauncherModel* m) {
 }
 
 bool launcher_model_custom_content_busy(const LauncherModel* m) {
-    return m && m->custom_content && (m->import_status == 1 || m->import_status == 4);
+    return m && m->host.custom_content && (m->import_status == 1 || m->import_status == 4);
 }
 
 void launcher_model_set_system_media_key_path(LauncherModel* m, const char* path) {
-    if (!m || !path || m->prep_busy || !m->system_key_path || m->system_key_path_size <= 0) return;
+    if (!m || !path || m->prep_busy || !m->host.system_key_path || m->host.system_key_path_size <= 0) return;
     m->system_key_error[0] = '\0';
-    const LauncherSystemMedia* media = m->system_media;
+    const LauncherSystemMedia* media = m->host.system_media;
     if (media && media->key_op) {
         if (!media->key_op(path, m->system_key_error, int(sizeof m->system_key_error))) {
             m->system_key_error[sizeof m->system_key_error - 1] = '\0';
@@ -124,15 +124,15 @@ void launcher_model_set_system_media_key_path(LauncherModel* m, const char* path
         }
     } else {
         const size_t n = std::strlen(path);
-        if (n >= size_t(m->system_key_path_size)) return;  // does not fit: refused, never cut
-        std::memcpy(m->system_key_path, path, n + 1);
+        if (n >= size_t(m->host.system_key_path_size)) return;  // does not fit: refused, never cut
+        std::memcpy(m->host.system_key_path, path, n + 1);
     }
     launcher_model_set_system_media_key_path(m);
 }
 
 void launcher_model_set_system_media_key_path(LauncherModel* m) {
     if (!m) return;
-    m->system_key_ready = m->system_key_path && m->system_key_path[0];
+    m->system_key_ready = m->host.system_key_path && m->host.system_key_path[0];
     if (!m->system_key_ready || !m->pending_system_media_path[0]) return;
     char path[512];
     std::snprintf(path, sizeof path, "%s", m->pending_system_media_path);

@@ -11,7 +11,7 @@ namespace {
 constexpr uint16_t kPreviewMask[2] = {37, 9};  // blocks 1, 3, 6 and 1, 4
 
 bool provider_applies(const LauncherModel* m) {
-    const HostCardProvider* p = m->host_cards;
+    const HostCardProvider* p = m->host.host_cards;
     return p && m->profile && m->profile->save_kind == 3 && p->info && p->select &&
            (p->slot_count == 1 || p->slot_count == 2);
 }
@@ -21,9 +21,9 @@ bool provider_applies(const LauncherModel* m) {
 void lm_inspect_memcard(LauncherModel* m, int slot) {
     if (slot < 0 || slot > 1) return;
     m->memcard_inspected[slot] = m->memcard_valid[slot] = 0;
-    if (!m->memcard_inspect || !m->card_path[slot][0]) return;
+    if (!m->host.memcard_inspect || !m->card_path[slot][0]) return;
     MemcardInfo info{};
-    if (!m->memcard_inspect(m->card_path[slot], &info)) return;
+    if (!m->host.memcard_inspect(m->card_path[slot], &info)) return;
     uint16_t mask = 0;
     for (int b = 0; b < 15; ++b)
         if (info.blocks[b]) mask = uint16_t(mask | (1u << b));
@@ -35,23 +35,23 @@ void lm_inspect_memcard(LauncherModel* m, int slot) {
 int launcher_model_memcard_blocks_used(const LauncherModel* m, int slot) {
     if (!m || slot < 0 || slot > 1) return 0;
     if (m->memcard_inspected[slot]) return m->memcard_blocks[slot];
-    if (m->memcard_no_preview[slot] || m->memcard_inspect) return 0;
+    if (m->memcard_no_preview[slot] || m->host.memcard_inspect) return 0;
     if (m->profile && m->profile->card_preview && m->profile->card_preview(m->card_path[slot]))
         return m->memcard_blocks[slot];
     return kPreviewMask[slot];
 }
 
 int launcher_model_host_card_slot_count(const LauncherModel* m) {
-    return m && provider_applies(m) ? int(m->host_cards->slot_count) : 0;
+    return m && provider_applies(m) ? int(m->host.host_cards->slot_count) : 0;
 }
 
 void lm_inspect_host_card(LauncherModel* m, int slot) {
     if (slot < 0 || slot > 1) return;
     m->host_card_info[slot] = HostCardInfo{};
     m->host_card_inspected[slot] = 0;
-    const HostCardProvider* p = m->host_cards;
+    const HostCardProvider* p = m->host.host_cards;
     if (!p || uint32_t(slot) >= p->slot_count) return;
-    if (provider_applies(m) && !m->game_running && p->prepare_default && !m->card_path[slot][0]) {
+    if (provider_applies(m) && !m->host.in_game && p->prepare_default && !m->card_path[slot][0]) {
         if (p->used_slots_only && m->host_card_uses[slot] < 1) return;
         m->host_card_message[slot][0] = '\0';
         char path[512] = {};
@@ -85,12 +85,12 @@ int launcher_model_select_card_path(LauncherModel* m, int slot, const char* path
     char* msg = m->host_card_message[slot];
     const int msg_size = int(sizeof m->host_card_message[slot]);
     msg[0] = '\0';
-    const HostCardProvider* p = m->host_cards;
+    const HostCardProvider* p = m->host.host_cards;
     if (!provider_applies(m) || uint32_t(slot) >= p->slot_count) {
         lm_copy_text(msg, size_t(msg_size), "Host memory-card paths are unavailable.");
         return 0;
     }
-    if (m->game_running) {
+    if (m->host.in_game) {
         lm_copy_text(msg, size_t(msg_size), "Close the game before changing memory cards.");
         return 0;
     }
@@ -129,8 +129,8 @@ int launcher_model_select_card_path(LauncherModel* m, int slot, const char* path
 }
 
 int launcher_model_host_card_blocking_slot(const LauncherModel* m) {
-    if (!m || m->game_running || !provider_applies(m)) return -1;
-    const HostCardProvider* p = m->host_cards;
+    if (!m || m->host.in_game || !provider_applies(m)) return -1;
+    const HostCardProvider* p = m->host.host_cards;
     if (!(p->used_slots_only && m->host_card_uses[0] <= 0)) {
         if ((m->card_path[0][0] || p->prepare_default) && m->host_card_inspected[0] && !m->host_card_info[0].valid)
             return 0;

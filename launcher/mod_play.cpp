@@ -64,7 +64,7 @@ void launcher_mod_set_message(LauncherModel* m, const char* text) {
 
 bool mod_commit_launch(LauncherModel* m) {
     if (!m) return true;
-    const VantorLauncherCModProvider* p = m->mod_provider;
+    const VantorLauncherCModProvider* p = m->host.mod_provider;
     if (p && p->commit) {
         LauncherModPreparation sync;  // only its error text and commit are used
         if (!sync.commit_on_ui(p->commit, p->last_error, p->user_data, launcher_model_effective_rom_path(m))) {
@@ -73,7 +73,7 @@ bool mod_commit_launch(LauncherModel* m) {
             return false;
         }
     }
-    if (m->bios_required && (m->bios_check || m->bios_check_simple)) {
+    if (m->host.bios_required && (m->host.bios_check || m->host.bios_check_simple)) {
         launcher_model_refresh_bios_status(m);
         if (!m->bios_ok) {
             launcher_mod_set_message(m, m->bios_status[0] ? m->bios_status : "Select a valid BIOS first.");
@@ -96,12 +96,12 @@ bool launcher_mod_play(LauncherModel* m) {
     prep->error_text[0] = '\0';
     prep->auto_blocked = false;
     const char* target = launcher_model_effective_rom_path(m);
-    const VantorLauncherCModProvider* p = m->mod_provider;
+    const VantorLauncherCModProvider* p = m->host.mod_provider;
     if (!p || !p->commit) {
         launch_now(m);
         return true;
     }
-    if (m->game_running || (!p->prepare_for_commit && !p->prepare_in_background)) {
+    if (m->host.in_game || (!p->prepare_for_commit && !p->prepare_in_background)) {
         if (prep->commit_on_ui(p->commit, p->last_error, p->user_data, target)) {
             launch_now(m);
             return true;
@@ -172,7 +172,7 @@ void launcher_mod_idle_prepare(LauncherModel* m, LauncherModPreparation* prep) {
     if (!prep || prep->job.busy || provider_job_pending() || m->launch_state != 0 || !m->rom_loaded) return;
     const int v = m->view;
     if (v == kViewLobbyBrowser || v == kViewLobbyRoom || v == kViewNetplayMode || v == kViewNetplayPage) return;
-    const int r = prep->prepare_if_changed(m->mod_provider, m->game_running != 0, launcher_model_effective_rom_path(m));
+    const int r = prep->prepare_if_changed(m->host.mod_provider, m->host.in_game != 0, launcher_model_effective_rom_path(m));
     if (r == 3) {
         launcher_mod_set_message(m, prep->error_text);
         launcher_model_set_view(m, kViewMods);

@@ -24,7 +24,7 @@ void copy_str(char* dst, size_t size, const char* src) {
 
 namespace {
 
-const LauncherHostJobs* jobs_of(const LauncherModel* m) { return m ? m->host_jobs : nullptr; }
+const LauncherHostJobs* jobs_of(const LauncherModel* m) { return m ? m->host.jobs : nullptr; }
 
 bool has_prepare(const LauncherHostJobs* j) {
     return j && (j->prepare_media || j->prepare_media_progress || (j->prepare_media_report && j->prepare_cancellable));
@@ -149,7 +149,7 @@ void reopen_setup_if_asked(LauncherModel* m) {
 // The prepared image of a cancellable preparation is kept only when it identifies as the media did.
 bool prepared_image_accepted(LauncherModel* m) {
     if (m->profile && m->profile->verify_disc) return m->disc_verdict == 1 || m->disc_verdict == 2;
-    if (m->rom_sources || m->disc_count > 0) return m->rom_state == kVerdictVerified;
+    if (m->host.rom_sources || m->disc_count > 0) return m->rom_state == kVerdictVerified;
     return m->rom_loaded && m->rom_state != kVerdictWrong && m->rom_state != kVerdictUnreadable &&
            std::strcmp(m->size_text, "--") != 0;
 }
@@ -270,7 +270,7 @@ void collect_dlc(LauncherModel* m, PrepJob& j, bool ok) {
 int prep_spawn_thread(LauncherModel* m) {
     const LauncherHostJobs* host = jobs_of(m);
     try {
-        std::thread(prep_thread_main, host, m->mod_provider).detach();
+        std::thread(prep_thread_main, host, m->host.mod_provider).detach();
         return 1;
     } catch (const std::system_error&) {
         m->prep_busy = 0;
@@ -305,8 +305,8 @@ void launcher_model_start_prepare_disc(LauncherModel* m, const char* path) {
         copy_str(m->prep_error, sizeof m->prep_error, "The system source path is too long.");
         return;
     }
-    if (m->needs_system_key) copy_str(m->wad_path, sizeof m->wad_path, path);
-    if (m->needs_system_key && !m->system_key_ready) {
+    if (m->host.needs_system_key) copy_str(m->wad_path, sizeof m->wad_path, path);
+    if (m->host.needs_system_key && !m->system_key_ready) {
         copy_str(m->pending_system_media_path, sizeof m->pending_system_media_path, path);
         return;
     }
@@ -339,7 +339,7 @@ void launcher_model_cancel_prepare(LauncherModel* m) {
 void launcher_model_import_dlcs(LauncherModel* m, const char* const* paths, size_t count) {
     const LauncherHostJobs* host = jobs_of(m);
     if (!m || !host || !host->dlc_import || m->prep_busy || !paths || !count) return;
-    if (m->needs_system_key && !m->system_key_ready) {
+    if (m->host.needs_system_key && !m->system_key_ready) {
         m->dlc_failed = 1;
         copy_str(m->dlc_message, sizeof m->dlc_message, "Common key required in Settings");
         return;
@@ -447,7 +447,7 @@ void launcher_model_poll_prepare_disc(LauncherModel* m) {
 
 void launcher_model_start_resource_import(LauncherModel* m, const char* package_id, const char* feature_id,
                                           const char* resource_id, const char* path, const char* game_path) {
-    const VantorLauncherCModProvider* mods = m ? m->mod_provider : nullptr;
+    const VantorLauncherCModProvider* mods = m ? m->host.mod_provider : nullptr;
     if (!mods || !mods->import_resource || m->prep_busy) return;
     if (!game_path || !*game_path) {
         launcher_mod_set_message(m, "Select your game image before importing content.");

@@ -98,8 +98,8 @@ const char* archive_kind(const uint8_t* b, size_t n) {
 bool present(const char* s) { return s && s[0]; }
 
 bool has_accepted_image(const LauncherModel* m) {
-    for (int i = 0; i < m->known_image_count; ++i)
-        if (m->known_images[i].accepted) return true;
+    for (int i = 0; i < m->host.known_image_count; ++i)
+        if (m->host.known_images[i].accepted) return true;
     return false;
 }
 
@@ -169,18 +169,18 @@ void identify_digests(LauncherModel* m, const ImageDigests& d) {
     lm_hex_text(d.sha256, 32, m->sha256_text);
     std::snprintf(m->crc_text, sizeof m->crc_text, "%08X", d.crc);
 
-    m->crc_match = m->expected_crc32_set && d.crc == m->expected_crc32;
+    m->crc_match = m->host.expected_crc32_set && d.crc == m->host.expected_crc32;
     m->sha256_match = 0;
-    for (int i = 0; i < m->expected_sha256_count; ++i)
-        if (m->expected_sha256_list[i] && std::memcmp(m->expected_sha256_list[i], d.sha256, 32) == 0)
+    for (int i = 0; i < m->host.expected_sha256_count; ++i)
+        if (m->host.expected_sha256_list[i] && std::memcmp(m->host.expected_sha256_list[i], d.sha256, 32) == 0)
             m->sha256_match = 1;
     m->sha1_match = 0;
-    for (int i = 0; i < m->expected_sha1_count; ++i)
-        if (m->expected_sha1_list[i] && strcasecmp(m->expected_sha1_list[i], m->sha1_text) == 0) m->sha1_match = 1;
+    for (int i = 0; i < m->host.expected_sha1_count; ++i)
+        if (m->host.expected_sha1_list[i] && strcasecmp(m->host.expected_sha1_list[i], m->sha1_text) == 0) m->sha1_match = 1;
 
     const KnownImage* chosen = nullptr;
-    for (int i = 0; i < m->known_image_count; ++i) {
-        const KnownImage& k = m->known_images[i];
+    for (int i = 0; i < m->host.known_image_count; ++i) {
+        const KnownImage& k = m->host.known_images[i];
         bool any = false, all = true;
         const char* own[3] = {m->sha256_text, m->sha1_text, m->crc_text};
         const char* theirs[3] = {k.sha256, k.sha1, k.crc32};
@@ -200,9 +200,9 @@ void identify_digests(LauncherModel* m, const ImageDigests& d) {
     }
     if (chosen) lm_copy_text(m->identified_as, sizeof m->identified_as, chosen->name);
 
-    bool expected_any = m->expected_crc32_set || m->expected_sha256_count > 0 || m->expected_sha1_count > 0;
-    bool all_met = (!m->expected_crc32_set || m->crc_match) && (m->expected_sha256_count == 0 || m->sha256_match) &&
-                   (m->expected_sha1_count == 0 || m->sha1_match);
+    bool expected_any = m->host.expected_crc32_set || m->host.expected_sha256_count > 0 || m->host.expected_sha1_count > 0;
+    bool all_met = (!m->host.expected_crc32_set || m->crc_match) && (m->host.expected_sha256_count == 0 || m->sha256_match) &&
+                   (m->host.expected_sha1_count == 0 || m->sha1_match);
     const char* archive = nullptr;
     int verdict;
     if (chosen) {
@@ -222,7 +222,7 @@ void identify_digests(LauncherModel* m, const ImageDigests& d) {
     m->rom_state = verdict;
     m->rom_message[0] = '\0';
 
-    const char* game = present(m->title) ? m->title : "This game";
+    const char* game = present(m->host.title) ? m->host.title : "This game";
     char needs[640];
     lm_rom_requirement(m, needs);
     const size_t cap = sizeof m->rom_message;
@@ -232,7 +232,7 @@ void identify_digests(LauncherModel* m, const ImageDigests& d) {
         if (chosen && present(chosen->note)) lm_appendf(m->rom_message, int(cap), " %s", chosen->note);
     } else if (verdict == kVerdictNotRecognized) {
         char described[256] = {};
-        if (m->describe_image && m->describe_image(m->image_user_data, m->rom_path, described, sizeof described) &&
+        if (m->host.describe_image && m->host.describe_image(m->host.image_user_data, m->rom_path, described, sizeof described) &&
             described[0]) {
             described[sizeof described - 1] = '\0';
             std::snprintf(m->rom_message, cap, "This file matches no known dump. %s %s needs %s.", described, game,
@@ -244,17 +244,17 @@ void identify_digests(LauncherModel* m, const ImageDigests& d) {
                           game, needs);
         }
     } else if (verdict == kVerdictArchive) {
-        const char* noun = present(m->media_noun) ? m->media_noun : "ROM";
+        const char* noun = present(m->host.media_noun) ? m->host.media_noun : "ROM";
         std::snprintf(m->rom_message, cap,
                       "This is a %s archive, not a %s. Extract it first, then select the %s file that was inside.",
                       archive, noun, noun);
     }
-    if ((verdict == kVerdictWrong || verdict == kVerdictNotRecognized) && present(m->rom_note))
-        lm_appendf(m->rom_message, int(cap), " %s", m->rom_note);
+    if ((verdict == kVerdictWrong || verdict == kVerdictNotRecognized) && present(m->host.rom_note))
+        lm_appendf(m->rom_message, int(cap), " %s", m->host.rom_note);
 }
 
 bool can_verify(const LauncherModel* m) {
-    return m->expected_crc32_set || m->expected_sha256_count > 0 || m->expected_sha1_count > 0 ||
+    return m->host.expected_crc32_set || m->host.expected_sha256_count > 0 || m->host.expected_sha1_count > 0 ||
            has_accepted_image(m);
 }
 
@@ -264,7 +264,7 @@ void last_component(const char* path, char* out, size_t cap) {
 }
 
 void give_primary_source(LauncherModel* m) {
-    const RomSourceProvider* p = m->rom_sources;
+    const RomSourceProvider* p = m->host.rom_sources;
     if (!p || !p->count || !p->get || !p->set) return;
     int n = p->count(p->user_data);
     if (n < 1 || n > 8) return;
@@ -292,7 +292,7 @@ void find_disc(LauncherModel* m) {
     if (m->rom_path[0]) {
         auto disc_path = [&](int i) -> const char* {
             if (m->disc_paths[i][0]) return m->disc_paths[i];
-            return m->disc_list[i].default_path ? m->disc_list[i].default_path : "";
+            return m->host.discs[i].default_path ? m->host.discs[i].default_path : "";
         };
         int winner = -1;
         char key[512], other[512];
@@ -317,7 +317,7 @@ void find_disc(LauncherModel* m) {
         else if (m->rom_loaded)
             lm_copy_text(m->disc_paths[m->active_disc], sizeof m->disc_paths[0], m->rom_path);
     }
-    int number = m->disc_list[m->active_disc].number;
+    int number = m->host.discs[m->active_disc].number;
     m->settings.last_disc = number > 0 ? number : m->active_disc + 1;
 }
 
@@ -336,9 +336,9 @@ void lm_adopt_rom(LauncherModel* m, const char* path) {
     size_t len = std::strlen(p);
     if (len >= 4 && ends_with_ci(p, ".sbi")) {
         m->prep_error[0] = '\0';
-        if (m->rom_loaded && m->sbi_matcher) {
+        if (m->rom_loaded && m->host.sbi_matcher) {
             char out[1024] = {}, message[640] = {};
-            if (m->sbi_matcher(m->rom_path, p, out, sizeof out, message, sizeof message)) {
+            if (m->host.sbi_matcher(m->rom_path, p, out, sizeof out, message, sizeof message)) {
                 out[sizeof out - 1] = '\0';
                 launcher_model_set_rom(m, out);
             } else {
@@ -355,7 +355,7 @@ void lm_adopt_rom(LauncherModel* m, const char* path) {
     m->prep_error[0] = '\0';
 
     // A path that does not fit is refused as it stands, never cut and never read.
-    const bool too_long = len > size_t(m->rom_path_limit > 0 ? m->rom_path_limit : 1023);
+    const bool too_long = len > size_t(m->host.rom_path_limit > 0 ? m->host.rom_path_limit : 1023);
     lm_copy_text(m->rom_path, sizeof m->rom_path, too_long ? "" : p);
     m->rom_loaded = m->rom_path[0] != '\0';
     m->sha1_text[0] = m->effective_rom_path[0] = m->patched_sha1[0] = '\0';
@@ -381,18 +381,18 @@ void lm_adopt_rom(LauncherModel* m, const char* path) {
             else if (size == 0 && m->rom_state == kVerdictNone)
                 set_verdict(m, kVerdictUnreadable, "This file is empty.");
         }
-    } else if (m->rom_loaded && m->read_image) {
+    } else if (m->rom_loaded && m->host.read_image) {
         unsigned char* data = nullptr;
         uint64_t size = 0;
         char message[1024] = {};
-        if (!m->read_image(m->image_user_data, m->rom_path, &data, &size, message) || !data || size == 0) {
+        if (!m->host.read_image(m->host.image_user_data, m->rom_path, &data, &size, message) || !data || size == 0) {
             message[sizeof message - 1] = '\0';
             set_verdict(m, kVerdictUnreadable, message[0] ? message : "This file could not be read.");
         } else {
             set_size_text(m, size);
             lm_identify_rom(m, data, size);
         }
-        if (data && m->free_image) m->free_image(m->image_user_data, data);
+        if (data && m->host.free_image) m->host.free_image(m->host.image_user_data, data);
     } else if (m->rom_loaded) {
         identify_file(m, m->rom_path);
     }
@@ -402,25 +402,25 @@ void lm_adopt_rom(LauncherModel* m, const char* path) {
     if (disc) run_verify(m);
     m->same_image_kept = same && m->disc_verdict == 3;
 
-    if (m->rom_changed) {
+    if (m->host.rom_changed) {
         if (m->rom_loaded && m->rom_state == kVerdictVerified) {
-            if (!m->rom_changed(m->rom_path)) {
+            if (!m->host.rom_changed(m->rom_path)) {
                 set_verdict(m, kVerdictUnreadable, "The selected file could not be read again.");
-                m->rom_changed(nullptr);
+                m->host.rom_changed(nullptr);
             }
         } else {
-            m->rom_changed(nullptr);
+            m->host.rom_changed(nullptr);
         }
     }
-    m->msu1_offer = m->msu1_supported && !m->msu1_decided && present(m->msu1_patch_name) && m->rom_loaded &&
-                    m->crc_match && !(m->settings.patch_enabled && lps_streq_ci(m->settings.patch_path, m->msu1_patch_name));
-    if (m->bios_required) launcher_model_refresh_bios_status(m);
+    m->msu1_offer = m->host.msu1_supported && !m->msu1_decided && present(m->host.msu1_patch_name) && m->rom_loaded &&
+                    m->crc_match && !(m->settings.patch_enabled && lps_streq_ci(m->settings.patch_path, m->host.msu1_patch_name));
+    if (m->host.bios_required) launcher_model_refresh_bios_status(m);
     give_primary_source(m);
 }
 
 void launcher_model_set_rom(LauncherModel* m, const char* path) {
     if (!m) return;
-    if (m->rom_fixed && (!path || !m->rom_loaded || std::strcmp(path, m->rom_path) != 0)) return;
+    if (m->host.rom_fixed && (!path || !m->rom_loaded || std::strcmp(path, m->rom_path) != 0)) return;
     if (!m->defer_rom_adoption) {
         m->pending_rom = 0;
         lm_adopt_rom(m, path);
@@ -436,7 +436,7 @@ void launcher_model_set_rom(LauncherModel* m, const char* path) {
 }
 
 void lm_queue_rom(LauncherModel* m, const char* path) {
-    if (std::strlen(path) > size_t(m->rom_path_limit > 0 ? m->rom_path_limit : 1023)) {
+    if (std::strlen(path) > size_t(m->host.rom_path_limit > 0 ? m->host.rom_path_limit : 1023)) {
         lm_copy_text(m->prep_error, sizeof m->prep_error, "The game image path is too long.");
         return;
     }
@@ -454,8 +454,8 @@ const char* launcher_model_effective_rom_path(const LauncherModel* m) {
 void lm_rom_requirement(const LauncherModel* m, char out[640]) {
     out[0] = '\0';
     bool any = false;
-    for (int i = 0; i < m->known_image_count; ++i) {
-        const KnownImage& k = m->known_images[i];
+    for (int i = 0; i < m->host.known_image_count; ++i) {
+        const KnownImage& k = m->host.known_images[i];
         if (!k.accepted) continue;
         lm_appendf(out, 640, "%s%s", any ? " or " : "", present(k.name) ? k.name : "the supported ROM");
         if (present(k.sha256))
@@ -467,20 +467,20 @@ void lm_rom_requirement(const LauncherModel* m, char out[640]) {
         any = true;
     }
     if (any) return;
-    if (m->expected_sha256_count > 0 && m->expected_sha256_list[0]) {
+    if (m->host.expected_sha256_count > 0 && m->host.expected_sha256_list[0]) {
         char hex[65];
-        lm_hex_text(reinterpret_cast<const uint8_t*>(m->expected_sha256_list[0]), 32, hex);
+        lm_hex_text(reinterpret_cast<const uint8_t*>(m->host.expected_sha256_list[0]), 32, hex);
         std::snprintf(out, 640, "the ROM it was built from (SHA-256 %s)", hex);
-    } else if (m->expected_sha1_count > 0 && m->expected_sha1_list[0]) {
-        std::snprintf(out, 640, "the ROM it was built from (SHA-1 %s)", m->expected_sha1_list[0]);
-    } else if (m->expected_crc32_set) {
-        std::snprintf(out, 640, "the ROM it was built from (CRC32 %08X)", m->expected_crc32);
+    } else if (m->host.expected_sha1_count > 0 && m->host.expected_sha1_list[0]) {
+        std::snprintf(out, 640, "the ROM it was built from (SHA-1 %s)", m->host.expected_sha1_list[0]);
+    } else if (m->host.expected_crc32_set) {
+        std::snprintf(out, 640, "the ROM it was built from (CRC32 %08X)", m->host.expected_crc32);
     }
 }
 
 bool launcher_model_rom_source_get(LauncherModel* m, int slot, RomSourceSlot* out) {
-    if (!m || slot < 0 || !m->rom_sources) return false;
-    const RomSourceProvider* p = m->rom_sources;
+    if (!m || slot < 0 || !m->host.rom_sources) return false;
+    const RomSourceProvider* p = m->host.rom_sources;
     if (!p->count || !p->get || !p->set) return false;
     int n = p->count(p->user_data);
     if (n < 1 || n > 8 || slot >= n) return false;

@@ -180,7 +180,7 @@ bool bps_apply(const uint8_t* src, size_t src_size, const uint8_t* patch, size_t
 int launcher_model_prepare_rom_patch(LauncherModel* m) {
     if (!m) return 1;
     LauncherSettingsRecord& s = m->settings;
-    if (!m->patch_supported || !s.patch_enabled) {
+    if (!m->host.patch_supported || !s.patch_enabled) {
         m->effective_rom_path[0] = m->patched_sha1[0] = '\0';
         lm_copy_text(s.play_path, sizeof s.play_path, m->rom_path);
         s.play_sha1[0] = s.play_crc32[0] = '\0';
@@ -190,7 +190,7 @@ int launcher_model_prepare_rom_patch(LauncherModel* m) {
         lm_copy_text(m->patch_message, sizeof m->patch_message, "The source ROM must verify before applying a patch.");
         return 0;
     }
-    if (!s.patch_path[0] || !m->patch_cache_dir || !m->patch_cache_dir[0]) {
+    if (!s.patch_path[0] || !m->host.patch_cache_dir || !m->host.patch_cache_dir[0]) {
         lm_copy_text(m->patch_message, sizeof m->patch_message, "Patch file or cache directory is unavailable.");
         return 0;
     }
@@ -216,12 +216,12 @@ int launcher_model_prepare_rom_patch(LauncherModel* m) {
     lm_hex_text(digest, 20, patch_sha1);
     vantorui_sha1_compute(result, result_size, digest);
     lm_hex_text(digest, 20, result_sha1);
-    const bool expect = m->patch_expected_sha1 && m->patch_expected_sha1[0];
-    if (expect && strcasecmp(m->patch_expected_sha1, result_sha1) != 0)
+    const bool expect = m->host.patch_expected_sha1 && m->host.patch_expected_sha1[0];
+    if (expect && strcasecmp(m->host.patch_expected_sha1, result_sha1) != 0)
         return done(0, "This executable was built for a different patch release.");
     std::snprintf(s.play_crc32, sizeof s.play_crc32, "%08x", crc_of(result, result_size));
 
-    const char* dir = m->patch_cache_dir;
+    const char* dir = m->host.patch_cache_dir;
     size_t dl = std::strlen(dir);
     const char* sep = (dir[dl - 1] == '/' || dir[dl - 1] == '\\') ? "" : "/";
     const char* comp = m->rom_path;

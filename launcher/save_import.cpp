@@ -11,7 +11,7 @@ namespace {
 
 bool terminated(const char* text, size_t size) { return std::memchr(text, 0, size) != nullptr; }
 
-bool busy(const LauncherModel* m) { return m->game_running || m->prep_busy || m->launch_state != 0; }
+bool busy(const LauncherModel* m) { return m->host.in_game || m->prep_busy || m->launch_state != 0; }
 
 // The slot as a kind-2 file with saves to choose from.
 bool multi_save_slot(LauncherModel* m, int slot, SaveImportSlot* out) {
@@ -27,9 +27,9 @@ const SaveCandidate* candidate(const SaveImportSlot& s, int id) {
 }  // namespace
 
 bool launcher_model_save_import_get(LauncherModel* m, int slot, SaveImportSlot* out) {
-    const SaveImportProvider* p = m ? m->save_imports : nullptr;
-    if (!p || !p->get || !p->inspect || !p->import || slot < 0 || !m->rom_sources || !m->rom_sources->count) return false;
-    const int slots = m->rom_sources->count(m->rom_sources->user_data);
+    const SaveImportProvider* p = m ? m->host.save_imports : nullptr;
+    if (!p || !p->get || !p->inspect || !p->import || slot < 0 || !m->host.rom_sources || !m->host.rom_sources->count) return false;
+    const int slots = m->host.rom_sources->count(m->host.rom_sources->user_data);
     if (slots < 1 || slots > 8 || slot >= slots) return false;
     std::memset(out, 0, sizeof *out);
     if (!p->get(p->user_data, slot, out, 0) || !out->present || out->candidate_count < 0) return false;

@@ -320,7 +320,7 @@ bool runs_without_model(const std::string& name) {
 
 // "mod-select:" N: the package the next mod commands work on, the mod pages' own selection.
 void cmd_mod_select(LauncherModel* m, const char* arg) {
-    const VantorLauncherCModProvider* p = m->mod_provider;
+    const VantorLauncherCModProvider* p = m->host.mod_provider;
     const int n = p && p->package_count ? p->package_count(p->user_data) : 0;
     const NumberRange range{0, n - 1};
     long i = 0;
@@ -333,7 +333,7 @@ void cmd_mod_select(LauncherModel* m, const char* arg) {
 }
 
 bool selected_package(const LauncherModel* m, VantorLauncherCModPackage* out) {
-    const VantorLauncherCModProvider* p = m->mod_provider;
+    const VantorLauncherCModProvider* p = m->host.mod_provider;
     if (!p || !p->package_get) return false;
     std::memset(out, 0, sizeof *out);
     if (!p->package_get(p->user_data, m->mod_package_selected, out)) return false;
@@ -348,7 +348,7 @@ const char* provider_error(const VantorLauncherCModProvider* p) {
 
 // "mod-option:" key ":" value on the selected package.
 void cmd_mod_option(LauncherModel* m, const char* arg) {
-    const VantorLauncherCModProvider* p = m->mod_provider;
+    const VantorLauncherCModProvider* p = m->host.mod_provider;
     const char* colon = std::strchr(arg, ':');
     const std::string key = colon ? std::string(arg, size_t(colon - arg)) : std::string();
     VantorLauncherCModPackage pkg;
@@ -363,7 +363,7 @@ void cmd_mod_option(LauncherModel* m, const char* arg) {
 // The feature of the selected package that holds the resource, or false.
 bool find_resource_feature(const LauncherModel* m, const char* package_id, const std::string& resource_id,
                            std::string* feature_id) {
-    const VantorLauncherCModProvider* p = m->mod_provider;
+    const VantorLauncherCModProvider* p = m->host.mod_provider;
     if (!p->features || !p->feature_get || !p->resource_count || !p->resource_get) return false;
     const int n = p->features(p->user_data);
     for (int f = 0; f < n; ++f) {
@@ -390,7 +390,7 @@ bool find_resource_feature(const LauncherModel* m, const char* package_id, const
 // "resource-import:" resource id ":" path: the selected package's resource file imported on the
 // preparation worker over the game image in use, as the mod pages' resource pick does.
 void cmd_resource_import(LauncherModel* m, const char* arg) {
-    const VantorLauncherCModProvider* p = m->mod_provider;
+    const VantorLauncherCModProvider* p = m->host.mod_provider;
     if (!p || !p->import_resource) {
         std::fprintf(stderr, "[dbg] resource-import: the mod provider cannot import resources\n");
         return;
@@ -437,7 +437,7 @@ void cmd_dlcs(LauncherModel* m, const char* arg, bool several) {
 
 // A keyboard (pad false) or gamepad binding capture of the current player's button N.
 void cmd_capture(LauncherModel* m, const char* arg, bool pad) {
-    const int rows = std::min((m->profile ? m->profile->button_count : 12) + m->extra_action_count, kLauncherButtons);
+    const int rows = std::min((m->profile ? m->profile->button_count : 12) + m->host.extra_action_count, kLauncherButtons);
     const NumberRange ranges[] = {{0, rows - 1}, {0, 1}};
     long v[2] = {0, 0};
     if (rows <= 0 || !script_numbers(arg, 1, 2, ranges, v, nullptr)) {

@@ -84,11 +84,11 @@ void cmd_peripheral(LauncherModel* m, const char* arg) {
     const bool parsed = take_field(&rest, ',', &slot_text) && take_field(&rest, ',', &device_text) &&
                         take_field(&rest, ',', &mode_text) && parse_int(slot_text.c_str(), 0, 2147483647L, &slot) &&
                         parse_int(device_text.c_str(), 0, 2147483647L, &device) && parse_int(mode_text.c_str(), 0, 1, &mode);
-    if (!parsed || !m->peripherals || slot >= m->peripheral_count) {
+    if (!parsed || !m->host.peripherals || slot >= m->host.peripheral_count) {
         std::fprintf(stderr, "[dbg] peripheral: %s\n", "Invalid peripheral selection.");
         return;
     }
-    PeripheralSlot& s = m->peripherals[slot];
+    PeripheralSlot& s = m->host.peripherals[slot];
     PeripheralChoice choice{};
     choice.device = device;
     choice.read_only = mode;
@@ -128,7 +128,7 @@ void cmd_content_import(LauncherModel* m, const char* arg) {
 }
 
 bool save_provider_present(const LauncherModel* m) {
-    const SaveImportProvider* p = m->save_imports;
+    const SaveImportProvider* p = m->host.save_imports;
     return p && p->get && p->inspect && p->import;
 }
 
@@ -145,7 +145,7 @@ void cmd_import_save(LauncherModel* m, const char* path) {
 }
 
 void cmd_import_save_source(LauncherModel* m, const char* arg) {
-    const RomSourceProvider* sources = m->rom_sources;
+    const RomSourceProvider* sources = m->host.rom_sources;
     const int count = sources && sources->count ? sources->count(sources->user_data) : 0;
     int n = -1;
     if (!save_provider_present(m) || !parse_int(arg, 0, 7, &n) || n >= count || m->save_import_confirm_pending) {
@@ -172,7 +172,7 @@ void cmd_start(LauncherModel* m, const char* arg) {
     const StartEntry& e = m->start_entries[n];
     if (e.kind == 1) {
         for (int i = 0; i < m->disc_count; ++i) {
-            const int number = m->disc_list && m->disc_list[i].number > 0 ? m->disc_list[i].number : i + 1;
+            const int number = m->host.discs && m->host.discs[i].number > 0 ? m->host.discs[i].number : i + 1;
             if (number == e.disc) launcher_model_select_disc(m, i);
         }
     }
@@ -185,10 +185,10 @@ bool cmd_capture_assist(LauncherModel* m, const char* arg) {
     const char* rest = arg;
     std::string row_text;
     int row = -1, pad = 0;
-    if (!take_field(&rest, ',', &row_text) || !parse_int(row_text.c_str(), 0, m->shortcut_count - 1L, &row) ||
+    if (!take_field(&rest, ',', &row_text) || !parse_int(row_text.c_str(), 0, m->host.shortcut_count - 1L, &row) ||
         !parse_int(rest, 0, 1, &pad))
         return false;
-    if (pad == 0 && (((uint32_t(m->shortcut_row_locks) >> row) & 1) || m->assist_pad_only)) return true;
+    if (pad == 0 && (((uint32_t(m->host.shortcut_row_locks) >> row) & 1) || m->assist_pad_only)) return true;
     m->capture_active = 1;
     m->capture_armed = 1;
     m->capture_shortcut = 1;
@@ -229,9 +229,9 @@ bool launcher_script_host_command(LauncherModel* m, const std::string& name, con
     }
     else if (name == "start") cmd_start(m, arg);
     else if (name == "capassist") {
-        if (m->shortcut_count <= 0) *refusal = "capassist: this host has no shortcut rows";
+        if (m->host.shortcut_count <= 0) *refusal = "capassist: this host has no shortcut rows";
         else if (!cmd_capture_assist(m, arg))
-            *refusal = "capassist takes ROW,PAD (row 0 to " + std::to_string(m->shortcut_count - 1) + ", pad 0 or 1), not '" +
+            *refusal = "capassist takes ROW,PAD (row 0 to " + std::to_string(m->host.shortcut_count - 1) + ", pad 0 or 1), not '" +
                        arg + "'";
     }
     else if (name == "padplug") *refusal = cmd_pad_plug(arg);

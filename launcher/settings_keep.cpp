@@ -12,12 +12,12 @@ void launcher_model_note_unsaved(LauncherModel* m, const char* at, const char* t
 }
 
 void launcher_model_keep_settings(LauncherModel* m, const char* at) {
-    if (!m || !m->keep_settings || std::memcmp(&m->settings, &m->settings_kept, sizeof m->settings) == 0) return;
+    if (!m || !m->host.keep_settings || std::memcmp(&m->settings, &m->settings_kept, sizeof m->settings) == 0) return;
     // The same change refused again (a row that redraws it each frame) is not tried again.
     if (m->settings_refused_set && std::memcmp(&m->settings, &m->settings_refused, sizeof m->settings) == 0) return;
     const LauncherSettingsRecord tried = m->settings;
     char row[200] = "";
-    if (m->keep_settings(&m->settings, &m->settings_kept, m->player_count, m->pad_modes_enabled, row, sizeof row)) {
+    if (m->host.keep_settings(&m->settings, &m->settings_kept, m->host.player_count, m->host.pad_modes, row, sizeof row)) {
         launcher_model_note_unsaved(m, nullptr, nullptr);
         m->settings_refused_set = 0;
     } else {

@@ -13,11 +13,11 @@
 
 namespace {
 
-const LauncherHostJobs* jobs_of(const LauncherModel* m) { return m->host_jobs; }
+const LauncherHostJobs* jobs_of(const LauncherModel* m) { return m->host.jobs; }
 
 const char* disc_path(const LauncherModel* m, int i) {
     if (m->disc_paths[i][0]) return m->disc_paths[i];
-    if (m->disc_list && m->disc_list[i].default_path) return m->disc_list[i].default_path;
+    if (m->host.discs && m->host.discs[i].default_path) return m->host.discs[i].default_path;
     return "";
 }
 
@@ -97,7 +97,7 @@ std::string lm_sidecar_disc_text(const LauncherModel* m) {
 void lm_persist_setup_sidecars(LauncherModel* m) {
     if (!m) return;
     const char* media = m->rom_path;
-    const char* bios = m->bios_required && m->bios_path[0] ? m->bios_path : "";
+    const char* bios = m->host.bios_required && m->bios_path[0] ? m->bios_path : "";
     const std::string disc = lm_sidecar_disc_text(m);
     const LauncherHostJobs* host = jobs_of(m);
     if (!host || !host->no_sidecar_files) {
@@ -150,10 +150,10 @@ void launcher_model_request_bios_path(LauncherModel* m, const char* path) {
         launcher_model_refresh_bios_status(m);
         lm_persist_setup_sidecars(m);
     };
-    if (!m->bios_check && !m->bios_check_simple) return finish();
+    if (!m->host.bios_check && !m->host.bios_check_simple) return finish();
     BiosCheckResult r{};
-    const int ran = m->bios_check ? m->bios_check(m->bios_user_data, candidate, m->rom_path, &r)
-                                  : m->bios_check_simple(candidate, &r);
+    const int ran = m->host.bios_check ? m->host.bios_check(m->host.bios_user_data, candidate, m->rom_path, &r)
+                                  : m->host.bios_check_simple(candidate, &r);
     if (!ran) {
         r = BiosCheckResult{};
         copy_str(r.status_text, sizeof r.status_text, "BIOS verification failed.");
@@ -223,7 +223,7 @@ void lm_bios_kick_generate(LauncherModel* m) {
 
 const char* launcher_model_setup_bios_regen_blocker(const LauncherModel* m) {
     const LauncherHostJobs* host = m ? jobs_of(m) : nullptr;
-    if (!host || !host->bios_generate_supported || !m->bios_required || !m->bios_path[0] || !m->bios_needs_generate)
+    if (!host || !host->bios_generate_supported || !m->host.bios_required || !m->bios_path[0] || !m->bios_needs_generate)
         return nullptr;
     if (m->prep_busy) return "Wait for the current job to finish";
     if (host->bios_prepare) return nullptr;
@@ -237,7 +237,7 @@ const char* launcher_model_setup_bios_regen_blocker(const LauncherModel* m) {
 
 int launcher_model_can_finish_setup(const LauncherModel* m) {
     if (!m || m->prep_busy || !m->rom_loaded || !m->rom_path[0]) return 0;
-    if (m->bios_required && !m->bios_ok) return 0;
+    if (m->host.bios_required && !m->bios_ok) return 0;
     if (m->disc_count > 1 && launcher_model_discs_ready_count(m) < m->disc_count) return 0;
     const LauncherHostJobs* host = jobs_of(m);
     if (host && host->setup_required && !m->media_ready) return 0;

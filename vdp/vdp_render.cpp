@@ -64,8 +64,6 @@ int gvdp_output_height(const VdpState* vdp) {
     return (vdp->reg[12] & 6) == 6 ? h * 2 : h;
 }
 
-int gvdp_canvas_width(const VdpState* vdp) { return vdp_row_geometry(vdp).canvas_w; }
-
 int gvdp_render_scanline(VdpState* vdp, int row, uint8_t* out) {
     const RowGeometry g = vdp_row_geometry(vdp);
     const int x = g.content_w + 2 * g.extra;

@@ -22,7 +22,6 @@ extern int s_ws_extra;                      // extra columns each side (0 in thi
 extern int s_ws_canvas_w;                   // minimum canvas width (0 in this system)
 extern int s_ws_bar_black;                  // bars in index 192 instead of the background
 extern int s_ws_bgdiag;                     // plane B wrap marker diagnostic
-int gvdp_canvas_width(const VdpState* vdp); // content width plus extension, at least s_ws_canvas_w
 struct NativeRaster;
 void gvdp_render_raster(VdpState* vdp, int row, NativeRaster* out); // row with planes kept apart
 

@@ -22,7 +22,6 @@ size_t ym2612_render_pair(int16_t* filtered, int16_t* raw, size_t n);  // take u
 // ym2612_state.cpp
 bool ym2612_save_state(std::FILE* f);                 // FM block of a save-state file
 bool ym2612_load_state(std::FILE* f);                 // false, nothing changed, unless a complete valid block
-size_t ym2612_rb_bound();                             // largest rollback "fm" section
 size_t ym2612_rb_save(uint8_t* out, size_t cap);      // rollback "fm" section; null = its size, 0 = no room
 bool ym2612_rb_load(const uint8_t* in, size_t len);   // false, nothing changed, unless a valid section
 bool ym2612_rb_check(const uint8_t* in, size_t len);  // the section would load; nothing changes

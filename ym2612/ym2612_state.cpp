@@ -135,10 +135,6 @@ bool ym2612_load_state(std::FILE* f) {
     return true;
 }
 
-size_t ym2612_rb_bound() {
-    return kRbFixed + Ym2612Chip::kStateSize + 16 * kYmRingFrames;
-}
-
 size_t ym2612_rb_save(uint8_t* out, size_t cap) {
     if (!s_inited) ym2612_init();
     const size_t n = s_scratch_write - s_scratch_read;

@@ -86,7 +86,6 @@ void z80_state_from_core();                                  // g_machine.z80 ->
 void z80_runtime_reset();                                    // machine reset: Z80Core, g_z80, fallback bookkeeping
 void z80_install_hooks();                                    // Z80Core's four hooks and context (after a state load)
 void z80_set_pages(const Z80PageFn* pages);                  // page table to run; null: interpreter only
-void z80_print_report();                                     // the "[Z80-AOT] cycles=..." line
 
 // Pages (generated/z80_pages*.cpp).
 void genesis_z80_page00();

@@ -171,8 +171,8 @@ void sms_dispatch_miss(uint16_t pc) {
     if (g_z80.halted) {
         exec_opcode(0x00);
     } else {
-        z.pc = uint16_t(pc + 1);
-        exec_opcode(z.read8(z.context, pc));
+        z.pc = pc;
+        z80_interp_step();
     }
     const bool ei_was_set = z.ei_delay != 0;
     if (ei_was_set && --z.ei_delay == 0) z.state |= kZ80StateIff1 | kZ80StateIff2;
@@ -593,8 +593,3 @@ void z80_runtime_reset() {
 
 void z80_set_pages(const Z80PageFn* pages) { s_pages = pages; }
 
-void z80_print_report() {
-    std::printf("[Z80-AOT] cycles=%llu native_steps=%llu fallback_steps=%llu fallback_unique_pcs=%u\n",
-                static_cast<unsigned long long>(g_z80.cycles), static_cast<unsigned long long>(s_native_steps),
-                static_cast<unsigned long long>(s_fallback_steps), s_fallback_unique_pcs);
-}

@@ -31,18 +31,18 @@ void start_shortcut_capture(LauncherModel* m, int row, bool pad) {
 
 void store_speed(LauncherModel* m, float value) {
     if (!std::isfinite(value)) return;
-    const float scale = float(m->fast_forward_scale);
-    const float lo = m->fast_forward_min / scale, hi = m->fast_forward_max / scale;
+    const float scale = float(m->host.fast_forward_scale);
+    const float lo = m->host.fast_forward_min / scale, hi = m->host.fast_forward_max / scale;
     m->settings.fast_forward_speed = int(std::lround(scale * std::clamp(value, lo, hi)));
 }
 
 void fast_forward_block(LauncherModel* m, const LauncherTheme* t) {
-    const float scale = float(m->fast_forward_scale);
+    const float scale = float(m->host.fast_forward_scale);
     ImGui::Separator();  // this ImGui has no separator text: a rule and the title under it
     ImGui::TextColored(ui_vec(t->text_muted), "%s", "FAST FORWARD");
     float speed = m->settings.fast_forward_speed / scale;
     ImGui::SetNextItemWidth(220);
-    if (ImGui::SliderFloat("##ff_slider", &speed, m->fast_forward_min / scale, m->fast_forward_max / scale, "%.1fx"))
+    if (ImGui::SliderFloat("##ff_slider", &speed, m->host.fast_forward_min / scale, m->host.fast_forward_max / scale, "%.1fx"))
         store_speed(m, speed);
     shim_publish("##ff_slider");
     shim_tooltip("Set fast-forward speed in 0.1 steps. Music and sound also speed up. Normal play remains at the "
@@ -103,7 +103,7 @@ bool assist_pad_column_available(const LauncherModel* m) {
 void draw_assist_pad_chord_hint(const LauncherModel* m, const LauncherTheme* t) {
     if (!is_psx(m)) return;
     bool single = false;
-    for (int i = 0; i < std::min(m->shortcut_count, int(kLauncherShortcuts)); ++i)
+    for (int i = 0; i < std::min(m->host.shortcut_count, int(kLauncherShortcuts)); ++i)
         single |= m->settings.shortcut_pads[i] >= 1 && m->settings.shortcut_pads[i] <= 999;
     if (!single) return;
     const char* hint = "Single-button shortcuts fire with Select held; capture two buttons together for a chord without Select.";
@@ -112,21 +112,21 @@ void draw_assist_pad_chord_hint(const LauncherModel* m, const LauncherTheme* t) 
 }
 
 void draw_controller_assist_shortcuts(LauncherModel* m, const LauncherTheme* t) {
-    const int count = std::min(m->shortcut_count, int(kLauncherShortcuts));
-    if (m->host_shortcut_editor || m->shortcut_row_locks) {
-        if (count > 0 && m->shortcut_names) draw_assist_binding_editor(m, t, "controller_shortcuts");
+    const int count = std::min(m->host.shortcut_count, int(kLauncherShortcuts));
+    if (m->host.host_shortcut_editor || m->host.shortcut_row_locks) {
+        if (count > 0 && m->host.shortcut_names) draw_assist_binding_editor(m, t, "controller_shortcuts");
         return;
     }
-    if (count <= 0 || !m->shortcut_names) return;
+    if (count <= 0 || !m->host.shortcut_names) return;
     shim_begin_auto_child("cfg_assist_binds", 0, ImGuiWindowFlags_AlwaysUseWindowPadding);
-    const char* heading = m->host_assist_tools ? "ASSIST SHORTCUTS" : "HOST SHORTCUTS";
-    const char* scope = m->host_assist_tools ? "(global; requires Assist Tools)" : "(keyboard and controller)";
+    const char* heading = m->host.assist_tools ? "ASSIST SHORTCUTS" : "HOST SHORTCUTS";
+    const char* scope = m->host.assist_tools ? "(global; requires Assist Tools)" : "(keyboard and controller)";
     ImGui::TextColored(ui_vec(t->accent2), "%s", heading);
     shim_publish(heading);
     ImGui::SameLine();
     ImGui::TextColored(ui_vec(t->text_muted), "%s", scope);
     shim_publish(scope);
-    if (m->fast_forward_scale > 1) fast_forward_block(m, t);
+    if (m->host.fast_forward_scale > 1) fast_forward_block(m, t);
     const bool pad_column = assist_pad_column_available(m);
     if (ImGui::BeginTable("controller_assist_binds", pad_column ? 3 : 2)) {
         ImGui::TableSetupColumn("Action", ImGuiTableColumnFlags_WidthStretch, 1.1f);
@@ -135,7 +135,7 @@ void draw_controller_assist_shortcuts(LauncherModel* m, const LauncherTheme* t) 
         ImGui::TableHeadersRow();
         for (int r = 0; r < count; ++r) {
             ImGui::PushID(r);
-            const char* name = m->shortcut_names[r] ? m->shortcut_names[r] : "?";
+            const char* name = m->host.shortcut_names[r] ? m->host.shortcut_names[r] : "?";
             ImGui::TableNextColumn();
             ImGui::AlignTextToFramePadding();
             ImGui::TextUnformatted(name);

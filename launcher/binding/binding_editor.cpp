@@ -93,7 +93,7 @@ bool ieq(const char* text, int length, const char* name) {
 }
 
 bool host_array_bindings(const LauncherModel* m) {
-    if (!m || !m->bindings_in_settings) return false;
+    if (!m || !m->host.bindings_in_settings) return false;
     const char* id = profile_id(m);
     for (const char* n : {"wii", "nintendowii", "gamecube", "gcn"})
         if (bind_ieq(id, n)) return true;
@@ -111,7 +111,7 @@ int host_array_rows(const LauncherModel* m, int player) {
             r = m->profile->pad_modes[i].button_count;
             break;
         }
-    return std::clamp(r + m->extra_action_count, 0, kLauncherButtons);
+    return std::clamp(r + m->host.extra_action_count, 0, kLauncherButtons);
 }
 
 const int32_t* generic_button_index(const char* id, int* rows) {
@@ -251,14 +251,14 @@ void launcher_binds_set_pad_button_slot(LauncherModel* m, int player, int row, i
 }
 
 void launcher_binds_set_camera(LauncherModel* m, int row, int32_t code) {
-    if (!m || !id_is(m, "nes") || m->bindings_in_settings || row < 0 || row >= 12) return;
+    if (!m || !id_is(m, "nes") || m->host.bindings_in_settings || row < 0 || row >= 12) return;
     if (stores().nes_camera_set) stores().nes_camera_set(keybinds_ini(), row, code);
     bind_key_label(code, m->camera_labels[row]);
 }
 
 void launcher_binds_set_assist_key(LauncherModel* m, int index, int32_t code) {
     static constexpr const char* kAssistKey[4] = {"Rewind", "SaveStateMenu", "Turbo", "TurboToggle"};
-    if (!m || !is_psx_profile(m) || index < 0 || index > 3 || index >= m->shortcut_count) return;
+    if (!m || !is_psx_profile(m) || index < 0 || index > 3 || index >= m->host.shortcut_count) return;
     if (const char* path = launcher_config_ini_path(m)) {
         const char* name = code > 0 && code < 512 ? SDL_GetScancodeName(SDL_Scancode(code)) : "";
         launcher_ini_kv_write(path, "KeyMap", kAssistKey[index], name && *name ? name : "None");

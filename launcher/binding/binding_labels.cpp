@@ -117,7 +117,7 @@ void reload_player_display(LauncherModel* m, int player) {
             pad_store_label(kPadSpecPsx, psx_input_ini_path(), key, r, m->pad_labels[p][r]);
         }
     } else if (!std::strcmp(id, "nes")) {
-        if (m->bindings_in_settings) return;
+        if (m->host.bindings_in_settings) return;
         if (player > 4) {
             for (int r = 0; r < 8; ++r) put(m->key_labels[p][r], kUnbound);
         } else {
@@ -168,7 +168,7 @@ void reload_player_display(LauncherModel* m, int player) {
 }
 
 void launcher_binds_refresh_camera(LauncherModel* m) {
-    if (!m || std::strcmp(profile_id(m), "nes") != 0 || m->bindings_in_settings) return;
+    if (!m || std::strcmp(profile_id(m), "nes") != 0 || m->host.bindings_in_settings) return;
     const LauncherBindStores& t = *launcher_bind_stores();
     for (int r = 0; r < 12; ++r) {
         if (t.nes_camera_get) bind_key_label(t.nes_camera_get(bind_store_path("keybinds.ini"), r), m->camera_labels[r]);

@@ -20,7 +20,7 @@ int s_escapes = 0;
 const char* profile_id(const LauncherModel* m) { return m->profile && m->profile->id ? m->profile->id : ""; }
 bool id_is(const LauncherModel* m, const char* id) { return !std::strcmp(profile_id(m), id); }
 bool two_slots(const LauncherModel* m) { return is_psx_profile(m) || id_is(m, "gb") || id_is(m, "gbc") || id_is(m, "n64"); }
-bool settings_array(const LauncherModel* m) { return m->bindings_in_settings && !id_is(m, "psx"); }
+bool settings_array(const LauncherModel* m) { return m->host.bindings_in_settings && !id_is(m, "psx"); }
 int player(const LauncherModel* m) { return m->selected_player < 0 ? 0 : m->selected_player > 7 ? 7 : m->selected_player; }
 
 void finish(LauncherModel* m) {
@@ -115,7 +115,7 @@ void key_down(LauncherModel* m, const SDL_KeyboardEvent& k) {
 void mouse_down(LauncherModel* m, const SDL_MouseButtonEvent& b) {
     if (!m->capture_active || m->capture_pad || b.which == SDL_TOUCH_MOUSEID || b.button < 1 || b.button > 5) return;
     // Other consoles take mouse buttons as keys only when the host offers the mouse.
-    if (!m->capture_armed || !(two_slots(m) || m->mouse_supported)) return;
+    if (!m->capture_armed || !(two_slots(m) || m->host.mouse_supported)) return;
     store_key(m, 512 + b.button);
     finish(m);
 }
@@ -133,7 +133,7 @@ bool pad_at_rest(SDL_JoystickID id) {
 }
 
 void shortcut_pad(LauncherModel* m, const SDL_Event* ev) {
-    const int designated = m->shortcut_row;  // 0-based, -1 none
+    const int designated = m->host.shortcut_row - 1;  // 0-based, -1 none
     if (ev->type == SDL_CONTROLLERBUTTONDOWN) {
         const int b = ev->cbutton.button;
         if (b > 20) return;

@@ -66,7 +66,7 @@ std::string controls_key(int player_index) {
 }
 
 bool is_config_ini_host(const LauncherModel* m) {
-    return m && m->console_name && (bind_ieq(m->console_name, "SUPER NINTENDO") || bind_ieq(m->console_name, "NINTENDO WII"));
+    return m && m->host.console_name && (bind_ieq(m->host.console_name, "SUPER NINTENDO") || bind_ieq(m->host.console_name, "NINTENDO WII"));
 }
 
 void put(char out[32], const std::string& text) { std::snprintf(out, 32, "%s", text.c_str()); }
@@ -82,7 +82,7 @@ void reload_hotkey_display(LauncherModel* m) {
     if (!m) return;
     for (int i = 0; i < kHotkeyCount; ++i) std::snprintf(m->hotkey_labels[i], 32, "%s", kHotkeyDef[i] ? kHotkeyDef[i] : "");
     const bool psx = is_psx_profile(m);
-    const int n = psx ? std::clamp(m->shortcut_count, 0, 4) : 0;
+    const int n = psx ? std::clamp(m->host.shortcut_count, 0, 4) : 0;
     static constexpr int32_t kPsxShortcutDefaults[4] = {65, 64, 43, 66};  // F8, F7, Tab, F9
     static constexpr const char* kPsxShortcutKey[4] = {"Rewind", "SaveStateMenu", "Turbo", "TurboToggle"};
     for (int i = 0; i < n; ++i) m->settings.shortcut_keys[i] = m->shortcut_defaults[i] = kPsxShortcutDefaults[i];

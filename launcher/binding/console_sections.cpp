@@ -392,7 +392,7 @@ void draw_pak_section(LauncherModel* m, const LauncherTheme* t, int p) {
 }
 
 void draw_mouse_section(LauncherModel* m, const LauncherTheme* t, int p) {
-    if (!m->mouse_supported || m->settings.source[p] != 1) return;
+    if (!m->host.mouse_supported || m->settings.source[p] != 1) return;
     LauncherSettingsRecord& s = m->settings;
     shim_begin_auto_child("cfg_mouse", 0, ImGuiWindowFlags_AlwaysUseWindowPadding);
     eyebrow_tracked("MOUSE");
@@ -444,7 +444,7 @@ float motion_gyro_output(const ConnectedPad* pad, float sensitivity) {
 }
 
 void draw_motion_section(LauncherModel* m, const LauncherTheme* t, int p) {
-    if (p != 0 || !m->motion_supported) return;
+    if (p != 0 || !m->host.motion_supported) return;
     shim_begin_auto_child("cfg_motion", 0, ImGuiWindowFlags_AlwaysUseWindowPadding);
     eyebrow_tracked("MOTION");
     ImGui::TextColored(ui_vec(t->text_muted), "%s", "Gyro sensitivity");
@@ -480,7 +480,7 @@ void draw_motion_section(LauncherModel* m, const LauncherTheme* t, int p) {
 }
 
 void draw_camera_section(LauncherModel* m, const LauncherTheme* t, int p) {
-    const VantorLauncherCModProvider* mp = m->mod_provider;
+    const VantorLauncherCModProvider* mp = m->host.mod_provider;
     if (p != 0 || !mp || !mp->features || !mp->feature_get) return;
     bool camera = false;
     const int n = mp->features(mp->user_data);
@@ -521,7 +521,7 @@ void draw_camera_section(LauncherModel* m, const LauncherTheme* t, int p) {
         }
         ImGui::EndTable();
     }
-    if (button("Reset Camera Bindings", 0, true) && profile_is(m, "nes") && !m->bindings_in_settings) {
+    if (button("Reset Camera Bindings", 0, true) && profile_is(m, "nes") && !m->host.bindings_in_settings) {
         const char* path = bind_store_path("keybinds.ini");
         for (int r = 0; r < kNesCameraKeys; ++r) nes_set_camera_key(path, r, nes_default_camera_key(r));
         launcher_binds_refresh_camera(m);
@@ -533,7 +533,7 @@ void draw_camera_section(LauncherModel* m, const LauncherTheme* t, int p) {
 void draw_zapper_section(LauncherModel* m, const LauncherTheme* t) {
     if (!profile_is(m, "nes")) return;
     LauncherSettingsRecord& s = m->settings;
-    const bool in_settings = m->bindings_in_settings;  // the host keeps the switches in its settings
+    const bool in_settings = m->host.bindings_in_settings;  // the host keeps the switches in its settings
     const char* path = in_settings ? nullptr : bind_store_path("keybinds.ini");
     if (path) nes_ensure(path);
     shim_begin_auto_child("cfg_zapper", 0, ImGuiWindowFlags_AlwaysUseWindowPadding);

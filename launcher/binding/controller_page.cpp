@@ -41,7 +41,7 @@ int binding_rows(const LauncherModel* m, int p) {
     int n = prof ? prof->button_count : 0;
     for (int i = 0; prof && prof->pad_modes && i < prof->pad_mode_count; ++i)
         if (prof->pad_modes[i].value == m->settings.port_type[p]) n = prof->pad_modes[i].button_count;
-    return std::clamp(n + std::max(0, m->extra_action_count), 0, kLauncherButtons);
+    return std::clamp(n + std::max(0, m->host.extra_action_count), 0, kLauncherButtons);
 }
 
 const char* row_name(const LauncherModel* m, int row) {
@@ -49,8 +49,8 @@ const char* row_name(const LauncherModel* m, int row) {
     const int buttons = prof ? prof->button_count : 0;
     if (row >= 0 && row < buttons) return prof->buttons[row].name ? prof->buttons[row].name : "?";
     const int extra = row - buttons;
-    if (m->extra_action_names && extra >= 0 && extra < m->extra_action_count && m->extra_action_names[extra])
-        return m->extra_action_names[extra];
+    if (m->host.extra_action_names && extra >= 0 && extra < m->host.extra_action_count && m->host.extra_action_names[extra])
+        return m->host.extra_action_names[extra];
     return "?";
 }
 
@@ -99,7 +99,7 @@ void source_section(LauncherModel* m, const LauncherTheme* t, int p) {
     shim_publish(heading);
     const float column = ImGui::CalcTextSize("Input source").x + t->space_md + ImGui::GetStyle().WindowPadding.x;
     // The PlayStation ports that can hold a PS1 Mouse or a GunCon choose the device here.
-    if (!std::strcmp(profile_id(m), "psx") && (m->ps_mouse_supported || m->guncon_supported)) {
+    if (!std::strcmp(profile_id(m), "psx") && (m->host.ps_mouse_supported || m->host.guncon_supported)) {
         label_cell(t, "Type", column);
         pad_mode_combo(m, p, 200);
     }
@@ -164,7 +164,7 @@ void binding_button(LauncherModel* m, const LauncherTheme* t, int p, int r, int 
     char text[64];
     if (capturing) {
         std::snprintf(text, sizeof text, "%s", pad ? "[ press a button... ]"
-                                               : m->mouse_supported ? "Press key or click" : "[ press a key... ]");
+                                               : m->host.mouse_supported ? "Press key or click" : "[ press a key... ]");
     } else if (settings_array(m)) {
         if (pad) settings_pad_label(m->settings.pad_bindings[p][r], text, sizeof text);
         else bind_key_label(m->settings.key_bindings[p][r], text);
@@ -276,7 +276,7 @@ int controller_automap_player() { return s_automap_player; }
 
 std::vector<ControllerDeviceOption> controller_device_options(const LauncherModel* m, int p) {
     std::vector<ControllerDeviceOption> items;
-    const VantorLauncherCModProvider* mp = m->mod_provider;
+    const VantorLauncherCModProvider* mp = m->host.mod_provider;
     if (!mp || !mp->features || !mp->feature_get || !mp->option_get) return items;
     const int pointer = launcher_model_port_type_pointer(m, p);
     const int features = mp->features(mp->user_data);

@@ -194,7 +194,7 @@ const char* const* kb_label_ids(KbLabelCache* cache, const LauncherSystemProfile
 }
 
 const KbAdapter* kb_adapter(const LauncherModel* m, char* path_out) {
-    if (!m || !m->profile || !m->profile->id || m->bindings_in_settings) return nullptr;
+    if (!m || !m->profile || !m->profile->id || m->host.bindings_in_settings) return nullptr;
     const char* id = m->profile->id;
     const KbAdapter* a = nullptr;
     const char* file = "keybinds.ini";

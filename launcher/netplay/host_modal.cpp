@@ -54,7 +54,7 @@ int np_room_limit(const LauncherModel* m, bool lan) {
         const int a = np->room_size(np->user_data, lan ? 1 : 0);
         if (a > 1) return std::min(a, 8);
     }
-    return m->player_count >= 2 ? std::min(m->player_count, 8) : 2;
+    return m->host.player_count >= 2 ? std::min(m->host.player_count, 8) : 2;
 }
 
 bool np_disc_rule_passes(const LauncherModel* m) {

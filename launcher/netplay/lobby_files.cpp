@@ -34,7 +34,7 @@ void terminate(VantorLauncherCModResource& r) {
 std::vector<LobbyMissingFile> lobby_local_missing_files(const LauncherModel* m,
                                                         const VantorLauncherCNetplayCallbacks* np) {
     std::vector<LobbyMissingFile> out;
-    const VantorLauncherCModProvider* mp = m ? m->mod_provider : nullptr;
+    const VantorLauncherCModProvider* mp = m ? m->host.mod_provider : nullptr;
     if (!mp || !np || !np->mod_plan_count || !np->mod_plan_get || !mp->resource_count || !mp->resource_get)
         return out;
     int plan = np->mod_plan_count(np->user_data);
@@ -67,7 +67,7 @@ std::string lobby_files_labels(const LauncherModel* m, const char* ids) {
             if (s == l) return;
         labels.push_back(l);
     };
-    const VantorLauncherCModProvider* mp = m ? m->mod_provider : nullptr;
+    const VantorLauncherCModProvider* mp = m ? m->host.mod_provider : nullptr;
     for (const std::string& item : split(ids ? ids : "", ';')) {
         size_t slash = item.find('/');
         if (slash == std::string::npos) continue;

@@ -34,7 +34,7 @@ void colored(const LauncherColor& c, const char* text) {
 }
 
 void provider_failure(LauncherModel* m) {
-    const VantorLauncherCModProvider* mp = m->mod_provider;
+    const VantorLauncherCModProvider* mp = m->host.mod_provider;
     const char* why = mp->last_error ? mp->last_error(mp->user_data) : nullptr;
     np_copy_text(m->notice, sizeof m->notice, why && *why ? why : "The mod operation failed.");
 }
@@ -54,7 +54,7 @@ void terminate(NpLobbyMod& e) {
 // ---- Host: the features the lobby runs ----
 
 void draw_host_features(LauncherModel* m, const LauncherTheme& t, const VantorLauncherCNetplayCallbacks* np) {
-    const VantorLauncherCModProvider* mp = m->mod_provider;
+    const VantorLauncherCModProvider* mp = m->host.mod_provider;
     ImGui::BeginChild("##lobby_mod_list", ImVec2(520, 300), true);
     int listed = 0;
     const int n = mp->features && mp->feature_get ? mp->features(mp->user_data) : 0;
@@ -207,7 +207,7 @@ void draw_plan_row(LauncherModel* m, const LauncherTheme& t, const VantorLaunche
 }
 
 void draw_guest_plan(LauncherModel* m, const LauncherTheme& t, const VantorLauncherCNetplayCallbacks* np) {
-    const VantorLauncherCModProvider* mp = m->mod_provider;
+    const VantorLauncherCModProvider* mp = m->host.mod_provider;
     void* ud = np->user_data;
     const int count = np->mod_plan_count ? np->mod_plan_count(ud) : 0;
     const int missing = np->mod_plan_missing ? np->mod_plan_missing(ud) : 0;
@@ -280,7 +280,7 @@ void draw_lobby_mods_popup(LauncherModel* m, const LauncherTheme* theme, const V
                            bool editable) {
     const LauncherTheme& t = *theme;
     const char* id = "Lobby Mods";
-    if (!m->mod_provider || !np) return;
+    if (!m->host.mod_provider || !np) return;
     if (m->np_mods_open && !g_picker.open && !ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
     bool open = true;
     if (!ImGui::BeginPopupModal(id, &open, ImGuiWindowFlags_AlwaysAutoResize)) {
@@ -369,12 +369,12 @@ void draw_lobby_mod_files_popup(LauncherModel* m, const LauncherTheme* theme,
 
 LobbyRomPick lobby_rom_pick(const LauncherModel* m) {
     LobbyRomPick p{};
-    const char* noun = m->media_noun && *m->media_noun ? m->media_noun : "ROM";
+    const char* noun = m->host.media_noun && *m->host.media_noun ? m->host.media_noun : "ROM";
     np_format(p.title, sizeof p.title, "Select %s", noun);
-    if (m->rom_patterns && m->rom_pattern_count > 0) {
-        p.patterns = m->rom_patterns;
-        p.pattern_count = m->rom_pattern_count;
-        p.filter_label = m->picker_filter_text;
+    if (m->host.rom_patterns && m->host.rom_pattern_count > 0) {
+        p.patterns = m->host.rom_patterns;
+        p.pattern_count = m->host.rom_pattern_count;
+        p.filter_label = m->host.picker_filter_text;
     } else if (m->profile && m->profile->patterns && m->profile->pattern_count > 0) {
         p.patterns = m->profile->patterns;
         p.pattern_count = m->profile->pattern_count;

@@ -91,11 +91,11 @@ void psx_notes(const LauncherTheme& t, const VantorLauncherCNetplayCallbacks* np
 }
 
 // Transfer Pak games keep their cartridges in a tab beside the chat; others show them over the seats.
-bool side_tabs_shown(const LauncherModel* m) { return m->cartridge_library && m->cartridge_library->transfer_pak; }
+bool side_tabs_shown(const LauncherModel* m) { return m->host.cartridge_library && m->host.cartridge_library->transfer_pak; }
 
 void seats_column(LauncherModel* m, const LauncherTheme& t, const VantorLauncherCNetplayCallbacks* np,
                   const LobbySnapshot& s) {
-    if (m->cartridge_library && !side_tabs_shown(m)) {
+    if (m->host.cartridge_library && !side_tabs_shown(m)) {
         draw_cartridge_library(m, false);
         ImGui::Spacing();
     }
@@ -280,8 +280,8 @@ void rom_prompt(LauncherModel* m, const LauncherTheme& t, const LobbySnapshot& s
         ImGui::EndPopup();
         return;
     }
-    const char* title = m->title && *m->title ? m->title : "this game";
-    const char* noun = m->media_noun && *m->media_noun ? m->media_noun : "ROM";
+    const char* title = m->host.title && *m->host.title ? m->host.title : "this game";
+    const char* noun = m->host.media_noun && *m->host.media_noun ? m->host.media_noun : "ROM";
     char text[512];
     np_format(text, sizeof text, "Every player runs the match from their own copy of %s. Select your %s so the match can start.",
               title, noun);
@@ -440,7 +440,7 @@ void draw_lobby(LauncherModel* m, const LauncherTheme* theme) {
     np_ingest_last_error(m, np);
     if (np_profile_is_psx(m) && np->offer_memory_card) np->offer_memory_card(ud, np_local_card_state(m), -1);
     if (np->set_local_game_ready) {
-        const LauncherCartridgeLibrary* lib = m->cartridge_library;
+        const LauncherCartridgeLibrary* lib = m->host.cartridge_library;
         const bool game = !lib || !lib->game_ready || lib->game_ready(lib->user_data);
         np->set_local_game_ready(ud, launcher_model_can_launch(m) && game ? 1 : 0);
     }

@@ -75,14 +75,14 @@ void np_try_launch(LauncherModel* m) {
     NpLaunchRecord rec;
     std::memset(&rec, 0, sizeof rec);
     if (!np->launch_info(np->user_data, &rec) || !rec.enabled) return;
-    const char* noun = m->media_noun && *m->media_noun ? m->media_noun : "ROM";
+    const char* noun = m->host.media_noun && *m->host.media_noun ? m->host.media_noun : "ROM";
     if (!launcher_model_can_launch(m)) {
         std::fprintf(stderr, "netplay: launch refused: no verified %s selected\n", noun);
         np_format(m->np_status, sizeof m->np_status, "Cannot start: select your %s first.", noun);
         if (np->clear_launch) np->clear_launch(np->user_data);
         return;
     }
-    const VantorLauncherCModProvider* mp = m->mod_provider;
+    const VantorLauncherCModProvider* mp = m->host.mod_provider;
     if (mp && mp->apply_lobby_mods) {
         const double now = g_np_clock();
         if (s_apply_failed_at >= 0.0 && now - s_apply_failed_at < 1.0 && now >= s_apply_failed_at) return;

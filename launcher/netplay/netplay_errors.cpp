@@ -7,7 +7,7 @@
 #include "launcher/netplay/netplay_text.h"
 
 const VantorLauncherCNetplayCallbacks* np_table(const LauncherModel* m) {
-    return m && m->netplay_enabled ? m->netplay : nullptr;
+    return m && m->host.netplay_enabled ? m->host.netplay : nullptr;
 }
 
 namespace {

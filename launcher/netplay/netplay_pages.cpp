@@ -66,14 +66,14 @@ void np_open_name_modal(LauncherModel* m) {
 
 void draw_netplay_view(LauncherModel* m) {
     if (g_moderation_notice[0]) ImGui::TextWrapped("%s", g_moderation_notice);
-    const int n = m->netplay_player_count;
-    if (!m->netplay_player_names || n <= 1) return;
+    const int n = m->host.netplay_player_count;
+    if (!m->host.netplay_player_names || n <= 1) return;
     int& chosen = m->settings.netplay_player;
-    const char* preview = chosen >= 0 && chosen < n && m->netplay_player_names[chosen] ? m->netplay_player_names[chosen] : "";
+    const char* preview = chosen >= 0 && chosen < n && m->host.netplay_player_names[chosen] ? m->host.netplay_player_names[chosen] : "";
     ImGui::SetNextItemWidth(200);
     if (ImGui::BeginCombo("Your display##netplay_view", preview)) {
         for (int i = 0; i < n; ++i) {
-            const char* name = m->netplay_player_names[i] ? m->netplay_player_names[i] : "*Unknown item*";
+            const char* name = m->host.netplay_player_names[i] ? m->host.netplay_player_names[i] : "*Unknown item*";
             ImGui::PushID(i);
             if (ImGui::Selectable(name, i == chosen)) chosen = i;
             ImGui::PopID();
@@ -326,7 +326,7 @@ void lobby_row(LauncherModel* m, const LauncherTheme& t, const VantorLauncherCNe
     ImGui::TableNextColumn();
     ImGui::SetCursorPosY(y + 4);
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (ImGui::GetContentRegionAvail().x - 64) * 0.5f));
-    const bool can = m->netplay_enabled && np_disc_rule_passes(m);
+    const bool can = m->host.netplay_enabled && np_disc_rule_passes(m);
     ImGui::BeginDisabled(!can);
     if (ImGui::Button("Join", ImVec2(64, 24)) && can) {
         m->lobby_selected = i;

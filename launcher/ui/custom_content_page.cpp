@@ -294,7 +294,7 @@ void content_pick(LauncherModel* m, const VantorLauncherCCustomContentType& type
     r.title = folder ? "Import custom content folder" : "Import custom content";
     r.filter_label = field(type.filter_label, sizeof type.filter_label);
     r.patterns = content_type_patterns(field(type.patterns, sizeof type.patterns).c_str());
-    const Msu1SoundtrackManager* music = m->rows.msu1_soundtracks;
+    const Msu1SoundtrackManager* music = m->host.rows.msu1_soundtracks;
     const bool is_music = music && ((music->music_pack_type_id && id == music->music_pack_type_id) ||
                                     (music->music_folder_type_id && id == music->music_folder_type_id));
     if (is_music) r.title = folder ? "Import music folder" : "Import music pack";
@@ -303,7 +303,7 @@ void content_pick(LauncherModel* m, const VantorLauncherCCustomContentType& type
 }
 
 void draw_content_review(LauncherModel* m, const LauncherTheme& t) {
-    const VantorLauncherCCustomContentImporter* c = m->custom_content;
+    const VantorLauncherCCustomContentImporter* c = m->host.custom_content;
     if (!c) return;
     const VantorLauncherCContentImportStatus& st = m->import_record;
     ImGui::Spacing();
@@ -345,7 +345,7 @@ void draw_content_review(LauncherModel* m, const LauncherTheme& t) {
 }
 
 void draw_custom_content(LauncherModel* m, const LauncherTheme& t) {
-    const VantorLauncherCCustomContentImporter* c = m->custom_content;
+    const VantorLauncherCCustomContentImporter* c = m->host.custom_content;
     if (!c || !c->item_count || !c->item_get) return;
     ImGui::TextColored(ui_vec(t.accent2), "%s", "Custom Content");
     shim_publish("##content_heading");

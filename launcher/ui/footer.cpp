@@ -21,16 +21,16 @@ namespace {
 
 constexpr float kFooterButtonH = 46, kPlayW = 210;
 
-const char* noun(const LauncherModel* m) { return m->media_noun && *m->media_noun ? m->media_noun : "ROM"; }
+const char* noun(const LauncherModel* m) { return m->host.media_noun && *m->host.media_noun ? m->host.media_noun : "ROM"; }
 
 bool bios_blocks_play(const LauncherModel* m) { return launcher_model_bios_blocks_play(m) != 0; }
 
 bool sources_ready(LauncherModel* m) {
-    return (!m->rom_sources || launcher_model_rom_sources_ready(m)) && launcher_model_system_files_ready(m);
+    return (!m->host.rom_sources || launcher_model_rom_sources_ready(m)) && launcher_model_system_files_ready(m);
 }
 
 bool content_import_busy(const LauncherModel* m) {
-    return m->custom_content && (m->import_status == 1 || m->import_status == 4);
+    return m->host.custom_content && (m->import_status == 1 || m->import_status == 4);
 }
 
 // A Transfer Pak file counts as present when it opens and holds at least one byte.
@@ -46,7 +46,7 @@ bool file_has_bytes(const char* path) {
 
 // The paks in use may have been changed on disk since they were chosen: look again.
 void refresh_tpak_presence(LauncherModel* m) {
-    if (!m->tpak_check_files || m->game_running) return;
+    if (!m->host.tpak_check_files || m->host.in_game) return;
     const int ports = launcher_model_pak_ports(m);
     for (int i = 0; i < ports; ++i) {
         if (m->pak_kind[i] > 0 || (m->pak_kind[i] == 0 && m->tpak_rom_path[i][0])) {
@@ -58,14 +58,14 @@ void refresh_tpak_presence(LauncherModel* m) {
 
 // The first peripheral slot the host has not accepted (PLAY waits for it), or null.
 const PeripheralSlot* unattached_peripheral(const LauncherModel* m) {
-    for (int i = 0; m->peripherals && i < m->peripheral_count; ++i)
-        if (!m->peripherals[i].attached) return &m->peripherals[i];
+    for (int i = 0; m->host.peripherals && i < m->host.peripheral_count; ++i)
+        if (!m->host.peripherals[i].attached) return &m->host.peripherals[i];
     return nullptr;
 }
 
 // The host's name of a memory-card slot, or null when it gives none.
 const char* host_card_slot_name(const LauncherModel* m, int slot) {
-    const HostCardProvider* p = m->host_cards;
+    const HostCardProvider* p = m->host.host_cards;
     if (!p || !p->info || slot < 0 || uint32_t(slot) >= p->slot_count) return nullptr;
     const char* name = static_cast<const HostCardSlotDesc*>(p->info)[slot].name;
     return name && *name ? name : nullptr;
@@ -86,19 +86,19 @@ const char* verdict_format(int state) {
 
 void footer_play_refusal(LauncherModel* m, char* out, size_t size) {
     const int pak = launcher_model_tpak_blocking_port(m), card = launcher_model_host_card_blocking_slot(m);
-    if (m->needs_system_key && !m->system_key_ready) {
+    if (m->host.needs_system_key && !m->system_key_ready) {
         std::snprintf(out, size, "%s", "Select the common key in Settings first.");
-    } else if (m->rom_sources && !launcher_model_rom_sources_ready(m)) {
+    } else if (m->host.rom_sources && !launcher_model_rom_sources_ready(m)) {
         std::snprintf(out, size, "%s", "Select and verify every required game image on Home first.");
     } else if (!launcher_model_system_files_ready(m)) {
         std::snprintf(out, size, "%s", "Select and verify the required system files in Settings first.");
-    } else if (m->custom_content && m->import_status == 4) {
+    } else if (m->host.custom_content && m->import_status == 4) {
         std::snprintf(out, size, "%s", "Complete or cancel the content review first.");
-    } else if (m->custom_content && m->import_status == 1) {
+    } else if (m->host.custom_content && m->import_status == 1) {
         std::snprintf(out, size, "%s", "Wait for the current import to finish.");
-    } else if (m->bios_required && !m->bios_ok && m->system_file_name && !m->bios_result_flag) {
-        std::snprintf(out, size, "Select the %s first", m->system_file_name);
-    } else if (m->bios_required && !m->bios_ok) {
+    } else if (m->host.bios_required && !m->bios_ok && m->host.system_file_name && !m->bios_result_flag) {
+        std::snprintf(out, size, "Select the %s first", m->host.system_file_name);
+    } else if (m->host.bios_required && !m->bios_ok) {
         std::snprintf(out, size, "%s", m->builtin_bios_offered
                                            ? "Select a valid BIOS first (or Use OpenBIOS when this build allows it)."
                                            : "Select a valid BIOS first.");
@@ -141,20 +141,20 @@ void draw_boot_options(LauncherModel* m, const LauncherTheme* t, float x0, float
         ImGui::SameLine(0, 12);
         draw_unsaved_note(m, t, "Skip launcher on boot");
     }
-    if (m->host_replay && !m->game_running) {
+    if (m->host.host_replay && !m->host.in_game) {
         ImGui::SameLine(0, 18);
         bool record = m->settings.record_replay != 0;
         if (ImGui::Checkbox("Record replay", &record)) m->settings.record_replay = record ? 1 : 0;
         shim_publish("Record replay");
-        shim_tooltip(m->replay_tooltip && *m->replay_tooltip ? m->replay_tooltip
+        shim_tooltip(m->host.replay_tooltip && *m->host.replay_tooltip ? m->host.replay_tooltip
                                                              : "Record this session's inputs to a replay file.");
     }
 }
 
 // A host that offers system media names the action LAUNCH, unless it still waits for the common key.
 const char* play_label(const LauncherModel* m) {
-    if (m->game_running) return "RESUME";
-    return m->system_media_title && !m->needs_system_key ? "LAUNCH" : "PLAY";
+    if (m->host.in_game) return "RESUME";
+    return m->system_media_title && !m->host.needs_system_key ? "LAUNCH" : "PLAY";
 }
 
 bool focus_key_pressed() {
@@ -166,13 +166,13 @@ bool focus_key_pressed() {
 bool launch_play_now(LauncherModel* m) {
     refresh_tpak_presence(m);
     if (launcher_model_tpak_blocking_port(m) >= 0) return false;
-    if (!m->game_running) {
+    if (!m->host.in_game) {
         lm_inspect_host_card(m, 0);
         lm_inspect_host_card(m, 1);
     }
     if (launcher_model_host_card_blocking_slot(m) >= 0) return false;
     if (!launcher_model_prepare_rom_patch(m)) {
-        if (m->patch_supported && m->settings.patch_enabled) launcher_model_set_view(m, kViewMods);
+        if (m->host.patch_supported && m->settings.patch_enabled) launcher_model_set_view(m, kViewMods);
         return false;
     }
     return launcher_mod_play(m);
@@ -188,7 +188,7 @@ int press_play(LauncherModel* m) {
         return 0;
     }
     if (!launcher_model_can_launch(m)) return 0;
-    if (m->game_running) return launch_play_now(m) ? 1 : 0;
+    if (m->host.in_game) return launch_play_now(m) ? 1 : 0;
     m->launch_state = 1;
     return 1;
 }
@@ -219,17 +219,17 @@ void draw_footer(LauncherModel* m, const LauncherTheme* theme) {
     }
 
     const float px = x0 + w - kPlayW;
-    if (m->game_running) {
+    if (m->host.in_game) {
         ImGui::SetCursorScreenPos(ImVec2(px - 170 - 12, y));
         if (ImGui::Button("QUIT GAME", ImVec2(170, kFooterButtonH))) m->action = kActionClose;
         shim_publish("QUIT GAME");
-    } else if (m->netplay_enabled && m->view <= kViewController) {
+    } else if (m->host.netplay_enabled && m->view <= kViewController) {
         ImGui::SetCursorScreenPos(ImVec2(px - 170 - 12, y));
         if (ImGui::Button("NETPLAY", ImVec2(170, kFooterButtonH))) launcher_model_set_view(m, kViewNetplayMode);
         shim_publish("NETPLAY");
     }
     if (m->view == kViewNetplayMode) return;  // the netplay page has no PLAY
-    if (m->settings_unusable[0] && !m->game_running) {
+    if (m->settings_unusable[0] && !m->host.in_game) {
         // Beside PLAY on every page: the choices made here reach the game, but no file keeps them.
         char text[480];
         std::snprintf(text, sizeof text, "Not saved: settings.ini cannot be used (%s). PLAY starts the game with "
@@ -271,7 +271,7 @@ void draw_footer(LauncherModel* m, const LauncherTheme* theme) {
         char why[1400];
         footer_play_refusal(m, why, sizeof why);
         shim_tooltip_wrapped(why, 32 * ImGui::GetFontSize(), 0.0f);
-        if (m->setup_wizard_offered && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled) &&
+        if (m->host.setup_wizard && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled) &&
             ImGui::IsMouseClicked(ImGuiMouseButton_Left, false))
             m->setup_wizard_open = 1;
     }

@@ -29,7 +29,7 @@ constexpr float kButtonH = 46, kPlayW = 210;
 // Below this width the browser's actions fold into one menu.
 constexpr float kWideBrowserFooter = 708;
 
-const char* noun(const LauncherModel* m) { return m->media_noun && *m->media_noun ? m->media_noun : "ROM"; }
+const char* noun(const LauncherModel* m) { return m->host.media_noun && *m->host.media_noun ? m->host.media_noun : "ROM"; }
 
 // A button published under its whole label: "Settings##lobby_footer" stays apart from the top bar's.
 bool at(float x, float y, const char* label, ImVec2 size) {
@@ -84,7 +84,7 @@ void draw_lobby_room_footer(LauncherModel* m, const LauncherTheme& t, float x0, 
         m->np_settings_open = 1;
     }
     shim_tooltip(host ? "Room address, match settings, and the mod plan" : "Room address and the settings the host chose");
-    if (m->mod_provider) {
+    if (m->host.mod_provider) {
         if (at(x0 + 300, y, host ? "Mods##lobby_footer" : "View Mods", ImVec2(130, kButtonH))) m->np_mods_open = 1;
         shim_tooltip(host ? "Pick the mods everyone in this lobby will run"
                           : "See the mods the host has enabled for this lobby");
@@ -127,7 +127,7 @@ struct Automatch {
 
 Automatch automatch_of(const LauncherModel* m, const VantorLauncherCNetplayCallbacks* np) {
     Automatch a;
-    if (!np || !m->netplay_enabled) return a;
+    if (!np || !m->host.netplay_enabled) return a;
     void* ud = np->user_data;
     a.server = np->automatch_available && np->automatch_available(ud);
     a.state = np->automatch_state ? np->automatch_state(ud) : 0;

@@ -36,7 +36,7 @@ bool hidden_now(const VantorLauncherCModProvider* p, const VantorLauncherCModFea
 }
 
 void refresh_bios(LauncherModel* m) {
-    if (m->bios_required && (m->bios_check || m->bios_check_simple)) launcher_model_refresh_bios_status(m);
+    if (m->host.bios_required && (m->host.bios_check || m->host.bios_check_simple)) launcher_model_refresh_bios_status(m);
 }
 
 const char* provider_error(const VantorLauncherCModProvider* p) {
@@ -47,12 +47,12 @@ const char* provider_error(const VantorLauncherCModProvider* p) {
 }  // namespace
 
 void mod_note_error(LauncherModel* m) {
-    const char* e = provider_error(m->mod_provider);
+    const char* e = provider_error(m->host.mod_provider);
     np_copy_text(m->notice, sizeof m->notice, e ? e : kFailed);
 }
 
 void change_mod_feature(LauncherModel* m, const VantorLauncherCModFeature& f, bool on) {
-    const VantorLauncherCModProvider* p = m->mod_provider;
+    const VantorLauncherCModProvider* p = m->host.mod_provider;
     if (!p || !p->enable) {
         np_copy_text(m->notice, sizeof m->notice, kFailed);
     } else if (!launcher_model_can_open_mods(m) || !std::strcmp(f.package_id, "psx.runtime.settings") ||
@@ -69,7 +69,7 @@ void change_mod_feature(LauncherModel* m, const VantorLauncherCModFeature& f, bo
 }
 
 void disable_all_mod_features(LauncherModel* m) {
-    const VantorLauncherCModProvider* p = m->mod_provider;
+    const VantorLauncherCModProvider* p = m->host.mod_provider;
     if (!p || !p->features || !p->feature_get || !p->enable) return;
     const int count = p->features(p->user_data);
     std::vector<VantorLauncherCModFeature> all(count > 0 ? size_t(count) : 0);
@@ -183,7 +183,7 @@ std::string mod_package_filter_label(const VantorLauncherCModProvider* p) {
 
 void mod_install_picked(LauncherModel* m, const char* path) {
     if (!m || !path) return;
-    const VantorLauncherCModProvider* p = m->mod_provider;
+    const VantorLauncherCModProvider* p = m->host.mod_provider;
     if (p && p->install_package && p->install_package(p->user_data, path))
         np_copy_text(m->notice, sizeof m->notice, "Package installed. Changes apply when you press PLAY.");
     else
@@ -192,8 +192,8 @@ void mod_install_picked(LauncherModel* m, const char* path) {
 
 void mod_install_pick(LauncherModel* m) {
     char pattern[64];
-    std::snprintf(pattern, sizeof pattern, "*%s", mod_package_extension(m->mod_provider).c_str());
-    const std::string label = mod_package_filter_label(m->mod_provider);
+    std::snprintf(pattern, sizeof pattern, "*%s", mod_package_extension(m->host.mod_provider).c_str());
+    const std::string label = mod_package_filter_label(m->host.mod_provider);
     g_mod_pick_file(m, "Install Mod Package", {pattern}, label.c_str(), [m](const char* path) { mod_install_picked(m, path); });
 }
 
@@ -211,7 +211,7 @@ std::string mod_choice_preview(const VantorLauncherCModProvider* p, const char* 
 }
 
 void draw_mod_feature_option(LauncherModel* m, const VantorLauncherCModFeature* f, const VantorLauncherCModOption* o) {
-    const VantorLauncherCModProvider* p = m->mod_provider;
+    const VantorLauncherCModProvider* p = m->host.mod_provider;
     ImGui::PushID(o->key);
     char buffer[128];
     np_copy_text(buffer, sizeof buffer, o->value);

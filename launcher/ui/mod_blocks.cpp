@@ -35,7 +35,7 @@ bool fetch_preset(const VantorLauncherCModProvider* p, int i, VantorLauncherCMod
 
 // Applies the preset with the id after a fresh fetch: one that vanished meanwhile is not applied.
 void apply_preset(LauncherModel* m, const char* id) {
-    const VantorLauncherCModProvider* p = m->mod_provider;
+    const VantorLauncherCModProvider* p = m->host.mod_provider;
     int count;
     if (!presets_offered(p, &count)) return;
     for (int i = 0; i < count; ++i) {
@@ -63,7 +63,7 @@ bool quick_listed(const VantorLauncherCModProvider* p, const VantorLauncherCModF
 }  // namespace
 
 void draw_mod_presets(LauncherModel* m, const LauncherTheme* t) {
-    const VantorLauncherCModProvider* p = m->mod_provider;
+    const VantorLauncherCModProvider* p = m->host.mod_provider;
     int count;
     if (!presets_offered(p, &count)) return;
     const char* current = p->current_preset(p->user_data, &m->settings);
@@ -98,7 +98,7 @@ void draw_mod_presets(LauncherModel* m, const LauncherTheme* t) {
 }
 
 void mod_rom_patch_picked(LauncherModel* m, const char* path) {
-    if (!m || !path || !m->patch_supported) return;
+    if (!m || !path || !m->host.patch_supported) return;
     LauncherSettingsRecord& s = m->settings;
     if (std::strlen(path) >= sizeof s.patch_path) {
         np_copy_text(m->patch_message, sizeof m->patch_message, "This file's path is too long to use here.");
@@ -111,7 +111,7 @@ void mod_rom_patch_picked(LauncherModel* m, const char* path) {
 }
 
 void draw_rom_patch(LauncherModel* m, const LauncherTheme* t) {
-    if (!m->patch_supported) return;
+    if (!m->host.patch_supported) return;
     LauncherSettingsRecord& s = m->settings;
     ImGui::BeginChild("##rom_patch", ImVec2(0, 170), true);
     eyebrow_tracked("ROM PATCH");
@@ -149,8 +149,8 @@ void draw_rom_patch(LauncherModel* m, const LauncherTheme* t) {
     ImGui::TextColored(ui_vec(t->text_muted), "%s", shown);
     shim_publish("##rom_patch_path");
     if (has && ImGui::IsItemHovered()) shim_set_tooltip("%s", s.patch_path);
-    if (m->rom_patch_note && *m->rom_patch_note) {
-        ImGui::TextWrapped("%s", m->rom_patch_note);
+    if (m->host.rom_patch_note && *m->host.rom_patch_note) {
+        ImGui::TextWrapped("%s", m->host.rom_patch_note);
         shim_publish("##rom_patch_note");
     }
     if (m->patch_message[0]) ImGui::TextColored(ui_vec(t->accent), "%s", m->patch_message);
@@ -177,7 +177,7 @@ std::vector<ModFeatureListItem> mod_quick_list(const VantorLauncherCModProvider*
 void draw_quick_mods(LauncherModel* m, const LauncherTheme* t) {
     (void)t;
     eyebrow_tracked("Quick Mods");
-    const VantorLauncherCModProvider* p = m->mod_provider;
+    const VantorLauncherCModProvider* p = m->host.mod_provider;
     if (!p || !p->features || !p->feature_get || !p->enable) return;
     const std::vector<ModFeatureListItem> items = mod_quick_list(p);
     const bool can = launcher_model_can_open_mods(m);

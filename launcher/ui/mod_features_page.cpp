@@ -126,7 +126,7 @@ void open_folder(LauncherModel* m, const VantorLauncherCModResource& r) {
 }
 
 void draw_resource(LauncherModel* m, const VantorLauncherCModFeature& f, int i, const LauncherTheme* t) {
-    const VantorLauncherCModProvider* p = m->mod_provider;
+    const VantorLauncherCModProvider* p = m->host.mod_provider;
     VantorLauncherCModResource r{};
     if (!p->resource_get(p->user_data, f.package_id, f.id, i, &r)) return;
     r.id[sizeof r.id - 1] = r.label[sizeof r.label - 1] = r.description[sizeof r.description - 1] = '\0';
@@ -186,7 +186,7 @@ void draw_resource(LauncherModel* m, const VantorLauncherCModFeature& f, int i, 
 }
 
 void draw_detail(LauncherModel* m, const ModFeatureList& list, const LauncherTheme* t) {
-    const VantorLauncherCModProvider* p = m->mod_provider;
+    const VantorLauncherCModProvider* p = m->host.mod_provider;
     VantorLauncherCModFeature f{};
     if (!list.listed || !p->feature_get(p->user_data, m->mod_feature_selected, &f) || !launcher_mod_feature_listed(p, f)) {
         ImGui::TextColored(ui_vec(t->text_muted), "%s", "Install or select a feature to configure it.");
@@ -359,7 +359,7 @@ bool mod_feature_page_listed(const VantorLauncherCModProvider* p, const VantorLa
 
 ModFeatureList mod_feature_list_build(LauncherModel* m) {
     ModFeatureList list;
-    const VantorLauncherCModProvider* p = m->mod_provider;
+    const VantorLauncherCModProvider* p = m->host.mod_provider;
     const int count = p->features(p->user_data);
     if (count < 1) m->mod_feature_selected = 0;
     else if (m->mod_feature_selected >= count) m->mod_feature_selected = count - 1;
@@ -383,7 +383,7 @@ ModFeatureList mod_feature_list_build(LauncherModel* m) {
 }
 
 void draw_mod_features(LauncherModel* m, const LauncherTheme* t) {
-    const VantorLauncherCModProvider* p = m->mod_provider;
+    const VantorLauncherCModProvider* p = m->host.mod_provider;
     if (m->prep_busy || !p || !p->features || !p->feature_get || !p->enable) return;
     const bool ps2 = is_ps2(m);
     if (!ps2 && p->install_package) {

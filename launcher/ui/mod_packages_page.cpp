@@ -48,7 +48,7 @@ bool fetch(const VantorLauncherCModProvider* p, int i, VantorLauncherCModPackage
 }
 
 void refresh_bios(LauncherModel* m) {
-    if (m->bios_required && (m->bios_check || m->bios_check_simple)) launcher_model_refresh_bios_status(m);
+    if (m->host.bios_required && (m->host.bios_check || m->host.bios_check_simple)) launcher_model_refresh_bios_status(m);
 }
 
 std::string package_choice_preview(const VantorLauncherCModProvider* p, const char* package_id, const VantorLauncherCModOption& o) {
@@ -62,7 +62,7 @@ std::string package_choice_preview(const VantorLauncherCModProvider* p, const ch
 }
 
 void draw_package_option(LauncherModel* m, const VantorLauncherCModPackage& k, const VantorLauncherCModOption& o) {
-    const VantorLauncherCModProvider* p = m->mod_provider;
+    const VantorLauncherCModProvider* p = m->host.mod_provider;
     ImGui::PushID(o.key);
     char buffer[128];
     np_copy_text(buffer, sizeof buffer, o.value);
@@ -115,7 +115,7 @@ void draw_package_option(LauncherModel* m, const VantorLauncherCModPackage& k, c
 }
 
 void draw_detail(LauncherModel* m, const LauncherTheme* t) {
-    const VantorLauncherCModProvider* p = m->mod_provider;
+    const VantorLauncherCModProvider* p = m->host.mod_provider;
     VantorLauncherCModPackage k;
     if (!fetch(p, m->mod_package_selected, &k)) {
         ImGui::TextColored(ui_vec(t->text_muted), "%s", "Install or select a package to configure it.");
@@ -228,7 +228,7 @@ int mod_package_after_remove(int index) { return index > 0 ? index - 1 : index; 
 
 std::vector<int> mod_package_list_build(LauncherModel* m) {
     std::vector<int> shown;
-    const VantorLauncherCModProvider* p = m->mod_provider;
+    const VantorLauncherCModProvider* p = m->host.mod_provider;
     const int n = p->package_count(p->user_data);
     int first = -1;
     bool seen = false;
@@ -245,7 +245,7 @@ std::vector<int> mod_package_list_build(LauncherModel* m) {
 }
 
 void draw_mod_packages(LauncherModel* m, const LauncherTheme* t) {
-    const VantorLauncherCModProvider* p = m->mod_provider;
+    const VantorLauncherCModProvider* p = m->host.mod_provider;
     if (m->prep_busy || !p || !p->package_count || !p->package_get) return;
     const bool ps2 = m->profile && m->profile->id && !std::strcmp(m->profile->id, "ps2");
     if (!ps2 && p->install_package) {

@@ -125,7 +125,7 @@ std::string mod_resource_types(const char* patterns) {
 
 void pick_mod_feature_resource(LauncherModel* m, const char* package_id, const char* feature_id,
                                const VantorLauncherCModResource& r, ModResourcePickDone done) {
-    const VantorLauncherCModProvider* p = m ? m->mod_provider : nullptr;
+    const VantorLauncherCModProvider* p = m ? m->host.mod_provider : nullptr;
     if (!p || !std::strcmp(r.kind, "managed")) return;
     const bool import = r.needs_import && p->import_resource;
     if (!import && !p->resource_set) return;
@@ -146,7 +146,7 @@ void pick_mod_feature_resource(LauncherModel* m, const char* package_id, const c
 }
 
 void prompt_missing_mod_resources(LauncherModel* m, const char* package_id, const char* feature_id, int start) {
-    const VantorLauncherCModProvider* p = m ? m->mod_provider : nullptr;
+    const VantorLauncherCModProvider* p = m ? m->host.mod_provider : nullptr;
     if (!p || !p->resource_count || !p->resource_get || (!p->resource_set && !p->import_resource)) return;
     const int n = p->resource_count(p->user_data, package_id, feature_id);
     for (int i = std::max(start, 0); i < n; ++i) {

@@ -109,7 +109,7 @@ bool mod_store_option(LauncherModel* m, const VantorLauncherCModProvider* p, con
         return false;
     }
     if (feature_id && *feature_id) std::snprintf(m->mod_changed, sizeof m->mod_changed, "%s/%s", package_id, feature_id);
-    if (m->bios_required && (m->bios_check || m->bios_check_simple)) launcher_model_refresh_bios_status(m);
+    if (m->host.bios_required && (m->host.bios_check || m->host.bios_check_simple)) launcher_model_refresh_bios_status(m);
     return true;
 }
 
@@ -133,7 +133,7 @@ bool vui_mod_text_browse(LauncherModel* m, const VantorLauncherCModProvider* p, 
 bool draw_mod_text_option(LauncherModel* m, const char* package_id, const char* feature_id,
                           const VantorLauncherCModOption& option, char* buffer) {
     const float control_w = mod_option_control(option.label);
-    const VantorLauncherCModProvider* p = m ? m->mod_provider : nullptr;
+    const VantorLauncherCModProvider* p = m ? m->host.mod_provider : nullptr;
     const bool browse = vantor_launcher_get_mod_text_path_v1(p, package_id, feature_id, option.key, nullptr) != 0;
     const ImGuiID id = id_of("##text");
     if (id != s_owner) np_copy_text(s_edit, sizeof s_edit, option.value);

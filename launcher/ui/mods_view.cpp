@@ -10,8 +10,8 @@
 #include "launcher/ui/mod_pages.h"
 
 void draw_mods_page(LauncherModel* m, const LauncherTheme* t) {
-    const VantorLauncherCModProvider* p = m->mod_provider;
-    if (m->patch_supported) {
+    const VantorLauncherCModProvider* p = m->host.mod_provider;
+    if (m->host.patch_supported) {
         draw_rom_patch(m, t);
         if (p) ImGui::Dummy(ImVec2(0, 8));
     }

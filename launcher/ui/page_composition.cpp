@@ -40,15 +40,15 @@ void stack(LauncherModel* m, const LauncherTheme* t, std::initializer_list<const
 }
 
 bool video_tall(const LauncherModel* m) {
-    return m->window_size_supported || (m->renderer_choice && (!m->renderer_ids || m->renderer_count > 0)) ||
-           m->supersampling_supported || m->auto_quality_supported || m->texture_filter_supported ||
-           m->screen_kind_supported || m->scanlines_supported || m->fmv_filter_supported || m->interp_supported ||
-           m->rewind_available || (m->aspect_names && m->aspect_name_count > 0) || m->aspect_mask != 0 ||
-           m->shader_supported || m->scaling_filter_supported || m->frame_blend_supported || m->vsync_supported ||
-           m->run_ahead_supported || m->layout_count > 0;
+    return m->host.window_size_supported || (m->host.renderer_choice && (!m->host.renderer_ids || m->host.renderer_count > 0)) ||
+           m->host.supersampling_supported || m->host.auto_quality_supported || m->host.texture_filter_supported ||
+           m->host.screen_kind_supported || m->host.scanlines_supported || m->host.fmv_filter_supported || m->host.interp_supported ||
+           m->host.rewind_available || (m->host.aspect_names && m->host.aspect_name_count > 0) || m->host.aspect_mask != 0 ||
+           m->host.shader_supported || m->host.scaling_filter_supported || m->host.frame_blend_supported || m->host.vsync_supported ||
+           m->host.run_ahead_supported || m->host.layout_count > 0;
 }
 
-bool audio_tall(const LauncherModel* m) { return m->language_names && m->language_count > 0; }
+bool audio_tall(const LauncherModel* m) { return m->host.language_names && m->host.language_count > 0; }
 
 void draw_psx_settings(LauncherModel* m, const LauncherTheme* t) {
     const int frame = ImGui::GetFrameCount();

@@ -137,18 +137,18 @@ void draw_assist_tools_page(LauncherModel* m, const LauncherTheme* theme) {
                              "should disclose when it is active.");
     ImGui::PopTextWrapPos();
     // Hosts with fractional speeds set them in the shortcut editor; this slider counts whole steps.
-    if (m->fast_forward_scale < 2 && m->fast_forward_min < m->fast_forward_max) {
+    if (m->host.fast_forward_scale < 2 && m->host.fast_forward_min < m->host.fast_forward_max) {
         ImGui::Dummy(ImVec2(0, 8));
         ImGui::TextColored(ui_vec(t.accent2), "%s", "FAST-FORWARD SPEED");
         ImGui::TextColored(ui_vec(t.text_muted), "%s", "Target emulation speed while Fast-forward is held or latched.");
         ImGui::SetNextItemWidth(360);
-        ImGui::SliderInt("##assist_fast_forward_speed", &m->settings.fast_forward_speed, m->fast_forward_min,
-                         m->fast_forward_max, "%dx");
+        ImGui::SliderInt("##assist_fast_forward_speed", &m->settings.fast_forward_speed, m->host.fast_forward_min,
+                         m->host.fast_forward_max, "%dx");
         shim_publish("##assist_fast_forward_speed");
     }
-    if (m->host_shortcut_editor) {
+    if (m->host.host_shortcut_editor) {
         ImGui::Dummy(ImVec2(0, 8));
-        if (m->shortcut_names && m->shortcut_count > 0) draw_assist_binding_editor(m, theme, "assist_binds");
+        if (m->host.shortcut_names && m->host.shortcut_count > 0) draw_assist_binding_editor(m, theme, "assist_binds");
     }
     ImGui::EndChild();
 }
@@ -215,7 +215,7 @@ void modal_fmv(LauncherModel* m, const LauncherTheme* theme, bool optimize) {
     ImGui::Dummy(ImVec2(0, 6));
     wrapped(t.text_muted, x.peers, 460);
     ImGui::Dummy(ImVec2(0, 12));
-    const LauncherHostJobs* jobs = m->host_jobs;
+    const LauncherHostJobs* jobs = m->host.jobs;
     const bool op = jobs && (optimize ? jobs->pgo_optimize != nullptr : jobs->fmv_timing != nullptr);
     if (button(x.start, ImVec2(x.start_w, 32)) && !m->prep_busy && op) {
         request = 0;

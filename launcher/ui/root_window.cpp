@@ -93,13 +93,13 @@ float draw_header(const LauncherModel* m, const LauncherTheme& t, float* title_b
     }
     ImGui::BeginGroup();
     ImGui::SetWindowFontScale(1.55f);
-    ImGui::TextUnformatted(m->title ? m->title : "(null)");
+    ImGui::TextUnformatted(m->host.title ? m->host.title : "(null)");
     ImGui::SetWindowFontScale(1.0f);
     if (texture_usable(g_wordmark)) {
         ImGui::Dummy(ImVec2(0, 2));
         image_fit(g_wordmark, 240, 20);
-    } else if (m->console_name && *m->console_name) {
-        ImGui::TextColored(ui_vec(t.text_muted), "%s", m->console_name);
+    } else if (m->host.console_name && *m->host.console_name) {
+        ImGui::TextColored(ui_vec(t.text_muted), "%s", m->host.console_name);
     }
     ImGui::EndGroup();
     *title_bottom = ImGui::GetItemRectMax().y;
@@ -110,7 +110,7 @@ void draw_top_bar(LauncherModel* m, const LauncherTheme& t, float y0) {
     const float right = ImGui::GetWindowContentRegionMax().x;
     ImGui::SetCursorPosY(y0 + 6);
     if (m->view == kViewDashboard) {
-        const bool mods = m->mod_provider != nullptr, assist = m->host_assist_tools != 0;
+        const bool mods = m->host.mod_provider != nullptr, assist = m->host.assist_tools != 0;
         const bool content = launcher_model_custom_content_available(m);
         const bool credits = m->credits_text && m->credits_text[0];
         const int n = 1 + (mods ? 1 : 0) + (content ? 1 : 0) + (assist ? 1 : 0) + (credits ? 1 : 0);
@@ -333,7 +333,7 @@ void modal_restore_defaults(LauncherModel* m) {
             LauncherSettingsRecord& s = m->settings;
             s.record_replay = record_replay;
             s.run_ahead = std::clamp(s.run_ahead, 0, 4);
-            if (launcher_model_host_card_slot_count(m) > 0 && m->host_cards->needs_enable) {
+            if (launcher_model_host_card_slot_count(m) > 0 && m->host.host_cards->needs_enable) {
                 for (int32_t& on : m->card_enabled) on = on >= 0 ? 1 : 0;
                 lm_inspect_host_card(m, 0);
                 lm_inspect_host_card(m, 1);
@@ -359,7 +359,7 @@ float root_note_reveal_delta(float note_top, float note_bottom, float region_top
 }
 
 void root_lobby_label(const LauncherModel* m, char out[192]) {
-    const VantorLauncherCModProvider* p = m->mod_provider;
+    const VantorLauncherCModProvider* p = m->host.mod_provider;
     if (!p) {
         std::snprintf(out, 192, "%s", "LOBBY");
         return;

@@ -196,6 +196,6 @@ void row_run_ahead(LauncherModel* m, const LauncherTheme* t) {
     row_label_right("Run-ahead", t, w);
     ImGui::SetNextItemWidth(w);
     const int chosen = choice_combo("##run_ahead", current, kRunAheadChoices, 5, v);
-    if (m->run_ahead_supported) s.run_ahead = std::clamp(chosen >= 0 ? chosen : v, 0, 4);
+    if (m->host.run_ahead_supported) s.run_ahead = std::clamp(chosen >= 0 ? chosen : v, 0, 4);
     shim_tooltip(kRunAheadHelp, kHoverDelayNormal);
 }

@@ -10,6 +10,7 @@
 #include "tests/cartridge/tone_power.h"
 #include "machine/glue_rb.h"
 #include "machine/machine_reset.h"
+#include "vdp/vdp_layers.h"
 #include "video/png_writer.h"
 
 namespace {
@@ -264,7 +265,7 @@ TEST_F(Show, ScenesFollowTheShowAtFixedFramesAndCMovesOn) {
         EXPECT_EQ(*scene, sc.scene) << "frame " << sc.first;
         step(2);
         f += 3;
-        EXPECT_EQ(gvdp_canvas_width(&g_machine.vdp), sc.width) << "scene " << sc.scene;
+        EXPECT_EQ(vdp_row_geometry(&g_machine.vdp).canvas_w, sc.width) << "scene " << sc.scene;
         EXPECT_EQ(gvdp_output_height(&g_machine.vdp), sc.height) << "scene " << sc.scene;
     }
     EXPECT_EQ(cart::ram16(0xF628) + 3u, unsigned(f)) << "the main loop ran every frame";

@@ -71,7 +71,7 @@ protected:
         dir_ = test_make_temp_dir("artwork");
         m_ = std::make_unique<LauncherModel>();
         m_->profile = &kSystemProfilePsx;
-        m_->artwork_root = dir_.c_str();
+        m_->host.artwork_root = dir_.c_str();
         launcher_theme_psx(&theme_);
         g_th = &theme_;
     }
@@ -233,7 +233,7 @@ TEST_F(Artwork, FetchButtonAndTheFinishedJob) {
     m_->profile = &kSystemProfilePsx;
     EXPECT_TRUE(cover_applies(m_.get()));
     std::snprintf(m_->game_folder, sizeof m_->game_folder, "%s/", dir_.c_str());
-    m_->cover_url_template = "https://covers.example/{serial}.jpg";
+    m_->host.cover_url_template = "https://covers.example/{serial}.jpg";
     g_cover_tool = 1;
     auto buttons = [&] {
         ImGui::SetNextWindowPos(ImVec2(0, 0));

@@ -28,7 +28,7 @@ std::unique_ptr<LauncherModel> genesis_model() {
 std::unique_ptr<LauncherModel> model_for(const LauncherSystemProfile* p) {
     auto m = genesis_model();
     m->profile = p;
-    m->console_name = p->console;
+    m->host.console_name = p->console;
     return m;
 }
 
@@ -269,8 +269,8 @@ TEST_F(BindingEditor, HostArrays) {
     wii.pad_modes = modes;
     wii.pad_mode_count = 2;
     auto m = model_for(&wii);
-    m->bindings_in_settings = 1;
-    m->extra_action_count = 2;
+    m->host.bindings_in_settings = 1;
+    m->host.extra_action_count = 2;
     ASSERT_TRUE(host_array_bindings(m.get()));
     for (int row = 0; row < 12; ++row) launcher_binds_set_button(m.get(), 1, row, 30 + row);
     EXPECT_EQ(m->settings.key_bindings[0][9], 39);
@@ -311,7 +311,7 @@ TEST_F(BindingEditor, HotkeyLabels) {
     EXPECT_STREQ(m->hotkey_labels[5], "");
 
     auto p = model_for(&kSystemProfilePsx);
-    p->shortcut_count = 4;
+    p->host.shortcut_count = 4;
     use_config("[KeyMap]\nRewind = Ctrl+F8\nTurbo = F3\n");
     reload_hotkey_display(p.get());
     EXPECT_STREQ(p->hotkey_labels[14], "Ctrl+F8");

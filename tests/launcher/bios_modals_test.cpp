@@ -114,7 +114,7 @@ protected:
     }
     // A retail BIOS waiting for the player's answer, with the image chosen.
     static void waiting_switch(LauncherModel* m) {
-        m->bios_required = 1;
+        m->host.bios_required = 1;
         m->builtin_bios_offered = 1;
         std::snprintf(m->bios_path, sizeof m->bios_path, "%s", "/bios/old.bin");
         std::snprintf(m->bios_pending_generate_path, sizeof m->bios_pending_generate_path, "%s", "/bios/retail.bin");
@@ -149,7 +149,7 @@ TEST_F(BiosScreens, ConfirmedSwitchStartsTheBuildWithTheOldBiosKept) {
     jobs_.bios_prepare = bios_prepare_ok;
     open("PLAYSTATION", "psx", [](LauncherModel* m) {
         waiting_switch(m);
-        m->setup_wizard_offered = 1;
+        m->host.setup_wizard = 1;
     }, both_modals);
     EXPECT_FLOAT_EQ(rect("Prepare BIOS").w, 200);
     ASSERT_TRUE(gui_->click("Prepare BIOS", draw_));
@@ -221,7 +221,7 @@ TEST_F(BiosScreens, OpenBiosOrCancelAfterAWizardBuildReopensTheWizard) {
     for (const char* button : {"Use OpenBIOS", "Cancel"}) {
         open("PLAYSTATION", "psx", [](LauncherModel* m) {
             waiting_switch(m);
-            m->setup_wizard_offered = 1;
+            m->host.setup_wizard = 1;
             m->setup_bios_kick = 1;
             m->setup_wizard_open = 0;
         }, both_modals);
@@ -245,7 +245,7 @@ TEST_F(BiosScreens, PlayQuestionSwapsNothing) {
         waiting_switch(m);
         m->bios_confirm_switch = 0;
         m->bios_pending_generate_path[0] = '\0';
-        m->setup_wizard_offered = 1;
+        m->host.setup_wizard = 1;
         m->bios_play_request = 1;
     };
     open("PLAYSTATION", "psx", asked, both_modals);
@@ -269,7 +269,7 @@ TEST_F(BiosScreens, FmvTrainingWaitsForAnImageAndForTheJob) {
     jobs_.pgo_optimize = pgo_ok;
     auto psx = [](const char* size, bool busy) {
         return [size, busy](LauncherModel* m) {
-            m->bios_required = 1;
+            m->host.bios_required = 1;
             m->builtin_bios_offered = 1;
             m->rom_loaded = 1;
             std::snprintf(m->rom_path, sizeof m->rom_path, "%s", "/games/disc.cue");
@@ -293,7 +293,7 @@ TEST_F(BiosScreens, FmvTrainingWaitsForAnImageAndForTheJob) {
     EXPECT_EQ(m_->fmv_optimize_request, 1);
 
     // Another console without a BIOS path ends its row after Browse.
-    open("NINTENDO ENTERTAINMENT SYSTEM", "nes", [](LauncherModel* m) { m->bios_required = 1; }, panel_system_draw);
+    open("NINTENDO ENTERTAINMENT SYSTEM", "nes", [](LauncherModel* m) { m->host.bios_required = 1; }, panel_system_draw);
     EXPECT_TRUE(drawn("Browse"));
     EXPECT_FALSE(drawn("Optimize FMV Playback"));
     EXPECT_FALSE(drawn("Clear"));
@@ -356,7 +356,7 @@ TEST_F(BiosScreens, KeysRowOfAWad) {
 }
 
 TEST_F(BiosScreens, KeysRowNeedsTheHostsBuffer) {
-    open("NINTENDO WII", "wii", [](LauncherModel* m) { m->needs_system_key = 1; }, panel_system_draw);
+    open("NINTENDO WII", "wii", [](LauncherModel* m) { m->host.needs_system_key = 1; }, panel_system_draw);
     EXPECT_FALSE(drawn("##system_keys_heading"));
     EXPECT_FALSE(drawn("Select key file..."));
 }

@@ -115,7 +115,7 @@ protected:
         g_fake = &fake_;
         cm::shutdown();
         m_ = std::make_unique<LauncherModel>();
-        m_->card_service = &kFakeApi;
+        m_->host.card_service = &kFakeApi;
         std::snprintf(m_->card_path[0], sizeof m_->card_path[0], "%s", "/cards/one.mcd");
         std::snprintf(m_->card_path[1], sizeof m_->card_path[1], "%s", "/cards/two.mcd");
     }
@@ -151,12 +151,12 @@ protected:
 TEST_F(CardManager, OpeningNeedsVersionOneAndAService) {
     VantorCardServiceApi v2 = kFakeApi;
     v2.version = 2;
-    m_->card_service = &v2;
+    m_->host.card_service = &v2;
     EXPECT_FALSE(cm::open_manager(m_.get()));
     EXPECT_FALSE(cm::open);
     EXPECT_TRUE(fake_.log.empty());
 
-    m_->card_service = &kFakeApi;
+    m_->host.card_service = &kFakeApi;
     fake_.create_fails = true;
     EXPECT_FALSE(cm::open_manager(m_.get()));
     EXPECT_EQ(cm::notice, "Cannot create card service");

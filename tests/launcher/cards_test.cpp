@@ -44,7 +44,7 @@ TEST(LauncherCards, PreviewAndInspectorMasks) {
     EXPECT_EQ(launcher_model_memcard_blocks_used(m.get(), 0), 37);
     EXPECT_EQ(launcher_model_memcard_blocks_used(m.get(), 1), 9);
     EXPECT_EQ(launcher_model_memcard_blocks_used(m.get(), 2), 0);
-    m->memcard_inspect = inspect_blocks_2_and_15;
+    m->host.memcard_inspect = inspect_blocks_2_and_15;
     EXPECT_EQ(launcher_model_memcard_blocks_used(m.get(), 0), 0) << "an inspector means no preview";
     std::strcpy(m->card_path[0], "/cards/a.mcr");
     lm_inspect_memcard(m.get(), 0);
@@ -74,7 +74,7 @@ TEST(LauncherCards, HostCardNormalisedAndSelected) {
     EXPECT_STREQ(m->host_card_message[0], "Not a memory card.");
     EXPECT_EQ(launcher_model_select_card_path(m.get(), 0, "/cards/new.vmu", 1), 0);
     EXPECT_STREQ(m->host_card_message[0], "Creating memory cards is unavailable.");
-    m->game_running = 1;
+    m->host.in_game = 1;
     EXPECT_EQ(launcher_model_select_card_path(m.get(), 1, "/cards/two.vmu", 0), 0);
     EXPECT_STREQ(m->host_card_message[1], "Close the game before changing memory cards.");
 }

@@ -57,7 +57,7 @@ protected:
         s_lib = &lib_;
         table_ = fake_table();
         m_ = std::make_unique<LauncherModel>();
-        m_->cartridge_library = &table_;
+        m_->host.cartridge_library = &table_;
         setenv("VANTOR_UI_BUILTIN_FILE_PICKER", "1", 1);
         g_picker = BuiltinPickerState();
         draw_ = [this] {
@@ -173,7 +173,7 @@ TEST_F(CartridgeLibrary, HeaderFoldsAndTheHostTextReplacesTheChoice) {
     EXPECT_FALSE(drawn("My game"));
     ASSERT_TRUE(gui_.click("Cartridges", draw_)) << "the header is open at first";
     EXPECT_FALSE(drawn("##cartridge_0"));
-    m_->cartridge_library = nullptr;
+    m_->host.cartridge_library = nullptr;
     frames();
     EXPECT_FALSE(drawn("Cartridges"));
 }

@@ -79,8 +79,8 @@ protected:
         std::snprintf(m_->settings.gamepad_guid[p], sizeof m_->settings.gamepad_guid[p], "%s", guid);
     }
     void shortcuts() {
-        m_->shortcut_names = kShortcuts;
-        m_->shortcut_count = 2;
+        m_->host.shortcut_names = kShortcuts;
+        m_->host.shortcut_count = 2;
     }
 
     std::string config_;
@@ -92,9 +92,9 @@ protected:
 
 TEST_F(ConsoleSections, FastForwardBlock) {
     shortcuts();
-    m_->fast_forward_scale = 10;
-    m_->fast_forward_min = 10;
-    m_->fast_forward_max = 50;
+    m_->host.fast_forward_scale = 10;
+    m_->host.fast_forward_min = 10;
+    m_->host.fast_forward_max = 50;
     m_->settings.fast_forward_speed = 20;
     frames();
     ShimRect r;
@@ -120,7 +120,7 @@ TEST_F(ConsoleSections, FastForwardBlock) {
     ImGui::GetIO().KeysDown[ImGuiKey_Enter] = false;
     frames(1);
     EXPECT_EQ(m_->settings.fast_forward_speed, 50);  // 7.0x is held at the maximum
-    m_->fast_forward_scale = 1;
+    m_->host.fast_forward_scale = 1;
     frames();
     EXPECT_FALSE(drawn("##ff_slider"));
     EXPECT_FALSE(drawn("3x"));
@@ -193,7 +193,7 @@ TEST_F(ConsoleSections, PlayStationPointerPortsGetATypeRow) {
     m_->profile = &kSystemProfilePsx;
     frames();
     EXPECT_FALSE(drawn("##padtype"));  // no pointer device offered
-    m_->ps_mouse_supported = 1;
+    m_->host.ps_mouse_supported = 1;
     frames();
     ShimRect type{}, source{};
     ASSERT_TRUE(shim_item_rect("##padtype", &type));
@@ -205,8 +205,8 @@ TEST_F(ConsoleSections, PlayStationPointerPortsGetATypeRow) {
     ASSERT_TRUE(click("PS1 Mouse"));
     EXPECT_EQ(m_->settings.source[0], 3);
     EXPECT_EQ(launcher_model_port_type_pointer(m_.get(), 0), 3);
-    m_->ps_mouse_supported = 0;
-    m_->guncon_supported = 1;
+    m_->host.ps_mouse_supported = 0;
+    m_->host.guncon_supported = 1;
     frames();
     EXPECT_TRUE(drawn("##padtype"));
 }
@@ -220,7 +220,7 @@ TEST_F(ConsoleSections, N64GamepadProfile) {
     m_->settings.deadzone[0] = 140;
     frames();
     EXPECT_FALSE(drawn("cfg_pak"));  // a host without pak ports
-    m_->pak_port_limit = 4;
+    m_->host.pak_port_limit = 4;
     frames();
     EXPECT_TRUE(drawn("cfg_pak"));
     ASSERT_TRUE(click("Save Profile"));
@@ -328,7 +328,7 @@ TEST_F(ConsoleSections, MotionMouseAndZapper) {
 
     frames();
     for (const char* none : {"##gyro_meter", "Mouse acts as the Zapper"}) EXPECT_FALSE(drawn(none)) << none;
-    m_->motion_supported = 1;
+    m_->host.motion_supported = 1;
     frames();
     EXPECT_TRUE(drawn("##gyro_meter"));
 
@@ -341,7 +341,7 @@ TEST_F(ConsoleSections, MotionMouseAndZapper) {
     EXPECT_NE(s.find("crosshair = true\n"), std::string::npos) << s;
 
     // A host keeping its bindings in the settings keeps the switches there too, as 1 or -1.
-    m_->bindings_in_settings = 1;
+    m_->host.bindings_in_settings = 1;
     frames();
     EXPECT_TRUE(drawn("Show crosshair (hides the OS cursor)"));
     struct Flip {
@@ -373,7 +373,7 @@ TEST_F(ConsoleSections, CameraAndMouseAppearOnlyUnderTheirConditions) {
     VantorLauncherCModProvider provider{};
     provider.features = CameraFeature::features;
     provider.feature_get = CameraFeature::feature_get;
-    m_->mod_provider = &provider;
+    m_->host.mod_provider = &provider;
     m_->profile = &kSystemProfileNes;
     frames();
     EXPECT_FALSE(drawn("camera.Look up"));
@@ -398,7 +398,7 @@ TEST_F(ConsoleSections, CameraAndMouseAppearOnlyUnderTheirConditions) {
         bool shown;
     } mice[] = {{1, 1, true}, {1, 2, false}, {0, 1, false}};
     for (const Mouse& c : mice) {
-        m_->mouse_supported = c.supported;
+        m_->host.mouse_supported = c.supported;
         m_->settings.source[1] = c.source;
         frames();
         EXPECT_EQ(drawn("##msens"), c.shown) << c.supported << " " << c.source;

@@ -85,7 +85,7 @@ protected:
     // Puts the fake's table (as programmed so far) into the model.
     void install() {
         table_ = f_.table();
-        m_->custom_content = &table_;
+        m_->host.custom_content = &table_;
     }
     void report(int state, int percent = -1, const char* title = "") {
         status_ = VantorLauncherCContentImportStatus{};
@@ -228,7 +228,7 @@ TEST_F(ContentPage, MusicAndFilelessTypesImportAtOnce) {
     Msu1SoundtrackManager music{};
     music.music_pack_type_id = "music.pack";
     music.music_folder_type_id = "music.dir";
-    m_->rows.msu1_soundtracks = &music;
+    m_->host.rows.msu1_soundtracks = &music;
 
     content_pick(m_.get(), types_[1]);
     EXPECT_STREQ(g_picker.title, "Import music folder");

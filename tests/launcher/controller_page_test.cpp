@@ -226,7 +226,7 @@ TEST_F(ControllerPage, ClickCapturesTheRowAndTheKeyReachesSettings) {
     EXPECT_EQ(read().find("key.Up = 20"), std::string::npos) << read();
     EXPECT_STRNE(m_->key_labels[0][0], "Q");
 
-    m_->mouse_supported = 1;  // a host that takes mouse buttons as keys asks for either
+    m_->host.mouse_supported = 1;  // a host that takes mouse buttons as keys asks for either
     frames(2);                // (and its page gains the mouse section above the bindings)
     ASSERT_TRUE(click("bind.Down"));
     EXPECT_TRUE(drawn("Press key or click"));
@@ -427,7 +427,7 @@ TEST_F(ControllerPage, DeviceOptionsByPlayerDevice) {
     provider.features = FakeOptions::features;
     provider.feature_get = FakeOptions::feature_get;
     provider.option_get = FakeOptions::option_get;
-    m_->mod_provider = &provider;
+    m_->host.mod_provider = &provider;
     struct Case {
         int port_type;
         std::vector<std::string> keys;
@@ -443,7 +443,7 @@ TEST_F(ControllerPage, DeviceOptionsByPlayerDevice) {
     EXPECT_LT(rumble.y, pad.y);  // groups in first-seen order, above the bindings
     EXPECT_LT(pad.y, dev.y);
     EXPECT_LT(dev.y, rect("bind.Up").y);
-    m_->mod_provider = nullptr;
+    m_->host.mod_provider = nullptr;
     frames(2);
     EXPECT_FALSE(drawn("cfg_device RUMBLE"));
 }
@@ -453,7 +453,7 @@ TEST_F(ControllerPage, DeviceOptionsByPlayerDevice) {
 TEST_F(ControllerPage, FailedSavesAreShownByTheirControls) {
     static std::string s_path;
     s_path = path_;
-    m_->keep_settings = [](LauncherSettingsRecord* now, const LauncherSettingsRecord* was, int players, int pad_modes,
+    m_->host.keep_settings = [](LauncherSettingsRecord* now, const LauncherSettingsRecord* was, int players, int pad_modes,
                            char* row, int size) {
         return launcher_settings_keep(s_path.c_str(), now, was, players, pad_modes, row, size);
     };
@@ -485,7 +485,7 @@ TEST_F(ControllerPage, FailedSavesAreShownByTheirControls) {
          line_of("Deadzone 1"), "##dz", true, [&] { return m_->settings.deadzone[0] == 0; }},
         {"Mods page: a feature", kViewMods,
          [&] {
-             m_->mod_provider = app_config_video_mods(nullptr, path_.c_str());
+             m_->host.mod_provider = app_config_video_mods(nullptr, path_.c_str());
              frames(2);
              click("Unfiltered audio");
              mod_commit_launch(m_.get());
@@ -495,7 +495,7 @@ TEST_F(ControllerPage, FailedSavesAreShownByTheirControls) {
          [&] { return g_app_config.bypass_filter == 0 && m_->notice == std::string("Unable to save unfiltered audio settings.ini"); }},
         {"Mods page: a feature, through PLAY", kViewMods,
          [&] {
-             m_->mod_provider = app_config_video_mods(nullptr, path_.c_str());
+             m_->host.mod_provider = app_config_video_mods(nullptr, path_.c_str());
              frames(2);
              click("Unfiltered audio");
              LauncherModPreparation launch;  // the frame loop's, which PLAY goes through

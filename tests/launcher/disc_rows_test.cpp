@@ -29,7 +29,7 @@ protected:
         g_th = &theme_;
         s_result = DiscVerifyResult{};
         m_ = std::make_unique<LauncherModel>();
-        m_->verify_media = fake_verify;
+        m_->host.verify_media = fake_verify;
         m_->rom_loaded = 1;
         std::snprintf(m_->rom_path, sizeof m_->rom_path, "%s", "/games/disc.cue");
         draw_ = [this] {
@@ -104,7 +104,7 @@ TEST_F(DiscRows, RegionAndImageProfilesListThoseTwo) {
 }
 
 TEST_F(DiscRows, TracksRowWithOnlyAMountMessage) {
-    m_->netplay_enabled = 1;
+    m_->host.netplay_enabled = 1;
     s_result.verdict = 2;
     std::snprintf(s_result.mount_message, sizeof s_result.mount_message, "%s", "Track 2 is missing.");
     check(&kSystemProfilePsx);

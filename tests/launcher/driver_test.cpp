@@ -328,7 +328,7 @@ TEST_F(LauncherDriver, CaptureCommandsArmTheCapture) {
 
 // The host's extra actions are rows of the page too: capbtn reaches them and stops after the last.
 TEST_F(LauncherDriver, CaptureReachesTheHostsExtraRows) {
-    m_->extra_action_count = 2;
+    m_->host.extra_action_count = 2;
     const struct {
         const char* script;
         bool armed;
@@ -387,7 +387,7 @@ TEST_F(LauncherDriver, ModCommandsWorkOnTheSelectedPackage) {
     mods.resource_count = mod_resources;
     mods.resource_get = mod_resource;
     mods.import_resource = mod_import;
-    m_->mod_provider = &mods;
+    m_->host.mod_provider = &mods;
     s_mod_calls.clear();
     load("mod-select:7;mod-select:1;mod-option:speed:2;mod-option:bad:1;mod-option:novalue;"
          "resource-import:tex:/x/a.zip");
@@ -634,7 +634,7 @@ TEST_F(LauncherDriverHost, EachHostCommandRunsItsModelOperation) {
         {"peripheral:0,0,1,/img/sd,1.img", nullptr, "",
          [](const LauncherModel& m) {
              EXPECT_EQ(calls(), Calls{"attach 0 0 1 /img/sd,1.img"});
-             EXPECT_EQ(m.peripherals[0].attached, 1);
+             EXPECT_EQ(m.host.peripherals[0].attached, 1);
          }},
         {"peripheral:0,0,0,", nullptr, "[dbg] peripheral: Select a valid device and image first.\n", nullptr},
         {"peripheral:0,1,0,/bad", nullptr, "[dbg] peripheral: The modem is busy.\n", nullptr},

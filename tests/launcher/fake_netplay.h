@@ -68,8 +68,8 @@ struct FakeNetplay {
 
     // A model that has this back end.
     void attach(LauncherModel* m) {
-        m->netplay = &table;
-        m->netplay_enabled = 1;
+        m->host.netplay = &table;
+        m->host.netplay_enabled = 1;
     }
 };
 

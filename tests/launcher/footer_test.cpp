@@ -106,7 +106,7 @@ TEST(FooterPlay, DisabledReasonFirstRuleWins) {
         {"BIOS", [](LauncherHostDesc& d) { d.bios_required = 1; },
          [](LauncherModel* m) {
              std::strcpy(m->bios_path, "/bios/retail.bin");
-             m->bios_check_simple = bios_check_bad;
+             m->host.bios_check_simple = bios_check_bad;
              launcher_model_refresh_bios_status(m);
          },
          "Select a valid BIOS first."},
@@ -143,36 +143,36 @@ TEST(FooterPlay, ReasonsInOrderTheEarlierRuleWins) {
     const Rule rules[] = {
         {"common key",
          [](LauncherModel* m, LauncherSystemProfile&) {
-             m->needs_system_key = 1;
+             m->host.needs_system_key = 1;
              m->system_key_ready = 0;
          },
          "Select the common key in Settings first."},
-        {"ROM sources", [](LauncherModel* m, LauncherSystemProfile&) { m->rom_sources = &kNoSources; },
+        {"ROM sources", [](LauncherModel* m, LauncherSystemProfile&) { m->host.rom_sources = &kNoSources; },
          "Select and verify every required game image on Home first."},
-        {"system files", [](LauncherModel* m, LauncherSystemProfile&) { m->system_files = &kMissingSystemFile; },
+        {"system files", [](LauncherModel* m, LauncherSystemProfile&) { m->host.system_files = &kMissingSystemFile; },
          "Select and verify the required system files in Settings first."},
         {"content review",
          [](LauncherModel* m, LauncherSystemProfile&) {
-             m->custom_content = &kImporter;
+             m->host.custom_content = &kImporter;
              m->import_status = 4;
          },
          "Complete or cancel the content review first."},
         {"content import",
          [](LauncherModel* m, LauncherSystemProfile&) {
-             m->custom_content = &kImporter;
+             m->host.custom_content = &kImporter;
              m->import_status = 1;
          },
          "Wait for the current import to finish."},
         {"named BIOS",
          [](LauncherModel* m, LauncherSystemProfile&) {
-             m->bios_required = 1;
+             m->host.bios_required = 1;
              m->bios_ok = 0;
-             m->system_file_name = "scph1001.bin";
+             m->host.system_file_name = "scph1001.bin";
          },
          "Select the scph1001.bin first"},
         {"BIOS",
          [](LauncherModel* m, LauncherSystemProfile&) {
-             m->bios_required = 1;
+             m->host.bios_required = 1;
              m->bios_ok = 0;
              m->builtin_bios_offered = 0;
          },
@@ -186,15 +186,15 @@ TEST(FooterPlay, ReasonsInOrderTheEarlierRuleWins) {
          "Select a verified ROM first"},
         {"Transfer Pak of player 2",
          [](LauncherModel* m, LauncherSystemProfile&) {
-             m->tpak_check_files = 1;
-             m->pak_port_limit = 4;
+             m->host.tpak_check_files = 1;
+             m->host.pak_port_limit = 4;
              m->pak_kind[1] = 1;
          },
          "Select a cartridge and battery save for Player 2's Transfer Pak"},
         {"named host card",
          [](LauncherModel* m, LauncherSystemProfile& p) {
              p.save_kind = 3;
-             m->host_cards = &kNamedCards;
+             m->host.host_cards = &kNamedCards;
              std::strcpy(m->card_path[0], "/cards/a.bin");
              m->host_card_inspected[0] = 1;
              m->host_card_info[0].valid = 0;
@@ -203,8 +203,8 @@ TEST(FooterPlay, ReasonsInOrderTheEarlierRuleWins) {
          "VMU A: This memory card cannot be used."},
         {"peripheral",
          [](LauncherModel* m, LauncherSystemProfile&) {
-             m->peripherals = &gun;
-             m->peripheral_count = 1;
+             m->host.peripherals = &gun;
+             m->host.peripheral_count = 1;
          },
          "Light gun: Select a valid device and image first."},
         {"busy job", [](LauncherModel* m, LauncherSystemProfile&) { m->prep_busy = 1; },
@@ -252,9 +252,9 @@ TEST(FooterPlay, BiosReasonNamesTheHostsFile) {
     for (const Case& c : cases) {
         Host h;
         LauncherModel* m = h.ready();
-        m->bios_required = 1;
+        m->host.bios_required = 1;
         m->bios_ok = 0;
-        m->system_file_name = c.file;
+        m->host.system_file_name = c.file;
         m->bios_result_flag = uint8_t(c.result_flag);
         m->builtin_bios_offered = uint8_t(c.builtin);
         EXPECT_EQ(refusal(m), c.shown) << (c.file ? c.file : "(unnamed)") << " " << c.result_flag;
@@ -321,7 +321,7 @@ TEST_F(PressPlay, BlockingBiosAsksForItInstead) {
     h.d.bios_required = 1;
     LauncherModel* m = h.ready();
     std::strcpy(m->bios_path, "/bios/retail.bin");
-    m->bios_check_simple = bios_check_bad;
+    m->host.bios_check_simple = bios_check_bad;
     launcher_model_refresh_bios_status(m);
     ASSERT_TRUE(launcher_model_bios_blocks_play(m));
     EXPECT_EQ(press_play(m), 0);
@@ -336,7 +336,7 @@ TEST_F(PressPlay, ArmsOnceOrLaunchesAtOnceInGame) {
     EXPECT_EQ(m->action, kActionNone) << "the frame loop launches it later";
     EXPECT_EQ(press_play(m), 0) << "a second press does nothing";
 
-    h.ready()->game_running = 1;
+    h.ready()->host.in_game = 1;
     EXPECT_EQ(press_play(h.m.get()), 1);
     EXPECT_EQ(h.m->launch_state, 0);
     EXPECT_EQ(h.m->action, kActionPlay) << "over a running game it launches at once";
@@ -391,7 +391,7 @@ TEST(FooterSetupHint, FreshPressOverADisabledPlayOpensTheWizard) {
     HeadlessGui gui;
     LauncherHostDesc d = identity_desc();
     auto m = make_model(d, "");
-    m->setup_wizard_offered = 1;
+    m->host.setup_wizard = 1;
     auto draw = [&] { draw_ui(m.get(), &theme, 1100); };
     gui.frame(draw);
     ASSERT_EQ(launcher_model_can_launch(m.get()), 0);
@@ -401,7 +401,7 @@ TEST(FooterSetupHint, FreshPressOverADisabledPlayOpensTheWizard) {
 
     // Without the first-run setup the same press does nothing.
     m->setup_wizard_open = 0;
-    m->setup_wizard_offered = 0;
+    m->host.setup_wizard = 0;
     ASSERT_TRUE(gui.click("##play", draw));
     EXPECT_EQ(m->setup_wizard_open, 0);
     g_th = nullptr;

@@ -120,7 +120,7 @@ TEST_F(GamePanel, VerdictByStateAndChoice) {
         EXPECT_EQ(v.check, c.check) << c.text;
         EXPECT_TRUE(same(v.colour, c.good ? theme_.good : theme_.warn)) << c.text;
     }
-    m_->media_noun = "Disc";
+    m_->host.media_noun = "Disc";
     m_->rom_state = 5;
     EXPECT_STREQ(game_verdict(m_.get(), &theme_).text, "Archive, not a Disc");
 }
@@ -179,14 +179,14 @@ TEST_F(GamePanel, BuiltInBrowseAfterADesktopFailure) {
     ASSERT_TRUE(gui_.click("Browse For ROM (built-in)", draw_));
     ASSERT_TRUE(g_picker.open);
     EXPECT_STREQ(g_picker.title, "Select ROM");
-    m_->sbi_matcher = [](const char*, const char*, char*, int, char*, int) { return 0; };
+    m_->host.sbi_matcher = [](const char*, const char*, char*, int, char*, int) { return 0; };
     m_->disc_count = 0;
     gui_.frame(draw_);
     EXPECT_TRUE(drawn("Browse For ROM / SBI"));
 }
 
 TEST_F(GamePanel, MediaLockReplacesTheButtons) {
-    m_->rom_fixed = 1;
+    m_->host.rom_fixed = 1;
     gui_.frame(draw_);
     EXPECT_FALSE(drawn("Browse For ROM"));
     EXPECT_TRUE(drawn("##media_locked"));
@@ -195,7 +195,7 @@ TEST_F(GamePanel, MediaLockReplacesTheButtons) {
 TEST_F(GamePanel, CopyDetailsText) {
     const std::string zeros = file("zeros.bin", std::string(1 << 20, '\0'));
     launcher_model_set_rom(m_.get(), zeros.c_str());
-    m_->title = "Gridholt";
+    m_->host.title = "Gridholt";
     ASSERT_NE(m_->rom_message[0], '\0');
     char text[2048];
     game_copy_details(m_.get(), text);
@@ -219,23 +219,23 @@ TEST_F(GamePanel, ReserveAndCoverBox) {
         float adds;
     } parts[] = {
         {[](LauncherModel* m) { m->msu1_offer = 1; }, 198},
-        {[](LauncherModel* m) { m->password_text_path = "pw.txt"; }, 96},
+        {[](LauncherModel* m) { m->host.password_text_path = "pw.txt"; }, 96},
         {[](LauncherModel* m) { m->has_save = 1; }, 96},
         {[](LauncherModel* m) {
-             m->system_file_name = "scph1001.bin";
-             m->bios_required = 1;
+             m->host.system_file_name = "scph1001.bin";
+             m->host.bios_required = 1;
              m->bios_ok = 0;
          },
          110},
         {[](LauncherModel* m) {
-             m->system_file_name = "scph1001.bin";
-             m->bios_required = 1;
+             m->host.system_file_name = "scph1001.bin";
+             m->host.bios_required = 1;
              m->bios_ok = 1;
          },
          0},
-        {[](LauncherModel* m) { m->host_jobs = &kDlcJobs; }, 88},
+        {[](LauncherModel* m) { m->host.jobs = &kDlcJobs; }, 88},
         {[](LauncherModel* m) {
-             m->host_jobs = &kDlcJobs;
+             m->host.jobs = &kDlcJobs;
              std::snprintf(m->dlc_folder, sizeof m->dlc_folder, "%s", "/dlc");
          },
          88 + ImGui::GetFontSize() + ImGui::GetStyle().ItemSpacing.y},
@@ -324,13 +324,13 @@ struct FakeSources {
 const RomSourceProvider kFakeSources = {nullptr, FakeSources::count, FakeSources::get, FakeSources::set, nullptr};
 
 TEST_F(GamePanel, RomSourceTitles) {
-    m_->rom_sources = &kFakeSources;
-    m_->media_noun = "Disc";
-    m_->sbi_matcher = [](const char*, const char*, char*, int, char*, int) { return 0; };
+    m_->host.rom_sources = &kFakeSources;
+    m_->host.media_noun = "Disc";
+    m_->host.sbi_matcher = [](const char*, const char*, char*, int, char*, int) { return 0; };
     request_rom_source_picker(m_.get(), 0, true);
     EXPECT_STREQ(g_picker.title, "Select Disc / SBI");
-    m_->media_noun = "";
-    m_->sbi_matcher = nullptr;
+    m_->host.media_noun = "";
+    m_->host.sbi_matcher = nullptr;
     request_rom_source_picker(m_.get(), 0, false);
     EXPECT_STREQ(g_picker.title, "Select ROM");
     request_rom_source_picker(m_.get(), 1, true);
@@ -464,10 +464,10 @@ TEST_F(GamePanelMsu1, SkipNeverOffersAgain) {
 TEST_F(GamePanel, Ps2FactsVariant) {
     static const char* const kIso[] = {"*.iso"};
     m_->profile = &kSystemProfilePs2;
-    m_->title = "Gridholt 2";
-    m_->console_name = nullptr;
-    m_->rom_patterns = nullptr;
-    m_->rom_pattern_count = 0;
+    m_->host.title = "Gridholt 2";
+    m_->host.console_name = nullptr;
+    m_->host.rom_patterns = nullptr;
+    m_->host.rom_pattern_count = 0;
     gui_.frame(draw_);
     EXPECT_TRUE(drawn("##disc_placeholder")) << "no cover texture";
     EXPECT_TRUE(drawn("PLAYSTATION 2"));
@@ -475,9 +475,9 @@ TEST_F(GamePanel, Ps2FactsVariant) {
     EXPECT_FALSE(drawn("row:Game ID")) << "no image chosen";
     EXPECT_FALSE(drawn("##verdict"));
     EXPECT_FALSE(drawn("Change Game...")) << "the host gives no patterns";
-    m_->rom_patterns = kIso;
-    m_->rom_pattern_count = 1;
-    m_->picker_filter_text = "PS2 disc image";
+    m_->host.rom_patterns = kIso;
+    m_->host.rom_pattern_count = 1;
+    m_->host.picker_filter_text = "PS2 disc image";
     m_->rom_loaded = 1;
     std::snprintf(m_->rom_name, sizeof m_->rom_name, "%s", "SLUS_200.01");
     gui_.frame(draw_);
@@ -487,7 +487,7 @@ TEST_F(GamePanel, Ps2FactsVariant) {
     EXPECT_STREQ(g_picker.title, "Select game image");
     EXPECT_EQ(g_picker.patterns, (std::vector<std::string>{"*.iso"}));
     g_picker = BuiltinPickerState();
-    m_->game_running = 1;
+    m_->host.in_game = 1;
     gui_.frame(draw_);
     EXPECT_FALSE(drawn("Change Game...")) << "not while the game runs";
 }
@@ -501,8 +501,8 @@ TEST_F(GamePanel, SystemMediaVariantDrawsOnlyItsView) {
 }
 
 TEST_F(GamePanel, BiosNoteDlcSectionAndSaveRow) {
-    m_->system_file_name = "scph1001.bin";
-    m_->bios_required = 1;
+    m_->host.system_file_name = "scph1001.bin";
+    m_->host.bios_required = 1;
     m_->bios_ok = 0;
     std::snprintf(m_->bios_status, sizeof m_->bios_status, "%s", "No BIOS selected.");
     gui_.frame(draw_);
@@ -513,23 +513,23 @@ TEST_F(GamePanel, BiosNoteDlcSectionAndSaveRow) {
         EXPECT_FALSE(drawn("##bios_required"));
         m_.get()->*hide = 0;
     }
-    m_->bios_required = 0;
+    m_->host.bios_required = 0;
     gui_.frame(draw_);
     EXPECT_FALSE(drawn("##bios_required")) << "an optional BIOS has no note";
 
     EXPECT_FALSE(drawn("##password")) << "no save, no password: no save row";
-    m_->password_text_path = "pw.txt";
+    m_->host.password_text_path = "pw.txt";
     gui_.frame(draw_);
     EXPECT_TRUE(drawn("##password"));
-    m_->save_imports = reinterpret_cast<const SaveImportProvider*>(&kDlcJobs);  // only its presence counts
+    m_->host.save_imports = reinterpret_cast<const SaveImportProvider*>(&kDlcJobs);  // only its presence counts
     gui_.frame(draw_);
     EXPECT_FALSE(drawn("##password")) << "a save-import host shows its own save section";
 }
 
 TEST_F(GamePanel, BiosAndSystemDataRequests) {
     static const char* const kBios[] = {"*.bios", nullptr, "*.img"};
-    m_->bios_patterns = kBios;
-    m_->bios_pattern_count = 3;
+    m_->host.bios_patterns = kBios;
+    m_->host.bios_pattern_count = 3;
     std::snprintf(m_->bios_path, sizeof m_->bios_path, "%s", "/bios/old.bios");
     PickRequest b = bios_pick_request(m_.get(), "Pick it", false);
     EXPECT_EQ(b.patterns, (std::vector<std::string>{"*.bios", "*.img"})) << "null entries skipped";
@@ -543,9 +543,9 @@ TEST_F(GamePanel, BiosAndSystemDataRequests) {
     EXPECT_STREQ(m_->bios_path, "/bios/old.bios") << "a cancel never reaches the model";
 
     static const char* const kWad[] = {"*.wad"};
-    m_->rom_patterns = kWad;
-    m_->rom_pattern_count = 1;
-    m_->picker_filter_text = nullptr;
+    m_->host.rom_patterns = kWad;
+    m_->host.rom_pattern_count = 1;
+    m_->host.picker_filter_text = nullptr;
     struct Case {
         bool folder, nand, key;
         int kind;
@@ -563,7 +563,7 @@ TEST_F(GamePanel, BiosAndSystemDataRequests) {
     };
     for (const Case& c : cases) {
         g_picker = BuiltinPickerState();
-        m_->needs_system_key = c.key;
+        m_->host.needs_system_key = c.key;
         request_system_media(m_.get(), c.folder, c.nand);
         ASSERT_TRUE(g_picker.open) << c.title;
         EXPECT_EQ(g_picker.kind, c.kind) << c.title;
@@ -587,8 +587,8 @@ struct FakeSaves {
 const SaveImportProvider kFakeSaves = {nullptr, FakeSaves::get, FakeSaves::inspect, FakeSaves::import, nullptr};
 
 TEST_F(GamePanel, SaveImportPickWaitsForSaveJobs) {
-    m_->rom_sources = &kFakeSources;
-    m_->save_imports = &kFakeSaves;
+    m_->host.rom_sources = &kFakeSources;
+    m_->host.save_imports = &kFakeSaves;
     mkdir((dir_ + "/saves").c_str(), 0755);
     s_old_save = file("saves/old.srm");
     request_save_import_picker(m_.get(), 1, true);
@@ -618,9 +618,9 @@ TEST_F(GamePanel, DlcPickScansAndReportsIntoTheModel) {
     static const char* const kWad[] = {"*.wad"};
     request_dlc_picker(m_.get());
     EXPECT_FALSE(g_picker.open) << "the host imports no DLC";
-    m_->host_jobs = &kDlcJobs;
-    m_->dlc_patterns = kWad;
-    m_->dlc_pattern_count = 1;
+    m_->host.jobs = &kDlcJobs;
+    m_->host.dlc_patterns = kWad;
+    m_->host.dlc_pattern_count = 1;
     mkdir((dir_ + "/packs").c_str(), 0755);
     std::snprintf(m_->dlc_folder, sizeof m_->dlc_folder, "%s", (dir_ + "/packs").c_str());
     m_->prep_busy = 1;
@@ -738,12 +738,12 @@ TEST_F(DiscChecks, HeadlineByState) {
 
 TEST_F(DiscChecks, SelectorLabelsAndOneDisc) {
     DiscSlot one[1] = {{0, 0, nullptr, nullptr}};
-    m_->disc_list = one;
+    m_->host.discs = one;
     m_->disc_count = 1;
     gui_.frame(draw_);
     EXPECT_FALSE(drawn("##disc_selection"));
     DiscSlot two[2] = {{0, 0, nullptr, nullptr}, {0, 0, "", nullptr}};
-    m_->disc_list = two;
+    m_->host.discs = two;
     m_->disc_count = 2;
     m_->active_disc = 0;
     gui_.frame(draw_);
@@ -754,7 +754,7 @@ TEST_F(DiscChecks, SelectorLabelsAndOneDisc) {
     gui_.frame(draw_);  // the list's rows appear in the frame after it opens
     ASSERT_TRUE(gui_.click("Disc 2", draw_));
     EXPECT_EQ(m_->active_disc, 1);
-    m_->rom_fixed = 1;
+    m_->host.rom_fixed = 1;
     gui_.frame(draw_);
     EXPECT_FALSE(drawn("##disc_selection")) << "a locked disc hides the selector";
 }
@@ -785,7 +785,7 @@ TEST_F(DiscChecks, DiscNoteByVerification) {
         std::snprintf(m_->disc_serial, sizeof m_->disc_serial, "%s", c.disc);
         std::snprintf(m_->required_serial, sizeof m_->required_serial, "%s", c.needed);
         std::snprintf(m_->disc_note_text, sizeof m_->disc_note_text, "%s", c.text);
-        m_->netplay_enabled = uint8_t(c.netplay);
+        m_->host.netplay_enabled = uint8_t(c.netplay);
         m_->disc_tracks_ok = c.tracks_ok;
         char note[256];
         bool serious = !c.serious;

@@ -103,13 +103,13 @@ TEST(LauncherGate, EveryRuleRefusesOnItsOwn) {
         {"unverified image", nullptr, [](LauncherModel* m) { m->rom_state = kVerdictNotVerified; }},
         {"refused disc", [](LauncherHostDesc& d) { d.console_name = "SEGA SATURN"; },
          [](LauncherModel* m) {
-             m->verify_media = verify_refuse;
+             m->host.verify_media = verify_refuse;
              run_verify(m);
          }},
         {"BIOS", [](LauncherHostDesc& d) { d.bios_required = 1; },
          [](LauncherModel* m) {
              std::strcpy(m->bios_path, "/bios/retail.bin");
-             m->bios_check_simple = bios_check_bad;
+             m->host.bios_check_simple = bios_check_bad;
              launcher_model_refresh_bios_status(m);
          }},
         {"job", nullptr, [](LauncherModel* m) { m->prep_busy = 1; }},
@@ -133,8 +133,8 @@ TEST(LauncherGate, EveryRuleRefusesOnItsOwn) {
         {"peripheral", nullptr,
          [](LauncherModel* m) {
              static PeripheralSlot slot{};
-             m->peripherals = &slot;
-             m->peripheral_count = 1;
+             m->host.peripherals = &slot;
+             m->host.peripheral_count = 1;
          }},
     };
     for (const Rule& r : rules) {
@@ -203,7 +203,7 @@ TEST(LauncherTpak, RefusalBlockingAndChoice) {
     // Ports beyond the pak ports are ignored.
     launcher_model_set_tpak_rom(m, 3, good.c_str());
     EXPECT_STREQ(m->tpak_rom_path[3], "");
-    m->game_running = 1;
+    m->host.in_game = 1;
     launcher_model_set_n64_pak_kind(m, 0, 1);
     EXPECT_EQ(launcher_model_tpak_blocking_port(m), -1) << "never over a running game";
 }

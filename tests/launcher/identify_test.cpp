@@ -169,7 +169,7 @@ TEST(LauncherIdentify, OverlongPathsAreRefusedUnread) {
         LauncherHostDesc d = identity_desc();
         d.rom_path_limit = limit == 1023 ? 0 : limit;
         auto m = make_model(d);
-        ASSERT_EQ(m->rom_path_limit, limit);
+        ASSERT_EQ(m->host.rom_path_limit, limit);
         std::string path = dir + "/" + std::string(size_t(limit) - dir.size(), 'a');  // limit + 1 characters
         ASSERT_EQ(path.size(), size_t(limit) + 1);
         launcher_model_set_rom(m.get(), path.c_str());

@@ -77,9 +77,9 @@ TEST_F(BindingFiles, AdapterChoice) {
     m->profile = &none;
     EXPECT_EQ(kb_adapter(m.get(), path), nullptr);
     m->profile = &kSystemProfileGenesis;
-    m->bindings_in_settings = 1;
+    m->host.bindings_in_settings = 1;
     EXPECT_EQ(kb_adapter(m.get(), path), nullptr);
-    m->bindings_in_settings = 0;
+    m->host.bindings_in_settings = 0;
     a = kb_adapter(m.get(), path);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->players * 100 + a->buttons * 10 + a->slots, 2 * 100 + 12 * 10 + 1);

@@ -55,7 +55,7 @@ struct Footer {
         s_lobby_rom_dismissed = true;
         np.owner = this;
         np.attach(m.get());
-        m->player_count = 2;
+        m->host.player_count = 2;
         m->lobby_selected = 3;
         m->rom_loaded = 1;
         m->rom_state = kVerdictVerified;
@@ -138,8 +138,8 @@ TEST(FooterPlayLabel, LaunchForSystemMediaResumeInGame) {
     for (const Case& c : cases) {
         Footer f;
         f.m->system_media_title = c.media;
-        f.m->needs_system_key = uint8_t(c.needs_key);
-        f.m->game_running = uint8_t(c.in_game);
+        f.m->host.needs_system_key = uint8_t(c.needs_key);
+        f.m->host.in_game = uint8_t(c.in_game);
         const std::string text = f.text();
         EXPECT_TRUE(drawn_text_has(text, c.label)) << c.label << "\n" << text;
         for (const char* other : {"LAUNCH", "RESUME"}) {
@@ -152,7 +152,7 @@ TEST(FooterPlayLabel, LaunchForSystemMediaResumeInGame) {
 
 TEST(FooterPlayLabel, QuitGameOverARunningGame) {
     Footer f;
-    f.m->game_running = 1;
+    f.m->host.in_game = 1;
     f.click("QUIT GAME");
     EXPECT_EQ(f.m->action, kActionClose);
     EXPECT_FALSE(f.drawn("NETPLAY")) << "in game QUIT GAME takes NETPLAY's place";
@@ -245,7 +245,7 @@ TEST(LobbyRoomFooter, HostAndGuestButtons) {
         f.click("Settings##lobby_footer");
         EXPECT_EQ(f.m->np_settings_open, 1);
 
-        f.m->mod_provider = &kNoMods;
+        f.m->host.mod_provider = &kNoMods;
         EXPECT_TRUE(drawn_text_has(f.hover("Mods##lobby_footer"), "Pick the mods everyone in this lobby will run"));
         f.click("Mods##lobby_footer");
         EXPECT_EQ(f.m->np_mods_open, 1);
@@ -254,7 +254,7 @@ TEST(LobbyRoomFooter, HostAndGuestButtons) {
     Footer g;
     g.m->view = kViewLobbyRoom;
     g.host = 0;
-    g.m->mod_provider = &kNoMods;
+    g.m->host.mod_provider = &kNoMods;
     g.members = {member(0, "Ann", 0, 1), member(1, "Bob", 1)};
     std::string text = g.text();
     EXPECT_TRUE(drawn_text_has(text, "Room Info")) << text;

@@ -39,7 +39,7 @@ struct LobbyMods {
     LobbyMods() {
         np.owner = this;
         np.attach(m.get());
-        m->mod_provider = &mp;
+        m->host.mod_provider = &mp;
         m->np_mods_open = 1;
         mp.user_data = this;
         mp.features = [](void* ud) { return int(mods(ud)->features.size()); };
@@ -333,17 +333,17 @@ TEST(LobbyRomPick, TitleAndPatterns) {
     EXPECT_STREQ(p.filter_label, "Genesis images");
 
     const std::string noun(80, 'n');
-    m.media_noun = noun.c_str();
-    m.rom_patterns = kDesc;
-    m.rom_pattern_count = 1;
-    m.picker_filter_text = "Cartridges";
+    m.host.media_noun = noun.c_str();
+    m.host.rom_patterns = kDesc;
+    m.host.rom_pattern_count = 1;
+    m.host.picker_filter_text = "Cartridges";
     p = lobby_rom_pick(&m);
     EXPECT_EQ(std::string(p.title), "Select " + std::string(56, 'n'));
     EXPECT_EQ(p.patterns, kDesc);
     EXPECT_STREQ(p.filter_label, "Cartridges");
 
     m.profile = nullptr;
-    m.rom_pattern_count = 0;
+    m.host.rom_pattern_count = 0;
     p = lobby_rom_pick(&m);
     EXPECT_EQ(p.pattern_count, 0);
     EXPECT_EQ(p.patterns, nullptr);

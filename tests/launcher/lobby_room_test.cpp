@@ -51,7 +51,7 @@ struct Room {
         vantor_moderation_load((test_make_temp_dir("room") + "/moderation.ini").c_str());
         np.owner = this;
         np.attach(m.get());
-        m->player_count = 4;
+        m->host.player_count = 4;
         auto& t = np.table;
         t.in_lobby = [](void* ud) { return of(ud)->in_lobby; };
         t.local_is_host = [](void* ud) { return of(ud)->host; };
@@ -309,7 +309,7 @@ TEST(LobbyRoom, CartridgeLibraryPlaces) {
         r.members = {member(0, "Ann"), member(1, "Bob")};
         r.members[0].is_local = 1;
         const LauncherCartridgeLibrary lib = RoomLibrary::table(c.library == 2);
-        r.m->cartridge_library = c.library ? &lib : nullptr;
+        r.m->host.cartridge_library = c.library ? &lib : nullptr;
         ImGui::GetIO().DisplaySize = ImVec2(c.width + 2 * ImGui::GetStyle().WindowPadding.x, 800);
         const std::string text = r.room();
         EXPECT_EQ(rect_y("tab:Cartridges") >= 0, c.tabs) << c.what;
@@ -346,7 +346,7 @@ TEST(LobbyRoom, SideTabsSwitchAndMarkUnreadChat) {
     r.members = {member(0, "Ann"), member(1, "Bob")};
     r.members[0].is_local = 1;
     const LauncherCartridgeLibrary lib = RoomLibrary::table(true);
-    r.m->cartridge_library = &lib;
+    r.m->host.cartridge_library = &lib;
     auto blue_drawn = [&] {
         r.ui.frame([&] { draw_lobby(r.m.get(), &r.ui.theme); });
         const ImDrawData* d = ImGui::GetDrawData();
@@ -398,7 +398,7 @@ TEST(LobbyRoom, LocalGameReadyAsksTheLibrary) {
         r.members[0].is_local = 1;
         r.np.table.set_local_game_ready = [](void*, int ready) { s_told = ready; };
         const LauncherCartridgeLibrary lib = RoomLibrary::table(false);
-        r.m->cartridge_library = c.library ? &lib : nullptr;
+        r.m->host.cartridge_library = c.library ? &lib : nullptr;
         RoomLibrary::s_ready = c.game_ready;
         r.verified(c.verified);
         s_told = -1;

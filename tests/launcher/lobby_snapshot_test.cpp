@@ -157,7 +157,7 @@ TEST(LobbySnapshot, LocalSeatAndRoundTrip) {
     l.members[1].rtt_ms = 70;
     l.members[0].rtt_ms = 500;  // the local entry never counts
     EXPECT_EQ(np_lobby_max_peer_rtt_ms(&l.np.table), 70);
-    l.m->netplay_enabled = 0;
+    l.m->host.netplay_enabled = 0;
     EXPECT_EQ(np_guess_local_seat(l.m.get()), 0);
     EXPECT_EQ(np_lobby_max_peer_rtt_ms(nullptr), 0);
 }
@@ -203,7 +203,7 @@ VantorLauncherCModProvider resource_provider() {
 TEST(LobbyFiles, MissingFilesAreRequiredUnchosenAndOnePerLabel) {
     Lobby l;
     VantorLauncherCModProvider p = resource_provider();
-    l.m->mod_provider = &p;
+    l.m->host.mod_provider = &p;
     static NpLobbyMod plan[3];
     std::memset(plan, 0, sizeof plan);
     std::snprintf(plan[0].package_id, 96, "pkg");
@@ -230,7 +230,7 @@ TEST(LobbyFiles, MissingFilesAreRequiredUnchosenAndOnePerLabel) {
 
     EXPECT_EQ(lobby_files_labels(l.m.get(), "pkg/feat;noslash;pkg/feat2;pkg/nofiles"), "Sonic ROM, Tails ROM, nofiles");
     EXPECT_EQ(lobby_files_labels(nullptr, "pkg/feat;x"), "feat");
-    l.m->mod_provider = nullptr;
+    l.m->host.mod_provider = nullptr;
     EXPECT_TRUE(lobby_local_missing_files(l.m.get(), &l.np.table).empty());
 }
 

@@ -158,7 +158,7 @@ TEST(MatchLaunch, FailedModApplyStaysPendingAndRetriesOncePerSecond) {
     g_np_clock = test_clock;
     Match t;
     t.verified_rom();
-    t.m->mod_provider = &t.provider;
+    t.m->host.mod_provider = &t.provider;
     t.apply_answer = 0;
     t.provider_error = "missing archive";
     np_try_launch(t.m.get());

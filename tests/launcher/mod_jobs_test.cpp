@@ -52,7 +52,7 @@ protected:
     }
     void use(FakeProvider& f) {
         table_ = f.table();
-        m_->mod_provider = &table_;
+        m_->host.mod_provider = &table_;
     }
     // Play as the loop carries it out, then the job (if any) run to its collection.
     bool play_and_collect() {
@@ -459,7 +459,7 @@ TEST_F(ModJobs, ThisBuildCommitsOnceOnTheUiThread) {
             auto* c = static_cast<CountingTable*>(ud);
             return c->base->last_error(c->base->user_data);
         };
-        m_->mod_provider = &s_counting.table;
+        m_->host.mod_provider = &s_counting.table;
         std::snprintf(m_->effective_rom_path, sizeof m_->effective_rom_path, "%s", "/cache/patched.bin");
         m_->launch_state = 3;
         // A change of the page's, which the unwritable folder refuses.

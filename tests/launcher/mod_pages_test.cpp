@@ -78,7 +78,7 @@ protected:
         m_->rom_loaded = 1;
         std::snprintf(m_->rom_path, sizeof m_->rom_path, "%s", "/games/gridholt.bin");
     }
-    void use(Catalog& c) { m_->mod_provider = c.provider(); }
+    void use(Catalog& c) { m_->host.mod_provider = c.provider(); }
     std::unique_ptr<LauncherModel> m_;
 };
 
@@ -123,7 +123,7 @@ TEST_F(ModPages, ChangeFeatureRefusalsAndFailures) {
     hidden.hidden = 1;
     change_mod_feature(m_.get(), hidden, true);
     EXPECT_STREQ(m_->notice, "Mods cannot be changed right now.");
-    m_->mod_provider = nullptr;
+    m_->host.mod_provider = nullptr;
     change_mod_feature(m_.get(), c.features[0], true);
     EXPECT_STREQ(m_->notice, "The mod operation failed.");
 }
@@ -157,7 +157,7 @@ TEST_F(ModPages, InstallPickOutcomes) {
     f.install_package = [&](const char*) { return result; };
     f.last_error = [] { return "not a mod archive"; };
     VantorLauncherCModProvider t = f.table();
-    m_->mod_provider = &t;
+    m_->host.mod_provider = &t;
     std::snprintf(m_->notice, sizeof m_->notice, "%s", "before");
     mod_install_picked(m_.get(), nullptr);
     EXPECT_STREQ(m_->notice, "before") << "a cancelled pick changes nothing";
@@ -392,7 +392,7 @@ TEST_F(ModPages, PackagesListAndRemovalSelection) {
         return 1;
     };
     VantorLauncherCModProvider t = f.table();
-    m_->mod_provider = &t;
+    m_->host.mod_provider = &t;
     m_->mod_package_selected = 1;
     EXPECT_EQ(mod_package_list_build(m_.get()), (std::vector<int>{0, 2, 3}));
     EXPECT_EQ(m_->mod_package_selected, 0) << "the built-in package is never listed";
@@ -575,7 +575,7 @@ protected:
     void SetUp() override {
         ModPages::SetUp();
         const std::string dir = test_make_temp_dir("modpages");
-        m_->mod_provider = app_config_video_mods(nullptr, (dir + "/settings.ini").c_str());
+        m_->host.mod_provider = app_config_video_mods(nullptr, (dir + "/settings.ini").c_str());
         launcher_theme_by_name(&theme_, "genesis");
         draw_ = [this] {
             ImGui::SetNextWindowPos(ImVec2(0, 0));
@@ -590,7 +590,7 @@ protected:
         return shim_item_rect(name, &r);
     }
     bool enabled(const char* id) {
-        const VantorLauncherCModProvider* p = m_->mod_provider;
+        const VantorLauncherCModProvider* p = m_->host.mod_provider;
         for (int i = 0; i < p->features(p->user_data); ++i) {
             VantorLauncherCModFeature f{};
             if (p->feature_get(p->user_data, i, &f) && !std::strcmp(f.id, id)) return f.enabled != 0;
@@ -620,7 +620,7 @@ TEST_F(BuiltInPages, FeaturesOfThisBuild) {
 
 // The detail pane of the selected feature: its name, and its group beside it on the same line.
 TEST_F(BuiltInPages, SelectedFeatureShowsItsGroupBesideItsName) {
-    const VantorLauncherCModProvider* p = m_->mod_provider;
+    const VantorLauncherCModProvider* p = m_->host.mod_provider;
     for (int i = 0; i < p->features(p->user_data); ++i) {
         VantorLauncherCModFeature f{};
         if (p->feature_get(p->user_data, i, &f) && !std::strcmp(f.id, "replay")) m_->mod_feature_selected = i;
@@ -637,7 +637,7 @@ TEST_F(BuiltInPages, SelectedFeatureShowsItsGroupBesideItsName) {
 }
 
 TEST_F(BuiltInPages, AShortcutCollisionIsExplained) {
-    const VantorLauncherCModProvider* p = m_->mod_provider;
+    const VantorLauncherCModProvider* p = m_->host.mod_provider;
     for (int i = 0; i < p->features(p->user_data); ++i) {
         VantorLauncherCModFeature f{};
         if (p->feature_get(p->user_data, i, &f) && !std::strcmp(f.id, "state-actions")) m_->mod_feature_selected = i;
@@ -722,7 +722,7 @@ TEST_F(Blocks, PresetSelector) {
         return apply_result;
     };
     VantorLauncherCModProvider t = f.table();
-    m_->mod_provider = &t;
+    m_->host.mod_provider = &t;
     const auto body = in_window([&] { draw_mod_presets(m_.get(), &theme_); });
     auto draw = [&] { gui_.frame(body); };
     for (int n : {0, 65, 64}) {
@@ -754,7 +754,7 @@ TEST_F(Blocks, PresetSelector) {
 }
 
 TEST_F(Blocks, RomPatchBlock) {
-    m_->patch_supported = 1;
+    m_->host.patch_supported = 1;
     LauncherSettingsRecord& s = m_->settings;
     std::snprintf(m_->effective_rom_path, sizeof m_->effective_rom_path, "%s", "/cache/old.bin");
     std::snprintf(m_->patch_message, sizeof m_->patch_message, "%s", "Patch prepared.");
@@ -790,11 +790,11 @@ TEST_F(Blocks, RomPatchBlock) {
     EXPECT_STREQ(m_->patch_message, "Select a patch file first.");
     // The host's note shows under the path only when it has text.
     for (const char* note : {static_cast<const char*>(nullptr), "", "Patches apply to the verified image."}) {
-        m_->rom_patch_note = note;
+        m_->host.rom_patch_note = note;
         draw();
         EXPECT_EQ(drawn("##rom_patch_note"), note && *note);
     }
-    m_->patch_supported = 0;
+    m_->host.patch_supported = 0;
     mod_rom_patch_picked(m_.get(), "/patches/fix.ips");
     EXPECT_STREQ(s.patch_path, "") << "no pick lands without the block";
 }
@@ -807,7 +807,7 @@ TEST_F(Blocks, QuickModsList) {
     c.features[4].hidden = 1;
     use(c);
     std::vector<std::string> names;
-    for (const auto& it : mod_quick_list(m_->mod_provider)) names.push_back(it.feature.name);
+    for (const auto& it : mod_quick_list(m_->host.mod_provider)) names.push_back(it.feature.name);
     EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "Beta"}));
     const auto body = in_window([&] { draw_quick_mods(m_.get(), &theme_); });
     auto draw = [&] { gui_.frame(body); };
@@ -882,17 +882,17 @@ TEST_F(FeaturesPage, ShowInQuickModsBox) {
         ShimRect r;
         ASSERT_EQ(shim_item_rect("Show in Quick Mods", &r), k.drawn) << k.tile << k.slot;
         if (!k.drawn) continue;
-        EXPECT_TRUE(mod_quick_list(m_->mod_provider).empty());
+        EXPECT_TRUE(mod_quick_list(m_->host.mod_provider).empty());
         ASSERT_TRUE(gui_.click("Show in Quick Mods", body_));
         auto called = [&c](const char* call) { return std::count(c.fake.calls.begin(), c.fake.calls.end(), call); };
         ASSERT_EQ(called("set_quick_access(p,f,1)"), 1);
-        const auto listed = mod_quick_list(m_->mod_provider);
+        const auto listed = mod_quick_list(m_->host.mod_provider);
         ASSERT_EQ(listed.size(), 1u);
         EXPECT_STREQ(listed[0].feature.name, "Feature");
         gui_.frame(body_);
         ASSERT_TRUE(gui_.click("Show in Quick Mods", body_));
         EXPECT_EQ(called("set_quick_access(p,f,0)"), 1);
-        EXPECT_TRUE(mod_quick_list(m_->mod_provider).empty());
+        EXPECT_TRUE(mod_quick_list(m_->host.mod_provider).empty());
 
         c.fake.set_quick_access = [&c](const char*, const char*, int) {
             c.error = "quick access is locked";

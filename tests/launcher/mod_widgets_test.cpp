@@ -252,7 +252,7 @@ protected:
             return 1;
         };
         table_ = fake_.table();
-        m_->mod_provider = &table_;
+        m_->host.mod_provider = &table_;
         std::snprintf(option_.key, sizeof option_.key, "%s", "skin");
         std::snprintf(option_.label, sizeof option_.label, "%s", "Skin file");
         std::snprintf(option_.value, sizeof option_.value, "%s", "old");

@@ -37,7 +37,7 @@ TEST(LauncherModelInit, PlayerCountRules) {
         d.console_name = c.console;
         d.player_count = c.desc_count;
         d.max_players = c.host_limit;
-        EXPECT_EQ(init(d, genesis_settings())->player_count, c.want) << c.console << " " << c.desc_count;
+        EXPECT_EQ(init(d, genesis_settings())->host.player_count, c.want) << c.console << " " << c.desc_count;
     }
 }
 
@@ -225,17 +225,17 @@ TEST(LauncherModelInit, NavigationAndDefaultsAfterInit) {
     EXPECT_EQ(m->action, kActionNone);
     EXPECT_EQ(m->selected_player, 0);
     EXPECT_EQ(m->profile, &kSystemProfileGenesis);
-    EXPECT_STREQ(m->title, "Gridholt");
-    EXPECT_STREQ(m->media_noun, "ROM");
+    EXPECT_STREQ(m->host.title, "Gridholt");
+    EXPECT_STREQ(m->host.media_noun, "ROM");
     EXPECT_EQ(m->disc_count, 0);
     EXPECT_EQ(m->active_disc, -1);
-    EXPECT_EQ(m->fast_forward_min, 2);
-    EXPECT_GE(m->fast_forward_max, m->fast_forward_min);
+    EXPECT_EQ(m->host.fast_forward_min, 2);
+    EXPECT_GE(m->host.fast_forward_max, m->host.fast_forward_min);
     EXPECT_STREQ(m->lan_port, "7777");
     EXPECT_STREQ(m->join_address, "127.0.0.1");
     EXPECT_EQ(m->np_input_delay, 6);
     EXPECT_EQ(m->np_host_max_players, 2);
-    EXPECT_FALSE(m->netplay_enabled);
+    EXPECT_FALSE(m->host.netplay_enabled);
     EXPECT_STREQ(m->key_labels[0][0], "Up");
     EXPECT_STREQ(m->key_labels[0][11], "RShift");
     EXPECT_STREQ(m->pad_labels[1][5], "(unbound)");
@@ -243,8 +243,8 @@ TEST(LauncherModelInit, NavigationAndDefaultsAfterInit) {
 
     LauncherHostDesc none{};
     launcher_model_init(m.get(), nullptr, &none, nullptr);
-    EXPECT_STREQ(m->title, "Unknown Game");
-    EXPECT_STREQ(m->region, "");
+    EXPECT_STREQ(m->host.title, "Unknown Game");
+    EXPECT_STREQ(m->host.region, "");
     EXPECT_EQ(m->profile, &kSystemProfileSnes);
 }
 
@@ -281,10 +281,10 @@ TEST(LauncherModelInit, HostListsNeedTheirCounts) {
     d.shortcut_names = names;
     d.shortcut_count = 40;
     auto m = init(d, genesis_settings());
-    EXPECT_EQ(m->aspect_names, nullptr);
-    EXPECT_EQ(m->aspect_name_count, 0);
-    EXPECT_EQ(m->layout_count, 0);
-    EXPECT_EQ(m->shortcut_count, 16);
+    EXPECT_EQ(m->host.aspect_names, nullptr);
+    EXPECT_EQ(m->host.aspect_name_count, 0);
+    EXPECT_EQ(m->host.layout_count, 0);
+    EXPECT_EQ(m->host.shortcut_count, 16);
 }
 
 }  // namespace
@@ -386,7 +386,7 @@ TEST(LauncherModelInit, BiosHostNamesItsFileAndItsCheckSetsTheFlag) {
     s_bios_flag_after_check = 0;
     s_host_bios_flag = 1;  // stale from before: the check runs before the flag is read
     auto m = init(d, genesis_settings());
-    EXPECT_STREQ(m->system_file_name, "scph1001.bin");
+    EXPECT_STREQ(m->host.system_file_name, "scph1001.bin");
     EXPECT_EQ(m->bios_result_flag, 0);
     char why[256];
     footer_play_refusal(m.get(), why, sizeof why);
@@ -402,9 +402,9 @@ TEST(LauncherModelInit, BiosHostNamesItsFileAndItsCheckSetsTheFlag) {
     EXPECT_EQ(m->bios_result_flag, 0);
 
     d.system_file_name = "";
-    EXPECT_EQ(init(d, genesis_settings())->system_file_name, nullptr) << "an empty name is none";
+    EXPECT_EQ(init(d, genesis_settings())->host.system_file_name, nullptr) << "an empty name is none";
     auto g = init(genesis_desc(), genesis_settings());
-    EXPECT_EQ(g->system_file_name, nullptr);
+    EXPECT_EQ(g->host.system_file_name, nullptr);
     EXPECT_EQ(g->bios_result_flag, 0);
 }
 

@@ -199,7 +199,7 @@ TEST(Moderation, BlockedIdsGoOncePerConnection) {
     np_push_blocks(m.get());
     np_push_blocks(m.get());
     EXPECT_EQ(np.calls("set_blocked_accounts"), 3);
-    m->netplay_enabled = 0;
+    m->host.netplay_enabled = 0;
     np_push_blocks(m.get());
     EXPECT_EQ(np.calls("set_blocked_accounts"), 3);
 }

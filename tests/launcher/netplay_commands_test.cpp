@@ -23,7 +23,7 @@ struct Commands {
     Commands() {
         np.owner = this;
         np.attach(m.get());
-        m->player_count = 2;
+        m->host.player_count = 2;
         m->np_rollback = 1;
         m->np_input_delay = 6;
         m->np_prediction = 10;

@@ -157,7 +157,7 @@ TEST(NetplayErrors, ThisBuildHasNoTable) {
     FakeNetplay np;
     d.netplay = &np.table;  // a table without the host's flag stays off, but is kept
     launcher_model_init(m.get(), &settings, &d, nullptr);
-    EXPECT_EQ(m->netplay, &np.table);
+    EXPECT_EQ(m->host.netplay, &np.table);
     EXPECT_EQ(np_table(m.get()), nullptr);
     d.netplay_enabled = 1;
     launcher_model_init(m.get(), &settings, &d, nullptr);

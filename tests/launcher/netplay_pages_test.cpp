@@ -79,7 +79,7 @@ struct Net {
         g_np_clock = test_clock;
         np.owner = this;
         np.attach(m.get());
-        m->player_count = 2;
+        m->host.player_count = 2;
         m->lobby_selected = -1;
         std::snprintf(m->preferred_port, sizeof m->preferred_port, "7777");
         std::snprintf(m->detected_ip, sizeof m->detected_ip, "192.168.1.5");
@@ -265,7 +265,7 @@ TEST(NetplayHostModal, CreateIsEnabledOnlyForAPortAndAnAddress) {
         std::snprintf(n.m->detected_ip, sizeof n.m->detected_ip, "%s", c.ip);
         EXPECT_EQ(np_host_can_create(n.m.get()), c.ok) << c.port << " " << c.ip;
     }
-    n.m->netplay_enabled = 0;
+    n.m->host.netplay_enabled = 0;
     EXPECT_FALSE(np_host_can_create(n.m.get()));
 }
 
@@ -325,7 +325,7 @@ TEST(NetplayHostModal, PortsAndBackEndAnswers) {
 
 TEST(NetplayHostModal, PlayerCountChoices) {
     Net n;
-    n.m->player_count = 1;
+    n.m->host.player_count = 1;
     n.m->np_host_modal_open = 1;
     std::string text = n.draw(draw_netplay_host_modal);
     EXPECT_TRUE(drawn_text_has(text, "Host Lobby"));
@@ -337,7 +337,7 @@ TEST(NetplayHostModal, PlayerCountChoices) {
     EXPECT_EQ(n.m->np_host_max_players, 8);
 
     n.room_size = -1;
-    n.m->player_count = 4;
+    n.m->host.player_count = 4;
     n.m->np_host_lan = 1;
     n.np.table.room_size = [](void*, int lan) { return lan ? 2 : 6; };
     text = n.draw(draw_netplay_host_modal);
@@ -363,7 +363,7 @@ TEST(NetplayHostModal, AnAddressChoiceIsStoredAtOnce) {
 
 TEST(NetplayPages, NoTableShowsOnlineUnavailableAndLanLeadsToTheBrowser) {
     Net n;
-    n.m->netplay_enabled = 0;
+    n.m->host.netplay_enabled = 0;
     const std::string text = n.draw(draw_netplay_mode_page);
     EXPECT_TRUE(drawn_text_has(text, "Online play is not available in this build."));
     n.click("card:online", draw_netplay_mode_page);

@@ -116,14 +116,14 @@ TEST(LauncherOptions, InterpolationWithinTheDisplayClass) {
 
 TEST(LauncherOptions, GatedCyclersNeedTheirRow) {
     auto m = genesis_model();
-    m->rewind_available = 0;
+    m->host.rewind_available = 0;
     m->settings.rewind_depth = 50;
     launcher_model_cycle_rewind_depth(m.get());
     EXPECT_EQ(m->settings.rewind_depth, 50);
     m->settings.fmv_filter = 1;
     launcher_model_cycle_fmv_filter(m.get());
     EXPECT_EQ(m->settings.fmv_filter, 1);
-    m->fmv_filter_supported = 1;
+    m->host.fmv_filter_supported = 1;
     for (int want : {2, 3, 4, 1}) {
         launcher_model_cycle_fmv_filter(m.get());
         EXPECT_EQ(m->settings.fmv_filter, want);
@@ -139,7 +139,7 @@ TEST(LauncherOptions, GatedCyclersNeedTheirRow) {
 
 TEST(LauncherOptions, ScalingFilterCycle) {
     auto m = genesis_model();
-    m->scaling_filter_supported = 1;
+    m->host.scaling_filter_supported = 1;
     const char* seq[] = {"Linear", "Sharp fractional", "Nearest", "Linear"};
     for (const char* want : seq) {
         launcher_model_cycle_scaling_filter(m.get());
@@ -153,21 +153,21 @@ TEST(LauncherOptions, AspectWithMaskAndHostList) {
     } cases[] = {{6, 0, 1}, {6, 1, 2}, {6, 2, 0}, {2, 1, 0}, {4, 0, 2}, {0, 1, 1}, {6, -4, 1}};
     for (const Case& c : cases) {
         auto m = genesis_model();
-        m->aspect_mask = c.mask;
+        m->host.aspect_mask = c.mask;
         m->settings.display_aspect = c.from;
         launcher_model_cycle_aspect(m.get());
         EXPECT_EQ(m->settings.display_aspect, c.want) << c.mask << " " << c.from;
     }
     static const char* const names[] = {"Fit", "Stretch", "Pixel"};
     auto m = genesis_model();
-    m->aspect_names = names;
-    m->aspect_name_count = 3;
+    m->host.aspect_names = names;
+    m->host.aspect_name_count = 3;
     m->settings.display_aspect = 7;  // a large index counts as the last
     EXPECT_STREQ(launcher_model_aspect_label(m.get()), "Pixel");
     launcher_model_cycle_aspect(m.get());
     EXPECT_EQ(m->settings.display_aspect, 0);
     // Locked while fullscreen.
-    m->aspect_locked = 1;
+    m->host.aspect_locked = 1;
     m->settings.aspect_lock = 1;
     m->settings.fullscreen = 1;
     launcher_model_cycle_aspect(m.get());
@@ -181,9 +181,9 @@ TEST(LauncherOptions, ShaderPathStoredWithinLimitAndForcesGpu) {
     EXPECT_STREQ(m->settings.shader_path, "");  // the host offers no shader row
 
     static const char* const ids[] = {"sdl", "opengl"};
-    m->shader_supported = 1;
-    m->renderer_ids = ids;
-    m->renderer_count = 2;
+    m->host.shader_supported = 1;
+    m->host.renderer_ids = ids;
+    m->host.renderer_count = 2;
     m->settings.output_method = 0;
     launcher_model_set_shader_path(m.get(), path.c_str());
     EXPECT_EQ(std::strlen(m->settings.shader_path), 511u);
@@ -203,9 +203,9 @@ TEST(LauncherOptions, RendererLabels) {
     EXPECT_STREQ(launcher_model_renderer_label_at(m.get(), 3), "OpenGL");
     static const char* const labels[] = {"Vulkan", ""};
     static const char* const ids[] = {"vk", "gl"};
-    m->renderer_labels = labels;
-    m->renderer_ids = ids;
-    m->renderer_count = 2;
+    m->host.renderer_labels = labels;
+    m->host.renderer_ids = ids;
+    m->host.renderer_count = 2;
     EXPECT_STREQ(launcher_model_renderer_label_at(m.get(), 0), "Vulkan");
     EXPECT_STREQ(launcher_model_renderer_label_at(m.get(), 1), "gl");  // empty label: the id
     EXPECT_STREQ(launcher_model_renderer_label_at(m.get(), 2), "");
@@ -246,7 +246,7 @@ TEST(LauncherOptions, VsyncForcedOffByFirstEnabledPackage) {
     p.user_data = &f;
     auto m = genesis_model();
     EXPECT_EQ(launcher_model_vsync_forced_off_by(m.get()), nullptr);  // no provider
-    m->mod_provider = &p;
+    m->host.mod_provider = &p;
     EXPECT_EQ(launcher_model_vsync_forced_off_by(m.get()), nullptr);  // no package functions
     p.package_count = fake_count;
     p.package_get = fake_get;

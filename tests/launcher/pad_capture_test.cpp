@@ -199,7 +199,7 @@ class PadMatch : public ::testing::Test {
 protected:
     void SetUp() override {
         m_ = model_for(&kSystemProfileGameCube, "NINTENDO GAMECUBE");
-        m_->player_count = 4;
+        m_->host.player_count = 4;
         std::memset(g_pads, 0, sizeof g_pads);
     }
     void pad(int i, SDL_JoystickID id, const char* name, const char* guid, const char* stable) {
@@ -314,7 +314,7 @@ TEST(PlayersPorts, GenesisPortTypes) {
 
 TEST(PlayersPorts, TabsPortsAndRooms) {
     auto m = model_for(nullptr);
-    m->port_flags = 10;
+    m->host.port_flags = 10;
     EXPECT_EQ(launcher_model_controller_port(m.get(), 0), 1);
     EXPECT_EQ(launcher_model_controller_port(m.get(), 1), 3);
     EXPECT_EQ(launcher_model_controller_port(m.get(), 2), -1);
@@ -338,13 +338,13 @@ TEST(PlayersPorts, TabsPortsAndRooms) {
         s_answer = r.answer;
         if (r.slot) fake.table.room_size = [](void*, int lan) { return s_answer + 2 * lan; };
         fake.attach(m.get());
-        m->netplay_enabled = r.enabled;
-        m->player_count = r.players;
+        m->host.netplay_enabled = r.enabled;
+        m->host.player_count = r.players;
         EXPECT_EQ(launcher_model_netplay_room_max_players(m.get(), r.lan), r.want)
             << r.slot << r.enabled << " " << r.answer << " lan " << r.lan;
     }
-    m->netplay = nullptr;
-    m->netplay_enabled = 0;
+    m->host.netplay = nullptr;
+    m->host.netplay_enabled = 0;
     EXPECT_EQ(launcher_model_netplay_room_max_players(m.get(), 0), 8) << "no table";
     EXPECT_EQ(launcher_model_netplay_room_max_players(nullptr, 0), 2);
 }
@@ -368,7 +368,7 @@ TEST(PlayersPorts, SourcesBetweenPlayers) {
 
 TEST(PlayersPorts, MapAllAndCapturedKeys) {
     auto m = model_for(&kSystemProfilePsx, "PLAYSTATION");
-    m->extra_action_count = 0;
+    m->host.extra_action_count = 0;
     launcher_model_begin_map_all(m.get());
     ASSERT_TRUE(m->capture_active);
     std::vector<int> rows{m->capture_row};
@@ -552,8 +552,8 @@ TEST_F(Capture, Hotkeys) {
 
 TEST_F(Capture, ShortcutChords) {
     auto p = model_for(&kSystemProfilePsx, "PLAYSTATION");
-    p->shortcut_count = 4;
-    p->shortcut_row = 2;
+    p->host.shortcut_count = 4;
+    p->host.shortcut_row = 3;  // 1-based: capture row 2
     attach();
     ASSERT_EQ(launcher_input_poll(false), 1);
     const SDL_JoystickID id = g_pads[0].instance_id;

@@ -34,10 +34,10 @@ protected:
         dir_ = test_make_temp_dir("paks");
         m_ = std::make_unique<LauncherModel>();
         m_->profile = &kSystemProfileN64;
-        m_->player_count = 2;
-        m_->pak_port_limit = 4;
+        m_->host.player_count = 2;
+        m_->host.pak_port_limit = 4;
         m_->pak_port_view = 1;
-        m_->inspect_pak = fake_inspect;
+        m_->host.inspect_pak = fake_inspect;
         launcher_theme_n64(&theme_);
         g_th = &theme_;
     }
@@ -107,7 +107,7 @@ TEST_F(PakPanels, CartridgeAndSavePicks) {
     EXPECT_FLOAT_EQ(title.w, ImGui::CalcTextSize("POCKET MONSTERS  \xc2\xb7  ID APSE").x) << "title, a spaced dot, the id";
 
     // The battery save's Browse waits for an available cartridge.
-    m_->tpak_check_files = 1;
+    m_->host.tpak_check_files = 1;
     const std::string empty = file("empty.gb", 0);
     tpak_cartridge_chosen(m_.get(), 0, empty.c_str());
     draw();
@@ -144,7 +144,7 @@ TEST_F(PakPanels, HostCartridgeListKeepsAndDropsPaths) {
     list.count = 1;
     list.list = List::entry;
     list.verify = [](void*, int, const char* p) { return std::strstr(p, "good") ? 1 : 0; };
-    m_->tpak_cartridges = &list;
+    m_->host.tpak_cartridges = &list;
     m_->pak_kind[0] = 1;
     const std::string good = file("good.gb", 64), other = file("other.gb", 64);
     tpak_cartridge_chosen(m_.get(), 0, good.c_str());
@@ -152,7 +152,7 @@ TEST_F(PakPanels, HostCartridgeListKeepsAndDropsPaths) {
     EXPECT_STREQ(m_->tpak_rom_path[0], good.c_str()) << "listed: kept";
 
     // Not inspected yet, or its file momentarily missing: kept, with the note.
-    m_->tpak_check_files = 1;
+    m_->host.tpak_check_files = 1;
     std::remove(good.c_str());
     lm_inspect_tpak(m_.get(), 0);
     draw();
@@ -160,7 +160,7 @@ TEST_F(PakPanels, HostCartridgeListKeepsAndDropsPaths) {
     EXPECT_TRUE(drawn("##tpak_unavailable"));
 
     // Inspected and naming no listed cartridge: dropped.
-    m_->tpak_check_files = 0;
+    m_->host.tpak_check_files = 0;
     tpak_cartridge_chosen(m_.get(), 0, other.c_str());
     draw();
     EXPECT_STREQ(m_->tpak_rom_path[0], "");

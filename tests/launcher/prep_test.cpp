@@ -360,7 +360,7 @@ TEST(LauncherViews, DiscsOfASet) {
     // An SBI file pairs with the disc through the host's matcher; without one it is explained.
     launcher_model_set_disc_path(m.get(), 1, "/x/disc.SBI");
     EXPECT_STREQ(m->prep_error, "Select a supported disc first, then select its matching SBI file.");
-    m->sbi_matcher = sbi_pair;
+    m->host.sbi_matcher = sbi_pair;
     launcher_model_set_disc_path(m.get(), 1, "/x/disc.sbi");
     EXPECT_EQ(std::string(m->disc_paths[1]), two + "+sbi");
     EXPECT_EQ(std::string(m->rom_path), two + "+sbi") << "the active disc is adopted again";
@@ -422,13 +422,13 @@ TEST(LauncherViews, TheDiscSelectorsFormAdoptsDirectly) {
     launcher_model_select_disc(m.get(), 0, true);
     EXPECT_STREQ(m->rom_path, one.c_str()) << "the selector's form adopts it again";
 
-    m->rom_fixed = 1;
+    m->host.rom_fixed = 1;
     launcher_model_select_disc(m.get(), 1, true);
     EXPECT_EQ(m->active_disc, 1) << "the disc is made active before the image check";
     EXPECT_STREQ(m->rom_path, one.c_str()) << "another image is refused under rom_fixed";
     launcher_model_select_disc(m.get(), 0, true);
     EXPECT_STREQ(m->rom_path, one.c_str());
-    m->rom_fixed = 0;
+    m->host.rom_fixed = 0;
 
     struct Case {
         const char* what;

@@ -35,7 +35,7 @@ TEST(PrepThreads, ProgressWhileThePollReads) {
     jobs.rebuild = busy_build;
     auto m = std::make_unique<LauncherModel>();
     std::memset(m.get(), 0, sizeof *m);
-    m->host_jobs = &jobs;
+    m->host.jobs = &jobs;
     std::snprintf(m->rom_path, sizeof m->rom_path, "/roms/game.iso");
     launcher_model_start_build(m.get(), 1, "", "Building game…");
     int polls = 0;

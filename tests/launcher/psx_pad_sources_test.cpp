@@ -26,7 +26,7 @@ protected:
         LauncherSettingsRecord s = genesis_settings();
         launcher_model_init(m_.get(), &s, &d, "");
         m_->profile = &kSystemProfilePsx;
-        m_->player_count = 2;
+        m_->host.player_count = 2;
         for (int p = 0; p < kLauncherPlayers; ++p) m_->settings.source[p] = 1;
     }
     void TearDown() override {

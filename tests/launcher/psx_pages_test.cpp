@@ -36,9 +36,9 @@ protected:
         m_->rom_loaded = 1;
         std::snprintf(m_->rom_path, sizeof m_->rom_path, "%s", "/discs/game.cue");
         m_->rom_state = kVerdictVerified;
-        m_->renderer_choice = 1;
+        m_->host.renderer_choice = 1;
         m_->settings.renderer_index = 1;
-        m_->mod_provider = &fake_.table;
+        m_->host.mod_provider = &fake_.table;
         add_runtime(fake_);
         launcher_theme_genesis(&theme_);
         g_th = &theme_;
@@ -218,10 +218,10 @@ TEST_F(PsxPages, PresetsApplyTheOfferedRows) {
 TEST_F(PsxPages, PresetsUseTheHostResolutionList) {
     static const char* const labels[] = {"Native", "1080p"};
     static const int32_t values[] = {1, 1080};
-    m_->supersampling_supported = 1;
-    m_->resolution_labels = labels;
-    m_->resolution_values = values;
-    m_->resolution_count = 2;
+    m_->host.supersampling_supported = 1;
+    m_->host.resolution_labels = labels;
+    m_->host.resolution_values = values;
+    m_->host.resolution_count = 2;
     EXPECT_TRUE(psx_native_resolution_preset(m_.get()));
     for (bool best : {true, false}) {
         fake_.log.clear();
@@ -236,7 +236,7 @@ TEST_F(PsxPages, PresetsUseTheHostResolutionList) {
 
     // A list without 1080: the runtime row is still not used, the presets leave the resolution.
     static const int32_t other[] = {1, 2};
-    m_->resolution_values = other;
+    m_->host.resolution_values = other;
     EXPECT_FALSE(psx_native_resolution_preset(m_.get()));
     psx_apply_preset(m_.get(), true);
     EXPECT_EQ(m_->settings.internal_resolution, 2);

@@ -118,11 +118,11 @@ TEST(RomSourceCovers, ASlotWithItsOwnSaveShowsItsSection) {
     EXPECT_TRUE(drawn("##save_import_problem"));
     EXPECT_FALSE(drawn("##save_import_message")) << "the launcher's message repeats nothing";
     // While the game runs the section is held.
-    m->game_running = 1;
+    m->host.in_game = 1;
     gui.frame(draw);
     ASSERT_TRUE(gui.click("##save_import_clear", draw));
     EXPECT_EQ(m->save_import_slot, 0);
-    m->game_running = 0;
+    m->host.in_game = 0;
     ASSERT_TRUE(gui.click("##save_import_clear", draw));
     EXPECT_EQ(m->save_import_slot, 1) << "Clear previews an empty path for the slot";
     g_source_cover_load = load_impl;
@@ -145,7 +145,7 @@ TEST(RomSourceCovers, ADiscGamesMainImageShowsTheGallery) {
     gui.frame(draw);
     EXPECT_FALSE(drawn("##cover_fetch"));
     m->profile = &kSystemProfilePsx;
-    m->cover_url_template = "https://covers.example/{serial}.jpg";
+    m->host.cover_url_template = "https://covers.example/{serial}.jpg";
     gui.frame(draw);
     EXPECT_TRUE(drawn("##cover_fetch")) << "the PlayStation cover buttons sit on the gallery";
     ASSERT_TRUE(gui.click("tab:Game B", draw));

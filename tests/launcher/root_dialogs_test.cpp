@@ -109,9 +109,9 @@ protected:
 
 TEST_F(RootDialogs, AssistToolsPageFromTheTopBar) {
     EXPECT_FALSE(drawn("Assist Tools")) << "the host offers none";
-    m_->host_assist_tools = 1;
-    m_->fast_forward_min = 2;
-    m_->fast_forward_max = 8;
+    m_->host.assist_tools = 1;
+    m_->host.fast_forward_min = 2;
+    m_->host.fast_forward_max = 8;
     m_->settings.fast_forward_speed = 4;
     gui_.frame(draw_);
     ShimRect settings{}, assist{};
@@ -125,7 +125,7 @@ TEST_F(RootDialogs, AssistToolsPageFromTheTopBar) {
     ASSERT_TRUE(gui_.click("Enable Assist Tools / Cheats", draw_));
     EXPECT_EQ(m_->settings.assist_enabled, 1);
     EXPECT_TRUE(drawn("##assist_fast_forward_speed"));
-    m_->fast_forward_scale = 10;  // fractional speeds: not this slider's
+    m_->host.fast_forward_scale = 10;  // fractional speeds: not this slider's
     gui_.frame(draw_);
     EXPECT_FALSE(drawn("##assist_fast_forward_speed"));
     ASSERT_TRUE(gui_.click("< Back", draw_));
@@ -186,7 +186,7 @@ TEST_F(RootDialogs, RestoreDefaultsSwitchesHostCardSlotsBackOn) {
     cards.select = card_select;
     cards.needs_enable = 1;
     m_->profile = &kSystemProfileDreamcastBios;
-    m_->host_cards = &cards;
+    m_->host.host_cards = &cards;
     m_->has_default_settings = 1;
     m_->default_settings = m_->settings;
     m_->card_enabled[0] = -1;
@@ -197,7 +197,7 @@ TEST_F(RootDialogs, RestoreDefaultsSwitchesHostCardSlotsBackOn) {
     EXPECT_EQ(m_->restore_request, 0);
     EXPECT_EQ(m_->card_enabled[0], 0) << "a refused slot stays off";
     EXPECT_EQ(m_->card_enabled[1], 1);
-    m_->host_cards = nullptr;
+    m_->host.host_cards = nullptr;
 }
 
 TEST_F(RootDialogs, Ps2HeaderEmblem) {
@@ -216,7 +216,7 @@ TEST(LobbyLabel, ListedEnabledFeatures) {
     root_lobby_label(&m, label);
     EXPECT_STREQ(label, "LOBBY");
     VantorLauncherCModProvider p{};
-    m.mod_provider = &p;
+    m.host.mod_provider = &p;
     root_lobby_label(&m, label);
     EXPECT_STREQ(label, "Mods: vanilla match") << "a provider without features";
     p.features = feature_count;
@@ -333,7 +333,7 @@ TEST_F(RootDialogs, NetworkSettingsCancelAndSaveGoThroughTheBackEnd) {
     EXPECT_STREQ(m_->network_settings_error, "Network settings could not be saved.");
 
     // Without netplay the field is only emptied by Cancel.
-    m_->netplay_enabled = 0;
+    m_->host.netplay_enabled = 0;
     net_.log.clear();
     gui_.frame(draw_);  // the error line above the buttons moves them
     ASSERT_TRUE(gui_.click("Cancel", draw_));
@@ -498,7 +498,7 @@ TEST_F(RootDialogs, CustomContentButtonAndNamingDialog) {
     };
     f.last_error = [] { return "The pack is damaged."; };
     VantorLauncherCCustomContentImporter table = f.table();
-    m_->custom_content = &table;
+    m_->host.custom_content = &table;
     gui_.frame(draw_);
     ShimRect settings{}, content{};
     ASSERT_TRUE(shim_item_rect("Settings", &settings));
@@ -526,7 +526,7 @@ TEST_F(RootDialogs, CustomContentButtonAndNamingDialog) {
     open(&LauncherModel::content_naming_open);
     ASSERT_TRUE(gui_.click("Cancel", draw_));
     EXPECT_EQ(m_->content_naming_open, 0);
-    m_->custom_content = nullptr;
+    m_->host.custom_content = nullptr;
 }
 
 SaveCandidate s_saves[3] = {{1, 1, "Slot A", "Level 3"}, {2, 0, "Slot B (empty)", ""}, {3, 1, "", ""}};
@@ -553,8 +553,8 @@ int save_import(void*, int, int) { return 1; }
 const SaveImportProvider kSaves = {nullptr, save_get, save_inspect, save_import, nullptr};
 
 TEST_F(RootDialogs, ImportSaveChoosesThenConfirms) {
-    m_->rom_sources = &kSources;
-    m_->save_imports = &kSaves;
+    m_->host.rom_sources = &kSources;
+    m_->host.save_imports = &kSaves;
     s_save_file = "/saves/memcard.mcr";
     m_->save_import_slot = 0;
     std::snprintf(m_->save_import_path, sizeof m_->save_import_path, "%s", s_save_file.c_str());
@@ -588,7 +588,7 @@ TEST_F(RootDialogs, ImportSaveChoosesThenConfirms) {
     EXPECT_STREQ(m_->save_import_message, "The save preview changed. Choose the source file again.");
 
     // A slot the service no longer returns closes the dialog at once.
-    m_->save_imports = nullptr;
+    m_->host.save_imports = nullptr;
     open(&LauncherModel::save_import_confirm_pending);
     EXPECT_EQ(m_->save_import_confirm_pending, 0);
     EXPECT_FALSE(drawn("Replace Save"));

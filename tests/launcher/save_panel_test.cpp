@@ -150,12 +150,12 @@ TEST_F(SavePanel, PlayStationCardsTabsAndManagerButton) {
     VantorCardServiceApi api{};
     api.version = 1;
     api.create = [] { return static_cast<void*>(nullptr); };
-    m_->card_service = &api;
-    m_->game_running = 1;
+    m_->host.card_service = &api;
+    m_->host.in_game = 1;
     draw();
     ASSERT_TRUE(gui_.click("Open Memory Card Manager", [&] { body(700); }));
     EXPECT_TRUE(card_manager_ui::notice.empty());
-    m_->game_running = 0;
+    m_->host.in_game = 0;
     ASSERT_TRUE(gui_.click("Open Memory Card Manager", [&] { body(700); }));
     EXPECT_EQ(card_manager_ui::notice, "Cannot create card service");
     EXPECT_FALSE(card_manager_ui::open);
@@ -167,7 +167,7 @@ TEST_F(SavePanel, DreamcastHostSlotWithoutTabsOrStrip) {
     p.info = slots;
     p.slot_count = 1;
     p.select = [](void*, int, const char*, char*, int) { return 0; };
-    m_->host_cards = &p;
+    m_->host.host_cards = &p;
     m_->profile = &kSystemProfileDreamcast;
     ASSERT_TRUE(avail_save(m_.get()));
     draw();
@@ -202,9 +202,9 @@ TEST_F(SavePanel, PasswordParsingAndTheRecord) {
     // A short battery save grows with zeros to offset + 22 and keeps its other bytes.
     const std::string save = dir_ + "/game.srm";
     ASSERT_TRUE(test_write_file(save, "ABCDEFGHIJ"));
-    m_->password_save_path = save.c_str();
-    m_->password_offset = 40;
-    m_->password_save_size = 16;
+    m_->host.password_save_path = save.c_str();
+    m_->host.password_offset = 40;
+    m_->host.password_save_size = 16;
     for (const char* bad : {"12345678123", "1234567812345", "123456781239"}) {
         EXPECT_FALSE(save_row_store_password(m_.get(), bad));
         EXPECT_EQ(test_read_file(save), "ABCDEFGHIJ") << bad;
@@ -232,9 +232,9 @@ TEST_F(SavePanel, SaveImportAndClear) {
     const std::string current = dir_ + "/current.srm", other = dir_ + "/other.srm";
     ASSERT_TRUE(test_write_file(current, std::string(32768, 'c')));
     ASSERT_TRUE(test_write_file(other, std::string(100, 'o')));
-    m_->save_path = current.c_str();
+    m_->host.save_path = current.c_str();
     m_->has_save = 1;
-    m_->native_save_size = 32768;
+    m_->host.native_save_size = 32768;
     save_row_import(m_.get(), other.c_str());
     EXPECT_STREQ(m_->save_message, "Save import rejected: 100 bytes; expected 32768 native save bytes.");
     save_row_import(m_.get(), current.c_str());

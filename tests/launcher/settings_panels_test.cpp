@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         m_ = std::make_unique<LauncherModel>();
         m_->profile = &kSystemProfileGenesis;
-        m_->rewind_available = 1;
+        m_->host.rewind_available = 1;
         LauncherSettingsRecord& s = m_->settings;
         s.window_scale = 2;
         s.audio_freq = 48000;
@@ -121,23 +121,23 @@ TEST_F(SettingsPanels, RewindOffDisablesItsButtons) {
 
 TEST_F(SettingsPanels, HostRowsAndOrders) {
     // A renderer choice with an empty id list does not select the full order.
-    m_->rewind_available = 0;
-    m_->renderer_choice = 1;
+    m_->host.rewind_available = 0;
+    m_->host.renderer_choice = 1;
     static const char* const ids[] = {"gl"};
-    m_->renderer_ids = ids;
-    m_->renderer_count = 0;
+    m_->host.renderer_ids = ids;
+    m_->host.renderer_count = 0;
     EXPECT_FALSE(any_deep_display(m_.get()));
-    m_->vsync_supported = 1;
+    m_->host.vsync_supported = 1;
     draw();
     EXPECT_GE(y_of("##vsync"), 0.0f) << "the reduced order's checkbox";
     EXPECT_LT(y_of("##vsync_mode"), 0.0f);
-    m_->renderer_count = 1;
+    m_->host.renderer_count = 1;
     EXPECT_TRUE(any_deep_display(m_.get()));
     draw();
     EXPECT_GE(y_of("##vsync_mode"), 0.0f);
 
     // Frame interpolation: class 1 never moves, class 3 takes 144 to 90.
-    m_->interp_supported = 1;
+    m_->host.interp_supported = 1;
     m_->settings.frame_interpolation = 1;
     m_->settings.renderer_index = 1;  // with a renderer choice, not on renderer 0
     m_->settings.interp_target = 144;
@@ -149,9 +149,9 @@ TEST_F(SettingsPanels, HostRowsAndOrders) {
     }
     // Localization steps from the clamped index.
     static const char* const langs[] = {"English", "Deutsch", "Fran\xc3\xa7" "ais"};
-    m_->language_supported = 1;
-    m_->language_names = langs;
-    m_->language_count = 3;
+    m_->host.language_supported = 1;
+    m_->host.language_names = langs;
+    m_->host.language_count = 3;
     m_->settings.language_index = 7;
     draw();
     ASSERT_TRUE(click("row:Language"));
@@ -162,12 +162,12 @@ TEST_F(SettingsPanels, HostRowsAndOrders) {
 // cycler and label, from in-table and out-of-table starts alike.
 TEST_F(SettingsPanels, DisplayCycleRowsFollowTheModel) {
     static const char* const layouts[] = {"Stacked", "Side by side", "Single"};
-    m_->window_size_supported = 1;
-    m_->scaling_filter_supported = 1;
-    m_->layout_names = layouts;
-    m_->layout_count = 3;
-    m_->screen_kind_supported = 1;
-    m_->interp_supported = 1;
+    m_->host.window_size_supported = 1;
+    m_->host.scaling_filter_supported = 1;
+    m_->host.layout_names = layouts;
+    m_->host.layout_count = 3;
+    m_->host.screen_kind_supported = 1;
+    m_->host.interp_supported = 1;
     m_->interp_rate_class = 4;
     m_->settings.frame_interpolation = 1;
     struct Case {
@@ -216,9 +216,9 @@ TEST_F(SettingsPanels, DisplayCycleRowsFollowTheModel) {
 // listed and unlisted starts; the language row names what it will store.
 TEST_F(SettingsPanels, AudioCycleRowsFollowTheModel) {
     static const char* const langs[] = {"English", "Deutsch", "Fran\xc3\xa7" "ais"};
-    m_->language_supported = 1;
-    m_->language_names = langs;
-    m_->language_count = 3;
+    m_->host.language_supported = 1;
+    m_->host.language_names = langs;
+    m_->host.language_count = 3;
     struct Case {
         const char* row;
         int LauncherSettingsRecord::*field;
@@ -265,9 +265,9 @@ TEST_F(SettingsPanels, AudioCycleRowsFollowTheModel) {
 
 // The frame-blending row says what blending does, in both row orders.
 TEST_F(SettingsPanels, FrameBlendingTooltip) {
-    m_->frame_blend_supported = 1;
+    m_->host.frame_blend_supported = 1;
     for (bool deep : {true, false}) {
-        m_->rewind_available = deep;
+        m_->host.rewind_available = deep;
         draw();
         ShimRect r{};
         ASSERT_TRUE(shim_item_rect("##frame_blend", &r)) << deep;
@@ -346,9 +346,9 @@ VantorLauncherCModProvider vsync_provider() {
 }
 
 TEST_F(SettingsPanels, HostOnlyRowsAndTheirRules) {
-    m_->scanlines_supported = 1;
-    m_->rows.antialiasing_supported = 1;
-    m_->fmv_filter_supported = 1;
+    m_->host.scanlines_supported = 1;
+    m_->host.rows.antialiasing_supported = 1;
+    m_->host.fmv_filter_supported = 1;
     m_->settings.fmv_filter = 3;
     draw();
     ASSERT_TRUE(click("##scanlines"));
@@ -363,11 +363,11 @@ TEST_F(SettingsPanels, HostOnlyRowsAndTheirRules) {
 
     // A mod that forces vsync off: a disabled "Off" and its name, in both orders.
     const VantorLauncherCModProvider p = vsync_provider();
-    m_->mod_provider = &p;
-    m_->vsync_supported = 1;
+    m_->host.mod_provider = &p;
+    m_->host.vsync_supported = 1;
     for (bool deep : {true, false}) {
-        m_->rewind_available = deep;
-        m_->scanlines_supported = m_->rows.antialiasing_supported = m_->fmv_filter_supported = deep;
+        m_->host.rewind_available = deep;
+        m_->host.scanlines_supported = m_->host.rows.antialiasing_supported = m_->host.fmv_filter_supported = deep;
         EXPECT_EQ(any_deep_display(m_.get()), deep);
         draw();
         EXPECT_GE(y_of("##vsync_overridden"), 0.0f) << deep;
@@ -416,8 +416,8 @@ TEST_F(SettingsPanels, BufferTextsAndPickedPaths) {
 
     const std::string n64(64, 'p');
     const Msu1Pack packs[] = {{"", "Heading"}, {"orchestral", "Orchestral"}, {n64.c_str(), "Long"}};
-    m_->rows.msu1_packs = packs;
-    m_->rows.msu1_pack_count = 3;
+    m_->host.rows.msu1_packs = packs;
+    m_->host.rows.msu1_pack_count = 3;
     launcher_model_set_msu1_pack(m_.get(), "orchestral");
     EXPECT_STREQ(m_->settings.msu1_pack, "orchestral");
     launcher_model_set_msu1_pack(m_.get(), n64.c_str());
@@ -429,8 +429,8 @@ TEST_F(SettingsPanels, BufferTextsAndPickedPaths) {
 }
 
 TEST_F(SettingsPanels, Msu1HintOnlyWithoutASoundtrackManager) {
-    m_->msu1_supported = 1;
-    m_->rows.msu1_hint = "Put the .msu files beside the ROM.";
+    m_->host.msu1_supported = 1;
+    m_->host.rows.msu1_hint = "Put the .msu files beside the ROM.";
     draw();
     EXPECT_GE(y_of("##msu1_hint"), 0.0f);
     EXPECT_GE(y_of("Browse##msu1"), 0.0f);
@@ -439,7 +439,7 @@ TEST_F(SettingsPanels, Msu1HintOnlyWithoutASoundtrackManager) {
     mgr.get = [](void*, int, Msu1Soundtrack*) { return 0; };
     mgr.current = [](void*) { return static_cast<const char*>(nullptr); };
     mgr.select = [](void*, const char*) {};
-    m_->rows.msu1_soundtracks = &mgr;
+    m_->host.rows.msu1_soundtracks = &mgr;
     draw();
     EXPECT_LT(y_of("##msu1_hint"), 0.0f);
     EXPECT_GE(y_of("##managed_soundtrack"), 0.0f);
@@ -448,7 +448,7 @@ TEST_F(SettingsPanels, Msu1HintOnlyWithoutASoundtrackManager) {
 TEST_F(SettingsPanels, Msu1ImportButtonsForTheManagersMusicTypes) {
     setenv("VANTOR_UI_BUILTIN_FILE_PICKER", "1", 1);  // picks open the built-in browser
     g_picker = BuiltinPickerState();
-    m_->msu1_supported = 1;
+    m_->host.msu1_supported = 1;
     Msu1SoundtrackManager mgr{};
     mgr.count = [](void*) { return 0; };
     mgr.get = [](void*, int, Msu1Soundtrack*) { return 0; };
@@ -456,7 +456,7 @@ TEST_F(SettingsPanels, Msu1ImportButtonsForTheManagersMusicTypes) {
     mgr.select = [](void*, const char*) {};
     mgr.music_pack_type_id = "music.pack";
     mgr.music_folder_type_id = "music.dir";
-    m_->rows.msu1_soundtracks = &mgr;
+    m_->host.rows.msu1_soundtracks = &mgr;
     // Only a file type named as the pack type and a folder type named as the folder type get a button.
     struct Type {
         const char* id;
@@ -471,7 +471,7 @@ TEST_F(SettingsPanels, Msu1ImportButtonsForTheManagersMusicTypes) {
         return 1;
     };
     const VantorLauncherCCustomContentImporter table = f.table();
-    m_->custom_content = &table;
+    m_->host.custom_content = &table;
     draw();
     const float combo = y_of("##managed_soundtrack");
     EXPECT_GT(y_of("Import music folder..."), combo);
@@ -505,7 +505,7 @@ TEST_F(SettingsPanels, Msu1ImportButtonsForTheManagersMusicTypes) {
     EXPECT_EQ(g_picker.kind, kPickFolder);
     builtin_picker_finish(nullptr);
     // Without an importer there are no buttons.
-    m_->custom_content = nullptr;
+    m_->host.custom_content = nullptr;
     draw();
     EXPECT_LT(y_of("Import music pack..."), 0.0f);
     g_picker = BuiltinPickerState();
@@ -519,13 +519,13 @@ namespace {
 TEST_F(SettingsPanels, InternalResolutionOrSupersampling) {
     static const char* const labels[] = {"Native", "", "1440p"};
     static const int32_t values[] = {480, 720, 1440};
-    m_->supersampling_supported = 1;
+    m_->host.supersampling_supported = 1;
     draw();
     EXPECT_GE(y_of("row:Supersampling"), 0.0f) << "without lists";
     EXPECT_LT(y_of("##internal_resolution"), 0.0f);
-    m_->resolution_labels = labels;
-    m_->resolution_values = values;
-    m_->resolution_count = 3;
+    m_->host.resolution_labels = labels;
+    m_->host.resolution_values = values;
+    m_->host.resolution_count = 3;
     draw();
     EXPECT_GE(y_of("##internal_resolution"), 0.0f);
     EXPECT_LT(y_of("row:Supersampling"), 0.0f);

@@ -100,7 +100,7 @@ TEST(SetupDiscs, FindOtherDiscsAdoptsWhatExists) {
         ASSERT_TRUE(test_write_file(dir + "/" + f, "x"));
     DiscSlot slots[4] = {{1, 0, "", ""}, {2, 0, "", ""}, {0, 0, "", ""}, {1, 0, "", ""}};
     auto m = std::make_unique<LauncherModel>();
-    m->disc_list = slots;
+    m->host.discs = slots;
     m->disc_count = 4;
     EXPECT_EQ(setup_find_other_discs(m.get()), 0);
     EXPECT_STREQ(m->prep_status, "No sibling disc images found next to the one you picked -- browse for them.");
@@ -115,7 +115,7 @@ TEST(SetupDiscs, FindOtherDiscsAdoptsWhatExists) {
     auto e = std::make_unique<LauncherModel>();
     const std::string expected = dir + "/GAME_CD1.bin";
     DiscSlot two[2] = {{1, 0, "", expected.c_str()}, {2, 0, "", ""}};
-    e->disc_list = two;
+    e->host.discs = two;
     e->disc_count = 2;
     EXPECT_TRUE(setup_disc_located(e.get(), 0));
     EXPECT_EQ(setup_find_other_discs(e.get()), 1);
@@ -132,7 +132,7 @@ protected:
         dir_ = test_make_temp_dir("disc_frame");
         for (const char* f : {"Game (Disc 1).cue", "Game (Disc 2).cue"}) ASSERT_TRUE(test_write_file(dir_ + "/" + f, "x"));
         m_ = std::make_unique<LauncherModel>();
-        m_->disc_list = slots_;
+        m_->host.discs = slots_;
         m_->disc_count = 3;
         setenv("VANTOR_UI_BUILTIN_FILE_PICKER", "1", 1);
         draw_ = [this] {
@@ -198,7 +198,7 @@ TEST_F(DiscFrame, PickedAndFoundDiscsGoThroughTheModel) {
     EXPECT_EQ(std::string(m_->disc_paths[1]), second);
     EXPECT_EQ(std::string(m_->rom_path), second) << "the found disc is the active one: it is the game image";
 
-    m_->sbi_matcher = [](const char* image, const char* sbi, char* out, int size, char*, int) {
+    m_->host.sbi_matcher = [](const char* image, const char* sbi, char* out, int size, char*, int) {
         std::snprintf(out, size_t(size), "%s+%s", image, std::strrchr(sbi, '/') + 1);
         return 1;
     };
@@ -258,9 +258,9 @@ protected:
         g_th = &theme_;
         m_ = std::make_unique<LauncherModel>();
         m_->profile = &kSystemProfileGenesis;
-        m_->setup_wizard_offered = 1;
+        m_->host.setup_wizard = 1;
         m_->setup_wizard_open = 1;
-        m_->title = "Gridholt";
+        m_->host.title = "Gridholt";
         draw_ = [this] {
             ImGui::SetNextWindowPos(ImVec2(0, 0));
             ImGui::SetNextWindowSize(ImVec2(1100, 880));
@@ -284,7 +284,7 @@ protected:
 };
 
 TEST_F(Wizard, FamilyTextAndQuit) {
-    m_->console_name = "SUPER NINTENDO";
+    m_->host.console_name = "SUPER NINTENDO";
     frames();
     EXPECT_TRUE(drawn("Setup required"));
     EXPECT_TRUE(drawn("Select your Super Nintendo ROM (.sfc / .smc)."));
@@ -295,9 +295,9 @@ TEST_F(Wizard, FamilyTextAndQuit) {
 
 TEST_F(Wizard, SeveralDiscsDrawTheDiscFrameOnly) {
     DiscSlot discs[2] = {{1, 0, nullptr, nullptr}, {2, 0, nullptr, nullptr}};
-    m_->disc_list = discs;
+    m_->host.discs = discs;
     m_->disc_count = 2;
-    m_->console_name = "PLAYSTATION";
+    m_->host.console_name = "PLAYSTATION";
     frames();
     EXPECT_TRUE(drawn("0 of 2 located"));
     EXPECT_FALSE(drawn("##setup_image_heading"));
@@ -305,12 +305,12 @@ TEST_F(Wizard, SeveralDiscsDrawTheDiscFrameOnly) {
 }
 
 TEST_F(Wizard, TrackImageWarningOnPlayStation) {
-    m_->console_name = "PLAYSTATION";
+    m_->host.console_name = "PLAYSTATION";
     m_->rom_loaded = 1;
     std::snprintf(m_->rom_path, sizeof m_->rom_path, "%s", "/games/x.bin");
     frames();
     EXPECT_TRUE(drawn("##setup_track_warning"));
-    m_->console_name = "PLAYSTATION 2";
+    m_->host.console_name = "PLAYSTATION 2";
     frames();
     EXPECT_FALSE(drawn("##setup_track_warning")) << "a PS2 host is not told about .cue dumps";
 }

@@ -178,7 +178,7 @@ TEST_F(SetupWizard, ModeByBuildAndBios) {
         jobs_.setup_required = c.needs_generate;
         const bool differs = c.bios_differs;
         open("NINTENDO ENTERTAINMENT SYSTEM", "nes", [differs](LauncherModel* m) {
-            m->bios_required = 1;
+            m->host.bios_required = 1;
             if (differs) {
                 std::snprintf(m->bios_path, sizeof m->bios_path, "%s", "/bios/other.rom");
                 m->bios_needs_generate = 1;
@@ -230,7 +230,7 @@ TEST_F(SetupWizard, FinishButtonSaysWhatIsMissing) {
         {"no image", [](LauncherModel* m) { m->rom_loaded = 0; }, "Select a ROM first"},
         {"BIOS unchecked", [](LauncherModel* m) {
              image(m);
-             m->bios_required = 1;
+             m->host.bios_required = 1;
              m->bios_ok = 0;
          }, "BIOS check required"},
     };
@@ -242,7 +242,7 @@ TEST_F(SetupWizard, FinishButtonSaysWhatIsMissing) {
 }
 
 TEST_F(SetupWizard, NewErrorScrollsToTheEndTwice) {
-    open("NINTENDO ENTERTAINMENT SYSTEM", "nes", [](LauncherModel* m) { m->bios_required = 1; }, 300);
+    open("NINTENDO ENTERTAINMENT SYSTEM", "nes", [](LauncherModel* m) { m->host.bios_required = 1; }, 300);
     ImGuiWindow* w = ImGui::FindWindowByName("First-run setup");
     ASSERT_NE(w, nullptr);
     ASSERT_GT(w->ScrollMax.y, 0) << "the wizard must be taller than its room";
@@ -267,7 +267,7 @@ TEST_F(SetupWizard, NewErrorScrollsToTheEndTwice) {
 
 TEST_F(SetupWizard, BiosStepByFamily) {
     open("PLAYSTATION", "psx", [](LauncherModel* m) {
-        m->bios_required = 1;
+        m->host.bios_required = 1;
         m->builtin_bios_offered = 1;
     });
     EXPECT_TRUE(drawn("1. PlayStation BIOS (optional)"));
@@ -277,7 +277,7 @@ TEST_F(SetupWizard, BiosStepByFamily) {
     ASSERT_TRUE(gui_->click("##setup_bios_openbios", draw_));
     EXPECT_EQ(hover("##setup_bios_openbios"), squeeze("OpenBIOS is already selected."));
 
-    open("GAME BOY ADVANCE", "gba", [](LauncherModel* m) { m->bios_required = 1; });
+    open("GAME BOY ADVANCE", "gba", [](LauncherModel* m) { m->host.bios_required = 1; });
     EXPECT_TRUE(drawn("1. GBA BIOS (required)"));
     ShimRect head{};
     ASSERT_TRUE(shim_item_rect("##setup_image_heading", &head));
@@ -290,7 +290,7 @@ TEST_F(SetupWizard, BiosBuildFromTheWizardComesBackToIt) {
     jobs_.bios_prepare = bios_prepare_ok;
     auto other_bios = [](LauncherModel* m) {
         image(m);
-        m->bios_required = 1;
+        m->host.bios_required = 1;
         m->builtin_bios_offered = 1;
         std::snprintf(m->bios_path, sizeof m->bios_path, "%s", "/bios/retail.bin");
         m->bios_needs_generate = 1;
@@ -330,7 +330,7 @@ TEST_F(SetupWizard, GenerateStepPicksADumpOrWorksInPlace) {
     jobs_.generate_in_place = 1;
     open("PLAYSTATION", "psx", [](LauncherModel* m) {
         image(m, "/games/disc.cue");
-        m->bios_required = 1;
+        m->host.bios_required = 1;
         m->builtin_bios_offered = 0;
         m->bios_ok = 0;
     });

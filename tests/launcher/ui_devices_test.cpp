@@ -138,9 +138,9 @@ protected:
         slots_[1].name = "Card reader";
         slots_[1].devices = kinds_;
         slots_[1].device_count = 2;
-        m_->peripherals = slots_;
-        m_->peripheral_count = 2;
-        m_->attach_peripheral = fake_attach;
+        m_->host.peripherals = slots_;
+        m_->host.peripheral_count = 2;
+        m_->host.attach_peripheral = fake_attach;
     }
     void TearDown() override {
         s_host = nullptr;

@@ -45,7 +45,7 @@ TEST(PanelRegistry, FindComposedNeedsTheListTheRegistryAndTheTest) {
             EXPECT_STREQ(r->id, c.found);
         }
     }
-    m->bios_required = 1;  // a BIOS still to be checked makes "system" available
+    m->host.bios_required = 1;  // a BIOS still to be checked makes "system" available
     const PanelRow* sys = find_composed(list, "system", m.get());
     ASSERT_NE(sys, nullptr);
     EXPECT_EQ(sys->column, 1);
@@ -209,7 +209,7 @@ TEST_F(Pages, OneColumnStacksAudioExactlyOneGapBelowVideo) {
 
 TEST_F(Pages, RightColumnPanelsStackUnderAudioAndHotkeysComeLast) {
     // NES lists video, audio and system; a BIOS to be checked makes system available.
-    open(console("NINTENDO ENTERTAINMENT SYSTEM", "nes", 2), 1100, kViewSettings, [](LauncherModel* m) { m->bios_required = 1; });
+    open(console("NINTENDO ENTERTAINMENT SYSTEM", "nes", 2), 1100, kViewSettings, [](LauncherModel* m) { m->host.bios_required = 1; });
     ShimRect r = rect("set_r"), sys = rect("set_r_system");
     EXPECT_FLOAT_EQ(sys.x, r.x);
     EXPECT_FLOAT_EQ(sys.y, r.y + r.h + 16);

@@ -320,7 +320,7 @@ TEST(PadLabel, CodesAsTheStoreWritesThem) {
 }
 
 TEST_F(Players, OneMaskBitDrawsNoStrip) {
-    open(genesis_desc(), [](LauncherModel* m) { m->port_flags = 0b10; });
+    open(genesis_desc(), [](LauncherModel* m) { m->host.port_flags = 0b10; });
     EXPECT_FALSE(drawn("Player 1"));
     EXPECT_FALSE(drawn("Player 2"));
     ASSERT_TRUE(click("Configure"));
@@ -335,8 +335,8 @@ TEST_F(Players, ThirteenTypesGiveTwelveButtonsOf44) {
         types[i] = {i, 0xff, 0, labels[i], nullptr, nullptr};
     }
     open(genesis_desc(), [](LauncherModel* m) {
-        m->fixed_types = types;
-        m->fixed_type_count = 13;
+        m->host.fixed_types = types;
+        m->host.fixed_type_count = 13;
     });
     // The panel is bordered: its content is the window less the child's padding.
     const float pad = ImGui::GetStyle().WindowPadding.x;
@@ -350,8 +350,8 @@ TEST_F(Players, ChoosingATypeDrawsItsPicture) {
     static const FixedControllerType types[] = {{0, 0x3, 0, "3-Button", nullptr, nullptr},
                                                 {1, 0x3, 0, "6-Button", nullptr, "pad6.tga"}};
     open(genesis_desc(), [](LauncherModel* m) {
-        m->fixed_types = types;
-        m->fixed_type_count = 2;
+        m->host.fixed_types = types;
+        m->host.fixed_type_count = 2;
     });
     const LauncherTexture saved_pad = g_pad;
     g_pad = {11, 64, 32};
@@ -383,8 +383,8 @@ TEST_F(Players, HostTypePictureOfThePlayersTypeReplacesThePad) {
                                                 {7, 0x2, 0, "Wheel", nullptr, "wheel.tga"},
                                                 {7, 0x1, 0, "Wheel", nullptr, "wheel.tga"}};
     open(genesis_desc(), [](LauncherModel* m) {
-        m->fixed_types = types;
-        m->fixed_type_count = 3;
+        m->host.fixed_types = types;
+        m->host.fixed_type_count = 3;
     });
     const LauncherTexture saved_pad = g_pad;
     g_pad = {11, 8, 8};
@@ -437,8 +437,8 @@ TEST_F(Players, PlayStationCardIsWideFrom480) {
 TEST_F(Players, MousePortComboSwapsPlayersOneAndTwo) {
     LauncherHostDesc d = console("PLAYSTATION", "psx", 1);
     open(d, [](LauncherModel* m) {
-        m->ps_mouse_supported = 1;
-        m->player_count = 1;
+        m->host.ps_mouse_supported = 1;
+        m->host.player_count = 1;
         m->settings.source[0] = 3;
         m->settings.deadzone[0] = 11;
         m->settings.source[1] = 2;
@@ -490,7 +490,7 @@ TEST_F(Players, NesListsPadsOfOneNameUnderOneLabel) {
 
 TEST_F(Players, GunConPortOffersOnlyTheMouse) {
     open(console("PLAYSTATION", "psx", 2), [](LauncherModel* m) {
-        m->guncon_supported = 1;
+        m->host.guncon_supported = 1;
         m->settings.source[0] = 4;
     });
     open_sources();
@@ -557,7 +557,7 @@ TEST_F(Players, FixedControllerReplacesItsPlayersPanel) {
 
     fc.name = "";  // a record without a name is not used
     open(d);
-    EXPECT_EQ(m_->fixed_controller, nullptr);
+    EXPECT_EQ(m_->host.fixed_controller, nullptr);
     EXPECT_TRUE(drawn("Configure"));
 }
 

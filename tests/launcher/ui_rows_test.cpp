@@ -155,7 +155,7 @@ TEST_F(Rows, CompactModeSplitsTheColumn) {
 TEST_F(Rows, RunAheadIsRewrittenOnlyWithTheHostFlag) {
     for (int flag : {0, 1}) {
         m_->settings.run_ahead = 9;
-        m_->run_ahead_supported = uint8_t(flag);
+        m_->host.run_ahead_supported = uint8_t(flag);
         frames([&] { row_run_ahead(m_.get(), &theme_); });
         EXPECT_EQ(m_->settings.run_ahead, flag ? 4 : 9) << flag;
     }

@@ -123,7 +123,7 @@ protected:
 
 TEST_F(SettingsPanels, SeventeenSystemFilesShowOnlyTheUnavailableLine) {
     files_.count = 17;
-    open("NINTENDO ENTERTAINMENT SYSTEM", "nes", 2, [&](LauncherModel* m) { m->system_files = &provider_; },
+    open("NINTENDO ENTERTAINMENT SYSTEM", "nes", 2, [&](LauncherModel* m) { m->host.system_files = &provider_; },
          panel_system_draw);
     EXPECT_TRUE(drawn("##system_unavailable"));
     EXPECT_FALSE(drawn("Select..."));
@@ -146,7 +146,7 @@ TEST_F(SettingsPanels, SystemFileStatusFollowsItsPathAndPresence) {
     for (const Case& c : cases) {
         files_ = FakeFiles{};
         files_.slots = {c.s};
-        open("NINTENDO ENTERTAINMENT SYSTEM", "nes", 2, [&](LauncherModel* m) { m->system_files = &provider_; },
+        open("NINTENDO ENTERTAINMENT SYSTEM", "nes", 2, [&](LauncherModel* m) { m->host.system_files = &provider_; },
              panel_system_draw);
         EXPECT_FLOAT_EQ(rect("##system_status_0").w, text_w(c.status)) << c.s.id;
         EXPECT_EQ(drawn("Clear"), c.clear) << c.s.id;
@@ -162,7 +162,7 @@ TEST_F(SettingsPanels, SystemFilesWaitForARunningJobAndShowARefusal) {
     files_.slots = {slot("k", "/here/key.bin", 1, 1)};
     open("NINTENDO ENTERTAINMENT SYSTEM", "nes", 2,
          [&](LauncherModel* m) {
-             m->system_files = &provider_;
+             m->host.system_files = &provider_;
              m->prep_busy = 1;
              std::snprintf(m->system_file_message, sizeof m->system_file_message, "%s", "Refused.");
          },
@@ -185,7 +185,7 @@ TEST(SystemFilePatterns, SplitAtCommasAndSemicolonsTrimmed) {
 TEST_F(SettingsPanels, BiosRowsByProfile) {
     // PlayStation with OpenBIOS and no path: "Use OpenBIOS" is disabled and says why.
     open("PLAYSTATION", "psx", 2, [](LauncherModel* m) {
-        m->bios_required = 1;
+        m->host.bios_required = 1;
         m->builtin_bios_offered = 1;
         m->bios_path[0] = '\0';
     }, panel_system_draw);
@@ -195,7 +195,7 @@ TEST_F(SettingsPanels, BiosRowsByProfile) {
 
     // Another profile without a path: no Clear.
     open("NINTENDO ENTERTAINMENT SYSTEM", "nes", 2, [](LauncherModel* m) {
-        m->bios_required = 1;
+        m->host.bios_required = 1;
         m->builtin_bios_offered = 0;
     }, panel_system_draw);
     EXPECT_TRUE(drawn("Browse"));
@@ -203,14 +203,14 @@ TEST_F(SettingsPanels, BiosRowsByProfile) {
     EXPECT_FALSE(drawn("Use OpenBIOS"));
     EXPECT_FLOAT_EQ(rect("##system_value").w, text_w("(none selected)"));
 
-    open("GAME BOY ADVANCE", "gba", 2, [](LauncherModel* m) { m->bios_required = 1; }, panel_system_draw);
+    open("GAME BOY ADVANCE", "gba", 2, [](LauncherModel* m) { m->host.bios_required = 1; }, panel_system_draw);
     EXPECT_FLOAT_EQ(rect("##system_value").w, text_w("Retail GBA BIOS required"));
 
     // A named system file found without a path.
     open("NINTENDO ENTERTAINMENT SYSTEM", "nes", 2, [](LauncherModel* m) {
-        m->bios_required = 1;
+        m->host.bios_required = 1;
         m->bios_ok = 1;
-        m->system_file_name = "disksys.rom";
+        m->host.system_file_name = "disksys.rom";
     }, panel_system_draw);
     EXPECT_FLOAT_EQ(rect("##system_value").w, text_w("Found automatically"));
     EXPECT_FLOAT_EQ(rect("##bios_status").w, text_w("disksys.rom OK"));
@@ -226,7 +226,7 @@ TEST_F(SettingsPanels, BiosRowsByProfile) {
 TEST_F(SettingsPanels, BiosButtonsPickWithTheBiosPatternsAndLabel) {
     const std::vector<std::string> kBuiltin = {"*.bin", "*.rom"};
     open("NINTENDO ENTERTAINMENT SYSTEM", "nes", 2, [](LauncherModel* m) {
-        m->bios_required = 1;
+        m->host.bios_required = 1;
         m->bios_path[0] = '\0';
     }, panel_system_draw);
     ASSERT_TRUE(gui_->click("Browse", draw_));
@@ -240,7 +240,7 @@ TEST_F(SettingsPanels, BiosButtonsPickWithTheBiosPatternsAndLabel) {
     const std::string dir = test_make_temp_dir("bios");
     test_write_file(dir + "/gba_bios.bin", std::string(16384, 'b'));
     open("GAME BOY ADVANCE", "gba", 2, [&](LauncherModel* m) {
-        m->bios_required = 1;
+        m->host.bios_required = 1;
         std::snprintf(m->bios_path, sizeof m->bios_path, "%s/gba_bios.bin", dir.c_str());
     }, panel_system_draw);
     ASSERT_TRUE(gui_->click("Browse", draw_));
@@ -252,11 +252,11 @@ TEST_F(SettingsPanels, BiosButtonsPickWithTheBiosPatternsAndLabel) {
 
     static const char* const kFds[] = {"*.rom", "*.fds"};
     open("NINTENDO ENTERTAINMENT SYSTEM", "nes", 2, [](LauncherModel* m) {
-        m->bios_required = 1;
-        m->system_file_name = "disksys.rom";
-        m->bios_patterns = kFds;
-        m->bios_pattern_count = 2;
-        m->bios_picker_text = "Disk System BIOS";
+        m->host.bios_required = 1;
+        m->host.system_file_name = "disksys.rom";
+        m->host.bios_patterns = kFds;
+        m->host.bios_pattern_count = 2;
+        m->host.bios_picker_text = "Disk System BIOS";
     }, panel_system_draw);
     ASSERT_TRUE(gui_->click("Select BIOS...", draw_));
     ASSERT_TRUE(g_picker.open);
@@ -302,14 +302,14 @@ TEST_F(SettingsPanels, StoredStylusFiveStaysUntilUnchecked) {
 
 TEST_F(SettingsPanels, MultitapAnalogNeedsPadModesOrAnotherPortMode) {
     open("PLAYSTATION", "psx", 4, [](LauncherModel* m) {
-        m->pad_modes_enabled = 0;
-        m->default_port_type = 2;
+        m->host.pad_modes = 0;
+        m->host.default_port_type = 2;
     }, panel_input_draw);
     EXPECT_TRUE(drawn("Multitap"));
     EXPECT_FALSE(drawn("Multitap analog (hack)"));
     open("PLAYSTATION", "psx", 4, [](LauncherModel* m) {
-        m->pad_modes_enabled = 0;
-        m->default_port_type = 1;
+        m->host.pad_modes = 0;
+        m->host.default_port_type = 1;
     }, panel_input_draw);
     EXPECT_TRUE(drawn("Multitap analog (hack)"));
 }
@@ -391,8 +391,8 @@ TEST_F(SettingsPanels, AssistTablePadColumnNamesButtonsAsTheLauncherDoes) {
     std::snprintf(vui::g_pads[0].guid, 40, "%s", "03000000de280000ff11000001000000");
     vui::g_pad_count = 1;
     open("SEGA GENESIS", "genesis", 2, [](LauncherModel* m) {
-        m->shortcut_names = names;
-        m->shortcut_count = 3;
+        m->host.shortcut_names = names;
+        m->host.shortcut_count = 3;
         m->settings.source[0] = 2;
         m->settings.gamepad_instance[0] = 1;
         m->settings.shortcut_pads[0] = 10;                               // button 9
@@ -416,9 +416,9 @@ TEST_F(SettingsPanels, AssistTableLabelsResetsAndListens) {
     std::snprintf(vui::g_pads[0].guid, 40, "%s", "03000000de280000ff11000001000000");
     vui::g_pad_count = 1;
     open("PLAYSTATION", "psx", 2, [](LauncherModel* m) {
-        m->shortcut_names = names;
-        m->shortcut_count = 3;
-        m->shortcut_row_locks = 1 << 2;  // row 2's key is a hotkey
+        m->host.shortcut_names = names;
+        m->host.shortcut_count = 3;
+        m->host.shortcut_row_locks = 1 << 2;  // row 2's key is a hotkey
         m->settings.source[0] = 2;
         m->settings.gamepad_instance[0] = 1;
         m->settings.shortcut_pads[0] = 1;

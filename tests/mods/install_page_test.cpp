@@ -18,7 +18,7 @@ TEST_F(ModInstall, HostileArchivesPickedOnThePageChangeNothing) {
     f.last_error = [this] { return vmod_error(rt_); };
     VantorLauncherCModProvider table = f.table();
     auto m = std::make_unique<LauncherModel>();
-    m->mod_provider = &table;
+    m->host.mod_provider = &table;
 
     const std::string feature = mod_feature("fx");
     auto archive_of = [&](int bad) {

@@ -198,7 +198,6 @@ TEST(YmRollback, SectionRoundTripAndRefusals) {
     ym2612_advance(333 * kYmMasterClocksPerSample + 17);
     const std::vector<uint8_t> sec = rb_section();
     ASSERT_EQ(sec.size(), 48 + Ym2612Chip::kStateSize + 16 * 333);
-    EXPECT_LE(sec.size(), ym2612_rb_bound());
     std::vector<uint8_t> small(sec.size() - 1);
     EXPECT_EQ(ym2612_rb_save(small.data(), small.size()), 0u);
     const std::vector<int16_t> expect_next = [] {

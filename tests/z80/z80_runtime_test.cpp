@@ -178,10 +178,6 @@ TEST_F(Z80Runtime, FallbackReportedOncePerPcAndCounted) {
     EXPECT_EQ(s_fallback_unique_pcs, 2u);
     EXPECT_EQ(s_fallback_steps, 4u);
     EXPECT_EQ(s_native_steps, 0u);
-    testing::internal::CaptureStdout();
-    z80_print_report();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "[Z80-AOT] cycles=38 native_steps=0 fallback_steps=4 fallback_unique_pcs=2\n");
 }
 
 TEST_F(Z80Runtime, InterpretedEiSetsTheDelayOfThePageRegisterFile) {

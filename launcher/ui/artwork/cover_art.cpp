@@ -54,11 +54,11 @@ int gather_serials(const LauncherModel* m, char out[2][16]) {
     int n = 0;
     if (m->disc_serial[0]) std::snprintf(out[n++], 16, "%s", m->disc_serial);
     if (m->disc_count > 1 && m->active_disc >= 0 && std::min(m->active_disc, m->disc_count - 1) != 0 &&
-        m->verify_media && m->disc_list) {
-        const char* first = m->disc_paths[0][0] ? m->disc_paths[0] : m->disc_list[0].default_path;
+        m->host.verify_media && m->host.discs) {
+        const char* first = m->disc_paths[0][0] ? m->disc_paths[0] : m->host.discs[0].default_path;
         if (first && first[0]) {
             DiscVerifyResult r{};
-            if (m->verify_media(m->verify_user_data, first, &r) && r.serial[0])
+            if (m->host.verify_media(m->host.verify_user_data, first, &r) && r.serial[0])
                 std::snprintf(out[n++], 16, "%.15s", r.serial);
         }
     }
@@ -85,7 +85,7 @@ void start_job(const LauncherModel* m) {
             for (int k = 0; k < j.serial_count; ++k) seen |= std::strcmp(j.serials[k], s) == 0;
             if (!seen) std::memcpy(j.serials[j.serial_count++], s, sizeof s);
         }
-        const char* tmpl = m->cover_url_template;
+        const char* tmpl = m->host.cover_url_template;
         std::snprintf(j.url_template, sizeof j.url_template, "%s",
                       tmpl && std::strlen(tmpl) < sizeof j.url_template ? tmpl : "");
         std::snprintf(j.dest_path, sizeof j.dest_path, "%s", g_cover_path.c_str());
@@ -173,7 +173,7 @@ void draw_cover_buttons(LauncherModel* m, const LauncherTheme* t, ImVec2 box_pos
     if (m && m->game_folder[0] && g_cover_path.empty()) g_cover_path = cover_destination(m);
 
     if (texture_usable(g_boxart) || !g_artwork.textures.empty() || !m ||
-        !launcher_cover_template_ok(m->cover_url_template))
+        !launcher_cover_template_ok(m->host.cover_url_template))
         return;
     const ImVec2 saved = ImGui::GetCursorPos();
     ImGui::SetCursorPos(ImVec2(box_pos.x + box_w - 30, box_pos.y));

@@ -90,7 +90,7 @@ std::vector<fs::path> scan(const fs::path& root, const std::string& key) {
 namespace {
 
 fs::path artwork_root(const LauncherModel* m) {
-    if (m->artwork_root && m->artwork_root[0]) return fs::path(m->artwork_root);
+    if (m->host.artwork_root && m->host.artwork_root[0]) return fs::path(m->host.artwork_root);
     return fs::path(asset("")).lexically_normal().parent_path() / "artwork";
 }
 

@@ -212,12 +212,12 @@ void sync() {
 }
 
 bool open_manager(LauncherModel* m) {
-    if (open || !m || !m->card_service || m->card_service->version != 1) return false;
+    if (open || !m || !m->host.card_service || m->host.card_service->version != 1) return false;
     notice.clear();
     details = false;
     exit_ready = false;
     shutdown();
-    api = m->card_service;
+    api = m->host.card_service;
     service = api->create ? api->create() : nullptr;
     if (!service) {
         notice = "Cannot create card service";

@@ -31,9 +31,9 @@ float gap(const LauncherTheme* t) { return ui_gap(t); }
 // The players that get tabs: the host's mask bits, else the visible players.
 int tab_players(const LauncherModel* m, int out[kLauncherPlayers]) {
     int n = 0;
-    if (m->port_flags) {
+    if (m->host.port_flags) {
         for (int b = 0; b < kLauncherPlayers; ++b)
-            if ((m->port_flags >> b) & 1) out[n++] = b;
+            if ((m->host.port_flags >> b) & 1) out[n++] = b;
         return n;
     }
     const int count = std::min(launcher_model_visible_player_count(m), kLauncherPlayers);
@@ -42,7 +42,7 @@ int tab_players(const LauncherModel* m, int out[kLauncherPlayers]) {
 }
 
 // The host's built-in controller stands in for player p's.
-bool fixed_for(const LauncherModel* m, int p) { return m->fixed_controller && m->fixed_controller->port == p; }
+bool fixed_for(const LauncherModel* m, int p) { return m->host.fixed_controller && m->host.fixed_controller->port == p; }
 
 bool player_ready(const LauncherModel* m, int p) {
     if (fixed_for(m, p)) return true;
@@ -60,7 +60,7 @@ const char* player_status(const LauncherModel* m, int p) {
 
 void draw_title(const LauncherModel* m, int p) {
     char title[64];
-    if (p == 0 && m->netplay_enabled)
+    if (p == 0 && m->host.netplay_enabled)
         std::snprintf(title, sizeof title, "%s %d / %s", "PLAYER", np_guess_local_seat(m) + 1, "NETPLAY");
     else std::snprintf(title, sizeof title, "%s %d", "PLAYER", p + 1);
     eyebrow_tracked(title);
@@ -154,7 +154,7 @@ void type_buttons(LauncherModel* m, const LauncherTheme* t, int p, float a) {
 // The PlayStation's one-player mouse port: which port the mouse sits in; the choice swaps players 1 and 2.
 void mouse_port_combo(LauncherModel* m, float a) {
     LauncherSettingsRecord& s = m->settings;
-    if (!profile_id_is(m, "psx") || !m->ps_mouse_supported || m->player_count != 1 ||
+    if (!profile_id_is(m, "psx") || !m->host.ps_mouse_supported || m->host.player_count != 1 ||
         (s.source[0] != 3 && s.source[1] != 3))
         return;
     const int port = s.source[0] == 3 ? 0 : 1;
@@ -197,8 +197,8 @@ void end_player_child(int p) {
 
 LauncherTexture player_pad_art(const LauncherModel* m, int p) {
     const int q = std::clamp(p, 0, kLauncherPlayers - 1);
-    for (int i = 0; m->fixed_types && i < std::min(m->fixed_type_count, 12); ++i) {
-        const FixedControllerType& type = m->fixed_types[i];
+    for (int i = 0; m->host.fixed_types && i < std::min(m->host.fixed_type_count, 12); ++i) {
+        const FixedControllerType& type = m->host.fixed_types[i];
         if ((type.port_mask >> q) & 1 && type.id == m->settings.port_type[q] && texture_usable(g_type_art[i]))
             return g_type_art[i];
     }
@@ -212,7 +212,7 @@ int draw_player_strip(LauncherModel* m, const LauncherTheme* t) {
     int players[kLauncherPlayers];
     const int n = tab_players(m, players);
     if (m->pak_port_view) {
-        if (m->port_flags) return __builtin_ctz(unsigned(m->port_flags));
+        if (m->host.port_flags) return __builtin_ctz(unsigned(m->host.port_flags));
         return launcher_model_visible_player_count(m) > 0 ? 0 : -1;
     }
     if (n <= 1) return n == 1 ? players[0] : -1;
@@ -291,7 +291,7 @@ void draw_player_card(LauncherModel* m, const LauncherTheme* t, int p, float wid
         const float framed = widest + 2 * st.FramePadding.x + ImGui::GetFrameHeight() + st.ItemInnerSpacing.x;
         const float cap = (k - g) * 0.5f;
         float tw;
-        if (m->fixed_types) tw = std::min(std::max(framed, 128.0f), cap);
+        if (m->host.fixed_types) tw = std::min(std::max(framed, 128.0f), cap);
         else if (wide) tw = std::max(std::min(framed, cap), 150.0f);
         else tw = 0.4f * (k - g);
         float sw = k - g - tw;
@@ -338,7 +338,7 @@ void panel_controller_draw(LauncherModel* m, const LauncherTheme* t) {
     if (fixed_for(m, p)) {
         ImGui::Dummy(ImVec2(0, g));
         const bool half = !card && p < launcher_model_pak_ports(m) && w >= 600 + cg;
-        draw_fixed_controller(m->fixed_controller, t, half ? (w - cg) * 0.5f : w);
+        draw_fixed_controller(m->host.fixed_controller, t, half ? (w - cg) * 0.5f : w);
     } else if (card) {
         begin_container("pc_tab", ImVec2(w, 0));
         draw_player_card(m, t, p, w);

@@ -34,7 +34,7 @@ bool has_pak(const LauncherModel* m, int p) {
 }
 
 bool rom_available(const LauncherModel* m, int p) {
-    return m->tpak_rom_path[p][0] && (!m->tpak_check_files || m->tpak_rom_ok[p]);
+    return m->tpak_rom_path[p][0] && (!m->host.tpak_check_files || m->tpak_rom_ok[p]);
 }
 
 float column_gap(const LauncherTheme* t) { return ui_column_gap(t); }
@@ -82,7 +82,7 @@ bool list_entry(const TpakCartridgeList* l, int i, char name[96], char path[4096
 
 // The listed cartridge the port's path is, or -1.
 int matched_entry(LauncherModel* m, int p) {
-    const TpakCartridgeList* l = m->tpak_cartridges;
+    const TpakCartridgeList* l = m->host.tpak_cartridges;
     if (!m->tpak_rom_path[p][0] || !m->tpak_inspected[p] || m->tpak_info[p].rom_problem || !rom_available(m, p))
         return -1;
     char key[97];
@@ -106,7 +106,7 @@ void clear_port(LauncherModel* m, int p) {
 }
 
 void cartridge_combo(LauncherModel* m, const LauncherTheme* t, int p, float W) {
-    const TpakCartridgeList* l = m->tpak_cartridges;
+    const TpakCartridgeList* l = m->host.tpak_cartridges;
     const int match = matched_entry(m, p);
     // A path is dropped only when it was inspected and names no listed cartridge; a path not yet
     // inspected or whose file is momentarily missing is kept.
@@ -192,7 +192,7 @@ void battery_save(LauncherModel* m, const LauncherTheme* t, int p, float W, floa
     const char* save = m->tpak_save_path[p];
     elide_left(save[0] ? lm_base_name(save) : "No save selected", W, shown, sizeof shown);
     ImGui::TextColored(ui_vec(t->text_muted), "%s", shown);
-    if (m->tpak_check_files && save[0] && !m->tpak_save_ok[p])
+    if (m->host.tpak_check_files && save[0] && !m->tpak_save_ok[p])
         ImGui::TextColored(ui_vec(t->text_muted), "%s", "Battery save file unavailable");
     const TpakInfo& info = m->tpak_info[p];
     char reason[193];
@@ -230,7 +230,7 @@ void tpak_cartridge_chosen(LauncherModel* m, int p, const char* path) {
     if (!path || p < 0 || p >= launcher_model_pak_ports(m)) return;
     if (path[0] && lm_tpak_refused(m, p, path, nullptr)) return;
     if (std::strlen(path) >= sizeof m->tpak_rom_path[p]) return;  // refused, never cut
-    if (m->tpak_check_files && std::strcmp(path, m->tpak_rom_path[p]) != 0) m->tpak_save_path[p][0] = '\0';
+    if (m->host.tpak_check_files && std::strcmp(path, m->tpak_rom_path[p]) != 0) m->tpak_save_path[p][0] = '\0';
     std::snprintf(m->tpak_rom_path[p], sizeof m->tpak_rom_path[p], "%s", path);
     if (path[0]) m->pak_kind[p] = 1;
     lm_inspect_tpak(m, p);
@@ -247,7 +247,7 @@ void tpak_save_chosen(LauncherModel* m, int p, const char* path) {
 
 void tpak_locate_chosen(LauncherModel* m, int p, int entry, const char* path) {
     if (!path) return;  // a cancel changes nothing
-    const TpakCartridgeList* l = m->tpak_cartridges;
+    const TpakCartridgeList* l = m->host.tpak_cartridges;
     if (l && l->verify && l->verify(l->user_data, entry, path)) {
         launcher_model_set_tpak_rom(m, p, path);
         return;
@@ -255,7 +255,7 @@ void tpak_locate_chosen(LauncherModel* m, int p, int entry, const char* path) {
     clear_port(m, p);
     if (launcher_model_n64_pak_kind(m, p) != 1) {
         m->pak_kind[p] = 1;
-        if (m->tpak_check_files) lm_refresh_tpak_files(m, p);
+        if (m->host.tpak_check_files) lm_refresh_tpak_files(m, p);
     }
     const char* why = l && l->reason ? l->reason(l->user_data) : nullptr;
     std::snprintf(m->tpak_message[p], sizeof m->tpak_message[p], "%s",
@@ -289,7 +289,7 @@ void pak_kind_picker(LauncherModel* m, int p, float w) {
 void pak_body_transfer(LauncherModel* m, const LauncherTheme* t, int p) {
     const float W = std::min(ImGui::GetContentRegionAvail().x, 340.0f);
     const float half = (W - ui_gap(t)) * 0.5f;
-    if (m->tpak_cartridges && m->tpak_cartridges->list) {
+    if (m->host.tpak_cartridges && m->host.tpak_cartridges->list) {
         cartridge_combo(m, t, p, W);
         if (matched_entry(m, p) < 0) return;
     } else {

@@ -30,8 +30,8 @@ const char* file_name(const char* path) {
 }  // namespace
 
 bool launcher_model_set_peripheral(LauncherModel* m, int slot, const PeripheralChoice& choice) {
-    if (!m || !m->peripherals || !m->attach_peripheral || slot < 0 || slot >= m->peripheral_count) return false;
-    PeripheralSlot& s = m->peripherals[slot];
+    if (!m || !m->host.peripherals || !m->host.attach_peripheral || slot < 0 || slot >= m->host.peripheral_count) return false;
+    PeripheralSlot& s = m->host.peripherals[slot];
     const bool terminated = std::memchr(choice.image_path, '\0', sizeof choice.image_path) != nullptr;
     if (!s.devices || choice.device < 0 || choice.device >= s.device_count || !terminated ||
         (needs_image(s, choice.device) && !choice.image_path[0])) {
@@ -39,7 +39,7 @@ bool launcher_model_set_peripheral(LauncherModel* m, int slot, const PeripheralC
         return false;
     }
     s.message[0] = '\0';
-    if (!m->attach_peripheral(m->peripheral_user_data, slot, &choice, s.message)) {
+    if (!m->host.attach_peripheral(m->host.peripheral_user_data, slot, &choice, s.message)) {
         s.message[sizeof s.message - 1] = '\0';
         if (!s.message[0]) std::snprintf(s.message, sizeof s.message, "%s", "The device could not be attached.");
         return false;
@@ -61,9 +61,9 @@ void request_peripheral_image(LauncherModel* m, int slot, const PeripheralChoice
 }
 
 void peripheral_image_picked(LauncherModel* m, int slot, PeripheralChoice choice, const char* path) {
-    if (!path || !m->peripherals || slot < 0 || slot >= m->peripheral_count) return;
+    if (!path || !m->host.peripherals || slot < 0 || slot >= m->host.peripheral_count) return;
     if (std::strlen(path) >= sizeof choice.image_path) {
-        std::snprintf(m->peripherals[slot].message, sizeof m->peripherals[slot].message, "%s",
+        std::snprintf(m->host.peripherals[slot].message, sizeof m->host.peripherals[slot].message, "%s",
                       "The image path is too long.");
         return;
     }
@@ -72,12 +72,12 @@ void peripheral_image_picked(LauncherModel* m, int slot, PeripheralChoice choice
 }
 
 void draw_peripherals(LauncherModel* m, const LauncherTheme* t) {
-    if (!m->peripherals || !m->attach_peripheral || m->peripheral_count < 1) return;
+    if (!m->host.peripherals || !m->host.attach_peripheral || m->host.peripheral_count < 1) return;
     ImGui::Dummy(ImVec2(0, ui_column_gap(t)));
     shim_begin_auto_child("peripherals", 0, 0, true);
     ImGui::TextColored(ui_vec(t->accent), "%s", m->peripherals_title ? m->peripherals_title : "Peripherals");
-    for (int i = 0; i < m->peripheral_count; ++i) {
-        PeripheralSlot& s = m->peripherals[i];
+    for (int i = 0; i < m->host.peripheral_count; ++i) {
+        PeripheralSlot& s = m->host.peripherals[i];
         if (!slot_drawn(s)) continue;
         ImGui::PushID(i);
         ImGui::Separator();

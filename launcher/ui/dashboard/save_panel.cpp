@@ -42,12 +42,12 @@ void end_bordered() {
 }
 
 const HostCardSlotDesc* slot_desc(const LauncherModel* m, int s) {
-    const HostCardProvider* p = m->host_cards;
+    const HostCardProvider* p = m->host.host_cards;
     return p && p->info && uint32_t(s) < p->slot_count ? &static_cast<const HostCardSlotDesc*>(p->info)[s] : nullptr;
 }
 
 int host_slots(const LauncherModel* m) {
-    const HostCardProvider* p = m->host_cards;
+    const HostCardProvider* p = m->host.host_cards;
     return p && p->info && p->select && (p->slot_count == 1 || p->slot_count == 2) ? int(p->slot_count) : 0;
 }
 
@@ -71,13 +71,13 @@ bool lower_eq(const char* a, const char* b) {
 }
 
 void manager_button(LauncherModel* m) {
-    if (!m->card_service || m->card_service->version != 1) return;
-    ImGui::BeginDisabled(m->game_running != 0);
+    if (!m->host.card_service || m->host.card_service->version != 1) return;
+    ImGui::BeginDisabled(m->host.in_game != 0);
     const bool pressed = ImGui::Button("Open Memory Card Manager");
     ImGui::EndDisabled();
     shim_publish("Open Memory Card Manager");
-    if (m->game_running) shim_tooltip("Close the game before editing memory cards.", kHoverDelayShort);
-    if (pressed && !m->game_running && !card_manager_ui::open) card_manager_ui::open_manager(m);
+    if (m->host.in_game) shim_tooltip("Close the game before editing memory cards.", kHoverDelayShort);
+    if (pressed && !m->host.in_game && !card_manager_ui::open) card_manager_ui::open_manager(m);
     ImGui::Spacing();
 }
 
@@ -190,7 +190,7 @@ int launcher_model_card_tabs(const LauncherModel* m) {
 }
 
 void draw_host_card_slot(LauncherModel* m, const LauncherTheme* t, int s) {
-    const HostCardProvider* p = m->host_cards;
+    const HostCardProvider* p = m->host.host_cards;
     const HostCardSlotDesc* d = slot_desc(m, s);
     ImGui::PushID(s);
     char title[64];
@@ -199,7 +199,7 @@ void draw_host_card_slot(LauncherModel* m, const LauncherTheme* t, int s) {
     bool faded = false;
     if (switched) {
         eyebrow_tracked(title);
-        ImGui::BeginDisabled(m->game_running != 0);
+        ImGui::BeginDisabled(m->host.in_game != 0);
         bool on = m->card_enabled[s] != 0;
         if (ImGui::Checkbox("Enabled", &on)) {
             m->card_enabled[s] = on ? 1 : 0;
@@ -240,7 +240,7 @@ void draw_host_card_slot(LauncherModel* m, const LauncherTheme* t, int s) {
             ImGui::PopTextWrapPos();
         }
     }
-    ImGui::BeginDisabled(m->game_running != 0);
+    ImGui::BeginDisabled(m->host.in_game != 0);
     const std::vector<std::string> patterns = slot_patterns(d);
     const char* filter = d ? d->filter_text : nullptr;
     if (ImGui::Button("Browse"))
@@ -261,7 +261,7 @@ void draw_host_card_slot(LauncherModel* m, const LauncherTheme* t, int s) {
         if (ImGui::Button("Eject")) launcher_model_select_card_path(m, s, "", 0);
         ImGui::EndDisabled();
     }
-    if (m->game_running) ImGui::TextWrapped("%s", "Close the game before changing memory cards.");
+    if (m->host.in_game) ImGui::TextWrapped("%s", "Close the game before changing memory cards.");
     if (m->host_card_message[s][0]) {
         ImGui::PushTextWrapPos(0);
         ImGui::TextColored(ui_vec(t->warn), "%s", m->host_card_message[s]);
@@ -294,13 +294,13 @@ void panel_save_draw(LauncherModel* m, const LauncherTheme* t) {
                     std::snprintf(labels[i], sizeof labels[i], "%s", title);
                 ptrs[i] = labels[i];
                 marks[i] = m->card_enabled[i] != 0;
-                icons[i].kind = m->host_cards->needs_enable ? 0 : 1;
+                icons[i].kind = m->host.host_cards->needs_enable ? 0 : 1;
             }
             const int sel = std::clamp(m->card_tab, 0, n - 1);
             m->card_tab = std::clamp(vui_tab_rows("host_card_tabs", n, sel, ptrs,
-                                                  kVuiTabsIcons | (m->host_cards->needs_enable ? 0 : kVuiTabsMarkOn),
+                                                  kVuiTabsIcons | (m->host.host_cards->needs_enable ? 0 : kVuiTabsMarkOn),
                                                   W, card_tabs_look(t), n, 0, icons, nullptr,
-                                                  m->host_cards->needs_enable ? marks : nullptr),
+                                                  m->host.host_cards->needs_enable ? marks : nullptr),
                                      0, 1);
             shim_publish("host_card_tabs");
             begin_container("host_mc_tab", ImVec2(W, 0));

@@ -235,7 +235,7 @@ int direct_list(LauncherModel* m, int p) {
 // Items of a pointer-device port: None, Mouse while the mouse is free, and what drives the device.
 void pointer_items(LauncherModel* m, int p, int kind) {
     const LauncherSettingsRecord& s = m->settings;
-    const bool single_mouse = m->ps_mouse_supported && m->player_count == 1;
+    const bool single_mouse = m->host.ps_mouse_supported && m->host.player_count == 1;
     bool free = true;
     const int visible = launcher_model_visible_player_count(m);
     for (int q = 0; q < visible && q < kLauncherPlayers; ++q) {
@@ -319,7 +319,7 @@ void draw_source_selectables(LauncherModel* m, int p) {
         if (psx) reload_all(m);
     }
     shim_publish_label("None");
-    if (p == 0 && m->mouse_supported) {
+    if (p == 0 && m->host.mouse_supported) {
         if (ImGui::Selectable("Keyboard + Mouse", s.source[0] == 1 && s.mouse_enabled)) {
             launcher_model_set_source(m, 0, 1, -1, nullptr, nullptr);
             s.mouse_enabled = 1;
@@ -338,7 +338,7 @@ void draw_source_selectables(LauncherModel* m, int p) {
         shim_publish_label("Keyboard");
     }
     // A host keeping settings.ini holds a player on both at once (its device 3).
-    if (m->keep_settings) {
+    if (m->host.keep_settings) {
         if (ImGui::Selectable("Keyboard + Gamepad", s.source[p] == 1 && s.keyboard_and_pad[p])) {
             launcher_model_set_source(m, p, 1, -1, nullptr, nullptr);
             s.keyboard_and_pad[p] = 1;
@@ -360,7 +360,7 @@ void pad_mode_combo(LauncherModel* m, int p, float w) {
     const int n = std::min(launcher_model_player_port_types(m, p, items, 12), 12);
     const int current = launcher_model_port_type_index(m, p);
     const bool single = n <= 1;
-    if (single && m->fixed_types && current == 0) {
+    if (single && m->host.fixed_types && current == 0) {
         const ImVec2 at = ImGui::GetCursorScreenPos();
         ImGui::Dummy(ImVec2(w, ImGui::GetFrameHeight()));
         shim_publish("##padtype");

@@ -93,7 +93,7 @@ void draw_choice(LauncherModel* m, const LauncherCartridgeLibrary* lib) {
 }  // namespace
 
 void draw_cartridge_library(LauncherModel* m, bool expanded) {
-    const LauncherCartridgeLibrary* lib = m ? m->cartridge_library : nullptr;
+    const LauncherCartridgeLibrary* lib = m ? m->host.cartridge_library : nullptr;
     if (!lib) return;
     ImGui::PushID("room_cartridges");
     if (!expanded) {

@@ -112,7 +112,7 @@ void draw_checklist(LauncherModel* m, const LauncherTheme& t) {
         const int sbi = m->disc_sbi_state;
         kv_row("SBI File", sbi == 2 ? "OK" : sbi == 1 ? "Missing" : "N/A", &t, sbi != 0, sbi == 2, nullptr);
     }
-    if (m->netplay_enabled && chosen && (m->disc_track_count > 0 || m->disc_mount_message[0])) {
+    if (m->host.netplay_enabled && chosen && (m->disc_track_count > 0 || m->disc_mount_message[0])) {
         char tracks[32];
         std::snprintf(tracks, sizeof tracks, "%d", m->disc_track_count);
         kv_row("Tracks", m->disc_track_count > 0 ? tracks : kDash, &t, true, m->disc_tracks_ok, nullptr);
@@ -168,11 +168,11 @@ const char* disc_headline(const LauncherModel* m) {
 
 const char* disc_selector_label(const LauncherModel* m, int i) {
     if (i < 0 || i >= kLauncherDiscs) return "";
-    if (!m->disc_list) {
+    if (!m->host.discs) {
         s_labels[i][0] = '\0';
         return s_labels[i];
     }
-    const DiscSlot& d = m->disc_list[i];
+    const DiscSlot& d = m->host.discs[i];
     if (d.name && d.name[0])
         std::snprintf(s_labels[i], sizeof s_labels[i], "%s", d.name);
     else
@@ -192,7 +192,7 @@ void draw_verdict_block(LauncherModel* m, const LauncherTheme* theme, float w, b
 void draw_disc_selector(LauncherModel* m, const LauncherTheme* theme, bool card_style, float w) {
     const LauncherTheme& t = *theme;
     const int n = std::min(m->disc_count, kLauncherDiscs);
-    if (m->rom_fixed || n < 2) return;
+    if (m->host.rom_fixed || n < 2) return;
     const int k = std::clamp(m->active_disc, 0, n - 1);
     auto combo = [&](float width) {
         ImGui::SetNextItemWidth(width);

@@ -11,7 +11,7 @@
 #include "launcher/ui/widgets.h"
 
 void draw_dlc_import(LauncherModel* m, const LauncherTheme* t, float w) {
-    if (!m->host_jobs || !m->host_jobs->dlc_import) return;
+    if (!m->host.jobs || !m->host.jobs->dlc_import) return;
     ImGui::Dummy(ImVec2(0, 12));
     ImGui::TextColored(ui_vec(t->accent), "%s", "DLC");
     help_mark("Optional downloadable content. Features included in these packs will be missing without them. "
@@ -26,7 +26,7 @@ void draw_dlc_import(LauncherModel* m, const LauncherTheme* t, float w) {
         shim_publish("##dlc_files");
         shim_tooltip(detail ? detail : m->dlc_last_path);
     }
-    const bool key_missing = m->needs_system_key && !m->system_key_ready;
+    const bool key_missing = m->host.needs_system_key && !m->system_key_ready;
     const bool off = m->prep_busy || key_missing;
     ImGui::BeginDisabled(off);
     if (ImGui::Button("Add DLC packs...", ImVec2(w, 34)) && !off) request_dlc_picker(m);

@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* noun_of(const LauncherModel* m) { return m->media_noun && m->media_noun[0] ? m->media_noun : "ROM"; }
+const char* noun_of(const LauncherModel* m) { return m->host.media_noun && m->host.media_noun[0] ? m->host.media_noun : "ROM"; }
 
 bool disc_profile(const LauncherModel* m) { return m->profile && m->profile->disc_based == 1; }
 
@@ -42,9 +42,9 @@ bool profile_is(const LauncherModel* m, const char* id) {
     return m->profile && m->profile->id && std::strcmp(m->profile->id, id) == 0;
 }
 
-bool dlc_offered(const LauncherModel* m) { return m->host_jobs && m->host_jobs->dlc_import; }
+bool dlc_offered(const LauncherModel* m) { return m->host.jobs && m->host.jobs->dlc_import; }
 
-bool has_password(const LauncherModel* m) { return m->password_text_path || m->password_save_path; }
+bool has_password(const LauncherModel* m) { return m->host.password_text_path || m->host.password_save_path; }
 
 // The host's region is the region of the image it expects: an image the checks did not take for
 // that one has no region to show.
@@ -78,8 +78,8 @@ struct PickPatterns {
 };
 PickPatterns pick_patterns(const LauncherModel* m) {
     PickPatterns p;
-    if (m->rom_patterns && m->rom_pattern_count > 0) {
-        p = {m->rom_patterns, m->rom_pattern_count, m->picker_filter_text};
+    if (m->host.rom_patterns && m->host.rom_pattern_count > 0) {
+        p = {m->host.rom_patterns, m->host.rom_pattern_count, m->host.picker_filter_text};
     } else if (m->profile && m->profile->patterns && m->profile->pattern_count > 0) {
         p = {m->profile->patterns, m->profile->pattern_count, m->profile->filter_label};
     }
@@ -121,7 +121,7 @@ void draw_verdict(LauncherModel* m, const LauncherTheme& t, float w) {
 }
 
 void draw_browse(LauncherModel* m, const LauncherTheme& t, float w) {
-    if (m->rom_fixed) {
+    if (m->host.rom_fixed) {
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + w);
         ImGui::TextDisabled("%s", "This disc was chosen before the game started. To change it, quit and start again.");
         ImGui::PopTextWrapPos();
@@ -129,25 +129,25 @@ void draw_browse(LauncherModel* m, const LauncherTheme& t, float w) {
         return;
     }
     const char* n = noun_of(m);
-    const bool numbered = m->disc_count >= 2 && m->disc_list;
+    const bool numbered = m->disc_count >= 2 && m->host.discs;
     int d = 0;
     if (numbered) {
         const int k = std::clamp(m->active_disc, 0, m->disc_count - 1);
-        d = m->disc_list[k].number > 0 ? m->disc_list[k].number : k + 1;
+        d = m->host.discs[k].number > 0 ? m->host.discs[k].number : k + 1;
     }
     char label[48];
     if (numbered)
         std::snprintf(label, sizeof label, "%s %s %d", "Browse For", n, d);
     else
         std::snprintf(label, sizeof label, "%s %s", "Browse For", n);
-    if (m->sbi_matcher) lm_appendf(label, sizeof label, "%s", " / SBI");
+    if (m->host.sbi_matcher) lm_appendf(label, sizeof label, "%s", " / SBI");
     const PickPatterns pats = pick_patterns(m);
     if (ImGui::Button(label, ImVec2(w, 34))) {
         char title[64];
         if (numbered)
             std::snprintf(title, sizeof title, "Select %s %d", n, d);
         else
-            std::snprintf(title, sizeof title, "Select %s%s", n, m->sbi_matcher ? " / SBI" : "");
+            std::snprintf(title, sizeof title, "Select %s%s", n, m->host.sbi_matcher ? " / SBI" : "");
         request_rom_picker(m, title, pats.list, pats.count, pats.label, false);
     }
     shim_publish_label(label);
@@ -184,8 +184,8 @@ void draw_msu1_offer(LauncherModel* m, const LauncherTheme& t, float w) {
     ImGui::PopTextWrapPos();
     ImGui::Dummy(ImVec2(0, 8));
     const float cw = ImGui::GetContentRegionAvail().x;
-    if (ImGui::Button("Patch ROM", ImVec2(cw, 32)) && m->msu1_offer && m->rom_loaded && m->msu1_patch_name &&
-        m->msu1_patch_name[0])
+    if (ImGui::Button("Patch ROM", ImVec2(cw, 32)) && m->msu1_offer && m->rom_loaded && m->host.msu1_patch_name &&
+        m->host.msu1_patch_name[0])
         game_msu1_patch(m);
     shim_publish_label("Patch ROM");
     ImGui::Dummy(ImVec2(0, t.space_xs));
@@ -204,7 +204,7 @@ void draw_common_tail(LauncherModel* m, const LauncherTheme& t, float w) {
         ImGui::TextColored(ui_vec(t.text_muted), "%s", m->prep_status);
         ImGui::PopTextWrapPos();
     }
-    if (game_extracted_name_usable(m->extracted_file_name) && !m->game_running && !m->rom_fixed) {
+    if (game_extracted_name_usable(m->extracted_file_name) && !m->host.in_game && !m->host.rom_fixed) {
         if (ImGui::Button("Choose extracted folder...", ImVec2(w, 30))) {
             PickRequest r;
             r.kind = kPickFolder;
@@ -223,7 +223,7 @@ void draw_bios_note(LauncherModel* m, const LauncherTheme& t, float w) {
     ImGui::Dummy(ImVec2(0, 10));
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + w);
     char line[192];
-    std::snprintf(line, sizeof line, "%s %s", m->system_file_name, "required");
+    std::snprintf(line, sizeof line, "%s %s", m->host.system_file_name, "required");
     ImGui::TextColored(ui_vec(t.warn), "%s", line);
     shim_publish("##bios_required");
     shim_publish(line);
@@ -252,7 +252,7 @@ void draw_tail_end(LauncherModel* m, const LauncherTheme& t, float w, bool job_e
         shim_publish("##job_error");
     }
     if (m->msu1_offer) draw_msu1_offer(m, t, w);
-    if (!m->save_imports && (m->has_save || has_password(m))) draw_save_section(m, t);
+    if (!m->host.save_imports && (m->has_save || has_password(m))) draw_save_section(m, t);
 }
 
 // A drawn disc for a PS2 game without a cover: box w wide, min(0.8 w, h) high, centred.
@@ -273,29 +273,29 @@ void ps2_disc_placeholder(const LauncherTheme& t, float h, float w) {
 
 void draw_ps2_facts(LauncherModel* m, const LauncherTheme& t, float w) {
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + w);
-    ImGui::TextUnformatted(m->title ? m->title : "");
+    ImGui::TextUnformatted(m->host.title ? m->host.title : "");
     ImGui::PopTextWrapPos();
     ImGui::Dummy(ImVec2(0, 12));
     if (ImGui::BeginTable("ps2_game_facts", 3)) {
         ImGui::TableSetupColumn("key", ImGuiTableColumnFlags_WidthFixed, 84);
         ImGui::TableSetupColumn("value", ImGuiTableColumnFlags_WidthStretch);
         ImGui::TableSetupColumn("status", ImGuiTableColumnFlags_WidthFixed, 1);
-        kv_row("Platform", m->console_name ? m->console_name : "PLAYSTATION 2", &t, false, false, nullptr);
-        if (m->region && m->region[0]) kv_row("Region", m->region, &t, false, false, nullptr);
+        kv_row("Platform", m->host.console_name ? m->host.console_name : "PLAYSTATION 2", &t, false, false, nullptr);
+        if (m->host.region && m->host.region[0]) kv_row("Region", m->host.region, &t, false, false, nullptr);
         if (m->rom_loaded) kv_row("Game ID", m->rom_name, &t, false, false, nullptr);
         ImGui::EndTable();
     }
-    if (m->game_running || !m->rom_patterns || m->rom_pattern_count <= 0) return;
+    if (m->host.in_game || !m->host.rom_patterns || m->host.rom_pattern_count <= 0) return;
     ImGui::Dummy(ImVec2(0, 12));
     if (ImGui::Button("Change Game...", ImVec2(w, 34)))
-        request_rom_picker(m, "Select game image", m->rom_patterns, m->rom_pattern_count, m->picker_filter_text, false);
+        request_rom_picker(m, "Select game image", m->host.rom_patterns, m->host.rom_pattern_count, m->host.picker_filter_text, false);
     shim_publish_label("Change Game...");
 }
 
 }  // namespace
 
 bool game_bios_note_shown(const LauncherModel* m) {
-    return m->system_file_name && m->bios_required && !m->bios_result_flag && !m->bios_ok;
+    return m->host.system_file_name && m->host.bios_required && !m->bios_result_flag && !m->bios_ok;
 }
 
 GameVerdict game_verdict(const LauncherModel* m, const LauncherTheme* t) {
@@ -340,7 +340,7 @@ void game_copy_details(const LauncherModel* m, char out[2048]) {
     char verdict[64];
     verdict_text(m, verdict);
     out[0] = '\0';
-    lm_appendf(out, 2048, "%s: %s\n", m->title ? m->title : "", verdict);
+    lm_appendf(out, 2048, "%s: %s\n", m->host.title ? m->host.title : "", verdict);
     lm_appendf(out, 2048, "File: %s\n", m->rom_loaded ? m->rom_path : "(none)");
     if (m->sha256_text[0]) {
         lm_appendf(out, 2048, "SHA-256: %s\n", m->sha256_text);
@@ -419,7 +419,7 @@ bool game_msu1_patch(LauncherModel* m) {
     uint8_t *rom = nullptr, *patch = nullptr, *out = nullptr;
     size_t rom_size = 0, patch_size = 0, out_size = 0;
     if (!lm_read_whole_file(m->rom_path, &rom, &rom_size)) return false;
-    if (!lm_read_whole_file(m->msu1_patch_name, &patch, &patch_size)) {
+    if (!lm_read_whole_file(m->host.msu1_patch_name, &patch, &patch_size)) {
         std::free(rom);
         return false;
     }
@@ -427,9 +427,9 @@ bool game_msu1_patch(LauncherModel* m) {
     std::free(rom);
     std::free(patch);
     if (!ok) {
-        std::fprintf(stderr, "launcher: IPS patch failed (%s)\n", m->msu1_patch_name);
+        std::fprintf(stderr, "launcher: IPS patch failed (%s)\n", m->host.msu1_patch_name);
         std::snprintf(m->prep_error, sizeof m->prep_error, "The MSU-1 patch could not be applied: %s",
-                      m->msu1_patch_name);
+                      m->host.msu1_patch_name);
         return false;
     }
     char target[600];
@@ -473,7 +473,7 @@ void draw_game_panel(LauncherModel* m, const LauncherTheme* theme, bool fill) {
         end();
         return;
     }
-    if (m->rom_sources) {
+    if (m->host.rom_sources) {
         draw_rom_sources(m, &t, w);
         RomSourceSlot slot{};
         if (launcher_model_rom_source_get(m, m->rom_source_tab, &slot) && slot.is_primary) {
@@ -514,8 +514,8 @@ void draw_game_panel(LauncherModel* m, const LauncherTheme* theme, bool fill) {
     if (ImGui::BeginTable("meta", 2, ImGuiTableFlags_SizingStretchProp)) {
         ImGui::TableSetupColumn("key", ImGuiTableColumnFlags_WidthFixed, 76);
         ImGui::TableSetupColumn("value", ImGuiTableColumnFlags_WidthStretch);
-        if (!disc && m->region && m->region[0] && region_describes_image(m))
-            kv_row("Region", m->region, &t, false, false, nullptr);
+        if (!disc && m->host.region && m->host.region[0] && region_describes_image(m))
+            kv_row("Region", m->host.region, &t, false, false, nullptr);
         kv_row("File", m->rom_name[0] ? m->rom_name : "(none)", &t, false, false, nullptr);
         ImGui::EndTable();
     }

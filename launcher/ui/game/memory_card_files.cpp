@@ -39,9 +39,9 @@ void take_path(LauncherModel* m, int card, const char* path) {
     std::snprintf(m->card_path[card], sizeof m->card_path[card], "%s", path);
     m->memcard_created[card] = m->memcard_inspected[card] = m->memcard_valid[card] = 0;
     m->card_message[card][0] = '\0';
-    if (!m->memcard_inspect || !path[0]) return;
+    if (!m->host.memcard_inspect || !path[0]) return;
     MemcardInfo info{};
-    if (!m->memcard_inspect(path, &info)) return;
+    if (!m->host.memcard_inspect(path, &info)) return;
     uint16_t mask = 0;
     for (int i = 0; i < 15; ++i)
         if (info.blocks[i]) mask = uint16_t(mask | (1u << i));

@@ -63,7 +63,7 @@ void draw_save_import(LauncherModel* m, const LauncherTheme& t, int slot, const 
     shim_publish("##save_import_file");
     if (rec.file_path[0]) shim_tooltip(rec.file_path);
     ImGui::Dummy(ImVec2(0, 10));
-    const bool locked = m->game_running || m->prep_busy || m->save_import_state != 0 || save_job_running();
+    const bool locked = m->host.in_game || m->prep_busy || m->save_import_state != 0 || save_job_running();
     ImGui::BeginDisabled(locked);
     if (ImGui::Button("Choose Save", ImVec2(button_w, 34)) && !locked) request_save_import_picker(m, slot, false);
     shim_publish_label("Choose Save");
@@ -97,7 +97,7 @@ LauncherTexture (*g_source_cover_load)(const std::string& path, int key) = load_
 
 void draw_rom_sources(LauncherModel* m, const LauncherTheme* theme, float w) {
     const LauncherTheme& t = *theme;
-    const RomSourceProvider* p = m ? m->rom_sources : nullptr;
+    const RomSourceProvider* p = m ? m->host.rom_sources : nullptr;
     const int n = p && p->count && p->get && p->set ? p->count(p->user_data) : 0;
     if (n < 1 || n > kLauncherDiscs) {
         wrapped(t.text, "The required game images could not be listed.", w);
@@ -136,7 +136,7 @@ void draw_rom_sources(LauncherModel* m, const LauncherTheme* theme, float w) {
     SaveImportSlot save{};
     const bool has_save_import = launcher_model_save_import_get(m, k, &save);
     float reserve = has_save_import                                                    ? 298
-                    : (s.is_primary && (m->password_text_path || m->password_save_path)) ? 300
+                    : (s.is_primary && (m->host.password_text_path || m->host.password_save_path)) ? 300
                                                                                          : 210;
     if (builtin_file_picker_should_be_offered()) reserve += 70;
     if (s.message[0]) reserve += ImGui::CalcTextSize(s.message, nullptr, false, w).y;
@@ -167,8 +167,8 @@ void draw_rom_sources(LauncherModel* m, const LauncherTheme* theme, float w) {
     if (s.path[0]) shim_tooltip(s.path);
     ImGui::Dummy(ImVec2(0, 10));
 
-    const bool locked = m->game_running || m->prep_busy;
-    const char* noun = m->media_noun && m->media_noun[0] ? m->media_noun : "ROM";
+    const bool locked = m->host.in_game || m->prep_busy;
+    const char* noun = m->host.media_noun && m->host.media_noun[0] ? m->host.media_noun : "ROM";
     const float browse_w = std::max(80.0f, w - 70 - 8);
     char browse[64];
     std::snprintf(browse, sizeof browse, "%s %s", "Browse For", noun);

@@ -68,8 +68,8 @@ float label_gap(const LauncherTheme* t) {
 }
 
 void password_row(LauncherModel* m, const LauncherTheme* t) {
-    const char* label = m->password_save_label && *m->password_save_label ? m->password_save_label
-                        : m->password_text_label && *m->password_text_label ? m->password_text_label
+    const char* label = m->host.password_save_label && *m->host.password_save_label ? m->host.password_save_label
+                        : m->host.password_text_label && *m->host.password_text_label ? m->host.password_text_label
                                                                             : "Password";
     ImGui::AlignTextToFramePadding();
     ImGui::TextColored(ui_vec(t->text_muted), "%s", label);
@@ -155,7 +155,7 @@ void save_line(LauncherModel* m, const LauncherTheme* t) {
 }  // namespace
 
 std::string save_row_target(const LauncherModel* m) {
-    const char* t = m->save_path_op ? m->save_path_op(m->save_path_user_data, m->rom_path) : m->save_path;
+    const char* t = m->host.save_path_op ? m->host.save_path_op(m->host.save_path_user_data, m->rom_path) : m->host.save_path;
     return t ? std::string(t) : std::string();
 }
 
@@ -180,24 +180,24 @@ void save_row_record(const uint8_t digits[12], uint8_t out[22]) {
 }
 
 bool save_row_store_password(LauncherModel* m, const char* text) {
-    if (m->password_save_path && m->password_save_path[0]) {
+    if (m->host.password_save_path && m->host.password_save_path[0]) {
         uint8_t d[12];
         if (save_row_parse_password(text, d) != 12) return false;
-        const long O = std::max(0, m->password_offset);
-        const long S = m->password_save_size > 0 ? m->password_save_size : 2048;
+        const long O = std::max(0, m->host.password_offset);
+        const long S = m->host.password_save_size > 0 ? m->host.password_save_size : 2048;
         const long need = O + 21 < S ? S : O + 22;
         // The save with the record put in replaces the old one whole: a failed write leaves it as it was.
         std::vector<uint8_t> image;
-        if (!read_save(m->password_save_path, &image)) return false;
+        if (!read_save(m->host.password_save_path, &image)) return false;
         if (image.size() < size_t(need)) image.resize(size_t(need), 0);
         save_row_record(d, image.data() + O);
-        const bool ok = vantor_atomic_file_store(m->password_save_path, image.data(), image.size());
+        const bool ok = vantor_atomic_file_store(m->host.password_save_path, image.data(), image.size());
         launcher_model_password_reload(m);
         return ok;
     }
-    if (!m->password_text_path || !m->password_text_path[0]) return false;
+    if (!m->host.password_text_path || !m->host.password_text_path[0]) return false;
     const std::string line = std::string(text) + "\n";
-    const bool ok = vantor_atomic_file_store(m->password_text_path, line.data(), line.size());
+    const bool ok = vantor_atomic_file_store(m->host.password_text_path, line.data(), line.size());
     launcher_model_password_reload(m);
     return ok;
 }
@@ -210,7 +210,7 @@ void save_row_import(LauncherModel* m, const char* path) {
         std::snprintf(m->save_message, sizeof m->save_message, "%s",
                       "Save import rejected: this game has no native save location.");
         std::fprintf(stderr, "[launcher:save-import] rejected source=\"%s\" target=\"\" bytes=-1 expected=%zu\n", path,
-                     size_t(m->native_save_size));
+                     size_t(m->host.native_save_size));
         return;
     }
     if (target == path) {
@@ -218,7 +218,7 @@ void save_row_import(LauncherModel* m, const char* path) {
         return;
     }
     const long size = file_size(path);
-    const size_t native = size_t(m->native_save_size);
+    const size_t native = size_t(m->host.native_save_size);
     if (size <= 0 || (native && size_t(size) != native)) {
         if (native)
             std::snprintf(m->save_message, sizeof m->save_message,
@@ -252,8 +252,8 @@ bool save_row_clear(LauncherModel* m) {
 }
 
 void draw_save_row(LauncherModel* m, const LauncherTheme* t) {
-    const bool password = (m->password_text_path && *m->password_text_path) ||
-                          (m->password_save_path && *m->password_save_path);
+    const bool password = (m->host.password_text_path && *m->host.password_text_path) ||
+                          (m->host.password_save_path && *m->host.password_save_path);
     if (password) {
         password_row(m, t);
         if (!m->has_save) return;
@@ -268,8 +268,8 @@ bool avail_save(const LauncherModel* m) {
         case 1: return m->has_save != 0;
         case 2: return true;
         case 3:
-            return m->host_cards && m->host_cards->info && m->host_cards->select &&
-                   (m->host_cards->slot_count == 1 || m->host_cards->slot_count == 2);
+            return m->host.host_cards && m->host.host_cards->info && m->host.host_cards->select &&
+                   (m->host.host_cards->slot_count == 1 || m->host.host_cards->slot_count == 2);
         default: return false;
     }
 }

@@ -61,7 +61,7 @@ void menu_picture(float w) {
 }
 
 void top_picture(const LauncherModel* m, float w, bool wad) {
-    const LauncherSystemMedia* media = m->system_media;
+    const LauncherSystemMedia* media = m->host.system_media;
     if (media && media->menu_art) {
         if (texture_usable(g_boxart)) hero_boxart_centered(g_boxart, 120, w);
         else menu_picture(w);
@@ -73,8 +73,8 @@ void top_picture(const LauncherModel* m, float w, bool wad) {
 }
 
 bool imports_off(const LauncherModel* m) {
-    const LauncherHostJobs* j = m->host_jobs;
-    return m->prep_busy || m->game_running || !(j && (j->prepare_media || j->prepare_media_progress));
+    const LauncherHostJobs* j = m->host.jobs;
+    return m->prep_busy || m->host.in_game || !(j && (j->prepare_media || j->prepare_media_progress));
 }
 
 bool import_button(const LauncherModel* m, const char* label, float w) {
@@ -101,7 +101,7 @@ void path_line(const LauncherModel* m, const LauncherTheme* t, const char* path,
 }
 
 void draw_wad(LauncherModel* m, const LauncherTheme* t, float w) {
-    const LauncherSystemMedia* media = m->system_media;
+    const LauncherSystemMedia* media = m->host.system_media;
     const char* help = media && media->help ? media->help : "Select your original game file.";
     ImGui::TextColored(ui_vec(t->accent), "%s", media && media->wad_title ? media->wad_title : "Game WAD");
     help_mark(help);
@@ -111,7 +111,7 @@ void draw_wad(LauncherModel* m, const LauncherTheme* t, float w) {
     if (m->wad_path[0]) help_mark("Select the common key in Settings to finish importing this WAD.");
     if (import_button(m, media && media->wad_import_label ? media->wad_import_label : "Import NAND backup...", w))
         request_system_media(m, false, false);
-    if (m->host_jobs && m->host_jobs->dlc_import) draw_dlc_import(m, t, w);
+    if (m->host.jobs && m->host.jobs->dlc_import) draw_dlc_import(m, t, w);
     if (media && media->folder_import && media->original_system_offer && *media->original_system_offer) {
         ImGui::Dummy(ImVec2(0, 16));
         ImGui::Separator();
@@ -125,7 +125,7 @@ void draw_wad(LauncherModel* m, const LauncherTheme* t, float w) {
 }
 
 void draw_system_data(LauncherModel* m, const LauncherTheme* t, float w) {
-    const LauncherSystemMedia* media = m->system_media;
+    const LauncherSystemMedia* media = m->host.system_media;
     ImGui::TextColored(ui_vec(t->accent), "%s", m->system_media_title);
     wrapped(media && media->status ? media->status : "System files have not been imported.");
     shim_publish("##system_media_status");
@@ -140,8 +140,8 @@ void draw_system_data(LauncherModel* m, const LauncherTheme* t, float w) {
 
 void draw_system_media(LauncherModel* m, const LauncherTheme* t, float w) {
     if (!m->system_media_title) return;
-    const bool wad = m->needs_system_key != 0;
-    const LauncherSystemMedia* media = m->system_media;
+    const bool wad = m->host.needs_system_key != 0;
+    const LauncherSystemMedia* media = m->host.system_media;
     top_picture(m, w, wad);
     if (wad) draw_wad(m, t, w);
     else draw_system_data(m, t, w);

@@ -18,7 +18,7 @@
 namespace {
 
 void pick_key(LauncherModel* m, bool wad) {
-    const LauncherSystemMedia* media = m->system_media;
+    const LauncherSystemMedia* media = m->host.system_media;
     PickRequest r;
     r.kind = kPickOpen;
     r.title = wad ? "Wii common key" : "Console keys";
@@ -36,16 +36,16 @@ void pick_key(LauncherModel* m, bool wad) {
 void clear_key(LauncherModel* m) {
     if (m->prep_busy) return;
     m->system_key_error[0] = '\0';
-    const LauncherSystemMedia* media = m->system_media;
+    const LauncherSystemMedia* media = m->host.system_media;
     if (media && media->key_op) {
         if (!media->key_op("", m->system_key_error, int(sizeof m->system_key_error))) {
             m->system_key_error[sizeof m->system_key_error - 1] = '\0';
             return;
         }
     } else {
-        m->system_key_path[0] = '\0';
+        m->host.system_key_path[0] = '\0';
     }
-    m->system_key_ready = m->system_key_path[0] != '\0';
+    m->system_key_ready = m->host.system_key_path[0] != '\0';
     if (m->system_key_ready && m->wad_path[0]) {
         char wad[512];
         copy_str(wad, sizeof wad, m->wad_path);
@@ -56,9 +56,9 @@ void clear_key(LauncherModel* m) {
 }  // namespace
 
 void draw_system_media_keys(LauncherModel* m, const LauncherTheme* t) {
-    if (!m->system_key_path || m->system_key_path_size <= 0) return;
-    const LauncherSystemMedia* media = m->system_media;
-    const bool wad = m->needs_system_key != 0;
+    if (!m->host.system_key_path || m->host.system_key_path_size <= 0) return;
+    const LauncherSystemMedia* media = m->host.system_media;
+    const bool wad = m->host.needs_system_key != 0;
     const char* heading = media && media->key_title ? media->key_title : "Console keys (optional)";
     if (!wad) {
         const bool open = ImGui::TreeNode(heading);
@@ -71,12 +71,12 @@ void draw_system_media_keys(LauncherModel* m, const LauncherTheme* t) {
     help_mark(media && media->key_help ? media->key_help
                                        : "Select matching keys.bin for an encrypted NAND backup without embedded "
                                          "keys. Extracted folders do not need it.");
-    const bool set = m->system_key_path[0] != '\0';
+    const bool set = m->host.system_key_path[0] != '\0';
     ImGui::PushTextWrapPos(0);
-    ImGui::TextUnformatted(set ? lm_base_name(m->system_key_path) : "Not selected");
+    ImGui::TextUnformatted(set ? lm_base_name(m->host.system_key_path) : "Not selected");
     ImGui::PopTextWrapPos();
     shim_publish("##system_key_file");
-    if (set) shim_tooltip(m->system_key_path);
+    if (set) shim_tooltip(m->host.system_key_path);
     const char* select = wad ? "Select key file..." : "Select keys backup...";
     if (ImGui::Button(select)) pick_key(m, wad);
     shim_publish_label(select);

@@ -70,10 +70,10 @@ void request_rom_source_picker(LauncherModel* m, int slot, bool builtin) {
     if (!m || !launcher_model_rom_source_get(m, slot, &s)) return;
     PickRequest r;
     if (s.is_primary) {
-        std::string title = std::string("Select ") + (m->media_noun && m->media_noun[0] ? m->media_noun : "ROM") +
-                            (m->sbi_matcher ? " / SBI" : "");
-        const bool own = m->rom_patterns && m->rom_pattern_count > 0;
-        r = own ? rom_pick_request(m, title.c_str(), m->rom_patterns, m->rom_pattern_count, m->picker_filter_text,
+        std::string title = std::string("Select ") + (m->host.media_noun && m->host.media_noun[0] ? m->host.media_noun : "ROM") +
+                            (m->host.sbi_matcher ? " / SBI" : "");
+        const bool own = m->host.rom_patterns && m->host.rom_pattern_count > 0;
+        r = own ? rom_pick_request(m, title.c_str(), m->host.rom_patterns, m->host.rom_pattern_count, m->host.picker_filter_text,
                                    false)
                 : rom_pick_request(m, title.c_str(), m->profile ? m->profile->patterns : nullptr,
                                    m->profile ? m->profile->pattern_count : 0,
@@ -97,9 +97,9 @@ PickRequest bios_pick_request(const LauncherModel* m, const char* title, bool in
     PickRequest r;
     r.kind = kPickOpen;
     r.title = title && title[0] ? title : "Select BIOS file";
-    if (m && m->bios_patterns && m->bios_pattern_count > 0) {
-        r.patterns = pattern_list(m->bios_patterns, m->bios_pattern_count);
-        r.filter_label = m->bios_picker_text ? m->bios_picker_text : "BIOS image";
+    if (m && m->host.bios_patterns && m->host.bios_pattern_count > 0) {
+        r.patterns = pattern_list(m->host.bios_patterns, m->host.bios_pattern_count);
+        r.filter_label = m->host.bios_picker_text ? m->host.bios_picker_text : "BIOS image";
     } else {
         r.patterns = {"*.bin", "*.rom"};
         r.filter_label = "BIOS image (.bin .rom)";
@@ -119,12 +119,12 @@ void request_bios_picker(LauncherModel* m, const char* title, bool in_wizard) {
 }
 
 void request_dlc_picker(LauncherModel* m) {
-    if (!m || !m->host_jobs || !m->host_jobs->dlc_import || m->prep_busy) return;
+    if (!m || !m->host.jobs || !m->host.jobs->dlc_import || m->prep_busy) return;
     PickRequest r;
     r.kind = kPickMany;
     r.title = "DLC";
-    r.patterns = pattern_list(m->dlc_patterns, m->dlc_pattern_count);
-    r.filter_label = m->dlc_picker_text ? m->dlc_picker_text : "DLC pack";
+    r.patterns = pattern_list(m->host.dlc_patterns, m->host.dlc_pattern_count);
+    r.filter_label = m->host.dlc_picker_text ? m->host.dlc_picker_text : "DLC pack";
     r.start_path = m->dlc_folder;
     r.allow_folder = true;
     r.on_pick_many = [m, patterns = r.patterns](std::vector<std::string> chosen) {
@@ -165,9 +165,9 @@ void request_system_media(LauncherModel* m, bool folder, bool nand_backup) {
         r.patterns = {"*.bin"};
         r.filter_label = "Original BootMii NAND backup (nand.bin)";
     } else {
-        r.title = m->needs_system_key ? "Select original game WAD" : "Select system NAND backup";
-        r.patterns = pattern_list(m->rom_patterns, m->rom_pattern_count);
-        r.filter_label = m->picker_filter_text ? m->picker_filter_text : "System backup";
+        r.title = m->host.needs_system_key ? "Select original game WAD" : "Select system NAND backup";
+        r.patterns = pattern_list(m->host.rom_patterns, m->host.rom_pattern_count);
+        r.filter_label = m->host.picker_filter_text ? m->host.picker_filter_text : "System backup";
     }
     r.on_pick = [m](const char* path) {
         if (path) launcher_model_start_prepare_disc(m, path);

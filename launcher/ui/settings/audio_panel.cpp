@@ -51,8 +51,8 @@ void device_row(LauncherModel* m, const LauncherTheme* t) {
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
     if (ImGui::BeginCombo("##audiodev", dev[0] ? dev : "(system default)")) {
         if (ImGui::Selectable("(system default)", dev[0] == '\0')) dev[0] = '\0';
-        for (int i = 0; i < m->rows.audio_device_count; ++i) {
-            const char* name = m->rows.audio_devices[i];
+        for (int i = 0; i < m->host.rows.audio_device_count; ++i) {
+            const char* name = m->host.rows.audio_devices[i];
             if (!name || !*name) continue;
             ImGui::PushID(i);
             if (ImGui::Selectable(name, std::strcmp(name, dev) == 0))
@@ -71,8 +71,8 @@ bool soundtracks_usable(const Msu1SoundtrackManager* s) {
 // A button for each of the importer's types that the manager names for music: packs are files, a
 // folder type is matched against the folder id only.
 void music_import_buttons(LauncherModel* m, bool importing) {
-    const VantorLauncherCCustomContentImporter* c = m->custom_content;
-    const Msu1SoundtrackManager* st = m->rows.msu1_soundtracks;
+    const VantorLauncherCCustomContentImporter* c = m->host.custom_content;
+    const Msu1SoundtrackManager* st = m->host.rows.msu1_soundtracks;
     if (!c || !c->type_count || !c->type_get) return;
     const int n = std::max(0, c->type_count(c->user_data));
     for (int i = 0; i < n; ++i) {
@@ -92,7 +92,7 @@ void music_import_buttons(LauncherModel* m, bool importing) {
 }
 
 void soundtrack_combo(LauncherModel* m) {
-    const Msu1SoundtrackManager* st = m->rows.msu1_soundtracks;
+    const Msu1SoundtrackManager* st = m->host.rows.msu1_soundtracks;
     const char* cur = st->current(st->user_data);
     const bool installed = !cur || !*cur;
     char preview[128];
@@ -136,32 +136,32 @@ void msu1_block(LauncherModel* m, const LauncherTheme* t) {
     bool on = s.msu1_enabled != 0;
     if (ImGui::Checkbox("Enable MSU-1 music", &on)) s.msu1_enabled = on ? 1 : 0;
     shim_publish("Enable MSU-1 music");
-    if (soundtracks_usable(m->rows.msu1_soundtracks)) {
+    if (soundtracks_usable(m->host.rows.msu1_soundtracks)) {
         soundtrack_combo(m);
-    } else if (!m->rows.msu1_soundtracks && m->rows.msu1_hint && *m->rows.msu1_hint) {
+    } else if (!m->host.rows.msu1_soundtracks && m->host.rows.msu1_hint && *m->host.rows.msu1_hint) {
         ImGui::SameLine(0, 6);
         ImGui::TextColored(ui_vec(t->accent), "%s", "(?)");
         shim_publish("##msu1_hint");
         if (ImGui::IsItemHovered()) {
             ImGui::BeginTooltip();
             ImGui::PushTextWrapPos(360);
-            ImGui::TextUnformatted(m->rows.msu1_hint);
+            ImGui::TextUnformatted(m->host.rows.msu1_hint);
             ImGui::PopTextWrapPos();
             ImGui::EndTooltip();
         }
     }
-    if (m->rows.msu1_no_custom) return;
-    const int packs = m->rows.msu1_packs ? m->rows.msu1_pack_count : 0;
+    if (m->host.rows.msu1_no_custom) return;
+    const int packs = m->host.rows.msu1_packs ? m->host.rows.msu1_pack_count : 0;
     if (packs > 0) {
         const char* preview = "Custom...";
         for (int i = 0; i < packs; ++i) {
-            const Msu1Pack& p = m->rows.msu1_packs[i];
+            const Msu1Pack& p = m->host.rows.msu1_packs[i];
             if (p.name && *p.name && std::strcmp(p.name, s.msu1_pack) == 0) preview = p.label ? p.label : "";
         }
         ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
         if (ImGui::BeginCombo("##msu_soundtrack", preview)) {
             for (int i = 0; i < packs; ++i) {
-                const Msu1Pack& p = m->rows.msu1_packs[i];
+                const Msu1Pack& p = m->host.rows.msu1_packs[i];
                 ImGui::PushID(i);
                 const bool named = p.name && *p.name;
                 if (ImGui::Selectable(p.label ? p.label : "", named && std::strcmp(p.name, s.msu1_pack) == 0,
@@ -195,13 +195,13 @@ void msu1_block(LauncherModel* m, const LauncherTheme* t) {
 }
 
 void note_mod_error(LauncherModel* m) {
-    const VantorLauncherCModProvider* p = m->mod_provider;
+    const VantorLauncherCModProvider* p = m->host.mod_provider;
     const char* e = p && p->last_error ? p->last_error(p->user_data) : nullptr;
     std::snprintf(m->mod_status, sizeof m->mod_status, "%.255s", e && *e ? e : "The mod operation failed.");
 }
 
 void audio_buffer_block(LauncherModel* m, const LauncherTheme* t) {
-    const VantorLauncherCModProvider* p = m->mod_provider;
+    const VantorLauncherCModProvider* p = m->host.mod_provider;
     if (!p || !p->features || !p->feature_get || !p->option_get || !p->set_option) return;
     const int n = p->features(p->user_data);
     for (int i = 0; i < n; ++i) {
@@ -255,8 +255,8 @@ void draw_audio_controls(LauncherModel* m, const LauncherTheme* t) {
                      kHoverDelayNormal);
     }
     volume_row(m, t);
-    if (m->rows.audio_devices && m->rows.audio_device_count > 0) device_row(m, t);
-    if (m->rows.spu_quality_supported) {
+    if (m->host.rows.audio_devices && m->host.rows.audio_device_count > 0) device_row(m, t);
+    if (m->host.rows.spu_quality_supported) {
         row_label_right("High-quality SPU", t, ImGui::GetFontSize() + 2 * ImGui::GetStyle().FramePadding.y);
         bool on = m->settings.spu_high_quality != 0;
         if (ImGui::Checkbox("##spuhq", &on)) m->settings.spu_high_quality = on ? 1 : 0;
@@ -265,8 +265,8 @@ void draw_audio_controls(LauncherModel* m, const LauncherTheme* t) {
                      "original mix; other unsupported mixes fall back after verification. No extra delay is added.",
                      kHoverDelayNormal);
     }
-    if (m->msu1_supported) msu1_block(m, t);
-    if (m->language_supported && m->language_names && m->language_count > 0) {
+    if (m->host.msu1_supported) msu1_block(m, t);
+    if (m->host.language_supported && m->host.language_names && m->host.language_count > 0) {
         ImGui::Dummy(ImVec2(0, 6));
         eyebrow_tracked("LOCALIZATION");
         const float w =
@@ -287,8 +287,8 @@ void msu1_path_chosen(LauncherModel* m, const char* path) {
 }
 
 void panel_audio_draw(LauncherModel* m, const LauncherTheme* t) {
-    const bool fits_content = m->rows.msu1_soundtracks || m->rows.msu1_pack_count > 0 || m->rows.spu_quality_supported ||
-                              m->language_count > 0 || m->rows.audio_device_count > 0 || !g_settings_two_col;
+    const bool fits_content = m->host.rows.msu1_soundtracks || m->host.rows.msu1_pack_count > 0 || m->host.rows.spu_quality_supported ||
+                              m->host.language_count > 0 || m->host.rows.audio_device_count > 0 || !g_settings_two_col;
     if (fits_content) {
         shim_begin_auto_child("audio", 0, ImGuiWindowFlags_AlwaysUseWindowPadding);
         draw_audio_controls(m, t);

@@ -20,12 +20,12 @@ constexpr const char* kPrepareText =
     "This BIOS is not part of the build yet. Preparing it compiles a backend from your own image on this machine, "
     "once; no disc or rebuild is needed. Or switch back to OpenBIOS to play now.";
 
-const LauncherHostJobs* jobs_of(const LauncherModel* m) { return m->host_jobs; }
+const LauncherHostJobs* jobs_of(const LauncherModel* m) { return m->host.jobs; }
 
 // First-run setup with the host's BIOS build: the BIOS is prepared, not rebuilt into the game.
 bool prepare_mode(const LauncherModel* m) {
     const LauncherHostJobs* j = jobs_of(m);
-    return m->setup_wizard_offered && j && j->bios_prepare;
+    return m->host.setup_wizard && j && j->bios_prepare;
 }
 
 bool can_generate(const LauncherModel* m) {

@@ -85,27 +85,27 @@ void window_size_row(LauncherModel* m, const LauncherTheme* t) {
 
 void filter_rows(LauncherModel* m, const LauncherTheme* t, bool texture_row) {
     LauncherSettingsRecord& s = m->settings;
-    if (m->scaling_filter_supported) {
+    if (m->host.scaling_filter_supported) {
         const float w = settings_cycle_w(m, "Scaling filter", t, launcher_model_cycle_scaling_filter,
                                          launcher_model_scaling_filter_label);
         if (cycle_row("Scaling filter", launcher_model_scaling_filter_label(m), w, t))
             launcher_model_cycle_scaling_filter(m);
-    } else if (texture_row && m->texture_filter_supported) {
+    } else if (texture_row && m->host.texture_filter_supported) {
         const float w = settings_cycle_w(m, "Texture filtering", t, launcher_model_toggle_texture_filter,
                                          launcher_model_texture_filter_label);
         if (cycle_row("Texture filtering", launcher_model_texture_filter_label(m), w, t))
             launcher_model_toggle_texture_filter(m);
-    } else if (!m->rows.no_linear_filter && !(m->profile && m->profile->display_flag)) {
+    } else if (!m->host.rows.no_linear_filter && !(m->profile && m->profile->display_flag)) {
         if (checkbox_row("Linear filtering", "##filter", &s.linear_filtering, t) && s.linear_filtering &&
-            m->scaling_filter_supported)
+            m->host.scaling_filter_supported)
             s.sharp_fractional = 0;
     }
 }
 
 void aspect_row(LauncherModel* m, const LauncherTheme* t) {
-    if (!((m->aspect_names && m->aspect_name_count > 0) || m->aspect_mask)) return;
-    const char* label = m->rows.aspect_label && *m->rows.aspect_label ? m->rows.aspect_label : "Aspect ratio";
-    const float tag = m->rows.aspect_experimental ? std::ceil(ImGui::CalcTextSize("EXPERIMENTAL").x) + 8 : 0.0f;
+    if (!((m->host.aspect_names && m->host.aspect_name_count > 0) || m->host.aspect_mask)) return;
+    const char* label = m->host.rows.aspect_label && *m->host.rows.aspect_label ? m->host.rows.aspect_label : "Aspect ratio";
+    const float tag = m->host.rows.aspect_experimental ? std::ceil(ImGui::CalcTextSize("EXPERIMENTAL").x) + 8 : 0.0f;
     const float w = settings_cycle_w(m, label, t, launcher_model_cycle_aspect, launcher_model_aspect_label);
     ImGui::PushID("aspect_ratio");
     row_label_right(label, t, w + tag);
@@ -113,34 +113,34 @@ void aspect_row(LauncherModel* m, const LauncherTheme* t) {
     std::snprintf(id, sizeof id, "%s##cycle_aspect", launcher_model_aspect_label(m));
     if (ImGui::Button(id, ImVec2(w, kCycleH))) launcher_model_cycle_aspect(m);
     shim_publish("row:Aspect ratio");
-    if (m->rows.aspect_experimental) {
+    if (m->host.rows.aspect_experimental) {
         ImGui::SameLine(0, 8);
         ImGui::AlignTextToFramePadding();
         ImGui::TextColored(ui_vec(t->warn), "%s", "EXPERIMENTAL");
     }
-    if (m->rows.aspect_tooltip && *m->rows.aspect_tooltip) shim_tooltip(m->rows.aspect_tooltip, kHoverDelayNormal);
+    if (m->host.rows.aspect_tooltip && *m->host.rows.aspect_tooltip) shim_tooltip(m->host.rows.aspect_tooltip, kHoverDelayNormal);
     ImGui::PopID();
 }
 
 void resolution_row(LauncherModel* m, const LauncherTheme* t) {
     float widest = 0;
     const char* preview = "";
-    for (int i = 0; i < m->resolution_count; ++i) {
-        const char* n = m->resolution_labels[i];
+    for (int i = 0; i < m->host.resolution_count; ++i) {
+        const char* n = m->host.resolution_labels[i];
         if (!n || !*n) continue;
         settings_measure_label(n, &widest);
-        if (m->resolution_values[i] == m->settings.internal_resolution) preview = n;
+        if (m->host.resolution_values[i] == m->settings.internal_resolution) preview = n;
     }
     const float w = settings_fit_w("Internal resolution", t, true, widest);
     row_label_right("Internal resolution", t, w);
     ImGui::SetNextItemWidth(w);
     const int current = launcher_model_internal_resolution_index(m);
     if (ImGui::BeginCombo("##internal_resolution", preview)) {
-        for (int i = 0; i < m->resolution_count; ++i) {
-            const char* n = m->resolution_labels[i];
+        for (int i = 0; i < m->host.resolution_count; ++i) {
+            const char* n = m->host.resolution_labels[i];
             if (!n || !*n) continue;
             ImGui::PushID(i);
-            if (ImGui::Selectable(n, i == current)) m->settings.internal_resolution = m->resolution_values[i];
+            if (ImGui::Selectable(n, i == current)) m->settings.internal_resolution = m->host.resolution_values[i];
             ImGui::PopID();
         }
         ImGui::EndCombo();
@@ -151,9 +151,9 @@ void resolution_row(LauncherModel* m, const LauncherTheme* t) {
                  "monitor's resolution and steps down\nwhen the game would miss frames, then back up.\nNetplay: your "
                  "view only; other players are unaffected.",
                  kHoverDelayNormal);
-    if (m->rows.resolution_note && *m->rows.resolution_note) {
+    if (m->host.rows.resolution_note && *m->host.rows.resolution_note) {
         ImGui::PushTextWrapPos(0);
-        ImGui::TextColored(ui_vec(t->text_muted), "%s", m->rows.resolution_note);
+        ImGui::TextColored(ui_vec(t->text_muted), "%s", m->host.rows.resolution_note);
         ImGui::PopTextWrapPos();
     }
 }
@@ -163,13 +163,13 @@ void vsync_combo(LauncherModel* m, const LauncherTheme* t) {
     const char* preview = v == 3 ? "Adaptive" : v == 4 ? "VRR" : v == 2 ? "Off" : "On";
     float widest = 0;
     for (const VsyncChoice& c : kVsyncChoices)
-        if (c.value != 4 || m->vsync_adaptive) settings_measure_label(c.label, &widest);
+        if (c.value != 4 || m->host.vsync_adaptive) settings_measure_label(c.label, &widest);
     const float w = settings_fit_w("VSync", t, true, widest);
     row_label_right("VSync", t, w);
     ImGui::SetNextItemWidth(w);
     if (ImGui::BeginCombo("##vsync_mode", preview)) {
         for (const VsyncChoice& c : kVsyncChoices) {
-            if (c.value == 4 && !m->vsync_adaptive) continue;
+            if (c.value == 4 && !m->host.vsync_adaptive) continue;
             if (ImGui::Selectable(c.label, v == c.value)) v = c.value;
         }
         ImGui::EndCombo();
@@ -194,7 +194,7 @@ void vsync_checkbox(LauncherModel* m, const LauncherTheme* t) {
 
 void render_pipeline(LauncherModel* m, const LauncherTheme* t) {
     LauncherSettingsRecord& s = m->settings;
-    if (!m->rows.render_threads_supported || s.renderer_index != 1) return;
+    if (!m->host.rows.render_threads_supported || s.renderer_index != 1) return;
     checkbox_row("Render thread", "##render_thread", &s.render_thread, t,
                  "Draws on a separate thread so the game keeps running while a frame renders.\nTurn off if you see "
                  "stutter or glitches. Applies at next launch.");
@@ -202,7 +202,7 @@ void render_pipeline(LauncherModel* m, const LauncherTheme* t) {
     checkbox_row("Present thread", "##present_thread", &s.present_thread, t,
                  "Shows finished frames from another thread so waiting for the display never stalls drawing.\nNeeds "
                  "Render thread. Applies at next launch.");
-    if (!m->rows.no_smooth_motion)
+    if (!m->host.rows.no_smooth_motion)
         checkbox_row("Smooth motion", "##frame_generation", &s.smooth_motion, t,
                      "Adds extra in-between frames up to your display's refresh rate, made from the camera.\nAdds up "
                      "to one frame of delay. Needs Render thread. Applies at next launch.");
@@ -210,10 +210,10 @@ void render_pipeline(LauncherModel* m, const LauncherTheme* t) {
 }
 
 void renderer_row(LauncherModel* m, const LauncherTheme* t) {
-    if (!m->renderer_choice || (m->renderer_ids && m->renderer_count < 1)) return;
+    if (!m->host.renderer_choice || (m->host.renderer_ids && m->host.renderer_count < 1)) return;
     LauncherSettingsRecord& s = m->settings;
-    const bool listed = m->renderer_ids || (m->renderer_labels && m->renderer_count >= 1);
-    const int n = listed ? m->renderer_count : 2;
+    const bool listed = m->host.renderer_ids || (m->host.renderer_labels && m->host.renderer_count >= 1);
+    const int n = listed ? m->host.renderer_count : 2;
     float widest = 0;
     for (int i = 0; i < n; ++i) settings_measure_label(launcher_model_renderer_label_at(m, i), &widest);
     const float w = settings_fit_w("Renderer", t, true, widest);
@@ -225,7 +225,7 @@ void renderer_row(LauncherModel* m, const LauncherTheme* t) {
             if (!label || !*label) continue;
             ImGui::PushID(i);
             if (ImGui::Selectable(label, i == s.renderer_index)) {
-                s.renderer_index = listed ? std::min(i, m->renderer_count - 1) : std::min(i, 1);
+                s.renderer_index = listed ? std::min(i, m->host.renderer_count - 1) : std::min(i, 1);
                 lm_renderer_sync_id(m);
             }
             ImGui::PopID();
@@ -234,11 +234,11 @@ void renderer_row(LauncherModel* m, const LauncherTheme* t) {
     }
     shim_publish("##renderer");
     if (ImGui::IsItemHovered()) shim_set_tooltip("%s", launcher_model_renderer_label(m));
-    if (m->rows.renderer_note && *m->rows.renderer_note) ImGui::TextColored(ui_vec(t->text_muted), "%s", m->rows.renderer_note);
+    if (m->host.rows.renderer_note && *m->host.rows.renderer_note) ImGui::TextColored(ui_vec(t->text_muted), "%s", m->host.rows.renderer_note);
 }
 
 void layout_row(LauncherModel* m, const LauncherTheme* t) {
-    if (m->layout_count <= 0) return;
+    if (m->host.layout_count <= 0) return;
     const float w = settings_cycle_w(m, "Screen layout", t, launcher_model_cycle_display_layout,
                                      launcher_model_display_layout_label);
     ImGui::PushID("screen_layout");
@@ -272,7 +272,7 @@ void fmv_row(LauncherModel* m, const LauncherTheme* t) {
     const float w = settings_cycle_w(m, "FMV filtering", t, launcher_model_cycle_fmv_filter,
                                      launcher_model_fmv_filter_label);
     ImGui::PushID("fmv_filter");
-    if (m->rows.antialiasing_supported && m->settings.antialiasing == 0) {
+    if (m->host.rows.antialiasing_supported && m->settings.antialiasing == 0) {
         ImGui::BeginDisabled();
         cycle_row("FMV filtering", "Nearest", w, t);
         ImGui::EndDisabled();
@@ -315,12 +315,12 @@ void hd_row(LauncherModel* m, const LauncherTheme* t, bool full) {
 
 void full_order(LauncherModel* m, const LauncherTheme* t) {
     LauncherSettingsRecord& s = m->settings;
-    if (m->window_size_supported) window_size_row(m, t);
+    if (m->host.window_size_supported) window_size_row(m, t);
     else row_window_scale(m, t);
-    if (m->rows.integer_scaling_supported) checkbox_row("Integer scaling", "##intscale", &s.integer_scaling, t);
+    if (m->host.rows.integer_scaling_supported) checkbox_row("Integer scaling", "##intscale", &s.integer_scaling, t);
     renderer_row(m, t);
     render_pipeline(m, t);
-    if (m->auto_quality_supported) {
+    if (m->host.auto_quality_supported) {
         checkbox_row("Automatic quality", "##automatic_quality", &s.automatic_quality, t);
         ImGui::PushTextWrapPos(0);
         ImGui::TextColored(ui_vec(t->text_muted), "%s",
@@ -328,9 +328,9 @@ void full_order(LauncherModel* m, const LauncherTheme* t) {
                            "Gameplay Graphics settings show the current quality.");
         ImGui::PopTextWrapPos();
     }
-    if (m->supersampling_supported && m->resolution_labels && m->resolution_values && m->resolution_count > 0) {
+    if (m->host.supersampling_supported && m->host.resolution_labels && m->host.resolution_values && m->host.resolution_count > 0) {
         resolution_row(m, t);
-    } else if (m->supersampling_supported) {
+    } else if (m->host.supersampling_supported) {
         const float w = settings_cycle_w(m, "Supersampling", t, launcher_model_cycle_supersampling,
                                          launcher_model_supersampling_label);
         ImGui::PushID("supersampling");
@@ -342,24 +342,24 @@ void full_order(LauncherModel* m, const LauncherTheme* t) {
     layout_row(m, t);
     aspect_row(m, t);
     filter_rows(m, t, true);
-    if (m->frame_blend_supported) checkbox_row("Frame blending", "##frame_blend", &s.frame_blend, t, kFrameBlendTip);
-    if (m->rows.antialiasing_supported) {
+    if (m->host.frame_blend_supported) checkbox_row("Frame blending", "##frame_blend", &s.frame_blend, t, kFrameBlendTip);
+    if (m->host.rows.antialiasing_supported) {
         const float w = settings_cycle_w(m, "Antialiasing", t, launcher_model_cycle_aa, launcher_model_aa_label);
         ImGui::PushID("antialiasing");
         if (cycle_row("Antialiasing", launcher_model_aa_label(m), w, t)) launcher_model_cycle_aa(m);
         ImGui::PopID();
     }
-    if (m->fmv_filter_supported) fmv_row(m, t);
-    if (m->rows.affine_smoothing_supported)
+    if (m->host.fmv_filter_supported) fmv_row(m, t);
+    if (m->host.rows.affine_smoothing_supported)
         checkbox_row("Affine background smoothing", "##affine_filter", &s.affine_smoothing, t);
     draw_shader_row(m, t);
-    if (m->screen_kind_supported) {
+    if (m->host.screen_kind_supported) {
         const float w = settings_cycle_w(m, "Screen model", t, launcher_model_cycle_screen_kind,
                                          launcher_model_screen_kind_label);
         if (cycle_row("Screen model", launcher_model_screen_kind_label(m), w, t)) launcher_model_cycle_screen_kind(m);
     }
-    if (m->scanlines_supported) scanline_rows(m, t);
-    if (m->interp_supported && (!m->renderer_choice || s.renderer_index != 0)) {
+    if (m->host.scanlines_supported) scanline_rows(m, t);
+    if (m->host.interp_supported && (!m->host.renderer_choice || s.renderer_index != 0)) {
         checkbox_row("Frame interpolation", "##fi", &s.frame_interpolation, t);
         if (s.frame_interpolation) {
             const float w = settings_cycle_w(m, "Presentation target", t, launcher_model_cycle_interp_fps,
@@ -368,11 +368,11 @@ void full_order(LauncherModel* m, const LauncherTheme* t) {
                 launcher_model_cycle_interp_fps(m);
         }
     }
-    if (m->vsync_supported && !draw_vsync_overridden_row(m, t)) vsync_combo(m, t);
-    if (m->rows.skip_fmvs_supported) checkbox_row("Skip FMVs", "##skipfmv", &s.skip_fmvs, t);
-    if (m->rewind_available) rewind_rows(m, t);
-    if (m->run_ahead_supported) row_run_ahead(m, t);
-    if (m->rows.hd_textures_supported) hd_row(m, t, true);
+    if (m->host.vsync_supported && !draw_vsync_overridden_row(m, t)) vsync_combo(m, t);
+    if (m->host.rows.skip_fmvs_supported) checkbox_row("Skip FMVs", "##skipfmv", &s.skip_fmvs, t);
+    if (m->host.rewind_available) rewind_rows(m, t);
+    if (m->host.run_ahead_supported) row_run_ahead(m, t);
+    if (m->host.rows.hd_textures_supported) hd_row(m, t, true);
 }
 
 void reduced_order(LauncherModel* m, const LauncherTheme* t) {
@@ -382,15 +382,15 @@ void reduced_order(LauncherModel* m, const LauncherTheme* t) {
     row_fullscreen(m, t);
     layout_row(m, t);
     aspect_row(m, t);
-    if (m->rows.integer_scaling_supported) checkbox_row("Integer scaling", "##intscale", &s.integer_scaling, t);
+    if (m->host.rows.integer_scaling_supported) checkbox_row("Integer scaling", "##intscale", &s.integer_scaling, t);
     filter_rows(m, t, false);
-    if (m->rows.affine_smoothing_supported)
+    if (m->host.rows.affine_smoothing_supported)
         checkbox_row("Affine background smoothing", "##affine_filter", &s.affine_smoothing, t);
-    if (m->frame_blend_supported) checkbox_row("Frame blending", "##frame_blend", &s.frame_blend, t, kFrameBlendTip);
-    if (m->run_ahead_supported) row_run_ahead(m, t);
-    if (m->vsync_supported && !draw_vsync_overridden_row(m, t)) vsync_checkbox(m, t);
+    if (m->host.frame_blend_supported) checkbox_row("Frame blending", "##frame_blend", &s.frame_blend, t, kFrameBlendTip);
+    if (m->host.run_ahead_supported) row_run_ahead(m, t);
+    if (m->host.vsync_supported && !draw_vsync_overridden_row(m, t)) vsync_checkbox(m, t);
     draw_shader_row(m, t);
-    if (m->rows.hd_textures_supported) hd_row(m, t, false);
+    if (m->host.rows.hd_textures_supported) hd_row(m, t, false);
 }
 
 }  // namespace
@@ -402,10 +402,10 @@ void hd_pack_chosen(LauncherModel* m, const char* path) {
 }
 
 bool any_deep_display(const LauncherModel* m) {
-    return m->window_size_supported || (m->renderer_choice && (!m->renderer_ids || m->renderer_count > 0)) ||
-           m->supersampling_supported || m->auto_quality_supported || m->rows.antialiasing_supported ||
-           m->texture_filter_supported || m->screen_kind_supported || m->scanlines_supported ||
-           m->fmv_filter_supported || m->interp_supported || m->rows.skip_fmvs_supported || m->rewind_available;
+    return m->host.window_size_supported || (m->host.renderer_choice && (!m->host.renderer_ids || m->host.renderer_count > 0)) ||
+           m->host.supersampling_supported || m->host.auto_quality_supported || m->host.rows.antialiasing_supported ||
+           m->host.texture_filter_supported || m->host.screen_kind_supported || m->host.scanlines_supported ||
+           m->host.fmv_filter_supported || m->host.interp_supported || m->host.rows.skip_fmvs_supported || m->host.rewind_available;
 }
 
 bool draw_vsync_overridden_row(LauncherModel* m, const LauncherTheme* t) {
@@ -440,11 +440,11 @@ void draw_display_rows(LauncherModel* m, const LauncherTheme* t) {
 }
 
 void panel_video_draw(LauncherModel* m, const LauncherTheme* t) {
-    const bool compact = g_settings_two_col && !any_deep_display(m) && !m->rows.antialiasing_supported &&
-                         !m->rows.skip_fmvs_supported && !m->aspect_mask && !(m->aspect_names && m->aspect_name_count > 0) &&
-                         !m->shader_supported && !m->scaling_filter_supported && !m->rows.affine_smoothing_supported &&
-                         !m->frame_blend_supported && !m->vsync_supported && !m->run_ahead_supported &&
-                         m->layout_count <= 0 && !m->rows.integer_scaling_supported && !m->rows.hd_textures_supported;
+    const bool compact = g_settings_two_col && !any_deep_display(m) && !m->host.rows.antialiasing_supported &&
+                         !m->host.rows.skip_fmvs_supported && !m->host.aspect_mask && !(m->host.aspect_names && m->host.aspect_name_count > 0) &&
+                         !m->host.shader_supported && !m->host.scaling_filter_supported && !m->host.rows.affine_smoothing_supported &&
+                         !m->host.frame_blend_supported && !m->host.vsync_supported && !m->host.run_ahead_supported &&
+                         m->host.layout_count <= 0 && !m->host.rows.integer_scaling_supported && !m->host.rows.hd_textures_supported;
     if (compact) {
         ImGui::BeginChild("disp", ImVec2(0, 0), true, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
         draw_display_controls(m, t);

@@ -128,14 +128,14 @@ void panel_hotkeys_draw(LauncherModel* m, const LauncherTheme* t) {
 void draw_assist_binding_editor(LauncherModel* m, const LauncherTheme* t, const char* table_id) {
     LauncherSettingsRecord& s = m->settings;
     ImGui::TextColored(ui_vec(t->accent2), "%s",
-                       m->host_assist_tools ? "ASSIST CONTROLS" : m->assist_pad_only ? "CONTROLLER SHORTCUTS"
+                       m->host.assist_tools ? "ASSIST CONTROLS" : m->assist_pad_only ? "CONTROLLER SHORTCUTS"
                                                                                      : "HOST SHORTCUTS");
-    const char* intro = m->host_assist_tools ? "Global controls; they only operate while Assist Tools is enabled."
+    const char* intro = m->host.assist_tools ? "Global controls; they only operate while Assist Tools is enabled."
                         : m->assist_text    ? m->assist_text
                                             : "Press a controller button or chord.";
     ImGui::TextColored(ui_vec(t->text_muted), "%s", intro);
     const bool keys = !m->assist_pad_only, pads = assist_pad_column_available(m);
-    const int rows = std::clamp(m->shortcut_count, 0, kLauncherShortcuts);
+    const int rows = std::clamp(m->host.shortcut_count, 0, kLauncherShortcuts);
     const int cols = 1 + (keys ? 1 : 0) + (pads ? 1 : 0);
     if (ImGui::BeginTable(table_id, cols, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) {
         ImGui::TableSetupColumn("Action", ImGuiTableColumnFlags_WidthFixed, 150);
@@ -148,11 +148,11 @@ void draw_assist_binding_editor(LauncherModel* m, const LauncherTheme* t, const 
             ImGui::TableNextRow();
             ImGui::TableNextColumn();
             ImGui::AlignTextToFramePadding();
-            ImGui::TextUnformatted(m->shortcut_names && m->shortcut_names[r] ? m->shortcut_names[r] : "");
+            ImGui::TextUnformatted(m->host.shortcut_names && m->host.shortcut_names[r] ? m->host.shortcut_names[r] : "");
             char name[32];
             if (keys) {
                 ImGui::TableNextColumn();
-                if ((uint32_t(m->shortcut_row_locks) >> r) & 1) {
+                if ((uint32_t(m->host.shortcut_row_locks) >> r) & 1) {
                     ImGui::TextUnformatted("See Hotkeys");
                 } else {
                     ImGui::PushID("key");
@@ -186,13 +186,13 @@ void draw_assist_binding_editor(LauncherModel* m, const LauncherTheme* t, const 
         ImGui::TextColored(ui_vec(t->text_muted), "%s",
                            s.source[0] == 2 ? "Controller shortcuts hidden: Player 1's gamepad is not connected."
                                             : "Controller shortcuts hidden: set Player 1's input source to a gamepad.");
-    const char* reset = m->host_assist_tools ? "Reset Assist Controls" : "Reset Host Shortcuts";
+    const char* reset = m->host.assist_tools ? "Reset Assist Controls" : "Reset Host Shortcuts";
     if (ImGui::Button(reset)) {
         if (m->assist_pad_only || rows == 0) {
             std::memcpy(s.shortcut_pads, m->shortcut_defaults + kLauncherShortcuts, sizeof s.shortcut_pads);
         } else {
             for (int r = 0; r < kLauncherShortcuts; ++r)
-                if (!((uint32_t(m->shortcut_row_locks) >> r) & 1)) s.shortcut_keys[r] = m->shortcut_defaults[r];
+                if (!((uint32_t(m->host.shortcut_row_locks) >> r) & 1)) s.shortcut_keys[r] = m->shortcut_defaults[r];
             std::memcpy(s.shortcut_pads, m->shortcut_defaults + kLauncherShortcuts, sizeof s.shortcut_pads);
             for (int r = 0; r < rows; ++r) launcher_binds_set_assist_key(m, r, s.shortcut_keys[r]);
         }

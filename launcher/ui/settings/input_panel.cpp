@@ -16,7 +16,7 @@
 
 namespace {
 
-bool multitap_offered(const LauncherModel* m) { return m->player_count > 2 && profile_id_is(m, "psx"); }
+bool multitap_offered(const LauncherModel* m) { return m->host.player_count > 2 && profile_id_is(m, "psx"); }
 
 }  // namespace
 
@@ -37,7 +37,7 @@ void draw_input_controls(LauncherModel* m, const LauncherTheme* t) {
                              "controller ports. Netplay lobbies with 3 or more players always use multitap.",
                              320);
         above = true;
-        if (m->pad_modes_enabled || m->default_port_type != 2) {
+        if (m->host.pad_modes || m->host.default_port_type != 2) {
             ImGui::Dummy(ImVec2(0, ui_gap(t)));
             bool analog = s.multitap_analog != 0;
             if (ImGui::Checkbox("Multitap analog (hack)", &analog)) s.multitap_analog = analog ? 1 : 0;

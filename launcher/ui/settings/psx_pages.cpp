@@ -91,7 +91,7 @@ bool one_of(const char* s, std::initializer_list<const char*> list) {
 }
 
 bool host_resolution_list(const LauncherModel* m) {
-    return m->supersampling_supported && m->resolution_labels && m->resolution_values && m->resolution_count > 0;
+    return m->host.supersampling_supported && m->host.resolution_labels && m->host.resolution_values && m->host.resolution_count > 0;
 }
 
 bool has_value_slots(const VantorLauncherCModProvider* p) { return p && p->option_get && p->set_option; }
@@ -144,7 +144,7 @@ std::vector<PresetStep> psx_preset_each(const LauncherModel* m) {
 }
 
 bool preset_gate(const LauncherModel* m) {
-    return has_value_slots(m->mod_provider) && psx_changes_allowed(m) && m->renderer_choice;
+    return has_value_slots(m->host.mod_provider) && psx_changes_allowed(m) && m->host.renderer_choice;
 }
 
 void note_mod_failure(LauncherModel* m, const char* error) {
@@ -178,7 +178,7 @@ bool psx_changes_allowed(const LauncherModel* m) {
 }
 
 bool psx_feature(const LauncherModel* m, const char* id, VantorLauncherCModFeature* out) {
-    const VantorLauncherCModProvider* p = m ? m->mod_provider : nullptr;
+    const VantorLauncherCModProvider* p = m ? m->host.mod_provider : nullptr;
     if (!p || !p->features || !p->feature_get || !id) return false;
     const int n = p->features(p->user_data);
     VantorLauncherCModFeature f;
@@ -196,7 +196,7 @@ bool psx_has_pgxp_page(const LauncherModel* m) { return psx_feature(m, "pgxp", n
 
 bool psx_preset_entry(const LauncherModel* m, const PsxPresetValue& row, VantorLauncherCModFeature* feature,
                       VantorLauncherCModOption* option) {
-    const VantorLauncherCModProvider* p = m ? m->mod_provider : nullptr;
+    const VantorLauncherCModProvider* p = m ? m->host.mod_provider : nullptr;
     if (!p || !p->features || !p->feature_get || !p->option_get) return false;
     const int n = p->features(p->user_data);
     VantorLauncherCModFeature f;
@@ -228,11 +228,11 @@ bool psx_preset_entry(const LauncherModel* m, const PsxPresetValue& row, VantorL
 }
 
 bool psx_native_resolution_preset(const LauncherModel* m) {
-    if (!m || !m->supersampling_supported || !m->resolution_labels || !m->resolution_values) return false;
+    if (!m || !m->host.supersampling_supported || !m->host.resolution_labels || !m->host.resolution_values) return false;
     bool low = false, high = false;
-    for (int i = 0; i < m->resolution_count; ++i) {
-        low = low || m->resolution_values[i] == 1;
-        high = high || m->resolution_values[i] == 1080;
+    for (int i = 0; i < m->host.resolution_count; ++i) {
+        low = low || m->host.resolution_values[i] == 1;
+        high = high || m->host.resolution_values[i] == 1080;
     }
     return low && high;
 }
@@ -247,7 +247,7 @@ void psx_apply_preset(LauncherModel* m, bool best) {
     const bool native = psx_native_resolution_preset(m);
     const std::vector<PresetStep> steps = psx_preset_each(m);
     if (!native && steps.empty()) return;
-    const VantorLauncherCModProvider* p = m->mod_provider;
+    const VantorLauncherCModProvider* p = m->host.mod_provider;
     // Whole or not at all: a refusal puts back every value set before it.
     for (size_t i = 0; i < steps.size(); ++i) {
         const PresetStep& s = steps[i];
@@ -264,11 +264,11 @@ void psx_apply_preset(LauncherModel* m, bool best) {
     LauncherSettingsRecord& s = m->settings;
     if (native) s.internal_resolution = best ? 1080 : 1;
     const char* id = nullptr;
-    if (m->renderer_ids && m->renderer_count >= 1) {
-        s.renderer_index = m->renderer_count == 1 ? 0 : 1;
-        id = m->renderer_ids[s.renderer_index];
-    } else if (m->renderer_labels && m->renderer_count > 0) {
-        s.renderer_index = m->renderer_count == 1 ? 0 : 1;
+    if (m->host.renderer_ids && m->host.renderer_count >= 1) {
+        s.renderer_index = m->host.renderer_count == 1 ? 0 : 1;
+        id = m->host.renderer_ids[s.renderer_index];
+    } else if (m->host.renderer_labels && m->host.renderer_count > 0) {
+        s.renderer_index = m->host.renderer_count == 1 ? 0 : 1;
     } else {
         s.renderer_index = 1;
     }
@@ -277,7 +277,7 @@ void psx_apply_preset(LauncherModel* m, bool best) {
     s.widescreen = 0;
     s.frame_interpolation = 0;
     s.smooth_motion = 0;
-    if (m->bios_required && m->system_files) launcher_model_refresh_bios_status(m);
+    if (m->host.bios_required && m->host.system_files) launcher_model_refresh_bios_status(m);
 }
 
 PsxPreset psx_current_preset(const LauncherModel* m) {
@@ -299,7 +299,7 @@ PsxPreset psx_current_preset(const LauncherModel* m) {
 }
 
 int psx_runtime_rows(LauncherModel* m, const char* feature_id, const char* section, const char* heading, bool draw) {
-    const VantorLauncherCModProvider* p = m ? m->mod_provider : nullptr;
+    const VantorLauncherCModProvider* p = m ? m->host.mod_provider : nullptr;
     VantorLauncherCModFeature f;
     if (!p || !p->option_get || !psx_feature(m, feature_id, &f)) return 0;
     const bool pgxp = psx_feature(m, "pgxp", nullptr);
@@ -333,7 +333,7 @@ int psx_runtime_rows(LauncherModel* m, const char* feature_id, const char* secti
 
 std::vector<std::string> psx_page_headings(const LauncherModel* m, const char* feature_id) {
     std::vector<std::string> out;
-    const VantorLauncherCModProvider* p = m ? m->mod_provider : nullptr;
+    const VantorLauncherCModProvider* p = m ? m->host.mod_provider : nullptr;
     VantorLauncherCModFeature f;
     if (!p || !p->option_get || !psx_feature(m, feature_id, &f)) return out;
     VantorLauncherCModOption o;
@@ -347,7 +347,7 @@ std::vector<std::string> psx_page_headings(const LauncherModel* m, const char* f
 }
 
 void psx_package_group(LauncherModel* m, const LauncherTheme* t, const char* package_id) {
-    const VantorLauncherCModProvider* p = m ? m->mod_provider : nullptr;
+    const VantorLauncherCModProvider* p = m ? m->host.mod_provider : nullptr;
     if (!p || !p->features || !p->feature_get || !p->option_get || !package_id) return;
     const bool allowed = psx_changes_allowed(m);
     const bool addon = std::strcmp(package_id, "psx.enhancement.pgxp") == 0;
@@ -394,7 +394,7 @@ void psx_settings_card(LauncherModel* m, const LauncherTheme* t, const char* car
         // The runtime's picture rows lead the console's display rows.
         eyebrow_tracked("DISPLAY");
         const bool host_list =
-            m->supersampling_supported && m->resolution_labels && m->resolution_values && m->resolution_count > 0;
+            m->host.supersampling_supported && m->host.resolution_labels && m->host.resolution_values && m->host.resolution_count > 0;
         if (!host_list) psx_package_group(m, t, "psx.enhancement.internal-resolution");
         psx_runtime_rows(m, "display", "Picture", nullptr, true);
         if (!psx_feature(m, "pgxp", nullptr)) psx_package_group(m, t, "psx.enhancement.pgxp");

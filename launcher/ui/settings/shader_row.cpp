@@ -59,7 +59,7 @@ std::string display_name(const fs::path& rel) {
 // The path a chosen preset is stored as: under "assets/shaders" for the hosts that resolve it
 // there, else relative to the working folder; by its full path where neither can be formed.
 std::string stored_preset_path(const LauncherModel* m, const std::string& preset) {
-    const bool in_assets = profile_id_is(m, "nes") || (m->console_name && std::string(m->console_name) == "SUPER NINTENDO");
+    const bool in_assets = profile_id_is(m, "nes") || (m->host.console_name && std::string(m->host.console_name) == "SUPER NINTENDO");
     std::error_code ec;
     fs::path base = in_assets ? fs::path(shaders_folder()) : fs::current_path(ec);
     if (ec) return preset;
@@ -72,7 +72,7 @@ std::string stored_preset_path(const LauncherModel* m, const std::string& preset
 }
 
 void clear_shader(LauncherModel* m) {
-    if (m->shader_supported) m->settings.shader_path[0] = '\0';
+    if (m->host.shader_supported) m->settings.shader_path[0] = '\0';
 }
 
 }  // namespace
@@ -108,7 +108,7 @@ bool shader_path_matches(const char* preset, const char* configured) {
 }
 
 void draw_shader_row(LauncherModel* m, const LauncherTheme* t) {
-    if (!m->shader_supported) return;
+    if (!m->host.shader_supported) return;
     LauncherSettingsRecord& s = m->settings;
     const float g = ui_gap(t);
     row_label("Shader", t, 0);

@@ -28,7 +28,7 @@ constexpr const char* kUnavailable = "System file information is unavailable.";
 
 char s_pick_title[160];  // the named BIOS pick's title lives until the next such pick
 
-bool busy(const LauncherModel* m) { return m->prep_busy || m->game_running || m->launch_state; }
+bool busy(const LauncherModel* m) { return m->prep_busy || m->host.in_game || m->launch_state; }
 
 // A value shortened from the left to the room before a right-aligned button of width bw.
 void value_then_button(const LauncherTheme* t, const char* value, bool set, float bw, size_t cap) {
@@ -44,7 +44,7 @@ void value_then_button(const LauncherTheme* t, const char* value, bool set, floa
 }
 
 void system_files(LauncherModel* m, const LauncherTheme* t) {
-    const SystemFileProvider* sp = m->system_files;
+    const SystemFileProvider* sp = m->host.system_files;
     const int count = sp && sp->count && sp->get && sp->set ? sp->count(sp->user_data) : -1;
     if (count < 0 || count > kMaxSystemFiles) {
         ImGui::TextColored(ui_vec(t->warn), "%s", kUnavailable);
@@ -153,7 +153,7 @@ void generic_bios_row(LauncherModel* m, const LauncherTheme* t, float value_x) {
     } else {
         ImGui::NewLine();
     }
-    if (m->host_jobs && m->host_jobs->pgo_optimize) fmv_block(m, t);
+    if (m->host.jobs && m->host.jobs->pgo_optimize) fmv_block(m, t);
 }
 
 void named_bios_row(LauncherModel* m, const LauncherTheme* t) {
@@ -161,13 +161,13 @@ void named_bios_row(LauncherModel* m, const LauncherTheme* t) {
     const char* value = set ? m->bios_path : m->bios_ok ? "Found automatically" : "Not selected";
     value_then_button(t, value, set, 120, 192);
     if (ImGui::Button("Select BIOS...", ImVec2(120, 34))) {
-        std::snprintf(s_pick_title, sizeof s_pick_title, "Select %s", m->system_file_name);
+        std::snprintf(s_pick_title, sizeof s_pick_title, "Select %s", m->host.system_file_name);
         request_bios_picker(m, s_pick_title, false);
     }
     shim_publish("Select BIOS...");
     char status[320];
     if (m->bios_status[0]) std::snprintf(status, sizeof status, "%s", m->bios_status);
-    else std::snprintf(status, sizeof status, "%s %s", m->system_file_name, m->bios_ok ? "OK" : "required");
+    else std::snprintf(status, sizeof status, "%s %s", m->host.system_file_name, m->bios_ok ? "OK" : "required");
     ImGui::PushTextWrapPos(0);
     ImGui::TextColored(ui_vec(!m->bios_ok || m->bios_rejected ? t->warn : t->good), "%s", status);
     ImGui::PopTextWrapPos();
@@ -175,13 +175,13 @@ void named_bios_row(LauncherModel* m, const LauncherTheme* t) {
     if (set) {
         char tip[256];
         std::snprintf(tip, sizeof tip, "Forget this file and look for %s automatically (beside the game, then in bios/).",
-                      m->system_file_name);
+                      m->host.system_file_name);
         clear_button(m, tip);
     }
 }
 
 void common_key(LauncherModel* m, const LauncherTheme* t) {
-    ImGui::BeginDisabled(m->prep_busy || m->game_running);
+    ImGui::BeginDisabled(m->prep_busy || m->host.in_game);
     draw_system_media_keys(m, t);
     ImGui::EndDisabled();
     if (!m->show_original_options) return;
@@ -201,22 +201,22 @@ void common_key(LauncherModel* m, const LauncherTheme* t) {
 }  // namespace
 
 void draw_system_controls(LauncherModel* m, const LauncherTheme* t) {
-    if (m->system_files) {
+    if (m->host.system_files) {
         system_files(m, t);
-        if (!m->needs_system_key && (!m->bios_required || m->bios_result_flag)) return;
+        if (!m->host.needs_system_key && (!m->host.bios_required || m->bios_result_flag)) return;
         ImGui::Separator();
     }
-    if (m->needs_system_key) {
+    if (m->host.needs_system_key) {
         common_key(m, t);
         return;
     }
-    if (!m->bios_required || m->bios_result_flag) return;
+    if (!m->host.bios_required || m->bios_result_flag) return;
     eyebrow_tracked("SYSTEM");
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(14, 8));
     const float x0 = ImGui::GetCursorPosX();
     row_label("BIOS", t, 0);
     const float value_x = x0 + std::ceil(ImGui::CalcTextSize("BIOS").x) + ui_column_gap(t);
-    if (m->system_file_name) named_bios_row(m, t);
+    if (m->host.system_file_name) named_bios_row(m, t);
     else generic_bios_row(m, t, value_x);
     ImGui::PopStyleVar();
 }
@@ -242,7 +242,7 @@ int system_file_patterns(const char* text, char out[][64], int cap) {
 }
 
 bool avail_system(const LauncherModel* m) {
-    return m && (m->system_files || m->needs_system_key || (m->bios_required && !m->bios_result_flag));
+    return m && (m->host.system_files || m->host.needs_system_key || (m->host.bios_required && !m->bios_result_flag));
 }
 
 void panel_system_draw(LauncherModel* m, const LauncherTheme* t) {

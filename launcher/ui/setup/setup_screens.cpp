@@ -23,7 +23,7 @@ namespace {
 char s_disc_labels[kLauncherDiscs][32];
 
 const char* disc_label(const LauncherModel* m, int i) {
-    const DiscSlot* d = m->disc_list ? &m->disc_list[i] : nullptr;
+    const DiscSlot* d = m->host.discs ? &m->host.discs[i] : nullptr;
     if (d && d->name && d->name[0])
         std::snprintf(s_disc_labels[i], sizeof s_disc_labels[i], "%s", d->name);
     else
@@ -81,7 +81,7 @@ void draw_setup_disc_frame(LauncherModel* m, const LauncherTheme* theme, const c
         ImGui::SameLine();
         const float room = ImGui::GetContentRegionAvail().x - 88 - 12;
         const char* chosen = m->disc_paths[i];
-        const char* expected = m->disc_list && m->disc_list[i].default_path ? m->disc_list[i].default_path : "";
+        const char* expected = m->host.discs && m->host.discs[i].default_path ? m->host.discs[i].default_path : "";
         char shown[260];
         if (setup_disc_located(m, i)) {
             const char* path = chosen[0] ? chosen : expected;
@@ -122,7 +122,7 @@ void draw_setup_disc_frame(LauncherModel* m, const LauncherTheme* theme, const c
 
 void draw_setup_progress_modal(LauncherModel* m, const LauncherTheme& t) {
     // The original-image preparation is the cancellable one; its job says so.
-    const LauncherHostJobs* host = m->host_jobs;
+    const LauncherHostJobs* host = m->host.jobs;
     const bool original = host && host->prepare_media_report && host->prepare_cancellable;
     bool own_original = false, cancel_asked = false;
     if (original && m->prep_busy) {
@@ -149,7 +149,7 @@ void draw_setup_progress_modal(LauncherModel* m, const LauncherTheme& t) {
         ImGui::TextColored(ui_vec(t.text_muted), "%s", "Preparing your original game image.");
     else
         ImGui::TextColored(ui_vec(t.text_muted), "Please wait \xE2\x80\x94 %s is working. Do not close this window.",
-                           m->title && m->title[0] ? m->title : "this game");
+                           m->host.title && m->host.title[0] ? m->host.title : "this game");
     ImGui::PopTextWrapPos();
     ImGui::Dummy(ImVec2(0, 14));
     const float w = ImGui::GetContentRegionAvail().x;

@@ -25,13 +25,13 @@ size_t char_boundary(const char* s, size_t n) {
 }
 
 int disc_number(const LauncherModel* m, int i) {
-    const int n = m->disc_list ? m->disc_list[i].number : 0;
+    const int n = m->host.discs ? m->host.discs[i].number : 0;
     return n > 0 ? n : i + 1;
 }
 
 const char* disc_path(const LauncherModel* m, int i) {
     if (m->disc_paths[i][0]) return m->disc_paths[i];
-    return m->disc_list && m->disc_list[i].default_path ? m->disc_list[i].default_path : "";
+    return m->host.discs && m->host.discs[i].default_path ? m->host.discs[i].default_path : "";
 }
 
 bool readable(const char* path) {

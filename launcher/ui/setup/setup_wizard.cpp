@@ -38,11 +38,11 @@ struct Mode {
     bool bios_action = false;  // the bottom row offers the BIOS build instead of finishing
 };
 
-const char* noun_of(const LauncherModel* m) { return m->media_noun && m->media_noun[0] ? m->media_noun : "ROM"; }
-const char* title_of(const LauncherModel* m) { return m->title && m->title[0] ? m->title : "this game"; }
+const char* noun_of(const LauncherModel* m) { return m->host.media_noun && m->host.media_noun[0] ? m->host.media_noun : "ROM"; }
+const char* title_of(const LauncherModel* m) { return m->host.title && m->host.title[0] ? m->host.title : "this game"; }
 const char* text_or(const char* text, const char* fallback) { return text && text[0] ? text : fallback; }
 
-const LauncherHostJobs* jobs_of(const LauncherModel* m) { return m->host_jobs; }
+const LauncherHostJobs* jobs_of(const LauncherModel* m) { return m->host.jobs; }
 bool can_generate(const LauncherModel* m) {
     const LauncherHostJobs* j = jobs_of(m);
     return j && (j->prepare_media || j->prepare_media_progress);
@@ -53,7 +53,7 @@ bool bios_prepare_available(const LauncherModel* m) {
     return bios_prepare_op(m) && jobs_of(m)->bios_generate_supported;
 }
 bool disc_profile(const LauncherModel* m) { return m->profile && m->profile->disc_based == 1; }
-bool bios_differs(const LauncherModel* m) { return m->bios_required && m->bios_path[0] && m->bios_needs_generate; }
+bool bios_differs(const LauncherModel* m) { return m->host.bios_required && m->bios_path[0] && m->bios_needs_generate; }
 
 Mode mode_of(const LauncherModel* m) {
     Mode r;
@@ -84,8 +84,8 @@ void draw_intro(LauncherModel* m, const LauncherTheme& t, int family, const Mode
     char head[128], body[480];
     const LauncherHostJobs* j = jobs_of(m);
     if (mode.mode == kModeConfirm) {
-        std::snprintf(head, sizeof head, m->bios_required ? "Confirm BIOS and %s" : "Confirm %s", noun_of(m));
-        if (family == kFamilyPlayStation && m->bios_required)
+        std::snprintf(head, sizeof head, m->host.bios_required ? "Confirm BIOS and %s" : "Confirm %s", noun_of(m));
+        if (family == kFamilyPlayStation && m->host.bios_required)
             std::snprintf(body, sizeof body,
                           m->builtin_bios_offered
                               ? "This build is already generated. Select a PlayStation BIOS (or keep OpenBIOS) and a "
@@ -97,7 +97,7 @@ void draw_intro(LauncherModel* m, const LauncherTheme& t, int family, const Mode
                           title_of(m));
         else
             std::snprintf(body, sizeof body,
-                          m->bios_required ? "This build is already ready. Confirm a BIOS image and a playable %s "
+                          m->host.bios_required ? "This build is already ready. Confirm a BIOS image and a playable %s "
                                              "below — previous picks were cleared from settings."
                                            : "This build is already ready. Confirm a playable %s below — the "
                                              "previous pick was cleared from settings.",
@@ -124,15 +124,15 @@ void draw_intro(LauncherModel* m, const LauncherTheme& t, int family, const Mode
         const char* two =
             "%s needs a playable %s before you can launch. Pick your file below (you must legally own this dump).";
         const char* fmt = two;
-        if (family == kFamilyPlayStation && m->bios_required)
+        if (family == kFamilyPlayStation && m->host.bios_required)
             fmt = "%s needs a %s to launch. You must legally own the dumps.";
-        else if (family == kFamilyGba && m->bios_required)
+        else if (family == kFamilyGba && m->host.bios_required)
             fmt = "%s needs a Game Boy Advance BIOS dump and a playable %s before you can launch. Pick both below "
                   "(you must legally own these dumps).";
         else if (family == kFamilySnes)
             fmt = "%s needs a playable Super Nintendo %s before you can launch. Pick your file below (you must "
                   "legally own this dump).";
-        else if (family == kFamilyOther && m->bios_required)
+        else if (family == kFamilyOther && m->host.bios_required)
             fmt = "%s needs a BIOS image and a playable %s before you can launch. Pick both below (you must legally "
                   "own these dumps).";
         std::snprintf(body, sizeof body, fmt, title_of(m), noun_of(m));
@@ -261,8 +261,8 @@ void draw_image_step(LauncherModel* m, const LauncherTheme& t, int family, int n
         char title[96];
         std::snprintf(title, sizeof title, psx ? "Select %s (.cue/.bin/.car/.chd)" : "Select %s", noun_of(m));
         const LauncherSystemProfile* p = m->profile;
-        if (m->rom_patterns && m->rom_pattern_count > 0)
-            request_rom_picker(m, title, m->rom_patterns, m->rom_pattern_count, m->picker_filter_text, true);
+        if (m->host.rom_patterns && m->host.rom_pattern_count > 0)
+            request_rom_picker(m, title, m->host.rom_patterns, m->host.rom_pattern_count, m->host.picker_filter_text, true);
         else if (p && p->patterns && p->pattern_count > 0)
             request_rom_picker(m, title, p->patterns, p->pattern_count, p->filter_label, true);
         else
@@ -313,7 +313,7 @@ void draw_generate_step(LauncherModel* m, const LauncherTheme& t, int family, in
                                                     : psx                                 ? "Prepare disc…"
                                                                                           : "Convert raw dump…");
     if (j->generate_in_place) {
-        const bool bios_missing = m->bios_required && !m->builtin_bios_offered && !m->bios_ok && !m->bios_needs_generate;
+        const bool bios_missing = m->host.bios_required && !m->builtin_bios_offered && !m->bios_ok && !m->bios_needs_generate;
         const bool off = !m->rom_loaded || !m->rom_path[0] || std::strcmp(m->size_text, "--") == 0 || bios_missing;
         ImGui::BeginDisabled(off);
         const bool pressed = ImGui::Button(label, ImVec2(240, 32)) && !off;
@@ -373,15 +373,15 @@ const char* finish_blocker(const LauncherModel* m, char* buf, size_t size) {
         return buf;
     }
     if (m->prep_busy) return "Wait for the current job to finish";
-    if (m->bios_required && m->bios_needs_generate) {
+    if (m->host.bios_required && m->bios_needs_generate) {
         const bool prep = bios_prepare_op(m);
         if (!m->builtin_bios_offered)
             return bios_prepare_available(m) ? "Prepare this BIOS first" : "Generate & rebuild with this BIOS first";
         return prep ? "Prepare this BIOS first, or switch to OpenBIOS"
                     : "Generate & rebuild with this BIOS first, or switch to OpenBIOS";
     }
-    if (m->bios_required && !m->bios_ok) return "BIOS check required";
-    if (disc_profile(m) && m->netplay_enabled && !m->disc_tracks_ok) return "Disc mount / track layout not accepted";
+    if (m->host.bios_required && !m->bios_ok) return "BIOS check required";
+    if (disc_profile(m) && m->host.netplay_enabled && !m->disc_tracks_ok) return "Disc mount / track layout not accepted";
     return nullptr;
 }
 
@@ -428,7 +428,7 @@ bool draw_bottom_row(LauncherModel* m, const Mode& mode) {
         }
     } else {
         char label[64];
-        if (mode.confirm) std::snprintf(label, sizeof label, m->bios_required ? "Confirm BIOS and %s" : "Confirm %s",
+        if (mode.confirm) std::snprintf(label, sizeof label, m->host.bios_required ? "Confirm BIOS and %s" : "Confirm %s",
                                         noun_of(m));
         else std::snprintf(label, sizeof label, "%s", "Continue to launcher");
         const bool can = launcher_model_can_finish_setup(m) != 0;
@@ -483,11 +483,11 @@ void draw_wizard(LauncherModel* m, const LauncherTheme& t) {
         ImGui::EndPopup();
         return;
     }
-    const int family = setup_console_family(m->console_name);
+    const int family = setup_console_family(m->host.console_name);
     const Mode mode = mode_of(m);
     draw_intro(m, t, family, mode);
-    if (m->bios_required) draw_bios_step(m, t, family);
-    const int first = m->bios_required ? 2 : 1;
+    if (m->host.bios_required) draw_bios_step(m, t, family);
+    const int first = m->host.bios_required ? 2 : 1;
     draw_image_step(m, t, family, first);
     if (!mode.confirm && can_generate(m) && !m->prep_busy) draw_generate_step(m, t, family, first + 1);
     if (m->prep_busy) {
@@ -523,12 +523,12 @@ void draw_wizard(LauncherModel* m, const LauncherTheme& t) {
 }  // namespace
 
 void draw_setup_wizard_modal(LauncherModel* m, const LauncherTheme* theme) {
-    if (!(m->setup_wizard_offered && m->setup_wizard_open) && !m->prep_busy) return;
+    if (!(m->host.setup_wizard && m->setup_wizard_open) && !m->prep_busy) return;
     const bool was_busy = m->prep_busy != 0;
     launcher_model_poll_prepare_disc(m);
     // A job the wizard handed off (a BIOS build it started, or one that failed while setup is still
     // needed) brings the wizard back when it ends.
-    if (was_busy && !m->prep_busy && m->setup_wizard_offered && (m->setup_bios_kick || m->setup_reopen))
+    if (was_busy && !m->prep_busy && m->host.setup_wizard && (m->setup_bios_kick || m->setup_reopen))
         m->setup_wizard_open = 1;
     if (!m->prep_busy) m->setup_bios_kick = m->setup_reopen = 0;
     if (m->prep_busy) {
