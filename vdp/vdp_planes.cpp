@@ -122,21 +122,36 @@ inline void copy_span(uint8_t* dst, const uint8_t* src, int n) {
     }
 }
 
+// What the spans of one plane on one row share.
+struct LineSource {
+    int plane;                                // 0 plane A, 1 window, 2 plane B
+    uint32_t name_base;
+    int cells;                                // plane width
+    int y_mask;                               // plane height in lines - 1
+    int tile_shift;                           // 3, or 4 in interlace mode 2
+    uint32_t key_bits;                        // the key's width and tile height
+};
+
+// A line whose tag is not known to hold since the last VRAM write: checked, or decoded again.
+[[gnu::noinline]] void line_refresh(const VdpState* vdp, const LineSource& s, LineTag& line, uint8_t* pix,
+                                    uint32_t key, uint32_t row_base, uint32_t fine) {
+    if (line.key == key && line_held(line, row_base, s.cells)) return;
+    decode_plane_line(vdp, line, pix, key, row_base, fine, s.cells, s.tile_shift == 4);
+}
+
 // fetch_plane_span's pixels from the plane's line cache; returns the VRAM blocks they come from.
-// Out of line: inlined into the span loop it measured slower.
-__attribute__((noinline)) uint64_t line_plane_span(const VdpState* vdp, int plane, uint8_t* dst, int width, uint16_t name_base, int plane_w_cells,
-                     int plane_h_cells, int plane_x, int plane_y, bool interlace2) {
-    const int tile_shift = interlace2 ? 4 : 3;
-    const int y = plane_y & ((plane_h_cells << tile_shift) - 1);
-    const uint32_t row_base = (name_base + uint32_t(plane_w_cells * (y >> tile_shift) * 2)) & 0xFFFF;
-    const uint32_t fine = uint32_t(y & ((1 << tile_shift) - 1));
-    const uint32_t key = row_base | fine << 16 | uint32_t(plane_w_cells >> 5) << 20 | uint32_t(interlace2) << 23;
+// Inline, with the tag check that answers at once while nothing was written and the rest out of line.
+inline uint64_t line_plane_span(const VdpState* vdp, const LineSource& s, uint8_t* dst, int width, int plane_x,
+                                int plane_y) {
+    const int y = plane_y & s.y_mask;
+    const uint32_t row_base = (s.name_base + uint32_t(s.cells * (y >> s.tile_shift) * 2)) & 0xFFFF;
+    const uint32_t fine = uint32_t(y & ((1 << s.tile_shift) - 1));
+    const uint32_t key = row_base | fine << 16 | s.key_bits;
     const int slot = y & (kLineSlots - 1);
-    LineTag& line = s_line_tags[plane][slot];
-    const uint8_t* pix = s_line_pix[plane][slot];
-    if (line.key != key || !line_held(line, row_base, plane_w_cells))
-        decode_plane_line(vdp, line, s_line_pix[plane][slot], key, row_base, fine, plane_w_cells, interlace2);
-    const int px = plane_w_cells * 8;
+    LineTag& line = s_line_tags[s.plane][slot];
+    uint8_t* pix = s_line_pix[s.plane][slot];
+    if (line.key != key || line.vram.checked != g_gvdp_vram_clock) line_refresh(vdp, s, line, pix, key, row_base, fine);
+    const int px = s.cells * 8;
     for (int off = plane_x & (px - 1); width > 0; off = 0) {
         const int n = std::min(width, px - off);
         copy_span(dst, pix + off, n);
@@ -298,11 +313,17 @@ int vdp_plane_pass(const VdpState* vdp, int row, const RowGeometry& g, uint8_t* 
 
     const bool lines = vdp == &g_machine.vdp && !g_gvdp_hd_capture_active && !g_video_reference_paths;
     uint64_t read = lines ? 0 : ~0ull;
-    auto span = [&](int plane, uint8_t* dst, int n, uint16_t base, int cells, int x, int y, int hd_kind, int cx) {
+    const int tile_shift = im2 ? 4 : 3;
+    const int y_mask = (ph << tile_shift) - 1;
+    const uint32_t tall = uint32_t(im2) << 23;
+    const LineSource src_a{0, a_base, pw, y_mask, tile_shift, uint32_t(pw >> 5) << 20 | tall};
+    const LineSource src_w{1, w_base, w_cells, y_mask, tile_shift, uint32_t(w_cells >> 5) << 20 | tall};
+    const LineSource src_b{2, b_base, pw, y_mask, tile_shift, uint32_t(pw >> 5) << 20 | tall};
+    auto span = [&](const LineSource& src, uint8_t* dst, int n, int x, int y, int hd_kind, int cx) {
         if (lines)
-            read |= line_plane_span(vdp, plane, dst, n, base, cells, ph, x, y, im2);
+            read |= line_plane_span(vdp, src, dst, n, x, y);
         else
-            fetch_plane_span(vdp, dst, n, base, cells, ph, x, y, im2, hd_kind, cx);
+            fetch_plane_span(vdp, dst, n, uint16_t(src.name_base), src.cells, ph, x, y, im2, hd_kind, cx);
     };
     auto draw = [&](int x, int n) {
         int col = x < 0 ? 0 : (x < W ? x / 16 : (W - 1) / 16);
@@ -311,18 +332,28 @@ int vdp_plane_pass(const VdpState* vdp, int row, const RowGeometry& g, uint8_t* 
         const int cx = x + origin;
         const bool in_window = x >= 0 && x < W && (win_rows || (win_right ? x >= win_h : x < win_h));
         if (in_window)
-            span(1, a + cx, n, w_base, w_cells, x, row, kHdPlaneA, cx);
+            span(src_w, a + cx, n, x, row, kHdPlaneA, cx);
         else
-            span(0, a + cx, n, a_base, pw, x - hs_a, row + vs_a, kHdPlaneA, cx);
-        span(2, b + cx, n, b_base, pw, x - hs_b, row + vs_b, kHdPlaneB, cx);
+            span(src_a, a + cx, n, x - hs_a, row + vs_a, kHdPlaneA, cx);
+        span(src_b, b + cx, n, x - hs_b, row + vs_b, kHdPlaneB, cx);
     };
 
     if (E > 0) draw(-E, E);
     // Spans end at 16-pixel columns (only where vertical scroll changes per column), at the window
-    // boundary and at the canvas end.
+    // boundary and at the canvas end. From the line cache, neighbouring columns scrolled alike on
+    // both planes are one span; the tile path keeps a span a column for HD capture's tile pieces.
+    auto same_scroll = [&](int c, int d) {
+        return ((vdp->vsram[c * 2] ^ vdp->vsram[d * 2]) & vs_mask) == 0 &&
+               ((vdp->vsram[c * 2 + 1] ^ vdp->vsram[d * 2 + 1]) & vs_mask) == 0;
+    };
     for (int x = 0; x < W + E;) {
         int end = W + E;
-        if (column_vs && x < W) end = std::min(end, (x / 16 + 1) * 16);
+        if (column_vs && x < W) {
+            int next = (x / 16 + 1) * 16;
+            if (lines)
+                while (next < W && same_scroll(next / 16, x / 16)) next += 16;
+            end = std::min(end, next);
+        }
         if (x < win_h) end = std::min(end, win_h);
         if (x < W) end = std::min(end, W);
         draw(x, end - x);
