@@ -101,24 +101,50 @@ void decode_plane_line(const VdpState* vdp, LineTag& line, uint8_t* pix_out, uin
     gvdp_vram_hold(&line.vram, blocks);
 }
 
+// The VRAM blocks written after clock value `from`, as of clock value `to`. Nearly every line a
+// frame checks was last found holding at the same clock value, so one pass over the stamps serves
+// them all.
+struct WrittenAfter {
+    uint64_t from, to;
+    uint64_t blocks;
+};
+WrittenAfter s_written_after;
+
+uint64_t blocks_written_after(uint64_t from) {
+    WrittenAfter& w = s_written_after;
+    if (w.from != from || w.to != g_gvdp_vram_clock) {
+        uint64_t m = 0;
+        for (int b = 0; b < kVramBlocks; ++b) m |= uint64_t(g_gvdp_vram_block_time[b] > from) << b;
+        w = WrittenAfter{from, g_gvdp_vram_clock, m};
+    }
+    return w.blocks;
+}
+
 // The name row is checked by its 128-byte pieces (a status line rewritten every frame then costs
 // only its own lines), the patterns by their blocks. The row is aligned to its size: 64, 128 or 256
-// bytes.
+// bytes. A line found holding at clock value C had none of its blocks written between its making
+// and C, so only the blocks written after C can undo it.
 bool line_held(LineTag& line, uint32_t row_base, int cells) {
     if (line.vram.checked == g_gvdp_vram_clock) return true;
     const uint32_t first = row_base >> kVramPieceShift;
     const uint32_t last = ((row_base + uint32_t(cells) * 2 - 1) & 0xFFFF) >> kVramPieceShift;
     if (g_gvdp_vram_piece_time[first] > line.vram.time || g_gvdp_vram_piece_time[last] > line.vram.time) return false;
-    return gvdp_vram_held(&line.vram);
+    if (blocks_written_after(line.vram.checked) & line.vram.blocks) return false;
+    line.vram.checked = g_gvdp_vram_clock;
+    return true;
 }
 
-// The 16-pixel columns of column scroll are the usual short span: two overlapping 16-byte moves.
+// A span of 16 bytes or more in 16-byte moves, the last one overlapping: the usual spans are a
+// 16-pixel column or a row of 256 or 320, short for a call and for a string move.
 inline void copy_span(uint8_t* dst, const uint8_t* src, int n) {
-    if (n >= 16 && n <= 32) {
-        std::memcpy(dst, src, 16);
+    if (n >= 16) {
+        for (int i = 0; i < n - 16; i += 16) std::memcpy(dst + i, src + i, 16);
         std::memcpy(dst + n - 16, src + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(dst, src, 8);
+        std::memcpy(dst + n - 8, src + n - 8, 8);
     } else {
-        std::memcpy(dst, src, size_t(n));
+        for (int i = 0; i < n; ++i) dst[i] = src[i];
     }
 }
 
@@ -309,42 +335,21 @@ int vdp_plane_pass(const VdpState* vdp, int row, const RowGeometry& g, uint8_t* 
     const int win_h = (reg[17] & 0x1F) * 16;
     const bool win_right = reg[17] & 0x80;
 
-    auto vscroll = [&](int col, int plane) { return vdp->vsram[col * 2 + plane] & vs_mask; };
-
     const bool lines = vdp == &g_machine.vdp && !g_gvdp_hd_capture_active && !g_video_reference_paths;
-    uint64_t read = lines ? 0 : ~0ull;
-    const int tile_shift = im2 ? 4 : 3;
-    const int y_mask = (ph << tile_shift) - 1;
-    const uint32_t tall = uint32_t(im2) << 23;
-    const LineSource src_a{0, a_base, pw, y_mask, tile_shift, uint32_t(pw >> 5) << 20 | tall};
-    const LineSource src_w{1, w_base, w_cells, y_mask, tile_shift, uint32_t(w_cells >> 5) << 20 | tall};
-    const LineSource src_b{2, b_base, pw, y_mask, tile_shift, uint32_t(pw >> 5) << 20 | tall};
-    auto span = [&](const LineSource& src, uint8_t* dst, int n, int x, int y, int hd_kind, int cx) {
-        if (lines)
-            read |= line_plane_span(vdp, src, dst, n, x, y);
-        else
-            fetch_plane_span(vdp, dst, n, uint16_t(src.name_base), src.cells, ph, x, y, im2, hd_kind, cx);
-    };
-    auto draw = [&](int x, int n) {
-        int col = x < 0 ? 0 : (x < W ? x / 16 : (W - 1) / 16);
-        const int vs_a = column_vs ? vscroll(col, 0) : vdp->vsram[0] & vs_mask;
-        const int vs_b = column_vs ? vscroll(col, 1) : vdp->vsram[1] & vs_mask;
-        const int cx = x + origin;
-        const bool in_window = x >= 0 && x < W && (win_rows || (win_right ? x >= win_h : x < win_h));
-        if (in_window)
-            span(src_w, a + cx, n, x, row, kHdPlaneA, cx);
-        else
-            span(src_a, a + cx, n, x - hs_a, row + vs_a, kHdPlaneA, cx);
-        span(src_b, b + cx, n, x - hs_b, row + vs_b, kHdPlaneB, cx);
-    };
 
-    if (E > 0) draw(-E, E);
     // Spans end at 16-pixel columns (only where vertical scroll changes per column), at the window
     // boundary and at the canvas end. From the line cache, neighbouring columns scrolled alike on
     // both planes are one span; the tile path keeps a span a column for HD capture's tile pieces.
+    // The spans are listed first, so that drawing them is one plain loop.
+    struct Span {
+        int x, n;
+    };
+    Span spans[kRowMaxWidth / 16 + 4];
+    int count = 0;
+    if (E > 0) spans[count++] = Span{-E, E};
+    const uint16_t* vsram = vdp->vsram;
     auto same_scroll = [&](int c, int d) {
-        return ((vdp->vsram[c * 2] ^ vdp->vsram[d * 2]) & vs_mask) == 0 &&
-               ((vdp->vsram[c * 2 + 1] ^ vdp->vsram[d * 2 + 1]) & vs_mask) == 0;
+        return ((vsram[c * 2] ^ vsram[d * 2]) & vs_mask) == 0 && ((vsram[c * 2 + 1] ^ vsram[d * 2 + 1]) & vs_mask) == 0;
     };
     for (int x = 0; x < W + E;) {
         int end = W + E;
@@ -356,8 +361,33 @@ int vdp_plane_pass(const VdpState* vdp, int row, const RowGeometry& g, uint8_t* 
         }
         if (x < win_h) end = std::min(end, win_h);
         if (x < W) end = std::min(end, W);
-        draw(x, end - x);
+        spans[count++] = Span{x, end - x};
         x = end;
+    }
+
+    const int tile_shift = im2 ? 4 : 3;
+    const int y_mask = (ph << tile_shift) - 1;
+    const uint32_t tall = uint32_t(im2) << 23;
+    const LineSource src_a{0, a_base, pw, y_mask, tile_shift, uint32_t(pw >> 5) << 20 | tall};
+    const LineSource src_w{1, w_base, w_cells, y_mask, tile_shift, uint32_t(w_cells >> 5) << 20 | tall};
+    const LineSource src_b{2, b_base, pw, y_mask, tile_shift, uint32_t(pw >> 5) << 20 | tall};
+    uint64_t read = lines ? 0 : ~0ull;
+    for (int k = 0; k < count; ++k) {
+        const int x = spans[k].x, n = spans[k].n;
+        const int col = x < 0 ? 0 : (x < W ? x / 16 : (W - 1) / 16) * (column_vs ? 1 : 0);
+        const int vs_a = vsram[col * 2] & vs_mask;
+        const int vs_b = vsram[col * 2 + 1] & vs_mask;
+        const int cx = x + origin;
+        const bool in_window = x >= 0 && x < W && (win_rows || (win_right ? x >= win_h : x < win_h));
+        const LineSource& src = in_window ? src_w : src_a;
+        const int ax = in_window ? x : x - hs_a, ay = in_window ? row : row + vs_a;
+        if (lines) {
+            read |= line_plane_span(vdp, src, a + cx, n, ax, ay);
+            read |= line_plane_span(vdp, src_b, b + cx, n, x - hs_b, row + vs_b);
+        } else {
+            fetch_plane_span(vdp, a + cx, n, uint16_t(src.name_base), src.cells, ph, ax, ay, im2, kHdPlaneA, cx);
+            fetch_plane_span(vdp, b + cx, n, b_base, pw, ph, x - hs_b, row + vs_b, im2, kHdPlaneB, cx);
+        }
     }
     *blocks = read;
     return hs_b;
