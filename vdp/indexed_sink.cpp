@@ -21,7 +21,7 @@ namespace {
 struct SinkRow {
     uint64_t palette_version;  // 0: nothing stored
     int width;
-    alignas(16) uint8_t idx[kRowMaxWidth];
+    alignas(64) uint8_t idx[kRowMaxWidth];  // on cache lines: a 320-pixel row reads five
 };
 SinkRow s_sink_rows[kFrameMaxRows];
 const uint32_t* s_sink_framebuf;
