@@ -121,23 +121,41 @@ uint64_t blocks_written_after(uint64_t from) {
 }
 
 // The name row is checked by its 128-byte pieces (a status line rewritten every frame then costs
-// only its own lines), the patterns by their blocks. The row is aligned to its size: 64, 128 or 256
-// bytes. A line found holding at clock value C had none of its blocks written between its making
-// and C, so only the blocks written after C can undo it.
-bool line_held(LineTag& line, uint32_t row_base, int cells) {
-    if (line.vram.checked == g_gvdp_vram_clock) return true;
+// only its own lines). The row is aligned to its size: 64, 128 or 256 bytes.
+bool name_row_held(const LineTag& line, uint32_t row_base, int cells) {
     const uint32_t first = row_base >> kVramPieceShift;
     const uint32_t last = ((row_base + uint32_t(cells) * 2 - 1) & 0xFFFF) >> kVramPieceShift;
-    if (g_gvdp_vram_piece_time[first] > line.vram.time || g_gvdp_vram_piece_time[last] > line.vram.time) return false;
-    if (blocks_written_after(line.vram.checked) & line.vram.blocks) return false;
-    line.vram.checked = g_gvdp_vram_clock;
-    return true;
+    return g_gvdp_vram_piece_time[first] <= line.vram.time && g_gvdp_vram_piece_time[last] <= line.vram.time;
 }
 
-// A span of 16 bytes or more in 16-byte moves, the last one overlapping: the usual spans are a
-// 16-pixel column or a row of 256 or 320, short for a call and for a string move.
+// The cells of a line whose patterns lie in the blocks `dirty`, decoded again. Its name row is as it
+// was, so its cells read the same pattern rows, and a line found holding at clock value C had none
+// of its blocks written between its making and C: every other cell still shows what VRAM holds.
+void redecode_plane_cells(const VdpState* vdp, LineTag& line, uint8_t* pix_out, uint32_t row_base, uint32_t fine,
+                          int cells, bool interlace2, uint64_t dirty) {
+    const uint32_t fine4 = fine * 4, flip4 = interlace2 ? 15 * 4 : 7 * 4;
+    const int tile_bytes_shift = interlace2 ? 6 : 5;
+    const uint8_t* vram = vdp->vram;
+    for (int c = 0; c < cells; ++c) {
+        const uint32_t at = (row_base + uint32_t(c) * 2) & 0xFFFF;
+        const uint32_t entry = uint32_t(vram[at]) << 8 | vram[(at + 1) & 0xFFFF];
+        const uint32_t fine_row = (entry & 0x1000) ? fine4 ^ flip4 : fine4;
+        const uint32_t addr = (((entry & 0x7FF) << tile_bytes_shift) + fine_row) & 0xFFFC;
+        if (!(dirty >> (addr >> kVramBlockShift) & 1)) continue;
+        uint32_t again;
+        const uint64_t pix = cell_pixels(vram, at, fine4, flip4, tile_bytes_shift, &again);
+        std::memcpy(pix_out + c * 8, &pix, 8);
+    }
+    gvdp_vram_hold(&line.vram, line.vram.blocks);
+}
+
+// A span in 64-byte and then 16-byte moves, the last one overlapping: the usual spans are a 16-pixel
+// column or a row of 256 or 320, short for a call and for a string move.
 inline void copy_span(uint8_t* dst, const uint8_t* src, int n) {
-    if (n >= 16) {
+    if (n >= 64) {
+        for (int i = 0; i < n - 64; i += 64) std::memcpy(dst + i, src + i, 64);
+        std::memcpy(dst + n - 64, src + n - 64, 64);
+    } else if (n >= 16) {
         for (int i = 0; i < n - 16; i += 16) std::memcpy(dst + i, src + i, 16);
         std::memcpy(dst + n - 16, src + n - 16, 16);
     } else if (n >= 8) {
@@ -161,7 +179,13 @@ struct LineSource {
 // A line whose tag is not known to hold since the last VRAM write: checked, or decoded again.
 [[gnu::noinline]] void line_refresh(const VdpState* vdp, const LineSource& s, LineTag& line, uint8_t* pix,
                                     uint32_t key, uint32_t row_base, uint32_t fine) {
-    if (line.key == key && line_held(line, row_base, s.cells)) return;
+    if (line.key == key && name_row_held(line, row_base, s.cells)) {
+        if (const uint64_t dirty = blocks_written_after(line.vram.checked) & line.vram.blocks)
+            redecode_plane_cells(vdp, line, pix, row_base, fine, s.cells, s.tile_shift == 4, dirty);
+        else
+            line.vram.checked = g_gvdp_vram_clock;
+        return;
+    }
     decode_plane_line(vdp, line, pix, key, row_base, fine, s.cells, s.tile_shift == 4);
 }
 
