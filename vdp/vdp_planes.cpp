@@ -83,7 +83,16 @@ struct LineTag {
     VramHold vram;                            // the patterns' blocks
 };
 LineTag s_line_tags[kLinePlanes][kLineSlots];
-alignas(64) uint8_t s_line_pix[kLinePlanes][kLineSlots][128 * 8];
+// Each line is followed by its first 512 pixels again (repeated where the line is shorter), so that
+// any piece of a row's width starts a run that does not wrap.
+constexpr int kLineRepeat = kRowMaxWidth;
+alignas(64) uint8_t s_line_pix[kLinePlanes][kLineSlots][128 * 8 + kLineRepeat];
+
+void repeat_line_start(uint8_t* pix, int cells) {
+    const int px = cells * 8;
+    for (int at = px; at < px + kLineRepeat; at += px)
+        std::memcpy(pix + at, pix, size_t(std::min(px, px + kLineRepeat - at)));
+}
 
 void decode_plane_line(const VdpState* vdp, LineTag& line, uint8_t* pix_out, uint32_t key, uint32_t row_base,
                        uint32_t fine, int cells, bool interlace2) {
@@ -97,6 +106,7 @@ void decode_plane_line(const VdpState* vdp, LineTag& line, uint8_t* pix_out, uin
         blocks |= 1ull << (addr >> kVramBlockShift);
         std::memcpy(pix_out + c * 8, &pix, 8);
     }
+    repeat_line_start(pix_out, cells);
     line.key = key;
     gvdp_vram_hold(&line.vram, blocks);
 }
@@ -142,10 +152,11 @@ void redecode_plane_cells(const VdpState* vdp, LineTag& line, uint8_t* pix_out, 
         const uint32_t fine_row = (entry & 0x1000) ? fine4 ^ flip4 : fine4;
         const uint32_t addr = (((entry & 0x7FF) << tile_bytes_shift) + fine_row) & 0xFFFC;
         if (!(dirty >> (addr >> kVramBlockShift) & 1)) continue;
-        uint32_t again;
-        const uint64_t pix = cell_pixels(vram, at, fine4, flip4, tile_bytes_shift, &again);
+        uint32_t same_addr;
+        const uint64_t pix = cell_pixels(vram, at, fine4, flip4, tile_bytes_shift, &same_addr);
         std::memcpy(pix_out + c * 8, &pix, 8);
     }
+    repeat_line_start(pix_out, cells);
     gvdp_vram_hold(&line.vram, line.vram.blocks);
 }
 
@@ -189,10 +200,11 @@ struct LineSource {
     decode_plane_line(vdp, line, pix, key, row_base, fine, s.cells, s.tile_shift == 4);
 }
 
-// fetch_plane_span's pixels from the plane's line cache; returns the VRAM blocks they come from.
-// Inline, with the tag check that answers at once while nothing was written and the rest out of line.
-inline uint64_t line_plane_span(const VdpState* vdp, const LineSource& s, uint8_t* dst, int width, int plane_x,
-                                int plane_y) {
+// The decoded line of plane_y from the plane's line cache, from plane_x on (at most kLineRepeat
+// pixels run on without a wrap); *blocks gets the VRAM blocks it comes from. Inline, with the tag
+// check that answers at once while nothing was written and the rest out of line.
+inline const uint8_t* line_pixels(const VdpState* vdp, const LineSource& s, int plane_x, int plane_y,
+                                  uint64_t* blocks) {
     const int y = plane_y & s.y_mask;
     const uint32_t row_base = (s.name_base + uint32_t(s.cells * (y >> s.tile_shift) * 2)) & 0xFFFF;
     const uint32_t fine = uint32_t(y & ((1 << s.tile_shift) - 1));
@@ -201,14 +213,16 @@ inline uint64_t line_plane_span(const VdpState* vdp, const LineSource& s, uint8_
     LineTag& line = s_line_tags[s.plane][slot];
     uint8_t* pix = s_line_pix[s.plane][slot];
     if (line.key != key || line.vram.checked != g_gvdp_vram_clock) line_refresh(vdp, s, line, pix, key, row_base, fine);
-    const int px = s.cells * 8;
-    for (int off = plane_x & (px - 1); width > 0; off = 0) {
-        const int n = std::min(width, px - off);
-        copy_span(dst, pix + off, n);
-        dst += n;
-        width -= n;
-    }
-    return line.vram.blocks | 1ull << (row_base >> kVramBlockShift);
+    *blocks = line.vram.blocks | 1ull << (row_base >> kVramBlockShift);
+    return pix + (plane_x & (s.cells * 8 - 1));
+}
+
+// fetch_plane_span's pixels from the plane's line cache; returns the VRAM blocks they come from.
+inline uint64_t line_plane_span(const VdpState* vdp, const LineSource& s, uint8_t* dst, int width, int plane_x,
+                                int plane_y) {
+    uint64_t blocks;
+    copy_span(dst, line_pixels(vdp, s, plane_x, plane_y, &blocks), width);
+    return blocks;
 }
 
 // Register 16 size code: 1 -> 64 cells, 3 -> 128, 0 and 2 -> 32.
@@ -332,7 +346,8 @@ uint32_t vdp_hscroll_entry(const VdpState* vdp, int row) {
     return hs_base + hs_off;
 }
 
-int vdp_plane_pass(const VdpState* vdp, int row, const RowGeometry& g, uint8_t* a, uint8_t* b, uint64_t* blocks) {
+int vdp_plane_pass(const VdpState* vdp, int row, const RowGeometry& g, uint8_t* a, uint8_t* b, uint64_t* blocks,
+                   PlaneRows* rows) {
     const uint8_t* reg = vdp->reg;
     const bool h40 = reg[12] & 1;
     const bool im2 = (reg[12] & 6) == 6;
@@ -396,9 +411,22 @@ int vdp_plane_pass(const VdpState* vdp, int row, const RowGeometry& g, uint8_t* 
     const LineSource src_w{1, w_base, w_cells, y_mask, tile_shift, uint32_t(w_cells >> 5) << 20 | tall};
     const LineSource src_b{2, b_base, pw, y_mask, tile_shift, uint32_t(pw >> 5) << 20 | tall};
     uint64_t read = lines ? 0 : ~0ull;
+    if (rows) *rows = PlaneRows{a, b};
+    // A row that is one span of each plane, with content x 0 at canvas x 0, is read where the lines
+    // keep it.
+    if (lines && rows && count == 1 && spans[0].x == 0 && origin == 0) {
+        const bool in_window = win_rows || (win_right ? win_h <= 0 : win_h > 0);
+        uint64_t from_a, from_b;
+        const uint8_t* pa = in_window ? line_pixels(vdp, src_w, 0, row, &from_a)
+                                      : line_pixels(vdp, src_a, -hs_a, row + (vsram[0] & vs_mask), &from_a);
+        const uint8_t* pb = line_pixels(vdp, src_b, -hs_b, row + (vsram[1] & vs_mask), &from_b);
+        *rows = PlaneRows{pa, pb};
+        *blocks = from_a | from_b;
+        return hs_b;
+    }
     for (int k = 0; k < count; ++k) {
         const int x = spans[k].x, n = spans[k].n;
-        const int col = x < 0 ? 0 : (x < W ? x / 16 : (W - 1) / 16) * (column_vs ? 1 : 0);
+        const int col = column_vs && x > 0 ? std::min(x, W - 1) / 16 : 0;
         const int vs_a = vsram[col * 2] & vs_mask;
         const int vs_b = vsram[col * 2 + 1] & vs_mask;
         const int cx = x + origin;

@@ -99,8 +99,12 @@ int gvdp_render_scanline(VdpState* vdp, int row, uint8_t* out) {
     else
         sprites = sprite_render_slice(vdp, row, g.canvas_w, g.left_bar + g.extra, 0);
     uint64_t blocks;
-    const int hs_b = vdp_plane_pass(vdp, row, g, s_plane_a, s_plane_b, &blocks);
-    (sprites ? vdp_compose_span : vdp_compose_planes)(kLineLayers, g.left_bar, x, g.bg_index, sh, out);
+    PlaneRows planes;
+    const int hs_b = vdp_plane_pass(vdp, row, g, s_plane_a, s_plane_b, &blocks, &planes);
+    RowLayers layers = kLineLayers;
+    layers.a = planes.a;
+    layers.b = planes.b;
+    (sprites ? vdp_compose_span : vdp_compose_planes)(layers, g.left_bar, x, g.bg_index, sh, out);
     if (memo) {
         memo->in = in;
         memo->width = g.canvas_w;
