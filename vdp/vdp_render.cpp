@@ -52,7 +52,7 @@ void row_inputs(const VdpState* vdp, int row, RowInputs* in) {
 
 void fill_bars(uint8_t* out, const RowGeometry& g) {
     const int x = g.content_w + 2 * g.extra;
-    std::memset(out, g.bar_index, size_t(g.left_bar));
+    if (g.left_bar > 0) std::memset(out, g.bar_index, size_t(g.left_bar));  // a picture without bars calls nothing
     const int right = g.left_bar + x;
     if (g.canvas_w > right) std::memset(out + right, g.bar_index, size_t(g.canvas_w - right));
 }
