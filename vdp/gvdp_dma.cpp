@@ -60,7 +60,8 @@ void dma_to_port(VdpState* vdp, uint32_t n, Read read) {
 }
 
 // Words to consecutive even VRAM addresses land in guest byte order as they lie in memory: copied
-// a VRAM block at a time, each block stamped with the clock its last word would have given it.
+// a VRAM block at a time, each block and each 128-byte piece it wrote stamped with the clock the
+// block's last word would have given it.
 void dma_vram_run(VdpState* vdp, const uint8_t* src, uint32_t n) {
     constexpr uint32_t kBlockBytes = 1u << kVramBlockShift;
     uint16_t a = vdp->address;
@@ -71,6 +72,8 @@ void dma_vram_run(VdpState* vdp, const uint8_t* src, uint32_t n) {
         std::memcpy(vdp->vram + a, src, 2 * k);
         clock += k;
         g_gvdp_vram_block_time[a >> kVramBlockShift] = clock;
+        for (uint32_t p = a >> kVramPieceShift; p <= (a + 2 * k - 1) >> kVramPieceShift; ++p)
+            g_gvdp_vram_piece_time[p] = clock;
         a = static_cast<uint16_t>(a + 2 * k);
         src += 2 * k;
         n -= k;

@@ -1,6 +1,8 @@
 // The indexed sink: index bytes to ARGB into the frame buffer, mapping again only what changed.
 #include <cstring>
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -19,7 +21,7 @@ namespace {
 struct SinkRow {
     uint64_t palette_version;  // 0: nothing stored
     int width;
-    alignas(16) uint8_t idx[kRowMaxWidth];
+    alignas(64) uint8_t idx[kRowMaxWidth];  // on cache lines: a 320-pixel row reads five
 };
 SinkRow s_sink_rows[kFrameMaxRows];
 const uint32_t* s_sink_framebuf;
@@ -37,6 +39,8 @@ struct PaletteChange {
     uint8_t entry[kChangedMax];
 };
 uint32_t s_sink_palette[256];
+// s_sink_palette split by byte (byte k of every entry in s_palette_planes[k]), the tables of the wide map.
+alignas(64) uint8_t s_palette_planes[4][256];
 uint64_t s_sink_palette_version = 1;
 PaletteChange s_palette_changes[kChangeHistory];  // by version % kChangeHistory
 bool s_sink_palette_is_cram;
@@ -60,6 +64,8 @@ void palette_follow(const uint32_t* palette) {
         ++c.count;
     }
     std::memcpy(s_sink_palette, palette, sizeof s_sink_palette);
+    for (int i = 0; i < 256; ++i)
+        for (int k = 0; k < 4; ++k) s_palette_planes[k][i] = uint8_t(palette[i] >> (8 * k));
     ++s_sink_palette_version;
 }
 
@@ -162,24 +168,22 @@ inline V16 group_keeps(const uint8_t* idx, const uint8_t* stored, const V16* cha
 }
 inline uint64_t todo16(V16 keeps) { return ~lanes16(keeps) & 0xFFFF; }
 
-// Maps the pixels named by the bits of todo.
+// Maps each 16-pixel group with a bit in todo whole: a changed group has half its pixels changed on
+// average, and a straight run of 16 costs less than a branch and a bit search for each of them.
 inline void map_todo(uint32_t* dst, const uint8_t* idx, uint64_t todo, const uint32_t* palette) {
-    do {
-        const uint32_t i = uint32_t(__builtin_ctzll(todo));
-        dst[i] = palette[idx[i]];
-        todo &= todo - 1;
-    } while (todo);
+    for (; todo; todo >>= 16, dst += 16, idx += 16)
+        if (todo & 0xFFFF) map_span(dst, idx, 16, palette);
 }
 
-// Where a row changes, most of its pixels usually keep their colour, so only the changed ones are
-// stored, found 64 at a time, then 16; the tail past the last whole group is mapped as it stands
-// (its stored bytes are never read).
+// Where a row changes, most of its pixels usually keep their colour, so only the groups that show a
+// change are stored, found 64 at a time, then 16, from x on; the tail past the last whole group is
+// mapped as it stands (its stored bytes are never read). A changed group is mapped whole: the pixels
+// in it that keep their colour get the value they hold already.
 template <int N>
-void map_changed_groups(uint32_t* dst, const uint8_t* idx, uint8_t* stored, int width, const uint32_t* palette,
-                        const uint8_t* changed) {
+inline void map_changed_from(int x, uint32_t* dst, const uint8_t* idx, uint8_t* stored, int width,
+                             const uint32_t* palette, const uint8_t* changed) {
     V16 c[N > 0 ? N : 1];
     for (int k = 0; k < N; ++k) c[k] = V16{} + changed[k];
-    int x = 0;
     for (; x + 64 <= width; x += 64) {
         V16 k[4];
         for (int g = 0; g < 4; ++g) k[g] = group_keeps<N>(idx + x + 16 * g, stored + x + 16 * g, c);
@@ -197,11 +201,84 @@ void map_changed_groups(uint32_t* dst, const uint8_t* idx, uint8_t* stored, int 
     map_span(dst + x, idx + x, width - x, palette);
 }
 
+template <int N>
+void map_changed_groups(uint32_t* dst, const uint8_t* idx, uint8_t* stored, int width, const uint32_t* palette,
+                        const uint8_t* changed) {
+    map_changed_from<N>(0, dst, idx, stored, width, palette, changed);
+}
+
 using MapChangedFn = void (*)(uint32_t*, const uint8_t*, uint8_t*, int, const uint32_t*, const uint8_t*);
 constexpr MapChangedFn kMapChanged[kChangedMax + 1] = {
     map_changed_groups<0>, map_changed_groups<1>, map_changed_groups<2>, map_changed_groups<3>, map_changed_groups<4>,
     map_changed_groups<5>, map_changed_groups<6>, map_changed_groups<7>, map_changed_groups<8>,
 };
+
+#if defined(__x86_64__)
+// Where the processor has 64-byte byte permutes (AVX-512 VBMI), a group of 64 pixels that changed
+// is looked up whole in registers: each byte of the ARGB value from its 256-byte plane of the
+// palette by two 128-byte permutes, the four planes then interleaved into pixels. The in-lane
+// interleave puts the pixel at position 16L + 4m + j of the looked-up vector into lane m's place
+// 4L + j, so the index bytes are put in that order first.
+#define WIDE_MAP __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+struct UnpackOrder {
+    uint8_t at[64];
+};
+constexpr UnpackOrder make_unpack_order() {
+    UnpackOrder o{};
+    for (int l = 0; l < 4; ++l)
+        for (int m = 0; m < 4; ++m)
+            for (int j = 0; j < 4; ++j) o.at[16 * l + 4 * m + j] = uint8_t(16 * m + 4 * l + j);
+    return o;
+}
+alignas(64) constexpr UnpackOrder kUnpackOrder = make_unpack_order();
+
+// map_changed_groups with the groups of 64 looked up in registers.
+template <int N>
+WIDE_MAP void map_changed_wide(uint32_t* dst, const uint8_t* idx, uint8_t* stored, int width, const uint32_t* palette,
+                               const uint8_t* changed) {
+    __m512i c[N > 0 ? N : 1];
+    for (int k = 0; k < N; ++k) c[k] = _mm512_set1_epi8(char(changed[k]));
+    int x = 0;
+    for (; x + 64 <= width; x += 64) {
+        const __m512i v = _mm512_loadu_si512(idx + x);
+        __mmask64 keeps = _mm512_cmpeq_epi8_mask(v, _mm512_loadu_si512(stored + x));
+        for (int k = 0; k < N; ++k) keeps = _mm512_mask_cmpneq_epi8_mask(keeps, v, c[k]);
+        if (keeps == ~__mmask64{0}) continue;
+        _mm512_storeu_si512(stored + x, v);
+        // The zero-masking form: the plain one's intrinsic warns of its undefined pass-through.
+        const __m512i p = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, _mm512_load_si512(kUnpackOrder.at), v);
+        const __mmask64 upper = _mm512_movepi8_mask(p);
+        __m512i b[4];
+        for (int k = 0; k < 4; ++k) {
+            const uint8_t* t = s_palette_planes[k];
+            const __m512i lo = _mm512_permutex2var_epi8(_mm512_load_si512(t), p, _mm512_load_si512(t + 64));
+            const __m512i hi = _mm512_permutex2var_epi8(_mm512_load_si512(t + 128), p, _mm512_load_si512(t + 192));
+            b[k] = _mm512_mask_blend_epi8(upper, lo, hi);
+        }
+        const __m512i lo01 = _mm512_unpacklo_epi8(b[0], b[1]), hi01 = _mm512_unpackhi_epi8(b[0], b[1]);
+        const __m512i lo23 = _mm512_unpacklo_epi8(b[2], b[3]), hi23 = _mm512_unpackhi_epi8(b[2], b[3]);
+        _mm512_storeu_si512(dst + x, _mm512_unpacklo_epi16(lo01, lo23));
+        _mm512_storeu_si512(dst + x + 16, _mm512_unpackhi_epi16(lo01, lo23));
+        _mm512_storeu_si512(dst + x + 32, _mm512_unpacklo_epi16(hi01, hi23));
+        _mm512_storeu_si512(dst + x + 48, _mm512_unpackhi_epi16(hi01, hi23));
+    }
+    if (x < width) map_changed_from<N>(x, dst, idx, stored, width, palette, changed);
+}
+#undef WIDE_MAP
+
+constexpr MapChangedFn kMapChangedWide[kChangedMax + 1] = {
+    map_changed_wide<0>, map_changed_wide<1>, map_changed_wide<2>, map_changed_wide<3>, map_changed_wide<4>,
+    map_changed_wide<5>, map_changed_wide<6>, map_changed_wide<7>, map_changed_wide<8>,
+};
+bool have_wide_map() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vbmi");
+}
+const MapChangedFn* const s_map_changed = have_wide_map() ? kMapChangedWide : kMapChanged;
+#else
+const MapChangedFn* const s_map_changed = kMapChanged;
+#endif
 
 void map_whole_row(uint32_t* dst, const uint8_t* idx, uint8_t* stored, int width, const uint32_t* palette) {
     map_span(dst, idx, width, palette);
@@ -216,7 +293,7 @@ inline void sink_map_row(int row, const uint8_t* idx, int width, const uint32_t*
     s_screen_width = width;
     uint32_t* dst = s_framebuf + size_t(row) * size_t(s_frame_stride);
     if (changed && last.width == width && !g_video_reference_paths)
-        return kMapChanged[changed->count](dst, idx, last.idx, width, palette, changed->entry);
+        return s_map_changed[changed->count](dst, idx, last.idx, width, palette, changed->entry);
     last.width = width;
     map_whole_row(dst, idx, last.idx, width, palette);
 }

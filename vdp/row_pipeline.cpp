@@ -16,7 +16,7 @@ GenesisRowProducer s_custom_producer = {own_custom_row_enabled, own_custom_row};
 namespace {
 
 // The scheduler's row buffers, reused for every row.
-uint8_t s_row_idx[kRowMaxWidth];
+alignas(64) uint8_t s_row_idx[kRowMaxWidth];
 alignas(64) uint32_t s_row_argb[kRowMaxWidth];
 
 // Where a private plane byte is set, it replaces the pixel when its plane wins.

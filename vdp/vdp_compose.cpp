@@ -1,6 +1,9 @@
-// Layer priority and shadow/highlight: thirty-two, sixteen or eight pixels at a time in vector
-// registers, a per-pixel path for the tail, and the plane B wrap marker.
+// Layer priority and shadow/highlight: sixty-four, thirty-two, sixteen or eight pixels at a time in
+// vector registers or masks, a per-pixel path for the tail, and the plane B wrap marker.
 #include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "vdp/vdp_layers.h"
 
@@ -131,21 +134,87 @@ __attribute__((target("avx2"))) int compose32_planes(const RowLayers& l, int x0,
                                                      uint8_t* out) {
     return compose_planes_vec<V32>(l, x0, n, bg, sh, out);
 }
+
+// Sixty-four at a time where the processor has AVX-512 byte masks: each test gives one bit a
+// pixel, and each choice above is one masked move.
+#define MASKS64 __attribute__((target("avx512f,avx512bw")))
+MASKS64 int compose64(const RowLayers& layers, int x0, int n, uint8_t bg, bool sh, uint8_t* out) {
+    const RowLayers l = layers;
+    const __m512i bgv = _mm512_set1_epi8(char(bg)), colour = _mm512_set1_epi8(0x3F), one = _mm512_set1_epi8(1);
+    const __m512i opaque = _mm512_set1_epi8(char(kPixOpaque));
+    int x = x0;
+    for (; x + 64 <= x0 + n; x += 64) {
+        const __m512i A = _mm512_loadu_si512(l.a + x), B = _mm512_loadu_si512(l.b + x);
+        const __m512i si = _mm512_loadu_si512(l.spr_idx + x);
+        const __mmask64 so = _mm512_test_epi8_mask(_mm512_loadu_si512(l.spr_op + x), one);
+        const __mmask64 shi = _mm512_test_epi8_mask(_mm512_loadu_si512(l.spr_hi + x), one);
+        const __mmask64 a_op = _mm512_test_epi8_mask(A, opaque), a_pri = _mm512_movepi8_mask(A);
+        const __mmask64 b_op = _mm512_test_epi8_mask(B, opaque), b_pri = _mm512_movepi8_mask(B);
+        const __mmask64 a_hi = a_op & a_pri, b_hi = b_op & b_pri;
+        const __m512i ac = _mm512_and_si512(A, colour), bc = _mm512_and_si512(B, colour);
+        const __m512i sc = _mm512_and_si512(si, colour);
+        __m512i c = _mm512_mask_mov_epi8(bgv, b_op, bc);
+        c = _mm512_mask_mov_epi8(c, a_op, ac);
+        c = _mm512_mask_mov_epi8(c, so, sc);
+        c = _mm512_mask_mov_epi8(c, b_hi, bc);
+        c = _mm512_mask_mov_epi8(c, a_hi, ac);
+        c = _mm512_mask_mov_epi8(c, so & shi, sc);
+        if (sh) {
+            const __mmask64 prio = a_pri | b_pri;
+            const __mmask64 sd = _mm512_test_epi8_mask(_mm512_loadu_si512(l.shadow_op + x), one);
+            const __mmask64 hl = _mm512_test_epi8_mask(_mm512_loadu_si512(l.hilite_op + x), one);
+            const __mmask64 top = (shi | ~(a_hi | b_hi)) & (so | sd | hl);
+            const __mmask64 c14 =
+                _mm512_cmpeq_epi8_mask(_mm512_and_si512(si, _mm512_set1_epi8(0x0F)), _mm512_set1_epi8(0x0E));
+            const __mmask64 shadow = (top & sd) | (top & so & ~(shi | prio | c14)) | (~top & ~prio);
+            const __mmask64 highlight = top & hl & prio;
+            c = _mm512_or_si512(c, _mm512_maskz_mov_epi8(shadow, _mm512_set1_epi8(kIndexShadow)));
+            c = _mm512_or_si512(c, _mm512_maskz_mov_epi8(highlight, _mm512_set1_epi8(char(kIndexHighlight))));
+        }
+        _mm512_storeu_si512(out + x, c);
+    }
+    return x;
+}
+MASKS64 int compose64_planes(const RowLayers& layers, int x0, int n, uint8_t bg, bool sh, uint8_t* out) {
+    const RowLayers l = layers;
+    const __m512i bgv = _mm512_set1_epi8(char(bg)), colour = _mm512_set1_epi8(0x3F);
+    const __m512i opaque = _mm512_set1_epi8(char(kPixOpaque)), shade = _mm512_set1_epi8(kIndexShadow);
+    int x = x0;
+    for (; x + 64 <= x0 + n; x += 64) {
+        const __m512i A = _mm512_loadu_si512(l.a + x), B = _mm512_loadu_si512(l.b + x);
+        const __mmask64 a_op = _mm512_test_epi8_mask(A, opaque), a_pri = _mm512_movepi8_mask(A);
+        const __mmask64 b_op = _mm512_test_epi8_mask(B, opaque), b_pri = _mm512_movepi8_mask(B);
+        __m512i c = _mm512_mask_mov_epi8(bgv, b_op, _mm512_and_si512(B, colour));
+        c = _mm512_mask_mov_epi8(c, a_op & (a_pri | ~(b_op & b_pri)), _mm512_and_si512(A, colour));
+        if (sh) c = _mm512_or_si512(c, _mm512_maskz_mov_epi8(~(a_pri | b_pri), shade));
+        _mm512_storeu_si512(out + x, c);
+    }
+    return x;
+}
+#undef MASKS64
+
 bool have_avx2() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
 }
-// The thirty-two byte steps where the processor has them.
+bool have_masks64() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+}
+// The sixty-four and thirty-two byte steps where the processor has them.
+const ComposeFn s_widest = have_masks64() ? compose64 : nullptr;
+const ComposeFn s_widest_planes = have_masks64() ? compose64_planes : nullptr;
 const ComposeFn s_wide = have_avx2() ? compose32 : nullptr;
 const ComposeFn s_wide_planes = have_avx2() ? compose32_planes : nullptr;
 #else
-constexpr ComposeFn s_wide = nullptr, s_wide_planes = nullptr;
+constexpr ComposeFn s_widest = nullptr, s_widest_planes = nullptr, s_wide = nullptr, s_wide_planes = nullptr;
 #endif
 
 // The wide steps, then sixteen and eight at a time; returns where they stopped.
-int compose_vectors(ComposeFn wide, ComposeFn sixteen, ComposeFn eight, const RowLayers& l, int x0, int n, uint8_t bg,
-                    bool sh, uint8_t* out) {
-    int x = wide ? wide(l, x0, n, bg, sh, out) : x0;
+int compose_vectors(ComposeFn widest, ComposeFn wide, ComposeFn sixteen, ComposeFn eight, const RowLayers& l, int x0,
+                    int n, uint8_t bg, bool sh, uint8_t* out) {
+    int x = widest ? widest(l, x0, n, bg, sh, out) : x0;
+    if (wide) x = wide(l, x, x0 + n - x, bg, sh, out);
     x = sixteen(l, x, x0 + n - x, bg, sh, out);
     return eight(l, x, x0 + n - x, bg, sh, out);
 }
@@ -194,7 +263,7 @@ void vdp_compose_span(const RowLayers& l, int x0, int n, uint8_t bg, bool shadow
         vdp_compose_pixels(l, x0, n, bg, shadow_highlight, out);
         return;
     }
-    const int x = compose_vectors(s_wide, compose16, compose8, l, x0, n, bg, shadow_highlight, out);
+    const int x = compose_vectors(s_widest, s_wide, compose16, compose8, l, x0, n, bg, shadow_highlight, out);
     if (x < x0 + n) vdp_compose_pixels(l, x, x0 + n - x, bg, shadow_highlight, out);
 }
 
@@ -209,6 +278,7 @@ void vdp_compose_planes(const RowLayers& l, int x0, int n, uint8_t bg, bool shad
         return;
     }
     const int x =
-        compose_vectors(s_wide_planes, compose16_planes, compose8_planes, l, x0, n, bg, shadow_highlight, out);
+        compose_vectors(s_widest_planes, s_wide_planes, compose16_planes, compose8_planes, l, x0, n, bg,
+                        shadow_highlight, out);
     if (x < x0 + n) vdp_compose_pixels(l, x, x0 + n - x, bg, shadow_highlight, out);
 }

@@ -16,7 +16,8 @@ extern uint8_t s_spr_hi[kRowMaxWidth];        // priority of the sprite that too
 extern uint8_t s_spr_shadow_op[kRowMaxWidth]; // 1: shadow operator pixel
 extern uint8_t s_spr_hilite_op[kRowMaxWidth]; // 1: highlight operator pixel
 extern uint8_t s_spr_drawn[kRowMaxWidth];     // 1: some sprite took the position
-// Plane line buffers by canvas x (written by the plane pass).
+// Plane line buffers by canvas x (written by the plane pass, but for rows it hands out of the line
+// cache).
 extern uint8_t s_plane_a[kRowMaxWidth];       // plane A or window
 extern uint8_t s_plane_b[kRowMaxWidth];
 
@@ -62,7 +63,14 @@ inline RowGeometry vdp_row_geometry(const VdpState* vdp) {
     return g;
 }
 // Draws planes into a/b; returns plane B's horizontal scroll (for the wrap marker). *blocks gets the
-// VRAM blocks the pixels came from for the machine's VDP, all blocks otherwise.
-int vdp_plane_pass(const VdpState* vdp, int row, const RowGeometry& g, uint8_t* a, uint8_t* b, uint64_t* blocks);
+// VRAM blocks the pixels came from for the machine's VDP, all blocks otherwise. With rows, a row of
+// the machine's VDP that is one piece of each plane's decoded line is left where the line cache
+// keeps it: rows gets the two rows by canvas x, a and b or the line cache's.
+struct PlaneRows {
+    const uint8_t* a;
+    const uint8_t* b;
+};
+int vdp_plane_pass(const VdpState* vdp, int row, const RowGeometry& g, uint8_t* a, uint8_t* b, uint64_t* blocks,
+                   PlaneRows* rows = nullptr);
 uint32_t vdp_hscroll_entry(const VdpState* vdp, int row);  // VRAM address of the row's A and B scroll words
 int vdp_plane_b_width_px(const VdpState* vdp);

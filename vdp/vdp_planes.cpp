@@ -83,7 +83,16 @@ struct LineTag {
     VramHold vram;                            // the patterns' blocks
 };
 LineTag s_line_tags[kLinePlanes][kLineSlots];
-alignas(64) uint8_t s_line_pix[kLinePlanes][kLineSlots][128 * 8];
+// Each line is followed by its first 512 pixels again (repeated where the line is shorter), so that
+// any piece of a row's width starts a run that does not wrap.
+constexpr int kLineRepeat = kRowMaxWidth;
+alignas(64) uint8_t s_line_pix[kLinePlanes][kLineSlots][128 * 8 + kLineRepeat];
+
+void repeat_line_start(uint8_t* pix, int cells) {
+    const int px = cells * 8;
+    for (int at = px; at < px + kLineRepeat; at += px)
+        std::memcpy(pix + at, pix, size_t(std::min(px, px + kLineRepeat - at)));
+}
 
 void decode_plane_line(const VdpState* vdp, LineTag& line, uint8_t* pix_out, uint32_t key, uint32_t row_base,
                        uint32_t fine, int cells, bool interlace2) {
@@ -97,53 +106,123 @@ void decode_plane_line(const VdpState* vdp, LineTag& line, uint8_t* pix_out, uin
         blocks |= 1ull << (addr >> kVramBlockShift);
         std::memcpy(pix_out + c * 8, &pix, 8);
     }
+    repeat_line_start(pix_out, cells);
     line.key = key;
     gvdp_vram_hold(&line.vram, blocks);
 }
 
-// The name row is checked by its 128-byte pieces (a status line rewritten every frame then costs
-// only its own lines), the patterns by their blocks. The row is aligned to its size: 64, 128 or 256
-// bytes.
-bool line_held(LineTag& line, uint32_t row_base, int cells) {
-    if (line.vram.checked == g_gvdp_vram_clock) return true;
-    const uint32_t first = row_base >> kVramPieceShift;
-    const uint32_t last = ((row_base + uint32_t(cells) * 2 - 1) & 0xFFFF) >> kVramPieceShift;
-    if (g_gvdp_vram_piece_time[first] > line.vram.time || g_gvdp_vram_piece_time[last] > line.vram.time) return false;
-    return gvdp_vram_held(&line.vram);
+// The VRAM blocks written after clock value `from`, as of clock value `to`. Nearly every line a
+// frame checks was last found holding at the same clock value, so one pass over the stamps serves
+// them all.
+struct WrittenAfter {
+    uint64_t from, to;
+    uint64_t blocks;
+};
+WrittenAfter s_written_after;
+
+uint64_t blocks_written_after(uint64_t from) {
+    WrittenAfter& w = s_written_after;
+    if (w.from != from || w.to != g_gvdp_vram_clock) {
+        uint64_t m = 0;
+        for (int b = 0; b < kVramBlocks; ++b) m |= uint64_t(g_gvdp_vram_block_time[b] > from) << b;
+        w = WrittenAfter{from, g_gvdp_vram_clock, m};
+    }
+    return w.blocks;
 }
 
-// The 16-pixel columns of column scroll are the usual short span: two overlapping 16-byte moves.
-inline void copy_span(uint8_t* dst, const uint8_t* src, int n) {
-    if (n >= 16 && n <= 32) {
-        std::memcpy(dst, src, 16);
-        std::memcpy(dst + n - 16, src + n - 16, 16);
-    } else {
-        std::memcpy(dst, src, size_t(n));
+// The name row is checked by its 128-byte pieces (a status line rewritten every frame then costs
+// only its own lines). The row is aligned to its size: 64, 128 or 256 bytes.
+bool name_row_held(const LineTag& line, uint32_t row_base, int cells) {
+    const uint32_t first = row_base >> kVramPieceShift;
+    const uint32_t last = ((row_base + uint32_t(cells) * 2 - 1) & 0xFFFF) >> kVramPieceShift;
+    return g_gvdp_vram_piece_time[first] <= line.vram.time && g_gvdp_vram_piece_time[last] <= line.vram.time;
+}
+
+// The cells of a line whose patterns lie in the blocks `dirty`, decoded again. Its name row is as it
+// was, so its cells read the same pattern rows, and a line found holding at clock value C had none
+// of its blocks written between its making and C: every other cell still shows what VRAM holds.
+void redecode_plane_cells(const VdpState* vdp, LineTag& line, uint8_t* pix_out, uint32_t row_base, uint32_t fine,
+                          int cells, bool interlace2, uint64_t dirty) {
+    const uint32_t fine4 = fine * 4, flip4 = interlace2 ? 15 * 4 : 7 * 4;
+    const int tile_bytes_shift = interlace2 ? 6 : 5;
+    const uint8_t* vram = vdp->vram;
+    for (int c = 0; c < cells; ++c) {
+        const uint32_t at = (row_base + uint32_t(c) * 2) & 0xFFFF;
+        const uint32_t entry = uint32_t(vram[at]) << 8 | vram[(at + 1) & 0xFFFF];
+        const uint32_t fine_row = (entry & 0x1000) ? fine4 ^ flip4 : fine4;
+        const uint32_t addr = (((entry & 0x7FF) << tile_bytes_shift) + fine_row) & 0xFFFC;
+        if (!(dirty >> (addr >> kVramBlockShift) & 1)) continue;
+        uint32_t same_addr;
+        const uint64_t pix = cell_pixels(vram, at, fine4, flip4, tile_bytes_shift, &same_addr);
+        std::memcpy(pix_out + c * 8, &pix, 8);
     }
+    repeat_line_start(pix_out, cells);
+    gvdp_vram_hold(&line.vram, line.vram.blocks);
+}
+
+// A span in 64-byte and then 16-byte moves, the last one overlapping: the usual spans are a 16-pixel
+// column or a row of 256 or 320, short for a call and for a string move.
+inline void copy_span(uint8_t* dst, const uint8_t* src, int n) {
+    if (n >= 64) {
+        for (int i = 0; i < n - 64; i += 64) std::memcpy(dst + i, src + i, 64);
+        std::memcpy(dst + n - 64, src + n - 64, 64);
+    } else if (n >= 16) {
+        for (int i = 0; i < n - 16; i += 16) std::memcpy(dst + i, src + i, 16);
+        std::memcpy(dst + n - 16, src + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(dst, src, 8);
+        std::memcpy(dst + n - 8, src + n - 8, 8);
+    } else {
+        for (int i = 0; i < n; ++i) dst[i] = src[i];
+    }
+}
+
+// What the spans of one plane on one row share.
+struct LineSource {
+    int plane;                                // 0 plane A, 1 window, 2 plane B
+    uint32_t name_base;
+    int cells;                                // plane width
+    int y_mask;                               // plane height in lines - 1
+    int tile_shift;                           // 3, or 4 in interlace mode 2
+    uint32_t key_bits;                        // the key's width and tile height
+};
+
+// A line whose tag is not known to hold since the last VRAM write: checked, or decoded again.
+[[gnu::noinline]] void line_refresh(const VdpState* vdp, const LineSource& s, LineTag& line, uint8_t* pix,
+                                    uint32_t key, uint32_t row_base, uint32_t fine) {
+    if (line.key == key && name_row_held(line, row_base, s.cells)) {
+        if (const uint64_t dirty = blocks_written_after(line.vram.checked) & line.vram.blocks)
+            redecode_plane_cells(vdp, line, pix, row_base, fine, s.cells, s.tile_shift == 4, dirty);
+        else
+            line.vram.checked = g_gvdp_vram_clock;
+        return;
+    }
+    decode_plane_line(vdp, line, pix, key, row_base, fine, s.cells, s.tile_shift == 4);
+}
+
+// The decoded line of plane_y from the plane's line cache, from plane_x on (at most kLineRepeat
+// pixels run on without a wrap); *blocks gets the VRAM blocks it comes from. Inline, with the tag
+// check that answers at once while nothing was written and the rest out of line.
+inline const uint8_t* line_pixels(const VdpState* vdp, const LineSource& s, int plane_x, int plane_y,
+                                  uint64_t* blocks) {
+    const int y = plane_y & s.y_mask;
+    const uint32_t row_base = (s.name_base + uint32_t(s.cells * (y >> s.tile_shift) * 2)) & 0xFFFF;
+    const uint32_t fine = uint32_t(y & ((1 << s.tile_shift) - 1));
+    const uint32_t key = row_base | fine << 16 | s.key_bits;
+    const int slot = y & (kLineSlots - 1);
+    LineTag& line = s_line_tags[s.plane][slot];
+    uint8_t* pix = s_line_pix[s.plane][slot];
+    if (line.key != key || line.vram.checked != g_gvdp_vram_clock) line_refresh(vdp, s, line, pix, key, row_base, fine);
+    *blocks = line.vram.blocks | 1ull << (row_base >> kVramBlockShift);
+    return pix + (plane_x & (s.cells * 8 - 1));
 }
 
 // fetch_plane_span's pixels from the plane's line cache; returns the VRAM blocks they come from.
-// Out of line: inlined into the span loop it measured slower.
-__attribute__((noinline)) uint64_t line_plane_span(const VdpState* vdp, int plane, uint8_t* dst, int width, uint16_t name_base, int plane_w_cells,
-                     int plane_h_cells, int plane_x, int plane_y, bool interlace2) {
-    const int tile_shift = interlace2 ? 4 : 3;
-    const int y = plane_y & ((plane_h_cells << tile_shift) - 1);
-    const uint32_t row_base = (name_base + uint32_t(plane_w_cells * (y >> tile_shift) * 2)) & 0xFFFF;
-    const uint32_t fine = uint32_t(y & ((1 << tile_shift) - 1));
-    const uint32_t key = row_base | fine << 16 | uint32_t(plane_w_cells >> 5) << 20 | uint32_t(interlace2) << 23;
-    const int slot = y & (kLineSlots - 1);
-    LineTag& line = s_line_tags[plane][slot];
-    const uint8_t* pix = s_line_pix[plane][slot];
-    if (line.key != key || !line_held(line, row_base, plane_w_cells))
-        decode_plane_line(vdp, line, s_line_pix[plane][slot], key, row_base, fine, plane_w_cells, interlace2);
-    const int px = plane_w_cells * 8;
-    for (int off = plane_x & (px - 1); width > 0; off = 0) {
-        const int n = std::min(width, px - off);
-        copy_span(dst, pix + off, n);
-        dst += n;
-        width -= n;
-    }
-    return line.vram.blocks | 1ull << (row_base >> kVramBlockShift);
+inline uint64_t line_plane_span(const VdpState* vdp, const LineSource& s, uint8_t* dst, int width, int plane_x,
+                                int plane_y) {
+    uint64_t blocks;
+    copy_span(dst, line_pixels(vdp, s, plane_x, plane_y, &blocks), width);
+    return blocks;
 }
 
 // Register 16 size code: 1 -> 64 cells, 3 -> 128, 0 and 2 -> 32.
@@ -267,7 +346,8 @@ uint32_t vdp_hscroll_entry(const VdpState* vdp, int row) {
     return hs_base + hs_off;
 }
 
-int vdp_plane_pass(const VdpState* vdp, int row, const RowGeometry& g, uint8_t* a, uint8_t* b, uint64_t* blocks) {
+int vdp_plane_pass(const VdpState* vdp, int row, const RowGeometry& g, uint8_t* a, uint8_t* b, uint64_t* blocks,
+                   PlaneRows* rows) {
     const uint8_t* reg = vdp->reg;
     const bool h40 = reg[12] & 1;
     const bool im2 = (reg[12] & 6) == 6;
@@ -294,39 +374,72 @@ int vdp_plane_pass(const VdpState* vdp, int row, const RowGeometry& g, uint8_t* 
     const int win_h = (reg[17] & 0x1F) * 16;
     const bool win_right = reg[17] & 0x80;
 
-    auto vscroll = [&](int col, int plane) { return vdp->vsram[col * 2 + plane] & vs_mask; };
-
     const bool lines = vdp == &g_machine.vdp && !g_gvdp_hd_capture_active && !g_video_reference_paths;
-    uint64_t read = lines ? 0 : ~0ull;
-    auto span = [&](int plane, uint8_t* dst, int n, uint16_t base, int cells, int x, int y, int hd_kind, int cx) {
-        if (lines)
-            read |= line_plane_span(vdp, plane, dst, n, base, cells, ph, x, y, im2);
-        else
-            fetch_plane_span(vdp, dst, n, base, cells, ph, x, y, im2, hd_kind, cx);
-    };
-    auto draw = [&](int x, int n) {
-        int col = x < 0 ? 0 : (x < W ? x / 16 : (W - 1) / 16);
-        const int vs_a = column_vs ? vscroll(col, 0) : vdp->vsram[0] & vs_mask;
-        const int vs_b = column_vs ? vscroll(col, 1) : vdp->vsram[1] & vs_mask;
-        const int cx = x + origin;
-        const bool in_window = x >= 0 && x < W && (win_rows || (win_right ? x >= win_h : x < win_h));
-        if (in_window)
-            span(1, a + cx, n, w_base, w_cells, x, row, kHdPlaneA, cx);
-        else
-            span(0, a + cx, n, a_base, pw, x - hs_a, row + vs_a, kHdPlaneA, cx);
-        span(2, b + cx, n, b_base, pw, x - hs_b, row + vs_b, kHdPlaneB, cx);
-    };
 
-    if (E > 0) draw(-E, E);
     // Spans end at 16-pixel columns (only where vertical scroll changes per column), at the window
-    // boundary and at the canvas end.
+    // boundary and at the canvas end. From the line cache, neighbouring columns scrolled alike on
+    // both planes are one span; the tile path keeps a span a column for HD capture's tile pieces.
+    // The spans are listed first, so that drawing them is one plain loop.
+    struct Span {
+        int x, n;
+    };
+    Span spans[kRowMaxWidth / 16 + 4];
+    int count = 0;
+    if (E > 0) spans[count++] = Span{-E, E};
+    const uint16_t* vsram = vdp->vsram;
+    auto same_scroll = [&](int c, int d) {
+        return ((vsram[c * 2] ^ vsram[d * 2]) & vs_mask) == 0 && ((vsram[c * 2 + 1] ^ vsram[d * 2 + 1]) & vs_mask) == 0;
+    };
     for (int x = 0; x < W + E;) {
         int end = W + E;
-        if (column_vs && x < W) end = std::min(end, (x / 16 + 1) * 16);
+        if (column_vs && x < W) {
+            int next = (x / 16 + 1) * 16;
+            if (lines)
+                while (next < W && same_scroll(next / 16, x / 16)) next += 16;
+            end = std::min(end, next);
+        }
         if (x < win_h) end = std::min(end, win_h);
         if (x < W) end = std::min(end, W);
-        draw(x, end - x);
+        spans[count++] = Span{x, end - x};
         x = end;
+    }
+
+    const int tile_shift = im2 ? 4 : 3;
+    const int y_mask = (ph << tile_shift) - 1;
+    const uint32_t tall = uint32_t(im2) << 23;
+    const LineSource src_a{0, a_base, pw, y_mask, tile_shift, uint32_t(pw >> 5) << 20 | tall};
+    const LineSource src_w{1, w_base, w_cells, y_mask, tile_shift, uint32_t(w_cells >> 5) << 20 | tall};
+    const LineSource src_b{2, b_base, pw, y_mask, tile_shift, uint32_t(pw >> 5) << 20 | tall};
+    uint64_t read = lines ? 0 : ~0ull;
+    if (rows) *rows = PlaneRows{a, b};
+    // A row that is one span of each plane, with content x 0 at canvas x 0, is read where the lines
+    // keep it.
+    if (lines && rows && count == 1 && spans[0].x == 0 && origin == 0) {
+        const bool in_window = win_rows || (win_right ? win_h <= 0 : win_h > 0);
+        uint64_t from_a, from_b;
+        const uint8_t* pa = in_window ? line_pixels(vdp, src_w, 0, row, &from_a)
+                                      : line_pixels(vdp, src_a, -hs_a, row + (vsram[0] & vs_mask), &from_a);
+        const uint8_t* pb = line_pixels(vdp, src_b, -hs_b, row + (vsram[1] & vs_mask), &from_b);
+        *rows = PlaneRows{pa, pb};
+        *blocks = from_a | from_b;
+        return hs_b;
+    }
+    for (int k = 0; k < count; ++k) {
+        const int x = spans[k].x, n = spans[k].n;
+        const int col = column_vs && x > 0 ? std::min(x, W - 1) / 16 : 0;
+        const int vs_a = vsram[col * 2] & vs_mask;
+        const int vs_b = vsram[col * 2 + 1] & vs_mask;
+        const int cx = x + origin;
+        const bool in_window = x >= 0 && x < W && (win_rows || (win_right ? x >= win_h : x < win_h));
+        const LineSource& src = in_window ? src_w : src_a;
+        const int ax = in_window ? x : x - hs_a, ay = in_window ? row : row + vs_a;
+        if (lines) {
+            read |= line_plane_span(vdp, src, a + cx, n, ax, ay);
+            read |= line_plane_span(vdp, src_b, b + cx, n, x - hs_b, row + vs_b);
+        } else {
+            fetch_plane_span(vdp, a + cx, n, uint16_t(src.name_base), src.cells, ph, ax, ay, im2, kHdPlaneA, cx);
+            fetch_plane_span(vdp, b + cx, n, b_base, pw, ph, x - hs_b, row + vs_b, im2, kHdPlaneB, cx);
+        }
     }
     *blocks = read;
     return hs_b;

@@ -52,7 +52,7 @@ void row_inputs(const VdpState* vdp, int row, RowInputs* in) {
 
 void fill_bars(uint8_t* out, const RowGeometry& g) {
     const int x = g.content_w + 2 * g.extra;
-    std::memset(out, g.bar_index, size_t(g.left_bar));
+    if (g.left_bar > 0) std::memset(out, g.bar_index, size_t(g.left_bar));  // a picture without bars calls nothing
     const int right = g.left_bar + x;
     if (g.canvas_w > right) std::memset(out + right, g.bar_index, size_t(g.canvas_w - right));
 }
@@ -97,8 +97,12 @@ int gvdp_render_scanline(VdpState* vdp, int row, uint8_t* out) {
     else
         sprites = sprite_render_slice(vdp, row, g.canvas_w, g.left_bar + g.extra, 0);
     uint64_t blocks;
-    const int hs_b = vdp_plane_pass(vdp, row, g, s_plane_a, s_plane_b, &blocks);
-    (sprites ? vdp_compose_span : vdp_compose_planes)(kLineLayers, g.left_bar, x, g.bg_index, sh, out);
+    PlaneRows planes;
+    const int hs_b = vdp_plane_pass(vdp, row, g, s_plane_a, s_plane_b, &blocks, &planes);
+    RowLayers layers = kLineLayers;
+    layers.a = planes.a;
+    layers.b = planes.b;
+    (sprites ? vdp_compose_span : vdp_compose_planes)(layers, g.left_bar, x, g.bg_index, sh, out);
     if (memo) {
         memo->in = in;
         memo->width = g.canvas_w;

@@ -89,6 +89,11 @@ TEST(RenderRowCaches, EveryWriteToWhatTheRowReadsRedrawsIt) {
              for (uint16_t w : {0x9302, 0x9400, 0x9500, 0x9680, 0x977F}) ctrl(w);
              command(kVdpCodeVramWrite | kVdpCodeDma, 0x0400);
          }},
+        {"DMA from the 68000, name entries", [] {
+             std::memset(g_ram, 0x21, 130);  // tile $121, blank, from cell 5 of the first name row into the second
+             for (uint16_t w : {0x9341, 0x9400, 0x9500, 0x9680, 0x977F}) ctrl(w);
+             command(kVdpCodeVramWrite | kVdpCodeDma, 0xC00A);
+         }},
         {"DMA fill", [] {
              for (uint16_t w : {0x9302, 0x9400, 0x9780}) ctrl(w);
              command(kVdpCodeVramWrite | kVdpCodeDma, 0x03FE);  // only the fill bytes reach $0400
