@@ -1,5 +1,5 @@
 # One static library per subsystem folder, made of every .cpp directly in that folder and its
-# subfolders (except main/). Includes are written from the project root: "machine/machine.h".
+# subfolders (except main/). Includes are written from the project root: "guest/guest_state.h".
 function(gridholt_subsystem name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)

@@ -8,7 +8,7 @@
 #include <ctime>
 #include <string>
 
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "files/atomic_file.h"
 #include "files/outside_file.h"
 

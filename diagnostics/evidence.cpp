@@ -16,8 +16,7 @@
 #include "diagnostics/build_identity.h"
 #include "diagnostics/evidence_store.h"
 #include "settings/game_identity.h"
-#include "machine/glue.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "files/atomic_file.h"
 #include "workers/engine_worker.h"
 
@@ -368,13 +367,13 @@ int runtime_evidence_add(int row, uint32_t address, uint64_t frame, const char* 
     return 1;
 }
 
-void floor_record_coverage(uint32_t address, uint32_t entry) {
+void floor_record_coverage(uint32_t address, uint32_t entry, uint64_t frame) {
     if (address & 0xF00000) return;
     const uint32_t a = address & 0xFFFFFF;
     if (a >= kFloorCoverageLimit || set_contains(s_files[kEvidenceFloorCoverage], a)) return;
     char note[32] = "";
     if (a != (entry & 0xFFFFFF)) std::snprintf(note, sizeof note, "floor_entry $%06X", entry & 0xFFFFFF);
-    runtime_evidence_add(kEvidenceFloorCoverage, a, g_frame_count, note);
+    runtime_evidence_add(kEvidenceFloorCoverage, a, frame, note);
 }
 
 void runtime_evidence_sync(int row) {

@@ -18,7 +18,7 @@ extern bool g_evidence_fresh;              // --fresh-evidence, set by the host 
 void runtime_evidence_init();               // loads the files of this build (once, at machine reset); flushes at exit
 int runtime_evidence_add(int row, uint32_t address, uint64_t frame, const char* text); // 1 when the 24-bit address was new
 void runtime_evidence_sync(int row);        // ask for the row's file to be written when it changed
-void floor_record_coverage(uint32_t address, uint32_t entry); // an address the floor ran for a missed entry (below $100000)
+void floor_record_coverage(uint32_t address, uint32_t entry, uint64_t frame); // an address the floor ran for a missed entry (below $100000)
 void runtime_evidence_pump();               // once per guest frame: counts it, folds and starts writes, periodic rewrite
 void runtime_evidence_flush();              // final synchronous write of every changed file; stops the writer
 

@@ -5,11 +5,7 @@
 #include <ctime>
 
 #include "diagnostics/hitch_ring.h"
-#include "machine/glue.h"
-#include "machine/m68k_interp.h"
-#include "machine/m68k_memory.h"
 #include "settings/app_config.h"
-#include "z80/z80.h"
 
 uint64_t g_gstage_ticks[kStageBanks][kStageSlots];
 uint64_t g_gstage_fine_ticks[kStageBanks][kStageSlots];
@@ -122,10 +118,10 @@ void gstage_begin() {
     s_begun = true;
 }
 
-void print_stage_report(uint64_t frames64) {
+bool gstage_print_report(uint64_t frames64) {
     fill_path_audit();
     FILE* out = stderr;
-    if (!s_begun || !out) return;
+    if (!s_begun || !out) return false;
     const uint32_t frames = static_cast<uint32_t>(frames64);
     gstage_charge(g_gstage_clock());
     const double wall = static_cast<double>(g_gstage_wall_ns() - s_begin_wall) * 1e-9;
@@ -178,42 +174,7 @@ void print_stage_report(uint64_t frames64) {
                  "eval_only_rows=%llu presents=%llu\n",
                  text_or_unknown(g_gpath.video_mode), text_or_unknown(g_gpath.renderer), g_gpath.hd_scale,
                  sum(kUnitVdpRows), sum(kUnitProducerRows), sum(kUnitVdpEvalRows), sum(kUnitPresents));
-    std::fprintf(out, "[Z80-AOT] cycles=%llu native_steps=%llu fallback_steps=%llu fallback_unique_pcs=%u\n",
-                 static_cast<unsigned long long>(g_z80.cycles), static_cast<unsigned long long>(s_native_steps),
-                 static_cast<unsigned long long>(s_fallback_steps), s_fallback_unique_pcs);
-    std::fflush(out);
-}
-
-void report_z80_sync() {
-    std::fprintf(stderr,
-                 "[Z80-SYNC] service_syncs=%llu runs=%llu z80_cycles=%llu halted_advances=%llu halted_z80_cycles=%llu "
-                 "irq_caps=%llu | poll_yields=%lu yield_fallbacks=%lu service_fallbacks=%lu unscheduled_reads=%lu\n",
-                 static_cast<unsigned long long>(s_z80_sync_calls), static_cast<unsigned long long>(s_z80_sync_runs),
-                 static_cast<unsigned long long>(s_z80_sync_cycles), static_cast<unsigned long long>(s_z80_sync_halted),
-                 static_cast<unsigned long long>(s_z80_sync_halted_cycles),
-                 static_cast<unsigned long long>(s_z80_sync_capped), static_cast<unsigned long>(g_z80poll_yields),
-                 static_cast<unsigned long>(g_z80poll_fallback_hits),
-                 static_cast<unsigned long>(g_z80poll_service_fallback_hits),
-                 static_cast<unsigned long>(g_z80poll_unscheduled_reads));
-}
-
-namespace {
-
-void share_line(const char* processor, uint64_t native, uint64_t interpreted) {
-    std::fprintf(stderr, "[NATIVE-SHARE] processor=%s unit=guest_instructions native=%llu interpreted=%llu native_percent=",
-                 processor, static_cast<unsigned long long>(native), static_cast<unsigned long long>(interpreted));
-    const uint64_t all = native + interpreted;
-    if (all == 0) std::fputs("n/a\n", stderr);
-    else std::fprintf(stderr, "%.6f\n", static_cast<double>(native) * 100.0 / static_cast<double>(all));
-}
-
-}  // namespace
-
-void report_native_instruction_share() {
-    const uint64_t accounted = g_m68ki_retired_accounted_insns;
-    const uint64_t native = g_native_insn_count > accounted ? g_native_insn_count - accounted : 0;
-    share_line("M68000", native, accounted + g_m68ki_retired_capsule_returns);
-    share_line("Z80", s_native_steps, s_fallback_steps);
+    return true;
 }
 
 void host_timing_dump(const HitchRing* ring, FILE* out) {

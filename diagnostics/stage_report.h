@@ -1,6 +1,7 @@
 // Stage timing and the end-of-run reports: time-stamp-counter ticks charged to fourteen stage slots
 // in a live and an unpresented bank, twenty unit counters per bank, and the reports built from them
-// (stages, units, path audit, Z80 sync, native-instruction share, host-timing hitches).
+// (stages, units, path audit, host-timing hitches). The reports of the machine's own counters are
+// machine/machine_reports.h's.
 #pragma once
 #include <x86intrin.h>
 
@@ -120,9 +121,7 @@ inline void gstage_tick_begin(int unpresented) {
 }
 
 void gstage_begin();                        // clears the tables and starts accounting (before the frame loop)
-void print_stage_report(uint64_t frames);   // stage, unit, path-audit and Z80 step report on stderr
-void report_z80_sync();                     // the "[Z80-SYNC]" line on stderr
-void report_native_instruction_share();     // the two "[NATIVE-SHARE]" lines on stderr (atexit)
+bool gstage_print_report(uint64_t frames);  // stage, unit and path-audit report on stderr; false before gstage_begin
 
 struct HitchRing;                           // the host-timing ring the frame loop fills (diagnostics/hitch_ring.h)
 void host_timing_dump(const HitchRing* ring, FILE* out); // "[HOST-TIMING]" and the retained "[HOST-HITCH]" lines

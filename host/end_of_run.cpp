@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "diagnostics/stage_report.h"
+#include "machine/machine_reports.h"
 #include "settings/game_identity.h"
 #include "settings/app_config.h"
 #include "host/benchmark.h"
@@ -23,7 +24,7 @@
 #include "machine/fiber.h"
 #include "machine/glue.h"
 #include "machine/m68k_interp.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "persist/feedback_replay.h"
 #include "persist/runner_sram.h"
 #include "persist/runner_state.h"

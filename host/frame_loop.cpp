@@ -14,7 +14,7 @@
 #include "host/overlay_menu.h"
 #include "host/sim_step.h"
 #include "host/stop_signals.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "files/atomic_file.h"
 #include "persist/local_states.h"
 #include "sound/audio_device.h"

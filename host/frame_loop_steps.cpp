@@ -9,7 +9,7 @@
 #include "host/frame_loop.h"
 #include "host/frame_loop_services.h"
 #include "machine/gbus.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "sound/audio_flush.h"
 #include "vdp/vdp_render.h"
 

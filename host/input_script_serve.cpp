@@ -3,7 +3,7 @@
 #include "host/end_of_run.h"
 #include "host/input_script.h"
 #include "machine/fiber.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "files/atomic_file.h"
 #include "persist/runner_state.h"
 #include "video/png_writer.h"

@@ -3,7 +3,7 @@
 #include "diagnostics/crash_report.h"
 #include "host/input_script.h"
 #include "machine/gbus.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 
 namespace {
 

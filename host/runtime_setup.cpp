@@ -15,7 +15,7 @@
 #include "host/video_setup.h"
 #include "machine/fiber.h"
 #include "machine/glue.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "machine/machine_reset.h"
 #include "mods/preloaded_catalog.h"
 #include "mods/vmod_sha256.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "diagnostics/stage_report.h"
+#include "machine/machine_reports.h"
 #include "host/end_of_run.h"
 #include "machine/resume_floor.h"
 #include "host/rb_probe.h"

@@ -11,7 +11,7 @@
 #include "machine/glue.h"
 #include "machine/m68k_memory.h"
 #include "machine/resume_floor.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "machine/scheduler.h"
 #include "files/atomic_file.h"
 #include "sound/audio_events.h"

@@ -12,7 +12,7 @@
 #include "machine/fiber.h"
 #include "machine/glue.h"
 #include "machine/m68k_memory.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "machine/routine_helpers.h"
 
 NativeFrame* g_vantor_native_frame = nullptr;

@@ -13,7 +13,7 @@
 #include "machine/interrupts.h"
 #include "machine/m68k_interp.h"
 #include "machine/m68k_memory.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 
 int32_t s_in_floor;
 uint32_t s_floor_bl[kFloorBlacklistSize];
@@ -182,7 +182,7 @@ int run_handler_miss(uint32_t m) {
     const SavedRegs saved = save();
     const int status = handler_capsule(m);
     if (status == kRan) {
-        floor_record_coverage(m, m);
+        floor_record_coverage(m, m, g_frame_count);
         runtime_evidence_sync(kEvidenceFloorCoverage);
         return 1;
     }
@@ -216,8 +216,8 @@ int run_call_miss(uint32_t m) {
     uint32_t exit_pc = 0;
     const int status = call_capsule(start, entry_sp, &exit_pc);
     if (status == kRan && exit_pc != 0 && !(exit_pc & 1) && !unmapped(exit_pc) && exit_pc == expected) {
-        floor_record_coverage(m, m);
-        for (uint32_t i = 0; i < g_m68ki_discover_count; ++i) floor_record_coverage(g_m68ki_discover[i], m);
+        floor_record_coverage(m, m, g_frame_count);
+        for (uint32_t i = 0; i < g_m68ki_discover_count; ++i) floor_record_coverage(g_m68ki_discover[i], m, g_frame_count);
         runtime_evidence_sync(kEvidenceFloorCoverage);
         return 1;
     }

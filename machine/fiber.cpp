@@ -14,7 +14,7 @@
 #include "machine/calls.h"
 #include "machine/dispatch.h"
 #include "machine/glue.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "machine/poll_repeat.h"
 #include "machine/resume_floor.h"
 

@@ -3,6 +3,7 @@
 #include "machine/glue.h"
 #include "vdp/gvdp.h"
 #include "sound/audio_events.h"
+#include "ym2612/ym_timer.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The 68000's view of the console: address decode over the bus record, host peeks and pokes,
-// controller ports and the YM2612 timer model.
+// controller ports.
 #pragma once
 #include <cstdint>
 
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 
 // Controller button word (set = held).
 enum : uint16_t {
@@ -40,7 +40,3 @@ void glue_poke32(uint32_t addr, uint32_t value);                     // long wri
 // pads.cpp
 uint8_t pad_read(const GenesisBus* bus, int pad);                    // data byte of pad 0 or 1 (TH protocol)
 void pad_data_write(GenesisBus* bus, int pad, uint8_t value);        // data-port write: TH edge counting
-
-// ym_timer.cpp
-void ym_timer_update(GenesisBus* bus, uint64_t now);                 // advance timers A and B to absolute time now
-void ym_write_side_effect(GenesisBus* bus, int port, uint8_t value, uint64_t now);  // timer model of a port write

@@ -6,7 +6,7 @@
 
 #include "diagnostics/crash_report.h"
 #include "machine/fiber.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 
 namespace {
 

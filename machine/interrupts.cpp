@@ -6,7 +6,7 @@
 #include "machine/gbus.h"
 #include "machine/glue.h"
 #include "machine/m68k_memory.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "machine/scheduler.h"
 
 int32_t s_interleave_irq = -1;

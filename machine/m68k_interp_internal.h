@@ -3,7 +3,7 @@
 // 2 long) so the executors compile to straight-line code per size.
 #pragma once
 #include "machine/m68k_interp.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 
 namespace m68ki {
 

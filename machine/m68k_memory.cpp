@@ -9,7 +9,7 @@
 #include "machine/fiber.h"
 #include "machine/gbus.h"
 #include "machine/glue.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "z80/z80.h"
 
 uint64_t s_bus_access_total = 0;

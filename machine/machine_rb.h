@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 
 struct Z80State;
 

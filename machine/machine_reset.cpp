@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "vdp/gvdp.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "z80/z80.h"
 #include "vdp/vdp_hd.h"
 #include "vdp/vdp_render.h"

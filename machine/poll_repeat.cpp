@@ -11,7 +11,7 @@
 #include "machine/glue.h"
 #include "vdp/gvdp.h"
 #include "machine/m68k_memory.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "machine/routine_helpers.h"
 
 namespace {

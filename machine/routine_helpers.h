@@ -31,7 +31,7 @@
 #include "machine/fiber.h"
 #include "machine/glue.h"
 #include "machine/m68k_memory.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "machine/poll_repeat.h"
 
 [[noreturn]] void m68k_trap_vector();       // guest exception entry (zero divide): stops with vector 5

@@ -5,7 +5,7 @@
 #include "machine/glue.h"
 #include "machine/interrupts.h"
 #include "machine/m68k_memory.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "machine/poll_repeat.h"
 #include "sound/audio_events.h"
 #include "z80/z80.h"

@@ -8,7 +8,7 @@
 #include "persist/rb_digest.h"
 #include "machine/glue.h"
 #include "machine/glue_rb.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "persist/rb_state.h"
 #include "sound/audio_events.h"
 #include "sound/sega_psg.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "machine/machine_rb.h"
 #include "persist/rb_state.h"
 #include "persist/replay_hash.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "diagnostics/build_identity.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "files/atomic_file.h"
 #include "persist/feedback_format.h"
 #include "persist/feedback_replay.h"

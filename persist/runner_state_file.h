@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "machine/glue_rb.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "vdp/vdp_render.h"
 
 constexpr char kStateMagic[8] = {'G', 'V', 'O', 'W', 'N', 'S', '4', '\0'};

@@ -92,6 +92,7 @@ inline bool ready() {
 bool fm_shadow_arm(bool armed, bool ladder_free) {
     s_ladder_correct = ladder_free;
     s_enabled = armed;
+    g_ym2612_replaced = armed ? fm_shadow_resync : nullptr;
     if (armed) lazy_init();
     return armed;
 }

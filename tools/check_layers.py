@@ -36,7 +36,7 @@ LAYERS = [
     ("files",),
     ("workers",),
     ("settings", "theme"),
-    ("generated", "machine", "vdp", "ym2612", "z80", "video", "sound", "diagnostics"),
+    ("guest", "generated", "machine", "vdp", "ym2612", "z80", "video", "sound", "diagnostics"),
     ("persist",),
     ("mods",),
     ("host", "launcher"),

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 
 // Access code, bits 0-3 of the code register.
 enum : uint8_t {

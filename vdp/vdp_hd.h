@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 
 constexpr int kHdRows = 480;
 constexpr int kHdRowWords = 20;

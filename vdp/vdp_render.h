@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 
 // Indexed row byte: 0-63 colour, +64 shadowed, +128 highlighted, 192 black bar, 193-255 custom.
 constexpr int kRowMaxWidth = 512;           // line buffers and the frame buffer stride

@@ -5,9 +5,10 @@
 #include <array>
 #include <cstring>
 
-#include "sound/fm_shadow.h"
 #include "ym2612/ym2612_internal.h"
 #include "ym2612/ymfm_iface.h"
+
+void (*g_ym2612_replaced)() = nullptr;
 
 namespace {
 
@@ -182,7 +183,7 @@ void ym2612_init() {
     s_aud_canonical_history = false;
     ym2612_empty_ring();
     s_inited = true;
-    fm_shadow_resync();   // a reset shadow keeps listening in step
+    if (g_ym2612_replaced) g_ym2612_replaced();   // a reset shadow keeps listening in step
 }
 
 void ym2612_write(uint32_t port, uint8_t value) {

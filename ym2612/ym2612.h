@@ -13,6 +13,9 @@ constexpr size_t kYmRingFrames = 8192;                // stereo frames per pendi
 constexpr uint32_t kYmMaskAll = 127;                  // mask bits 0-5 FM channels 1-6, bit 6 the DAC
 
 // ym2612.cpp
+// Called after a reset or a restore replaced the chip's state; the FM shadow sets it while armed.
+extern void (*g_ym2612_replaced)();
+
 void ym2612_init();                                   // create once; reset the engine, ring, clock and filters
 void ym2612_write(uint32_t port, uint8_t value);      // port 0/2 address, 1/3 data of part I/II
 void ym2612_advance(uint32_t master_clocks);          // run the chip, one sample per 1,008 master clocks

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <vector>
 
-#include "sound/fm_shadow.h"
 #include "ym2612/ym2612.h"
 #include "ym2612/ym2612_internal.h"
 
@@ -131,7 +130,7 @@ bool ym2612_load_state(std::FILE* f) {
     if ((n && std::fread(blob.data(), n, 1, f) != 1) || std::fread(tail, sizeof tail, 1, f) != 1) return false;
     if (!tail_valid(tail) || !s_chip->restore(blob.data(), n)) return false;
     apply_tail(tail);
-    fm_shadow_resync();
+    if (g_ym2612_replaced) g_ym2612_replaced();
     return true;
 }
 
@@ -169,7 +168,7 @@ bool ym2612_rb_load(const uint8_t* in, size_t len) {
     get_frames(s_aud_raw, frames + 12 * n, n);
     s_scratch_read = 0;
     s_scratch_write = n;
-    fm_shadow_resync();
+    if (g_ym2612_replaced) g_ym2612_replaced();
     return true;
 }
 

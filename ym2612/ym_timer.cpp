@@ -1,4 +1,4 @@
-#include "machine/gbus.h"
+#include "ym2612/ym_timer.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 
 // ---------------------------------------------------------------------------------------------
 // Register file of the compiled pages (48 bytes; saved raw in save states after g_machine).

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "z80/z80.h"
 
 #define Z (g_machine.z80)

@@ -4,6 +4,7 @@
 #include "machine/glue.h"
 #include "machine/scheduler.h"
 #include "sound/audio_events.h"
+#include "ym2612/ym_timer.h"
 #include "z80/z80.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "diagnostics/stage_report.h"
+#include "machine/machine_reports.h"
 #include "tests/cartridge/cartridge_boot.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "tests/machine/core_fixture.h"
 #include "tests/support/test_support.h"
 

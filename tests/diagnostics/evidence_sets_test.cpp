@@ -6,7 +6,6 @@
 #include <string>
 
 #include "diagnostics/evidence.h"
-#include "machine/glue.h"
 
 namespace {
 
@@ -35,11 +34,10 @@ TEST(Evidence, CommentsCannotBreakTheFileSyntax) {
 }
 
 TEST(Evidence, FloorCoverageKeepsCartridgeCodeAndNamesTheEntry) {
-    g_frame_count = 42;
-    floor_record_coverage(0x030000, 0x030000);
-    floor_record_coverage(0x030010, 0x030000);
-    floor_record_coverage(0x100000, 0x030000);
-    floor_record_coverage(0xFF1000, 0x030000);
+    floor_record_coverage(0x030000, 0x030000, 42);
+    floor_record_coverage(0x030010, 0x030000, 42);
+    floor_record_coverage(0x100000, 0x030000, 42);
+    floor_record_coverage(0xFF1000, 0x030000, 42);
     EXPECT_STREQ(runtime_evidence_comment(kEvidenceFloorCoverage, find(kEvidenceFloorCoverage, 0x030000)),
                  "session 1 frame 42");
     EXPECT_STREQ(runtime_evidence_comment(kEvidenceFloorCoverage, find(kEvidenceFloorCoverage, 0x030010)),

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "machine/glue.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "tests/diagnostics/diag_child.h"
 #include "tests/support/test_support.h"
 #include "workers/engine_worker.h"

@@ -1,5 +1,6 @@
 // The stage report over a fake tick clock and wall clock, and the smaller run reports.
 #include "diagnostics/stage_report.h"
+#include "machine/machine_reports.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 #include "diagnostics/build_identity.h"
 #include "settings/game_identity.h"
 #include "host/sim_step.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "persist/feedback_replay.h"
 #include "settings/app_config.h"
 #include "tests/fuzz/fuzz_machine.h"

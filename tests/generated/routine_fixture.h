@@ -6,7 +6,7 @@
 #include <string>
 
 #include "machine/m68k_interp.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 
 constexpr uint32_t kReturnSentinel = 0x00F00000;   // return address of the harness's call
 

@@ -11,7 +11,7 @@
 #include "host/frame_loop_services.h"
 #include "host/input.h"
 #include "vdp/gvdp.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "sound/audio_flush.h"
 #include "tests/support/test_support.h"
 #include "vdp/vdp_render.h"

@@ -8,7 +8,7 @@
 
 #include "host/end_of_run.h"
 #include "host/input_script.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "settings/host_paths.h"
 #include "tests/files/fake_file_ops.h"
 #include "tests/support/test_support.h"

@@ -5,7 +5,7 @@
 
 #include "host/end_of_run.h"
 #include "host/script_exit.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "persist/runner_sram.h"
 #include "settings/host_paths.h"
 #include "tests/support/test_support.h"

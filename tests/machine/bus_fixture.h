@@ -8,7 +8,7 @@
 #include "machine/gbus.h"
 #include "machine/glue.h"
 #include "vdp/gvdp.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "sound/audio_events.h"
 
 struct CramCall {

@@ -13,7 +13,7 @@
 #include "machine/fiber.h"
 #include "machine/glue.h"
 #include "machine/m68k_memory.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 
 // Puts every counter, flag and budget field the contract reads back to its power-on value.
 void core_reset_state();

@@ -17,7 +17,7 @@
 #include "machine/glue.h"
 #include "machine/interrupts.h"
 #include "machine/m68k_interp.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "machine/glue.h"
 #include "machine/m68k_interp.h"
 #include "machine/m68k_memory.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "tests/machine/flat_bus.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "machine/m68k_disasm.h"
 #include "machine/m68k_interp.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "tests/machine/flat_bus.h"
 #include "tests/support/test_support.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 
 // The machine block is stored raw in save states: its offsets are part of the file format.
 TEST(MachineBlock, LayoutMatchesTheSaveStateFormat) {

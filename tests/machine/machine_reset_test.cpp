@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "vdp/gvdp.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "machine/machine_reset.h"
 #include "z80/z80.h"
 #include "vdp/vdp_render.h"

@@ -7,7 +7,7 @@
 #include "machine/calls.h"
 #include "machine/glue.h"
 #include "machine/m68k_interp.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "diagnostics/build_identity.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "files/atomic_file.h"
 #include "persist/runner_sram.h"
 #include "settings/host_paths.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "persist/rb_state.h"
 #include "persist/replay_hash.h"
 #include "tests/cartridge/cartridge_boot.h"

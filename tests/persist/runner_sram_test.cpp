@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "diagnostics/build_identity.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "persist/native_writer.h"
 #include "persist/runner_sram.h"
 #include "settings/app_config.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 
 // Clears the VDP state and the palette, then applies the fixture; false with a message on a bad line.
 bool vdp_fixture_load(VdpState* vdp, const std::string& text, std::string* error);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "vdp/vdp_hd.h"
 
 class HdFrames {

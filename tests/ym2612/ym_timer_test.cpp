@@ -1,4 +1,5 @@
 #include "tests/machine/bus_fixture.h"
+#include "ym2612/ym_timer.h"
 
 namespace {
 

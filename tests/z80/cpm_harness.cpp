@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "z80/z80.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "generated/z80_pages.h"
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 #include "z80/z80.h"
 #include "tests/support/test_support.h"
 #include "tests/z80/cpm_harness.h"

@@ -1,4 +1,4 @@
-#include "machine/machine.h"
+#include "guest/guest_state.h"
 
 M68kState g_cpu;
 alignas(64) uint8_t g_ram[kRamSize];
