@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "guest/line_clock.h"
+
 // ---------------------------------------------------------------------------------------------
 // Counters advanced by every guest instruction
 extern uint64_t g_native_insn_count;        // guest instructions executed (translated, batched, interpreted)
@@ -74,7 +76,6 @@ extern uint32_t s_irq_cycle_debt;           // handler cycles that later chunks 
 extern int32_t s_irq_cycle_debt_level;      // 6 or 4: level that left the debt, 0 when paid
 extern uint64_t s_chunk_cycles;             // budget of the current line's chunk
 extern uint32_t g_68k_stamp_rebase;         // maps the 68000 counter onto the frame's master clock
-extern uint32_t s_line_base;                // master clock of the current line's start
 extern int32_t s_z80_line_target;           // Z80 cycles of the line already run by the scheduler
 
 // Host frame state read by the contract

@@ -36,7 +36,6 @@ uint32_t s_irq_cycle_debt = 0;
 int32_t s_irq_cycle_debt_level = 0;
 uint64_t s_chunk_cycles = 0;
 uint32_t g_68k_stamp_rebase = 0;
-uint32_t s_line_base = 0;
 int32_t s_z80_line_target = 0;
 
 uint64_t g_frame_count = 0;

@@ -10,7 +10,6 @@
 #include "sound/audio_events.h"
 #include "z80/z80.h"
 
-uint32_t s_z80_off;
 int32_t s_state_parked;
 
 namespace {

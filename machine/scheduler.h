@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "guest/line_clock.h"
 #include "vdp/vdp_render.h"
 
 constexpr int kLinesPerFrame = 262;
@@ -12,7 +13,6 @@ constexpr int32_t kZ80LineCycles = 228;          // Z80 cycles per line (master 
 constexpr int kActiveLinesV28 = 224;
 constexpr int kActiveLinesV30 = 240;
 
-extern uint32_t s_z80_off;                  // Z80 position within the line in master clocks (kept by the Z80 runtime)
 extern int32_t s_state_parked;              // lines give the game no chunk (only a restored state sets it)
 
 // scheduler.cpp

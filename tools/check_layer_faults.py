@@ -70,6 +70,10 @@ CASES = [
     ("a call up the layers that no include shows",
      {**HOST_X, "sound/a.cpp": "int host_x();\nint sound_a() { return host_x(); }\n"},
      {"build", "symbols"}),
+    ("a chip including the machine that drives it",
+     {"machine/bus.h": "inline int machine_bus() { return 7; }\n",
+      "vdp/a.cpp": '#include "machine/bus.h"\nint vdp_a() { return machine_bus(); }\n'},
+     {"includes"}),
     ("a library linking a higher layer's",
      {"settings/CMakeLists.txt": "gridholt_subsystem(gridholt_settings DEPS gridholt_mods)\n"},
      {"build"}),
@@ -125,7 +129,7 @@ def run_case(tools, name, planted):
         # The libraries as far as they were built: a failed whole link still leaves every archive.
         if configure.returncode == 0:
             subprocess.run([tools["cmake"], "--build", build, "-j", "2", "--", "-k", "0"], capture_output=True, text=True)
-        found = check_layers.faults(root)
+        found = check_layers.faults(root, frozenset())
         if found:
             failed.add("includes")
             said += found

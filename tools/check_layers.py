@@ -7,12 +7,17 @@ below:
   workers      engine workers (a thread with one job slot) and the capture streams they write
   settings     the settings file's records, its load and save, the data folder's paths, the ROM
                limits and the image identity; theme/ beside it (colours and metrics)
-  console      generated/, machine/ (the 68000 side), vdp/, ym2612/, z80/, video/, sound/,
-               diagnostics/: the translated routines, the machine, its chips and the reports of the
-               frame they run, which call one another inside a frame and link as one group
+  console      guest/, diagnostics/, vdp/, ym2612/, sound/, z80/, machine/ (the 68000 side), video/,
+               generated/: the guest state, the reports, the chips, the machine that drives them and
+               the translated routines, which call one another inside a frame and link as one group
   persist      battery RAM, snapshot blobs, replay writer, feedback replays
   mods         the preloaded mod catalog, the built-in feature catalog and the mod package library
   host         program start-up, frame loop, pacing, input, overlay menu; launcher/ beside it
+
+Inside the console its folders include one another only down CONSOLE_ORDER (folders of one rank
+nothing of each other), so its include graph has no cycle. The calls inside a frame still run both
+ways through the link group: a chip reaches the machine only through what it is handed (the guest
+state, a hook), and the symbol check does not judge the console's folders against one another.
 
 Beside the order: mods/ includes neither host/ nor launcher/, launcher/ includes nothing of host/,
 and host/ reaches launcher/ only from the entry that starts it. No file is excused by its name.
@@ -43,14 +48,36 @@ LAYERS = [
 ]
 RANK = {folder: rank for rank, folders in enumerate(LAYERS) for folder in folders}
 
+# The console's folders from the bottom up (README: the console's list, in this order): the guest
+# state every part reads and writes; the reports everything reports into; the VDP and the YM2612;
+# the sound mixing over the FM chip; the Z80, which writes the sound chips; the 68000 side, whose
+# bus, scheduler, reset and rollback drive them all; presentation and the translated routines.
+CONSOLE_ORDER = [
+    ("guest",),
+    ("diagnostics",),
+    ("vdp", "ym2612"),
+    ("sound",),
+    ("z80",),
+    ("machine",),
+    ("video", "generated"),
+]
+CONSOLE_RANK = {folder: rank for rank, folders in enumerate(CONSOLE_ORDER) for folder in folders}
+assert set(CONSOLE_RANK) == set(next(folders for folders in LAYERS if "machine" in folders))
+
 # Folders outside the layers (README: "Outside the layers"); none of them is linked into the program.
 OUTSIDE = ("assets", "cartridge", "cmake", "scripts", "tests", "tools")
 
 # The one file of host/ that starts the launcher.
 HOST_TO_LAUNCHER = {"host/rom_choice.cpp"}
 
-# Upward includes that remain, as "file -> header"; none do.
-KNOWN = set()
+# Upward includes that remain, as "file -> header": the two bus masters inside the console. The VDP's
+# DMA reads the 68000's bus and charges its stall to the 68000's count; the Z80's bank window reads
+# and writes that bus. They go once the machine hands both a source and a sink of its own.
+KNOWN = {
+    "vdp/gvdp_dma.cpp -> machine/gbus.h",
+    "vdp/gvdp_dma.cpp -> machine/glue.h",
+    "z80/z80_memory.cpp -> machine/gbus.h",
+}
 
 DIRECTIVE = re.compile(r"^[ \t]*#[ \t]*include(?:_next)?\b[ \t]*(.*)$", re.M)
 DEFINE = re.compile(r"^[ \t]*#[ \t]*define[ \t]+([A-Za-z_]\w*)(?![\w(])[ \t]*(.*)$", re.M)
@@ -223,6 +250,19 @@ def rule(src, dst):
     return None
 
 
+def console_rule(src, dst):
+    """What an include of dst by src breaks inside the console: (message, may be listed in KNOWN), or
+    None when the two are not both console folders or dst stands lower."""
+    src_folder, dst_folder = folder_of(src), folder_of(dst)
+    if src_folder == dst_folder or src_folder not in CONSOLE_RANK or dst_folder not in CONSOLE_RANK:
+        return None
+    if CONSOLE_RANK[dst_folder] > CONSOLE_RANK[src_folder]:
+        return f"{src_folder}/ is below {dst_folder}/ in the console", True
+    if CONSOLE_RANK[dst_folder] == CONSOLE_RANK[src_folder]:
+        return f"{src_folder}/ and {dst_folder}/ stand side by side in the console", True
+    return None
+
+
 def against_known(breaks, known, gone):
     """The faults of (key, line, listable) breaks that KNOWN does not list, and a line for each KNOWN
     entry that no break names any more (gone says where it was looked for)."""
@@ -259,7 +299,7 @@ def faults(root, known=frozenset(KNOWN)):
         if fault:
             breaks.append((f"{rel}:{number}", f"{rel}:{number}: {fault}", False))
             continue
-        broken = rule(rel, header)
+        broken = rule(rel, header) or console_rule(rel, header)
         if broken:
             message, listable = broken
             breaks.append((f"{rel} -> {header}", f"{rel}:{number}: includes {header}: {message}", listable))
@@ -276,13 +316,28 @@ def readme_layers(text):
     return layers, set(re.findall(r"`([a-z0-9]+)/`", outside))
 
 
+def readme_console(text):
+    """The console's folders as the README's Layout lists them: one set per line of its item's list."""
+    section = text.split("\n## Layout\n", 1)[1].split("\n## ", 1)[0] if "\n## Layout\n" in text else ""
+    for item in re.split(r"^\d+\. ", section, flags=re.M)[1:]:
+        item = item.split("\n\n", 1)[0]
+        if "`machine/`" in item:
+            return [set(re.findall(r"`([a-z0-9]+)/`", line)) for line in re.split(r"^   - ", item, flags=re.M)[1:]]
+    return []
+
+
 def layout_faults(root):
     try:
         with open(os.path.join(root, "README.md"), encoding="utf-8") as f:
-            listed, outside = readme_layers(f.read())
+            text = f.read()
     except OSError as e:
         return [f"README.md: {e.strerror}"]
+    listed, outside = readme_layers(text)
+    console = readme_console(text)
     found = []
+    if console != [set(folders) for folders in CONSOLE_ORDER]:
+        shown = " < ".join("/".join(sorted(folders)) for folders in console) or "no list"
+        found.append(f"README.md: its console's folders read {shown}; CONSOLE_ORDER differs")
     if listed != [set(folders) for folders in LAYERS]:
         shown = " < ".join("/".join(sorted(folders)) for folders in listed) or "no numbered layers"
         found.append(f"README.md: its Layout lists {shown}; LAYERS differ")
@@ -324,6 +379,17 @@ SELF_TEST = [
     (one_include("files/outside_file.h", '"workers/b.h"'), "files/ is below workers/"),
     (one_include("vdp/a.cpp", '"persist/b.h"'), "vdp/ is below persist/"),
     (one_include("z80/a.cpp", '"mods/b.h"'), "z80/ is below mods/"),
+    # Up the console's own order, and across one of its lines.
+    (one_include("vdp/a.cpp", '"machine/gbus.h"'), "vdp/ is below machine/ in the console"),
+    (one_include("vdp/vdp_render.h", '"../machine/b.h"'), "vdp/ is below machine/ in the console"),
+    (one_include("z80/a.cpp", '"machine/scheduler.h"'), "z80/ is below machine/ in the console"),
+    (one_include("ym2612/a.cpp", '"sound/fm_shadow.h"'), "ym2612/ is below sound/ in the console"),
+    (one_include("diagnostics/a.cpp", '"z80/z80.h"'), "diagnostics/ is below z80/ in the console"),
+    (one_include("guest/a.h", '"diagnostics/b.h"'), "guest/ is below diagnostics/ in the console"),
+    (one_include("machine/a.cpp", '"generated/b.h"'), "machine/ is below generated/ in the console"),
+    (one_include("vdp/a.cpp", '"ym2612/b.h"'), "vdp/ and ym2612/ stand side by side"),
+    (one_include("generated/a.cpp", '"video/b.h"'), "generated/ and video/ stand side by side"),
+    ({"sound/a.cpp": '#include /* c */ "z80/b.h"\n', "z80/b.h": ""}, "sound/ is below z80/ in the console"),
     # Forms the compiler accepts.
     ({"persist/a.cpp": '#include /* c */ "host/b.h"\n', "host/b.h": ""}, "persist/ is below host/"),
     ({"persist/a.cpp": '#include \\\n "host/b.h"\n', "host/b.h": ""}, "persist/ is below host/"),
@@ -361,6 +427,12 @@ SELF_TEST = [
     (one_include("video/a.cpp", '"settings/b.h"'), None),
     (one_include("machine/a.cpp", '"diagnostics/b.h"'), None),
     (one_include("machine/a.cpp", '"vdp/b.h"'), None),
+    (one_include("machine/a.cpp", '"z80/z80.h"'), None),
+    (one_include("z80/a.cpp", '"sound/audio_events.h"'), None),
+    (one_include("sound/a.cpp", '"ym2612/ym2612.h"'), None),
+    (one_include("vdp/a.cpp", '"guest/guest_state.h"'), None),
+    (one_include("generated/a.cpp", '"machine/b.h"'), None),
+    (one_include("video/a.cpp", '"vdp/b.h"'), None),
     (one_include("host/a.cpp", '"cartridge/b.h"'), None),
     (one_include("sound/a.cpp", '"diagnostics/build_revision.h"', "build/diagnostics/build_revision.h"), None),
     ({"build-x/CMakeCache.txt": "", "build-x/a.cpp": ""}, None),
@@ -394,12 +466,17 @@ def self_test():
             failed += 1
             print(f"self-test: {sorted(tree)}: expected {expected or 'no fault'}, got {found}")
     # The README's Layout and LAYERS say the same thing, and so do its outside folders and OUTSIDE.
+    console = "".join("   - " + "; ".join(f"`{f}/` does" for f in folders) + "\n     more\n" for folders in CONSOLE_ORDER)
     layout = "# G\n\n## Layout\n\nText.\n\n" + "".join(
-        f"{n}. " + "; ".join(f"`{f}/` does" for f in folders) + "\n   more\n" for n, folders in enumerate(LAYERS, 1))
+        f"{n}. " + ("The console\n" + console if "machine" in folders else
+                    "; ".join(f"`{f}/` does" for f in folders) + "\n   more\n") for n, folders in enumerate(LAYERS, 1))
     outside = "\nOutside the layers: " + ", ".join(f"`{f}/` x" for f in OUTSIDE) + ".\n"
     for text, agrees in ((layout + outside + "\n## Next\n", True),
                          (layout.replace("`persist/`", "`mods/`", 1).replace("6. `mods/`", "6. `persist/`") + outside, False),
                          (layout.replace("`theme/`", "`cartridge/`") + outside, False),
+                         (layout.replace("`z80/`", "`sound/`", 1).replace("- `sound/`", "- `z80/`", 1) + outside, False),
+                         (layout.replace("`ym2612/` does", "more").replace("- `sound/`", "- `ym2612/` does; `sound/`")
+                          + outside, False),
                          (layout + outside.replace("`tools/`", "`extra/`"), False),
                          (layout, False), ("# G\n", False)):
         with tempfile.TemporaryDirectory() as root:

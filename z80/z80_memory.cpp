@@ -1,8 +1,7 @@
 // The Z80's view of the bus: its RAM and mirror, the YM2612, the bank register, the PSG and the
 // bank window onto the 68000 bus. I/O instructions reach nothing on this console.
+#include "guest/line_clock.h"
 #include "machine/gbus.h"
-#include "machine/glue.h"
-#include "machine/scheduler.h"
 #include "sound/audio_events.h"
 #include "ym2612/ym_timer.h"
 #include "z80/z80.h"

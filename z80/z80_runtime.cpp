@@ -5,8 +5,7 @@
 #include <cstring>
 
 #include "diagnostics/stage_report.h"
-#include "machine/glue.h"
-#include "machine/scheduler.h"
+#include "guest/line_clock.h"
 #include "sound/audio_events.h"
 #include "z80/z80.h"
 
