@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "machine/z80_bus.h"
 #include "z80/z80.h"
 
 extern const uint8_t k_z80_pages_image[];   // the program the pages were compiled from

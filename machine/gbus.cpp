@@ -66,6 +66,15 @@ void psg_write(uint8_t value) {
     audio_event_push(gbus_68k_stamp(), kAudioPortPsg, value);
 }
 
+// The 68000 pays for a DMA's bus time after the port write that started it.
+void charge_vdp_stall() {
+    const uint32_t s = gvdp_pending_stall();
+    if (s == 0) return;
+    gvdp_set_pending_stall(0);
+    g_audio_cycle_counter += s;
+    if (g_native_register_budget.interleave && !g_native_register_budget.vblank_service) s_main_cpu_stalls += s;
+}
+
 void z80_reset_line(GenesisBus* bus, uint8_t h) {
     const uint8_t released = h & 1;
     if (bus->reset_released && !released) bus->reset_pending = 1;
@@ -116,6 +125,15 @@ const uint8_t* gbus_plain_span(const GenesisBus* bus, uint32_t addr, uint32_t by
     return nullptr;
 }
 
+uint16_t vdp_bus_read(void*, uint32_t src24) {
+    return gbus_read16(&g_machine.bus, src24);
+}
+
+const uint8_t* gbus_dma_span(VdpDmaReadFn read, uint32_t src, uint32_t bytes) {
+    if (read != vdp_bus_read || g_m68k_reference_paths) return nullptr;
+    return gbus_plain_span(&g_machine.bus, src, bytes);
+}
+
 void gbus_write16(GenesisBus* bus, uint32_t addr, uint16_t value) {
     addr &= kAddrMask;
     const uint8_t h = static_cast<uint8_t>(value >> 8);
@@ -139,6 +157,7 @@ void gbus_write16(GenesisBus* bus, uint32_t addr, uint16_t value) {
     if (addr < kRomEnd) return;
     if (addr >= kVdpStart && addr <= kVdpEnd) {
         gvdp_write16(bus->vdp, addr, value);
+        charge_vdp_stall();
         return;
     }
     if (addr >= kPsgStart && addr <= kPsgEnd) {

@@ -27,6 +27,9 @@ void gbus_write16(GenesisBus* bus, uint32_t addr, uint16_t value);  // word writ
 void gbus_write8(GenesisBus* bus, uint32_t addr, uint8_t value);    // byte write
 uint32_t gbus_68k_stamp();                                           // master clock of the 68000 within the frame
 uint64_t gbus_68k_time();                                            // absolute master clock of the 68000
+uint16_t vdp_bus_read(void* user, uint32_t src24);                   // the VDP's DMA source read through the decode
+const uint8_t* gbus_dma_span(VdpDmaReadFn read, uint32_t src, uint32_t bytes); // g_gvdp_dma_span: plain ROM or RAM
+                                                                     // behind vdp_bus_read (none for reference paths)
 
 // gbus_peek.cpp: host access to g_machine's bus, bypassing the memory front end
 uint16_t gbus_peek16(uint32_t addr);                                 // word read without side effects (24-bit address)

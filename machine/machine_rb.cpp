@@ -6,6 +6,7 @@
 #include "vdp/gvdp.h"
 #include "machine/interrupts.h"
 #include "sound/audio_events.h"
+#include "machine/z80_bus.h"
 #include "z80/z80.h"
 #include "vdp/vdp_hd.h"
 #include "vdp/vdp_render.h"

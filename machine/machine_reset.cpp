@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "machine/gbus.h"
 #include "vdp/gvdp.h"
 #include "guest/guest_state.h"
+#include "machine/z80_bus.h"
 #include "z80/z80.h"
 #include "vdp/vdp_hd.h"
 #include "vdp/vdp_render.h"
@@ -35,6 +37,7 @@ void machine_reset() {
     VdpState& vdp = g_machine.vdp;
     vdp.reg[kVdpAutoIncrementReg] = 2;
     vdp.dma_read = vdp_bus_read;
+    g_gvdp_dma_span = gbus_dma_span;
     vdp.cram_write = colour_cb;
 
     GenesisBus& bus = g_machine.bus;
@@ -43,6 +46,7 @@ void machine_reset() {
 
     // Z80Core and g_z80 at their power-on values, hooks installed, fallback bookkeeping cleared.
     z80_runtime_reset();
+    z80_install_hooks();
 }
 
 int machine_battery_from_header(const uint8_t* image, size_t len) {

@@ -70,14 +70,8 @@ OUTSIDE = ("assets", "cartridge", "cmake", "scripts", "tests", "tools")
 # The one file of host/ that starts the launcher.
 HOST_TO_LAUNCHER = {"host/rom_choice.cpp"}
 
-# Upward includes that remain, as "file -> header": the two bus masters inside the console. The VDP's
-# DMA reads the 68000's bus and charges its stall to the 68000's count; the Z80's bank window reads
-# and writes that bus. They go once the machine hands both a source and a sink of its own.
-KNOWN = {
-    "vdp/gvdp_dma.cpp -> machine/gbus.h",
-    "vdp/gvdp_dma.cpp -> machine/glue.h",
-    "z80/z80_memory.cpp -> machine/gbus.h",
-}
+# Upward includes that remain, as "file -> header"; none do.
+KNOWN = set()
 
 DIRECTIVE = re.compile(r"^[ \t]*#[ \t]*include(?:_next)?\b[ \t]*(.*)$", re.M)
 DEFINE = re.compile(r"^[ \t]*#[ \t]*define[ \t]+([A-Za-z_]\w*)(?![\w(])[ \t]*(.*)$", re.M)

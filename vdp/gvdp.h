@@ -14,7 +14,7 @@ constexpr int kVsramEntries = 40;
 
 // gvdp_ports.cpp
 uint16_t gvdp_read16(VdpState* vdp, uint32_t addr);                  // port read, addr in $C00000-$C0000F
-void gvdp_write16(VdpState* vdp, uint32_t addr, uint16_t value);     // port write, then the owed DMA stall is charged
+void gvdp_write16(VdpState* vdp, uint32_t addr, uint16_t value);     // port write; a DMA it starts owes its stall
 uint16_t gvdp_peek16(const VdpState* vdp, uint32_t addr);            // port read without side effects
 void gvdp_control_write(VdpState* vdp, uint16_t value);              // register write or command word (may run DMA)
 void gvdp_data_write(VdpState* vdp, uint16_t value);                 // data-port write (or pending fill)
@@ -72,9 +72,11 @@ inline bool gvdp_vram_held(VramHold* h) {
 }
 
 // gvdp_dma.cpp
-uint16_t vdp_bus_read(void* user, uint32_t src24);                   // DMA source read through the 68000 decode
+// Plain memory the read hook would read at [src, src + bytes), or null: then every word of the
+// transfer goes through the hook. The machine sets it beside the bus's read hook.
+using VdpDmaSpanFn = const uint8_t* (*)(VdpDmaReadFn read, uint32_t src, uint32_t bytes);
+extern VdpDmaSpanFn g_gvdp_dma_span;                                 // null: word by word
 void gvdp_dma_start(VdpState* vdp);                                  // second command word with CD5 and DMA enabled
 void gvdp_dma_fill(VdpState* vdp, uint16_t value);                   // the pending fill, run by a data-port write
 uint32_t gvdp_pending_stall();                                       // 68000 cycles owed by the last control write
-void gvdp_set_pending_stall(uint32_t cycles);                        // machine reset (0) and snapshot restore
-void gvdp_charge_stall();                                            // move the owed cycles onto the 68000's count
+void gvdp_set_pending_stall(uint32_t cycles);                        // the bus once it charged them, reset (0), restore

@@ -1,7 +1,5 @@
 #include <cstring>
 
-#include "machine/gbus.h"
-#include "machine/glue.h"
 #include "vdp/gvdp.h"
 
 namespace {
@@ -90,15 +88,14 @@ bool is_vram_run(const VdpState* vdp) {
 
 // The transfer runs at once; the 68000 pays for the bus time afterwards. A source that lies
 // wholly in ROM or work RAM without crossing its 128 KiB block is read straight from memory
-// (GENESIS_M68K_REFERENCE reads every word through the decode).
+// (the machine's span answers nothing under GENESIS_M68K_REFERENCE: every word through the decode).
 void dma_from_68k(VdpState* vdp) {
     const uint32_t n = dma_length(vdp);
     vdp->dma_busy = 1;
     s_pending_68k_stall += n * kCyclesPerLine / slots_per_line(vdp);
     uint32_t src = ((vdp->reg[23] & 0x7F) << 16 | vdp->reg[22] << 8 | vdp->reg[21]) << 1;
     const bool one_block = (src & 0x1FFFF) + 2 * n <= 0x20000;
-    const bool direct = one_block && vdp->dma_read == vdp_bus_read && !g_m68k_reference_paths;
-    const uint8_t* plain = direct ? gbus_plain_span(&g_machine.bus, src, 2 * n) : nullptr;
+    const uint8_t* plain = one_block && g_gvdp_dma_span ? g_gvdp_dma_span(vdp->dma_read, src, 2 * n) : nullptr;
     if (plain && is_vram_run(vdp)) {
         dma_vram_run(vdp, plain, n);
     } else if (plain) {
@@ -141,9 +138,7 @@ constexpr DmaKindFn kDmaKinds[4] = {dma_from_68k, dma_from_68k, dma_arm_fill, dm
 
 } // namespace
 
-uint16_t vdp_bus_read(void*, uint32_t src24) {
-    return gbus_read16(&g_machine.bus, src24);
-}
+VdpDmaSpanFn g_gvdp_dma_span = nullptr;
 
 void gvdp_dma_start(VdpState* vdp) {
     kDmaKinds[vdp->reg[23] >> 6](vdp);
@@ -173,10 +168,3 @@ void gvdp_set_pending_stall(uint32_t cycles) {
     s_pending_68k_stall = cycles;
 }
 
-void gvdp_charge_stall() {
-    const uint32_t s = s_pending_68k_stall;
-    if (s == 0) return;
-    s_pending_68k_stall = 0;
-    g_audio_cycle_counter += s;
-    if (g_native_register_budget.interleave && !g_native_register_budget.vblank_service) s_main_cpu_stalls += s;
-}

@@ -129,5 +129,4 @@ void gvdp_write16(VdpState* vdp, uint32_t addr, uint16_t value) {
         else
             gvdp_data_write(vdp, value);
     }
-    gvdp_charge_stall();
 }

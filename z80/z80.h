@@ -1,5 +1,5 @@
-// The Z80: register file of the compiled pages, the page glue and flag functions, the run loop,
-// the Z80's view of the bus and the interpreter over g_machine.z80.
+// The Z80: register file of the compiled pages, the flag functions, the run loop and the
+// interpreter over g_machine.z80, which reaches memory through the core's hooks.
 #pragma once
 #include <cstdint>
 
@@ -48,24 +48,6 @@ constexpr uint32_t kZ80MasterPerCycle = 15;  // master clocks per Z80 cycle
 constexpr int32_t kZ80CyclesPerLine = 228;
 
 // ---------------------------------------------------------------------------------------------
-// z80_memory.cpp: the Z80's view of the bus
-uint8_t z80_read(void* bus, uint16_t addr);                  // interpreter read hook
-void z80_write(void* bus, uint16_t addr, uint8_t value);     // interpreter write hook
-uint8_t z80_port_in(Z80Core* z, uint8_t port);               // I/O read: $FF, never reaches memory
-void z80_port_out(Z80Core* z, uint8_t port, uint8_t value);  // I/O write: dropped
-uint8_t gbus_z80_read(uint16_t addr);                        // same decode, for interrupt vectors
-void gbus_z80_write(uint16_t addr, uint8_t value);           // same decode, for interrupt pushes
-uint8_t z80_read_outside_ram(uint16_t addr);                 // the decode above $3FFF
-inline uint8_t sms_read8(uint16_t addr) {                    // page glue: memory read
-    return addr < 0x4000 ? g_machine.bus.z80_ram[addr & 0x1FFF] : z80_read_outside_ram(addr);
-}
-void sms_write8(uint16_t addr, uint8_t value);               // page glue: memory write
-uint16_t sms_read16(uint16_t addr);                          // low byte first
-void sms_write16(uint16_t addr, uint16_t value);             // low byte first
-uint8_t sms_io_in(uint8_t port);                             // page glue: IN, $FF
-void sms_io_out(uint8_t port, uint8_t value);                // page glue: OUT, dropped
-
-// ---------------------------------------------------------------------------------------------
 // z80_runtime.cpp: run loop, interrupts, reset, fallback bookkeeping
 using Z80PageFn = void (*)();
 extern const Z80PageFn k_z80_pages[16];                      // genesis_z80_page00 ... page15 (generated)
@@ -73,7 +55,7 @@ extern uint64_t s_z80_progress;                              // Z80 cycles advan
 extern uint32_t s_fallback_unique_pcs;                       // distinct PCs that needed the interpreter
 extern uint64_t s_fallback_steps;                            // interpreted steps
 extern uint64_t s_native_steps;                              // compiled-page steps
-extern uint64_t g_z80_bus_events;  // Z80 bus accesses other than RAM reads (the run loop's spin check)
+extern uint64_t g_z80_bus_events;  // Z80 bus accesses other than RAM reads, counted by the bus (the run loop's spin check)
 extern int g_z80_reference_paths;  // every polling pass run, none counted (GENESIS_Z80_REFERENCE): output checks
 int32_t z80_run_span(int32_t start, int32_t end);            // runs [start, end) of the line; returns the position reached
 void z80_apply_pending_reset();                              // takes a pending reset before the Z80 runs
@@ -84,7 +66,6 @@ void sms_dispatch_miss(uint16_t pc);                         // one instruction 
 void z80_state_to_core();                                    // g_z80 -> g_machine.z80
 void z80_state_from_core();                                  // g_machine.z80 -> g_z80
 void z80_runtime_reset();                                    // machine reset: Z80Core, g_z80, fallback bookkeeping
-void z80_install_hooks();                                    // Z80Core's four hooks and context (after a state load)
 void z80_set_pages(const Z80PageFn* pages);                  // page table to run; null: interpreter only
 
 // Pages (generated/z80_pages*.cpp).

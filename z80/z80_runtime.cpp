@@ -14,6 +14,7 @@ uint64_t s_z80_progress;
 uint32_t s_fallback_unique_pcs;
 uint64_t s_fallback_steps;
 uint64_t s_native_steps;
+uint64_t g_z80_bus_events;
 int g_z80_reference_paths;
 
 namespace {
@@ -35,11 +36,15 @@ inline void step_r() { g_z80.r = uint8_t((g_z80.r & 0x80) | ((g_z80.r + 1) & 0x7
 
 inline uint64_t z80_now() { return g_snd_frame * kMasterClocksPerFrame + s_line_base + s_z80_off; }
 
+// An interrupt's own bus cycles go through the core's hooks, as its instructions' do.
+inline uint8_t bus_read(uint16_t addr) { return g_machine.z80.read8(g_machine.z80.context, addr); }
+inline void bus_write(uint16_t addr, uint8_t value) { g_machine.z80.write8(g_machine.z80.context, addr, value); }
+
 void push_pc() {
     g_z80.sp = uint16_t(g_z80.sp - 1);
-    gbus_z80_write(g_z80.sp, uint8_t(g_z80.pc >> 8));
+    bus_write(g_z80.sp, uint8_t(g_z80.pc >> 8));
     g_z80.sp = uint16_t(g_z80.sp - 1);
-    gbus_z80_write(g_z80.sp, uint8_t(g_z80.pc));
+    bus_write(g_z80.sp, uint8_t(g_z80.pc));
 }
 
 // An accepted maskable interrupt.
@@ -58,7 +63,7 @@ void take_interrupt() {
         break;
     case 2: {
         const uint16_t v = uint16_t(g_z80.i << 8 | 0xFF);
-        const uint16_t target = uint16_t(gbus_z80_read(v) | gbus_z80_read(uint16_t(v + 1)) << 8);
+        const uint16_t target = uint16_t(bus_read(v) | bus_read(uint16_t(v + 1)) << 8);
         g_z80.cycles += kCyclesIntIm2;
         push_pc();
         g_z80.pc = g_z80.wz = target;
@@ -560,19 +565,9 @@ uint64_t z80_int_deadline() { return s_int_deadline; }
 
 void z80_set_int_deadline(uint64_t clock) { s_int_deadline = clock; }
 
-void z80_install_hooks() {
-    Z80Core& z = g_machine.z80;
-    z.read8 = z80_read;
-    z.write8 = z80_write;
-    z.port_in = z80_port_in;
-    z.port_out = z80_port_out;
-    z.context = &g_machine.bus;
-}
-
 void z80_runtime_reset() {
     Z80Core& z = g_machine.z80;
     std::memset(&z, 0, sizeof z);
-    z80_install_hooks();
     z.sp = 0xFFFF;
     z.a = 0xFF;
     z.flags = 0xFF;

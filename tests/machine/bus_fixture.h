@@ -30,6 +30,7 @@ protected:
         g_machine.bus.version = 0x80;
         g_machine.vdp.reg[15] = 2;
         g_machine.vdp.dma_read = vdp_bus_read;
+        g_gvdp_dma_span = gbus_dma_span;
         g_machine.vdp.cram_write = record_cram;
         s_cram_calls.clear();
         audio_events_clear();

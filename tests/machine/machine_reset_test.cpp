@@ -4,9 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "machine/gbus.h"
 #include "vdp/gvdp.h"
 #include "guest/guest_state.h"
 #include "machine/machine_reset.h"
+#include "machine/z80_bus.h"
 #include "z80/z80.h"
 #include "vdp/vdp_render.h"
 
@@ -30,6 +32,7 @@ TEST(MachineReset, ClearsAndWiresTheBlock) {
     const VdpState& v = g_machine.vdp;
     for (int r = 0; r < 24; ++r) EXPECT_EQ(v.reg[r], r == 15 ? 2 : 0) << "register " << r;
     EXPECT_EQ(v.dma_read, &vdp_bus_read);
+    EXPECT_EQ(g_gvdp_dma_span, &gbus_dma_span);  // DMA from ROM and RAM reads them straight
     EXPECT_EQ(v.cram_write, &colour_cb);
     EXPECT_EQ(v.dma_read_user, nullptr);
     EXPECT_EQ(v.cram_write_user, nullptr);

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "machine/dispatch.h"
+#include "machine/gbus.h"
+#include "machine/z80_bus.h"
 #include "vdp/gvdp.h"
 #include "machine/routine_helpers.h"
 #include "z80/z80.h"
@@ -94,6 +96,7 @@ void SchedTest::start_cartridge(const std::string& image, VdpCramWriteFn cram_wr
     g_machine.bus.version = 0x80;
     g_machine.vdp.reg[15] = 2;
     g_machine.vdp.dma_read = vdp_bus_read;
+    g_gvdp_dma_span = gbus_dma_span;
     g_machine.vdp.cram_write = cram_write;
     start_cartridge_fiber();
 }

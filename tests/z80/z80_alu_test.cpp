@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "generated/z80_pages.h"
+#include "machine/z80_bus.h"
 #include "z80/z80.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "machine/glue.h"
 #include "machine/scheduler.h"
+#include "machine/z80_bus.h"
 #include "z80/z80.h"
 #include "tests/z80/z80_test_support.h"
 
@@ -43,7 +44,6 @@ TEST_F(Z80Memory, ReadDecodeByRegion) {
     for (const Case& c : cases) {
         EXPECT_EQ(z80_read(&g_machine.bus, c.addr), c.expected) << c.what;
         EXPECT_EQ(sms_read8(c.addr), c.expected) << c.what;
-        EXPECT_EQ(gbus_z80_read(c.addr), c.expected) << c.what;
     }
     EXPECT_EQ(sms_read16(0x1FFF), 0xA5 | g_machine.bus.z80_ram[0] << 8) << "16-bit access wraps low byte first";
 }
@@ -147,7 +147,7 @@ TEST_F(Z80Memory, IoInstructionsReachNothing) {
 TEST_F(Z80Memory, RamWritesAndTheMirror) {
     z80_write(&g_machine.bus, 0x3FFE, 0x61);
     sms_write16(0x0FFF, 0xBEEF);
-    gbus_z80_write(0x0010, 0x3C);
+    sms_write8(0x0010, 0x3C);
     EXPECT_EQ(g_machine.bus.z80_ram[0x1FFE], 0x61);
     EXPECT_EQ(g_machine.bus.z80_ram[0x0FFF], 0xEF);
     EXPECT_EQ(g_machine.bus.z80_ram[0x1000], 0xBE);

@@ -211,10 +211,7 @@ TEST_F(Z80Runtime, MachineResetValues) {
     std::memset(&g_machine.z80, 0xAA, sizeof g_machine.z80);
     std::memset(&g_z80, 0xAA, sizeof g_z80);
     z80_runtime_reset();
-    const Z80Core& z = g_machine.z80;
-    EXPECT_EQ(z.read8, &z80_read);
-    EXPECT_EQ(z.port_out, &z80_port_out);
-    EXPECT_EQ(z.context, &g_machine.bus);
+    const Z80Core& z = g_machine.z80;  // its hooks are the bus's, installed by the machine's reset
     EXPECT_EQ(z.sp, 0xFFFF);
     EXPECT_EQ(z.a, 0xFF);
     EXPECT_EQ(z.flags, 0xFF);

@@ -5,6 +5,7 @@
 #include "generated/z80_pages.h"
 #include "machine/glue.h"
 #include "machine/scheduler.h"
+#include "machine/z80_bus.h"
 #include "z80/z80.h"
 
 void z80t_reset_machine() {
@@ -12,6 +13,7 @@ void z80t_reset_machine() {
     g_machine.bus.vdp = &g_machine.vdp;
     g_machine.bus.version = 0x80;
     z80_runtime_reset();
+    z80_install_hooks();
     z80_set_pages(k_z80_pages);
     g_machine.bus.reset_released = 1;
     s_line_base = 0;

@@ -4,6 +4,7 @@
 #include "machine/gbus.h"
 #include "sound/audio_events.h"
 #include "ym2612/ym_timer.h"
+#include "machine/z80_bus.h"
 #include "z80/z80.h"
 
 namespace {
@@ -64,15 +65,10 @@ inline void mem_write(GenesisBus* bus, uint16_t a, uint8_t v) {
 
 }  // namespace
 
-uint64_t g_z80_bus_events;
-
 uint8_t z80_read(void* bus, uint16_t addr) { return mem_read(static_cast<GenesisBus*>(bus), addr); }
 void z80_write(void* bus, uint16_t addr, uint8_t value) { mem_write(static_cast<GenesisBus*>(bus), addr, value); }
 uint8_t z80_port_in(Z80Core*, uint8_t) { return kOpenBus; }
 void z80_port_out(Z80Core*, uint8_t, uint8_t) {}
-
-uint8_t gbus_z80_read(uint16_t addr) { return mem_read(&g_machine.bus, addr); }
-void gbus_z80_write(uint16_t addr, uint8_t value) { mem_write(&g_machine.bus, addr, value); }
 
 uint8_t z80_read_outside_ram(uint16_t addr) { return mem_read(&g_machine.bus, addr); }
 void sms_write8(uint16_t addr, uint8_t value) { mem_write(&g_machine.bus, addr, value); }
@@ -86,3 +82,12 @@ void sms_write16(uint16_t addr, uint16_t value) {
 }
 uint8_t sms_io_in(uint8_t) { return kOpenBus; }
 void sms_io_out(uint8_t, uint8_t) {}
+
+void z80_install_hooks() {
+    Z80Core& z = g_machine.z80;
+    z.read8 = z80_read;
+    z.write8 = z80_write;
+    z.port_in = z80_port_in;
+    z.port_out = z80_port_out;
+    z.context = &g_machine.bus;
+}
