@@ -269,6 +269,20 @@ TEST_F(Shadow, ExecutorWithoutAWorkerRunsBothJobsInline) {
     EXPECT_EQ(order, (std::vector<int>{2, 1, 1}));
 }
 
+// The chip tells the shadow of a reset as of a load while it is armed, and no one once disarmed.
+TEST_F(Shadow, ChipResetResyncsAnArmedShadowOnly) {
+    uint8_t a[Ym2612Chip::kStateSize], b[Ym2612Chip::kStateSize];
+    fm_shadow_write(0, 0x28);
+    fm_shadow_write(1, 0xF0);  // the shadow keys a channel the canonical chip never saw
+    ym2612_init();
+    ASSERT_TRUE(fm_shadow_save_chip(a));
+    s_chip->save(b);
+    EXPECT_EQ(std::memcmp(a, b, sizeof a), 0);
+    EXPECT_EQ(g_ym2612_replaced, &fm_shadow_resync);
+    fm_shadow_arm(false, false);
+    EXPECT_EQ(g_ym2612_replaced, nullptr);
+}
+
 TEST_F(Shadow, StateLoadWhileSubstitutingResyncsTheShadow) {
     const Events e = busy_frame();
     std::vector<int16_t> filt, raw;
