@@ -17,6 +17,7 @@
 #include "machine/glue.h"
 #include "guest/guest_state.h"
 #include "machine/machine_reset.h"
+#include "machine/machine_reports.h"
 #include "mods/preloaded_catalog.h"
 #include "mods/vmod_sha256.h"
 #include "files/atomic_file.h"

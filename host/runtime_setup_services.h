@@ -20,4 +20,3 @@ extern char s_stage_renderer[48];           // renderer name for the stage repor
 void runtime_evidence_flush();              // writes the evidence files now
 int host_timing_dump_requested();           // GENESIS_HOST_TIMING_DUMP asks for the host timing report
 void host_timing_dump(const HitchRing* ring, FILE* out); // the host timing report from the hitch ring
-void report_native_instruction_share();     // native against interpreted instructions; runs at exit
