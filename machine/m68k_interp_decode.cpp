@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "machine/m68k_disasm.h"
+#include "machine/m68k_op_names.h"
 #include "machine/m68k_interp_internal.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "machine/glue.h"
-#include "machine/m68k_disasm.h"
+#include "tests/machine/m68k_disasm.h"
 #include "machine/m68k_interp.h"
 #include "guest/guest_state.h"
 #include "tests/machine/flat_bus.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/m68k_disasm.h"
+#include "tests/machine/m68k_disasm.h"
 #include "machine/m68k_interp.h"
 #include "guest/guest_state.h"
 #include "tests/machine/flat_bus.h"

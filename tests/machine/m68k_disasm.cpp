@@ -1,42 +1,10 @@
-// Disassembly of decoded 68000 instructions (Motorola syntax) for reports.
-#include "machine/m68k_disasm.h"
+// Disassembly of decoded 68000 instructions (Motorola syntax) for the interpreter tests' failure messages.
+#include "tests/machine/m68k_disasm.h"
 
 #include <cstdarg>
 #include <cstdio>
 
 namespace {
-
-struct OpText {
-    const char* name;
-    bool sized;             // takes a .B/.W/.L suffix
-};
-
-constexpr OpText kOpText[] = {
-    {"DC.W", false},
-    {"ORI", false}, {"ORI", false}, {"ORI", true}, {"ANDI", false}, {"ANDI", false}, {"ANDI", true},
-    {"SUBI", true}, {"ADDI", true}, {"EORI", false}, {"EORI", false}, {"EORI", true}, {"CMPI", true},
-    {"BTST", true}, {"BCHG", true}, {"BCLR", true}, {"BSET", true}, {"MOVEP", true},
-    {"MOVE", true}, {"MOVEA", true},
-    {"ILLEGAL", false}, {"RESET", false}, {"STOP", false}, {"NOP", false}, {"RTE", false}, {"RTS", false},
-    {"TRAPV", false}, {"RTR", false}, {"MOVEC", false}, {"TRAP", false}, {"LINK", false}, {"UNLK", false},
-    {"MOVE", false}, {"MOVE", false}, {"JSR", false}, {"JMP", false}, {"LEA", false}, {"CHK", true},
-    {"MOVE", false}, {"MOVE", false}, {"MOVE", false}, {"MOVE", false}, {"EXT", true}, {"MOVEM", true},
-    {"SWAP", false}, {"PEA", false}, {"NBCD", false}, {"TAS", false}, {"TST", true}, {"NEGX", true},
-    {"CLR", true}, {"NEG", true}, {"NOT", true},
-    {"DB", false}, {"S", false}, {"ADDQ", true}, {"SUBQ", true},
-    {"BRA", false}, {"BSR", false}, {"B", false},
-    {"MOVEQ", false},
-    {"DIVU", false}, {"DIVS", false}, {"SBCD", false}, {"OR", true},
-    {"SUBA", true}, {"SUBX", true}, {"SUB", true},
-    {"LINEA", false},
-    {"CMPA", true}, {"CMPM", true}, {"EOR", true}, {"CMP", true},
-    {"MULU", false}, {"MULS", false}, {"ABCD", false}, {"EXG", false}, {"AND", true},
-    {"ADDA", true}, {"ADDX", true}, {"ADD", true},
-    {"ASL", true}, {"ASR", true}, {"LSL", true}, {"LSR", true}, {"ROXL", true}, {"ROXR", true},
-    {"ROL", true}, {"ROR", true},
-    {"LINEF", false},
-};
-static_assert(sizeof(kOpText) / sizeof(kOpText[0]) == kOpCount);
 
 constexpr const char* kCond[16] = {"T", "F", "HI", "LS", "CC", "CS", "NE", "EQ",
                                    "VC", "VS", "PL", "MI", "GE", "LT", "GT", "LE"};
@@ -116,10 +84,6 @@ void reglist(Out& o, uint32_t mask, bool reversed) {
 
 }  // namespace
 
-const char* m68k_op_name(uint32_t operation) {
-    return operation < kOpCount ? kOpText[operation].name : "?";
-}
-
 int m68k_disasm(const M68kDecoded* rec, char* out, size_t out_size) {
     const M68kDecoded& d = *rec;
     Out o{out, out_size, 0};
@@ -128,9 +92,9 @@ int m68k_disasm(const M68kDecoded* rec, char* out, size_t out_size) {
     const uint32_t w = d.words[0];
     const int size = d.size;
     int k = 1;
-    o.put("%s", kOpText[op].name);
+    o.put("%s", m68k_op_name(op));
     if (op == kOpBcc || op == kOpScc || op == kOpDbcc) o.put("%s", kCond[(w >> 8) & 15]);
-    if (kOpText[op].sized && size >= 0) o.put(".%c", "BWL"[size]);
+    if (m68k_op_sized(op) && size >= 0) o.put(".%c", "BWL"[size]);
     const int before_operands = o.n;
     o.put(" ");
     const uint32_t dn = static_cast<uint32_t>(d.reg);
