@@ -1,6 +1,6 @@
 // Colour emoji in launcher texts: each emoji cluster becomes a sprite drawn into the GUI font atlas
-// under a private-use code point. This ImGui keeps characters in 16 bits, so sprite i is U+E000 + i
-// (three UTF-8 bytes); the 1024 sprites fill U+E000..U+E3FF.
+// under a private-use code point: sprite i is U+E000 + i (three UTF-8 bytes); the 1024 sprites fill
+// U+E000..U+E3FF.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,5 @@
 // Chat text leaves the launcher as real emoji: the private code points the emoji sprites are shown
-// with on screen (U+E000 + sprite index, since ImGui's characters are 16 bits) become the sprite's
-// UTF-8 text again.
+// with on screen (U+E000 + sprite index) become the sprite's UTF-8 text again.
 #include <cstring>
 
 #include "launcher/emoji.h"
