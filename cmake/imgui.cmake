@@ -23,6 +23,13 @@ target_compile_definitions(dear_imgui PUBLIC IMGUI_USE_WCHAR32)
 target_compile_definitions(dear_imgui PRIVATE
   IMGUI_DISABLE_STB_RECT_PACK_IMPLEMENTATION "IMGUI_STB_RECT_PACK_FILENAME=<stb/stb_rect_pack.h>"
   IMGUI_DISABLE_STB_TRUETYPE_IMPLEMENTATION "IMGUI_STB_TRUETYPE_FILENAME=<stb/stb_truetype.h>")
+# The embedded OpenGL loader of 1.86 fills its 54 entry points through a 53-entry array of the union
+# that holds them (the last lands in the union's struct, inside the object): the sanitizer lanes
+# keep every check on this source but that array bound, which would stop each launcher run.
+if(GRIDHOLT_SANITIZE OR GRIDHOLT_FUZZ)
+  set_source_files_properties(${imgui_src}/backends/imgui_impl_opengl3.cpp TARGET_DIRECTORY dear_imgui
+    PROPERTIES COMPILE_OPTIONS -fno-sanitize=bounds)
+endif()
 # Third-party headers: their warnings are not ours to mend, in the library or in its users.
 target_include_directories(dear_imgui SYSTEM PUBLIC ${imgui_src} ${imgui_src}/misc/freetype)
 target_link_libraries(dear_imgui PUBLIC PkgConfig::SDL2 PkgConfig::FREETYPE PkgConfig::STB ${CMAKE_DL_LIBS})
