@@ -1,6 +1,6 @@
 // Colour emoji in launcher texts: each emoji cluster becomes a sprite drawn into the GUI font atlas
-// under a private-use code point. This ImGui keeps characters in 16 bits, so sprite i is U+E000 + i
-// (three UTF-8 bytes); the 1024 sprites fill U+E000..U+E3FF.
+// under a private-use code point: sprite i is U+F0000 + i (four UTF-8 bytes); the 1024 sprites fill
+// U+F0000..U+F03FF.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +10,7 @@
 
 struct ImGuiInputTextCallbackData;
 
-constexpr uint32_t kEmojiSpriteBase = 0xE000;
+constexpr uint32_t kEmojiSpriteBase = 0xF0000;
 constexpr int kEmojiMaxSprites = 1024;
 constexpr int64_t kEmojiMaxSpriteBytes = 8388607;  // no new sprite once the pixels exceed this
 constexpr int kEmojiMaxGlyphs = 16;

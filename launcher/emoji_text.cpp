@@ -96,10 +96,12 @@ const unsigned char* modifiers(const unsigned char* p, const unsigned char* end,
     return p;
 }
 
+// A sprite's code point as UTF-8 (four bytes: the sprites live in plane 15).
 void put_codepoint(char* out, uint32_t cp) {
-    out[0] = char(0xE0 | (cp >> 12));
-    out[1] = char(0x80 | ((cp >> 6) & 0x3F));
-    out[2] = char(0x80 | (cp & 0x3F));
+    out[0] = char(0xF0 | (cp >> 18));
+    out[1] = char(0x80 | ((cp >> 12) & 0x3F));
+    out[2] = char(0x80 | ((cp >> 6) & 0x3F));
+    out[3] = char(0x80 | (cp & 0x3F));
 }
 
 // The sprite index of a cluster, rendering it when new; -1 when it stays text.
@@ -204,14 +206,14 @@ void emoji_display(const char* text, char* out, size_t size) {
         size_t n = g_emoji_px > 0 ? scan_cluster(p, left) : 0;
         const char* piece = reinterpret_cast<const char*>(p);
         size_t piece_len;
-        char mapped[3];
+        char mapped[4];
         if (n > 0) {
             piece_len = n;
             int index = sprite_for(piece, n);
             if (index >= 0) {
                 put_codepoint(mapped, kEmojiSpriteBase + uint32_t(index));
                 piece = mapped;
-                piece_len = 3;
+                piece_len = sizeof mapped;
             }
         } else {
             uint32_t cp;

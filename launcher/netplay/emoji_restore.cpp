@@ -1,6 +1,5 @@
 // Chat text leaves the launcher as real emoji: the private code points the emoji sprites are shown
-// with on screen (U+E000 + sprite index, since ImGui's characters are 16 bits) become the sprite's
-// UTF-8 text again.
+// with on screen (U+F0000 + sprite index) become the sprite's UTF-8 text again.
 #include <cstring>
 
 #include "launcher/emoji.h"
@@ -19,8 +18,8 @@ void emoji_restore(const char* text, char out[1024]) {
         else if ((p[0] & 0xF8) == 0xF0 && left >= 4) n = 4;
         const char* piece = reinterpret_cast<const char*>(p);
         size_t piece_len = n;
-        if (n == 3) {
-            unsigned cp = ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+        if (n == 4) {
+            const unsigned cp = ((p[0] & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
             if (cp >= kEmojiSpriteBase && cp - kEmojiSpriteBase < g_emoji_sprites.size()) {
                 const std::string& emoji = g_emoji_sprites[cp - kEmojiSpriteBase].cluster_text;
                 piece = emoji.data();

@@ -120,12 +120,12 @@ TEST(ChatPanel, TypedEmojiIsSentRestored) {
         g_emoji_sprites.push_back(s);
     }
     ChatFixture f;
-    f.press_enter("hi \uE001 \uE002");  // the second private point is past the table: kept
-    EXPECT_EQ(f.np.log.back(), "lobby_chat_send hi \U0001F44D \uE002");
+    f.press_enter("hi \U000F0001 \U000F0002");  // the second private point is past the table: kept
+    EXPECT_EQ(f.np.log.back(), "lobby_chat_send hi \U0001F44D \U000F0002");
 
-    // 255 sprite points (765 bytes) restore to 1,020 bytes: the next whole emoji would not fit.
+    // 300 sprite points restore to 255 whole emoji, 1,020 bytes: the next one would not fit.
     std::string in;
-    for (int i = 0; i < 300; ++i) in += "\uE000";
+    for (int i = 0; i < 300; ++i) in += "\U000F0000";
     char out[1024];
     emoji_restore(in.c_str(), out);
     EXPECT_EQ(std::strlen(out), 1020u);

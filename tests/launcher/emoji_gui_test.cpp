@@ -1,5 +1,6 @@
 // Colour emoji in the launcher window: the first-swap line names the backend and the flag source,
-// and a thumbs-up drawn through the emoji display is coloured on screen only with the colour font.
+// and a thumbs-up drawn through the emoji display is coloured on screen, as a sprite with the colour
+// renderer, from the font atlas without it, and stays text only when neither has a colour font.
 #include <gtest/gtest.h>
 
 #include <stb_image_write.h>
@@ -24,9 +25,10 @@ struct Shown {
 // Runs the harness drawing text through the emoji display and counts the strongly coloured pixels
 // in the text's rectangle of the screenshot.
 Shown show(const std::string& dir, const std::string& text, const std::string& font,
-           const std::string& assets = "") {
+           const std::string& assets = "", const std::string& atlas_font = "") {
     std::string fixture = "rom = bundled\nemoji_text = " + text + "\n";
     if (!assets.empty()) fixture += "assets = " + assets + "\n";
+    if (!atlas_font.empty()) fixture += "emoji_font = " + atlas_font + "\n";
     const std::string path = dir + "/fixture.txt", shot = dir + "/emoji.png";
     EXPECT_TRUE(test_write_file(path, fixture));
     LauncherChildEnv env = {{"WYX_TEST_HIDDEN", "1"},
@@ -58,14 +60,25 @@ TEST(EmojiWindow, ThumbsUpIsColouredWithTheColourFont) {
     EXPECT_GT(with.coloured, 20) << with.run.err;
 }
 
-TEST(EmojiWindow, WithoutAColourFontEmojiStayText) {
-    // A font that opens but has no colour strikes: the renderer stays unavailable.
+TEST(EmojiWindow, WithoutTheColourRendererEmojiComeFromTheAtlasFont) {
+    // A font that opens but has no colour strikes: the sprite renderer stays unavailable, and the
+    // text keeps its emoji, which the atlas draws from the system's colour font.
     const std::string dir = test_make_temp_dir("emoji");
-    Shown without = show(dir, "ok \U0001F44D", test_binary_path("assets/fonts/LatoLatin-Regular.ttf"));
-    EXPECT_EQ(without.run.exit_code, 0) << without.run.err;
-    EXPECT_NE(without.run.err.find("[vui] color emoji backend: none; flags: none\n"), std::string::npos)
-        << without.run.err;
-    EXPECT_EQ(without.coloured, 0);
+    const std::string lato = test_binary_path("assets/fonts/LatoLatin-Regular.ttf");
+    Shown atlas = show(dir, "ok \U0001F44D", lato);
+    EXPECT_EQ(atlas.run.exit_code, 0) << atlas.run.err;
+    EXPECT_NE(atlas.run.err.find("[vui] color emoji backend: none; flags: none\n"), std::string::npos)
+        << atlas.run.err;
+    EXPECT_GT(atlas.coloured, 20) << atlas.run.err;
+
+    // Neither has a colour font: the emoji stays text, and the missing font is said once.
+    Shown text = show(dir, "ok \U0001F44D", lato, "", dir + "/none.ttf");
+    EXPECT_EQ(text.run.exit_code, 0) << text.run.err;
+    const std::string said = "[vui] no colour emoji font at " + dir + "/none.ttf: emoji show as text\n";
+    const size_t at = text.run.err.find(said);
+    EXPECT_NE(at, std::string::npos) << text.run.err;
+    EXPECT_EQ(text.run.err.find(said, at + 1), std::string::npos) << text.run.err;
+    EXPECT_EQ(text.coloured, 0);
 }
 
 TEST(EmojiWindow, FlagsComeFromTheBundledSheet) {

@@ -35,7 +35,8 @@ std::string restore(const std::string& text) {
 // A sprite code point as this build writes it.
 std::string sprite_point(int index) {
     const uint32_t cp = kEmojiSpriteBase + uint32_t(index);
-    return {char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
+    return {char(0xF0 | (cp >> 18)), char(0x80 | ((cp >> 12) & 0x3F)), char(0x80 | ((cp >> 6) & 0x3F)),
+            char(0x80 | (cp & 0x3F))};
 }
 
 // Distinct default emoji for filling the table.
@@ -137,7 +138,7 @@ TEST_F(EmojiText, ClustersBecomeThreeByteSpriteCodePoints) {
     EXPECT_EQ(display("hi " + family + "!"), "hi " + sprite_point(0) + "!");
     ASSERT_EQ(g_emoji_sprites.size(), 1u);
     EXPECT_EQ(g_emoji_sprites[0].cluster_text, family);
-    EXPECT_EQ(g_emoji_sprites[0].codepoint, 0xE000);
+    EXPECT_EQ(g_emoji_sprites[0].codepoint, 0xF0000);
     EXPECT_EQ(g_emoji_sprites[0].height, 18);
     EXPECT_TRUE(g_emoji_atlas_dirty);
     // A known cluster is not rendered again; a joiner without an element after it stays text.
@@ -168,14 +169,14 @@ TEST_F(EmojiText, RestoreReversesTheDisplayForm) {
     const size_t n = g_emoji_sprites.size();
     ASSERT_GT(n, 0u);
     EXPECT_EQ(restore(sprite_point(int(n))), sprite_point(int(n)));
-    EXPECT_EQ(restore("\xF3\xB0\x80\x80"), "\xF3\xB0\x80\x80");  // U+F0000 of wider builds stays
+    EXPECT_EQ(restore("\uE000"), "\uE000");  // the sprite point of 16-bit builds stays
 }
 
 TEST_F(EmojiText, OutputHoldsOnlyWholePieces) {
     const std::string thumbs = "\U0001F44D";
-    EXPECT_EQ(display(thumbs, 3), "");
-    EXPECT_EQ(display(thumbs, 4), sprite_point(0));
-    EXPECT_EQ(display("ab" + thumbs, 5), "ab");
+    EXPECT_EQ(display(thumbs, 4), "");
+    EXPECT_EQ(display(thumbs, 5), sprite_point(0));
+    EXPECT_EQ(display("ab" + thumbs, 6), "ab");
     EXPECT_EQ(display("a\u00e9", 3), "a");
     EXPECT_EQ(display("abc", 1), "");
 }
@@ -350,14 +351,14 @@ struct Field {
 };
 
 TEST_F(EmojiText, InputCallbackKeepsTheFieldInDisplayForm) {
-    const std::string thumbs = "\U0001F44D";
-    Field typed("ok " + thumbs + " go", 7);  // cursor right after the emoji
+    const std::string thumbs = "\U0001F44D", toned = thumbs + "\U0001F3FD";
+    Field typed("ok " + toned + " go", 11);  // cursor right after the emoji's eight bytes
     EXPECT_EQ(emoji_input_callback(&typed.data), 0);
     EXPECT_EQ(std::string(typed.buf), "ok " + sprite_point(0) + " go");
     EXPECT_EQ(typed.data.BufTextLen, int(std::strlen(typed.buf)));
-    EXPECT_EQ(typed.data.CursorPos, 6);
-    EXPECT_EQ(typed.data.SelectionStart, 6);
-    EXPECT_EQ(typed.data.SelectionEnd, 6);
+    EXPECT_EQ(typed.data.CursorPos, 7);
+    EXPECT_EQ(typed.data.SelectionStart, 7);
+    EXPECT_EQ(typed.data.SelectionEnd, 7);
     EXPECT_TRUE(typed.data.BufDirty);
 
     // A pasted private point of the table comes back as its emoji; text already in form is left.
@@ -365,7 +366,7 @@ TEST_F(EmojiText, InputCallbackKeepsTheFieldInDisplayForm) {
     EXPECT_EQ(emoji_input_callback(&pasted.data), 0);
     EXPECT_FALSE(pasted.data.BufDirty);
     EXPECT_EQ(std::string(pasted.buf), sprite_point(0) + "!");
-    EXPECT_EQ(restore(pasted.buf), thumbs + "!");
+    EXPECT_EQ(restore(pasted.buf), toned + "!");
 
     Field other("x" + thumbs, 5);
     other.data.EventFlag = ImGuiInputTextFlags_CallbackCharFilter;
@@ -384,7 +385,7 @@ TEST_F(EmojiText, SpritesGoIntoTheFontAtlasAsColourGlyphs) {
     atlas->Build();
     emoji_atlas_fill(font);
     EXPECT_FALSE(g_emoji_atlas_dirty);
-    const ImFontGlyph* g = font->FindGlyphNoFallback(ImWchar(0xE000));
+    const ImFontGlyph* g = font->FindGlyphNoFallback(ImWchar(0xF0000));
     ASSERT_NE(g, nullptr);
     EXPECT_TRUE(g->Colored);
     EXPECT_FLOAT_EQ(g->X1 - g->X0, float(g_emoji_sprites[0].width));

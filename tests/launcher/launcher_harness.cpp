@@ -6,7 +6,7 @@
 // worker), frequency, sources and pad_choice (per player, comma-separated: the input source and
 // the chosen controller's place + 1), host_jobs (1: a job table whose poll is counted),
 // background_style and scanline_alpha (theme overrides), emoji_text (a text the root window draws
-// through the emoji display), motion (the host reads a gyroscope), custom_content (1: a host
+// through the emoji display), emoji_font (the colour emoji font of the atlas), motion (the host reads a gyroscope), custom_content (1: a host
 // importer with an import running), lobby (plain or tpak: a netplay back end sitting in a two-player
 // lobby with a chat line from the other player, and a host cartridge library, a Transfer Pak one
 // for tpak).
@@ -32,6 +32,7 @@
 
 #include "settings/game_identity.h"
 #include "launcher/emoji.h"
+#include "launcher/font_atlas.h"
 #include "launcher/frame_loop.h"
 #include "launcher/launcher.h"
 #include "launcher/launcher_model.h"
@@ -347,6 +348,7 @@ int main(int argc, char** argv) {
     if (kv.count("background_style")) theme.background_style = std::atoi(kv["background_style"].c_str());
     if (kv.count("scanline_alpha")) theme.scanline.a = float(std::atof(kv["scanline_alpha"].c_str()));
     g_emoji_fixture_text = get("emoji_text", "");
+    if (kv.count("emoji_font")) g_atlas_emoji_font = kv["emoji_font"];
     int action = launcher_backend_run(&p, m.get(), &theme);
     launcher_platform_close(&p);
     std::printf("action=%d path=[%s]\n", action, m->rom_path);
