@@ -5,7 +5,7 @@ set -euo pipefail
 pkgs=(
   build-essential dpkg-dev cmake ninja-build pkg-config git
   libsdl2-dev libgl-dev libgl1-mesa-dri libglx-mesa0 libfreetype-dev libharfbuzz-dev
-  libimgui-dev libstb-dev libxxhash-dev libtomlplusplus-dev libboost-context-dev
+  libstb-dev libxxhash-dev libtomlplusplus-dev libboost-context-dev
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   binutils-m68k-linux-gnu z80asm python3
   clang libclang-rt-14-dev
