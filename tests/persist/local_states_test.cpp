@@ -433,6 +433,24 @@ Uint32 push_escape(Uint32, void*) {
     return 0;
 }
 
+// SAVE STATES over the slots as they are on disk, the first one selected.
+void show_slots() {
+    refresh_slots();
+    s_browser_mode = kBrowserSlots;
+    s_selected = 0;
+}
+
+// The modal over the open screen until the timer's Escape closes it; Escape never ends the run.
+int modal_until_escape(SDL_Renderer* r, SDL_Texture* game, const SDL_Rect* picture, Uint32 ms,
+                       SDL_TimerCallback escape, void* arg) {
+    int running = 1, keep_off = 0;
+    const SDL_TimerID t = SDL_AddTimer(ms, escape, arg);
+    const int closed = local_states_modal(r, game, picture, &running, &keep_off);
+    SDL_RemoveTimer(t);
+    EXPECT_EQ(running, 1);
+    return closed;
+}
+
 // The modal loop draws SAVE STATES through a software renderer and closes on Escape.
 TEST(StateScreens, SaveStatesThroughTheSoftwareRenderer) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS), 0) << SDL_GetError();
@@ -441,15 +459,9 @@ TEST(StateScreens, SaveStatesThroughTheSoftwareRenderer) {
     ASSERT_NE(r, nullptr) << SDL_GetError();
     SDL_RenderSetLogicalSize(r, 640, 448);
     SDL_Texture* game = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 320, 224);
-    refresh_slots();
-    s_browser_mode = kBrowserSlots;
-    s_selected = 0;
-    int running = 1, keep_off = 0;
-    const SDL_TimerID t = SDL_AddTimer(100, push_escape, nullptr);
-    EXPECT_EQ(local_states_modal(r, game, nullptr, &running, &keep_off), 1);
-    SDL_RemoveTimer(t);
+    show_slots();
+    EXPECT_EQ(modal_until_escape(r, game, nullptr, 100, push_escape, nullptr), 1);
     EXPECT_EQ(s_browser_mode, kBrowserNone);
-    EXPECT_EQ(running, 1);
     const auto* px = static_cast<const uint32_t*>(surface->pixels);
     const int pitch = surface->pitch / 4;
     EXPECT_EQ(px[5 * pitch + 5], 0xFFB66937u);
@@ -470,13 +482,8 @@ TEST(StateScreens, ASmallPictureGetsTheCompactLayoutAtFullHeight) {
     ASSERT_NE(r, nullptr) << SDL_GetError();
     SDL_RenderSetLogicalSize(r, 320, 224);
     SDL_Texture* game = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 320, 224);
-    refresh_slots();
-    s_browser_mode = kBrowserSlots;
-    s_selected = 0;
-    int running = 1, keep_off = 0;
-    const SDL_TimerID t = SDL_AddTimer(100, push_escape, nullptr);
-    EXPECT_EQ(local_states_modal(r, game, nullptr, &running, &keep_off), 1);
-    SDL_RemoveTimer(t);
+    show_slots();
+    EXPECT_EQ(modal_until_escape(r, game, nullptr, 100, push_escape, nullptr), 1);
     const auto* px = static_cast<const uint32_t*>(surface->pixels);
     const int pitch = surface->pitch / 4;
     std::vector<uint32_t> shown(320 * 224);
@@ -508,11 +515,8 @@ TEST(StateScreens, RewindDrawsThePictureThroughItsOwnRectangle) {
     ASSERT_EQ(SDL_UpdateTexture(game, nullptr, texels.data(), 512 * 4), 0);
     s_browser_mode = kBrowserRewind;
     s_selected = 0;
-    int running = 1, keep_off = 0;
     const SDL_Rect picture{0, 0, 320, 224};
-    const SDL_TimerID t = SDL_AddTimer(100, push_escape, nullptr);
-    EXPECT_EQ(local_states_modal(r, game, &picture, &running, &keep_off), 1);
-    SDL_RemoveTimer(t);
+    EXPECT_EQ(modal_until_escape(r, game, &picture, 100, push_escape, nullptr), 1);
     const auto* px = static_cast<const uint32_t*>(surface->pixels);
     const int pitch = surface->pitch / 4;
     // The corners of the part the band leaves open.
@@ -650,14 +654,9 @@ TEST_F(LocalStatesCart, EachScreenReadsBackInEveryVideoMode) {
                 if (rewind) {
                     ASSERT_EQ(genesis_local_states_open_rewind(), 1);
                 } else {
-                    refresh_slots();
-                    s_browser_mode = kBrowserSlots;
-                    s_selected = 0;
+                    show_slots();
                 }
-                int running = 1, keep_off = 0;
-                const SDL_TimerID t = SDL_AddTimer(10, escape_once_shown, surface);
-                EXPECT_EQ(local_states_modal(r, game, nullptr, &running, &keep_off), 1);
-                SDL_RemoveTimer(t);
+                EXPECT_EQ(modal_until_escape(r, game, nullptr, 10, escape_once_shown, surface), 1);
                 Shown shown;
                 shown.w = ww, shown.h = wh;
                 shown.px.resize(size_t(ww) * wh);
