@@ -544,12 +544,7 @@ Uint32 escape_once_shown(Uint32 interval, void* surface) {
     bool shown = false;
     for (int x = 0; x < s->w && !shown; ++x) shown = row[x] != kGamePicture && (row[x] & 0xFFFFFF) != 0;
     if (!shown) return interval;
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = SDLK_ESCAPE;
-    e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-    SDL_PushEvent(&e);
-    return 0;
+    return push_escape(interval, nullptr);
 }
 
 // A window's pixels after a state screen was shown through its modal and closed.
