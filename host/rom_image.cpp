@@ -16,6 +16,7 @@
 #include "mods/vmod_crc32.h"
 #include "files/outside_file.h"
 #include "host/stop_signals.h"
+#include "launcher/child_process.h"
 
 extern char** environ;
 
@@ -70,7 +71,6 @@ bool run_picker_command(const char* cmd, std::string* line, int* status) {
     for (;;) {
         if (g_host_stop_signal) {
             stopped = true;
-            kill(-pid, SIGTERM);
             break;
         }
         const int n_ready = poll(&pfd, 1, kStopCheckMs);
@@ -85,8 +85,11 @@ bool run_picker_command(const char* cmd, std::string* line, int* status) {
             out.append(buf, std::min(size_t(n), kPickerLineMax - out.size()));
     }
     close(fds[0]);
+    if (stopped) {
+        linux_end_child(pid, true);
+        return false;
+    }
     while (waitpid(pid, status, 0) < 0 && errno == EINTR) {}
-    if (stopped) return false;
     *line = out.substr(0, out.find('\n'));
     return true;
 }

@@ -29,6 +29,7 @@ const char* const kLinuxSpawnDropPrefixes[28] = {
 namespace {
 
 constexpr int kStopCheckMs = 100;           // how often a wait for a dialog looks for a stop signal
+constexpr int kEndGraceMs = 1000;           // how long a dialog told to end has before it is killed
 
 bool dropped(const char* entry) {
     for (const char* p : kLinuxSpawnDropPrefixes)
@@ -152,7 +153,6 @@ int linux_spawn_capture(const char* const* argv, char* out, int out_size) {
         // what the dialog's own children still hold open is not waited for.
         if (launcher_platform_stop_requested()) {
             stopped = true;
-            kill(pid, SIGTERM);
             break;
         }
         const int ready = poll(fds, 2, kStopCheckMs);
@@ -179,6 +179,10 @@ int linux_spawn_capture(const char* const* argv, char* out, int out_size) {
     }
     for (pollfd& f : fds)
         if (f.fd >= 0) close(f.fd);
+    if (stopped) {
+        linux_end_child(pid, false);
+        return 0;
+    }
     int status = 0;
     pid_t w;
     do w = waitpid(pid, &status, 0);
@@ -187,7 +191,6 @@ int linux_spawn_capture(const char* const* argv, char* out, int out_size) {
         fail_line(prog, "could not be waited on", std::strerror(errno));
         return -1;
     }
-    if (stopped) return 0;
     while (!err.empty() && std::strchr("\t\n\r ", err.back())) err.pop_back();
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         std::string line = text.substr(0, text.find_first_of("\r\n"));
@@ -206,4 +209,20 @@ int linux_spawn_capture(const char* const* argv, char* out, int out_size) {
         std::snprintf(reason, sizeof reason, "was killed by signal %d", WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     fail_line(prog, reason, err.c_str());
     return -1;
+}
+
+void linux_end_child(pid_t pid, bool group) {
+    const pid_t target = group ? -pid : pid;
+    kill(target, SIGTERM);
+    // A dialog that ignores SIGTERM would hold the ending run, or outlive it, for as long as it
+    // stays open. A group is gone once its last member is.
+    bool reaped = false;
+    for (int waited_ms = 0; waited_ms < kEndGraceMs; waited_ms += 10) {
+        if (!reaped) reaped = waitpid(pid, nullptr, WNOHANG) == pid;
+        if (reaped && (!group || (kill(target, 0) != 0 && errno == ESRCH))) return;
+        usleep(10 * 1000);
+    }
+    kill(target, SIGKILL);
+    if (!reaped)
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
 }

@@ -294,11 +294,17 @@ TEST(Launch, InteractivePickersAreTriedInOrder) {
 // A stop signal while the desktop's ROM picker waits for the user ends the dialog, and the run
 // ends with 128 + the signal, without the usage line.
 TEST(Launch, AStopSignalEndsTheWaitForTheRomPicker) {
-    for (int sig : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(testing::Message() << "signal " << sig);
+    const struct {
+        int sig;
+        bool ignores_term;      // the dialog (and the sleep it runs) ignores SIGTERM: it is killed
+    } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGTERM, true}};
+    for (const auto& [sig, ignores_term] : cases) {
+        SCOPED_TRACE(testing::Message() << "signal " << sig << (ignores_term ? ", SIGTERM ignored" : ""));
         Sandbox s;
         const std::string zenity = s.bin + "/zenity";
-        test_write_file(zenity, "#!/bin/sh\necho zenity >> '" + s.log + "'\n/bin/sleep 60\necho /never.bin\n");
+        const std::string sleeper = s.log + ".sleep";   // the dialog's own child, which must not outlive the run
+        test_write_file(zenity, std::string("#!/bin/sh\n") + (ignores_term ? "trap '' TERM\n" : "") + "/bin/sleep 60 &\necho $! > '" +
+                                    sleeper + "'\necho zenity >> '" + s.log + "'\nwait\necho /never.bin\n");
         chmod(zenity.c_str(), 0755);
         const ChildProcess p = start_gridholt({}, s.env);
         for (int i = 0; i < 6000 && s.calls().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -310,6 +316,18 @@ TEST(Launch, AStopSignalEndsTheWaitForTheRomPicker) {
         EXPECT_EQ(r.exit_code, 128 + sig) << r.err;
         EXPECT_EQ(r.err.find("Usage: "), std::string::npos) << r.err;
         EXPECT_EQ(s.calls(), "zenity\n") << "no other picker after the stop";
+        const pid_t child = pid_t(std::atoi(test_read_file(sleeper).c_str()));
+        ASSERT_GT(child, 0);
+        bool gone = false;
+        for (int i = 0; i < 200 && !gone; ++i) {
+            // Ended: no such process, or a zombie left for whoever reaps orphans here.
+            const std::string stat = test_read_file("/proc/" + std::to_string(child) + "/stat");
+            const size_t paren = stat.rfind(')');
+            gone = stat.empty() || (paren != std::string::npos && stat.compare(paren, 3, ") Z") == 0);
+            if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(gone) << "the dialog's child outlived the run";
+        if (!gone) kill(child, SIGKILL);
     }
 }
 

@@ -37,7 +37,7 @@ protected:
         fakes_ = test_source_path("tests/launcher/fakes");
         setenv("PATH", (fakes_ + ":/usr/bin:/bin").c_str(), 1);
         setenv("FAKE_LOG", log_.c_str(), 1);
-        for (const char* v : {"FAKE_OUT", "FAKE_ERR", "FAKE_EXIT", "FAKE_SLEEP", "FAKE_SIGNAL", "FAKE_KDIALOG_EXIT",
+        for (const char* v : {"FAKE_OUT", "FAKE_ERR", "FAKE_EXIT", "FAKE_SLEEP", "FAKE_SIGNAL", "FAKE_IGNORE_TERM", "FAKE_KDIALOG_EXIT",
                               "FAKE_ZENITY_EXIT", "XDG_SESSION_DESKTOP", "XDG_CURRENT_DESKTOP"})
             unsetenv(v);
         g_boxes.clear();
@@ -73,15 +73,19 @@ TEST_F(Pickers, AStopSignalEndsAWaitingDialog) {
     setenv("FAKE_SLEEP", "60", 1);
     setenv("FAKE_OUT", "/tmp/never.bin\\n", 1);
     setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
-    s_stop_after = 3;
-    launcher_platform_set_stop_check(stop_soon);
-    char out[256] = "x";
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(pick({"*.bin"}, out, sizeof out), 0);
-    launcher_platform_set_stop_check(nullptr);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "ended at all";
-    EXPECT_STREQ(out, "");
-    EXPECT_TRUE(g_boxes.empty());
+    for (bool ignores_term : {false, true}) {
+        SCOPED_TRACE(ignores_term ? "the dialog ignores SIGTERM: it is killed" : "the dialog ends on SIGTERM");
+        ignores_term ? setenv("FAKE_IGNORE_TERM", "1", 1) : unsetenv("FAKE_IGNORE_TERM");
+        s_stop_after = 3;
+        launcher_platform_set_stop_check(stop_soon);
+        char out[256] = "x";
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(pick({"*.bin"}, out, sizeof out), 0);
+        launcher_platform_set_stop_check(nullptr);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "ended at all";
+        EXPECT_STREQ(out, "");
+        EXPECT_TRUE(g_boxes.empty());
+    }
 }
 
 TEST_F(Pickers, DesktopChoice) {
