@@ -16,7 +16,6 @@
 #include "mods/vmod_crc32.h"
 #include "files/outside_file.h"
 #include "host/stop_signals.h"
-#include "launcher/child_process.h"
 
 extern char** environ;
 
@@ -27,6 +26,22 @@ namespace {
 
 constexpr size_t kPickerLineMax = 1024;
 constexpr int kStopCheckMs = 100;           // how often the wait for a dialog looks for a stop signal
+constexpr int kEndGraceMs = 1000;           // how long a dialog told to end has before it is killed
+
+// Ends the dialog's process group because the run is ending: SIGTERM, then SIGKILL to what is
+// left a second later (a dialog that ignores SIGTERM would outlive the run); the leader is reaped.
+void end_dialog_group(pid_t leader) {
+    kill(-leader, SIGTERM);
+    bool reaped = false;
+    for (int waited_ms = 0; waited_ms < kEndGraceMs; waited_ms += 10) {
+        if (!reaped) reaped = waitpid(leader, nullptr, WNOHANG) == leader;
+        if (reaped && kill(-leader, 0) != 0 && errno == ESRCH) return;
+        usleep(10 * 1000);
+    }
+    kill(-leader, SIGKILL);
+    if (!reaped)
+        while (waitpid(leader, nullptr, 0) < 0 && errno == EINTR) {}
+}
 
 // Tried in order; each command's "command -v" guard makes a missing program exit non-zero silently.
 constexpr const char* kPickerCommands[] = {
@@ -86,7 +101,7 @@ bool run_picker_command(const char* cmd, std::string* line, int* status) {
     }
     close(fds[0]);
     if (stopped) {
-        linux_end_child(pid, true);
+        end_dialog_group(pid);
         return false;
     }
     while (waitpid(pid, status, 0) < 0 && errno == EINTR) {}

@@ -180,7 +180,7 @@ int linux_spawn_capture(const char* const* argv, char* out, int out_size) {
     for (pollfd& f : fds)
         if (f.fd >= 0) close(f.fd);
     if (stopped) {
-        linux_end_child(pid, false);
+        linux_end_child(pid);
         return 0;
     }
     int status = 0;
@@ -211,18 +211,13 @@ int linux_spawn_capture(const char* const* argv, char* out, int out_size) {
     return -1;
 }
 
-void linux_end_child(pid_t pid, bool group) {
-    const pid_t target = group ? -pid : pid;
-    kill(target, SIGTERM);
-    // A dialog that ignores SIGTERM would hold the ending run, or outlive it, for as long as it
-    // stays open. A group is gone once its last member is.
-    bool reaped = false;
+void linux_end_child(pid_t pid) {
+    kill(pid, SIGTERM);
+    // A dialog that ignores SIGTERM would hold the ending run for as long as it stays open.
     for (int waited_ms = 0; waited_ms < kEndGraceMs; waited_ms += 10) {
-        if (!reaped) reaped = waitpid(pid, nullptr, WNOHANG) == pid;
-        if (reaped && (!group || (kill(target, 0) != 0 && errno == ESRCH))) return;
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
         usleep(10 * 1000);
     }
-    kill(target, SIGKILL);
-    if (!reaped)
-        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
+    kill(pid, SIGKILL);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
 }

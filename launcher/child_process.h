@@ -20,6 +20,6 @@ int linux_have_cmd(const char* name);
 // cancelled (exit status 1), -1 after printing why the program could not answer.
 int linux_spawn_capture(const char* const* argv, char* out, int out_size);
 
-// Ends a dialog because the run is ending: SIGTERM to it (to its process group when group), then
-// SIGKILL to what is left of it after a second; the child is reaped.
-void linux_end_child(pid_t pid, bool group);
+// Ends a dialog because the run is ending: SIGTERM, then SIGKILL if it is still there a second
+// later; the child is reaped.
+void linux_end_child(pid_t pid);
