@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/host/cartridge_run.h"
 #include "tests/host/host_child.h"
 #include "tests/host/x11_close.h"
 #include "tests/support/test_support.h"
@@ -31,18 +32,9 @@ size_t line_count(const std::string& text) {
     return n;
 }
 
-class ExitFiles : public testing::Test {
+class ExitFiles : public CartridgeRun {
 protected:
-    std::string cart = test_binary_path("cartridge/gridholt.bin");
-    std::string data;
-    ChildEnv env;
-
-    void SetUp() override {
-        if (test_read_file(cart).empty()) GTEST_SKIP() << "bundled cartridge not built";
-        data = test_make_temp_dir("exits");
-        env.set = {{"GENESIS_USER_DIR", data}};
-        env.unset = {"GENESIS_YIELD_LOG", "ZODEZUVUVODUZ_REWIND"};
-    }
+    ExitFiles() : CartridgeRun("exits", {"GENESIS_YIELD_LOG", "ZODEZUVUVODUZ_REWIND"}) {}
 };
 
 // The script writes a battery byte at frame 10; every exit comes later.

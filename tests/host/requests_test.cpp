@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "persist/runner_state_file.h"
+#include "tests/host/cartridge_run.h"
 #include "tests/host/host_child.h"
 #include "tests/support/test_support.h"
 
@@ -27,19 +28,12 @@ std::string ram_of(const std::string& state) {
     return state.size() > kStateOffRam + kRamSize ? state.substr(kStateOffRam, kRamSize) : std::string();
 }
 
-class Requests : public testing::Test {
+class Requests : public CartridgeRun {
 protected:
-    std::string cart = test_binary_path("cartridge/gridholt.bin");
-    std::string data;
-    ChildEnv env;
-
-    void SetUp() override {
-        if (test_read_file(cart).empty()) GTEST_SKIP() << "bundled cartridge not built";
-        data = test_make_temp_dir("requests");
-        env.set = {{"GENESIS_USER_DIR", data}};
-        env.unset = {"GENESIS_YIELD_LOG", "ZODEZUVUVODUZ_REWIND", "GENESIS_INTERNAL_SCALE", "GENESIS_HD_TIMINGS",
-                     "GENESIS_HD_CAPTURE", "GENESIS_HD_VERIFY_AT", "GENESIS_SCREENSHOT_AT_EXIT"};
-    }
+    Requests()
+        : CartridgeRun("requests", {"GENESIS_YIELD_LOG", "ZODEZUVUVODUZ_REWIND", "GENESIS_INTERNAL_SCALE",
+                                    "GENESIS_HD_TIMINGS", "GENESIS_HD_CAPTURE", "GENESIS_HD_VERIFY_AT",
+                                    "GENESIS_SCREENSHOT_AT_EXIT"}) {}
     ChildRun script(const std::string& name, const std::string& text) {
         const std::string path = data + "/" + name + ".script";
         EXPECT_TRUE(test_write_file(path, text));

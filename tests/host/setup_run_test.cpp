@@ -7,25 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "tests/host/cartridge_run.h"
 #include "tests/host/host_child.h"
 #include "tests/host/json_flat.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-class Runner : public testing::Test {
+class Runner : public CartridgeRun {
 protected:
-    std::string cart = test_binary_path("cartridge/gridholt.bin");
-    std::string data;
-    ChildEnv env;
-
-    void SetUp() override {
-        if (test_read_file(cart).empty()) GTEST_SKIP() << "bundled cartridge not built";
-        data = test_make_temp_dir("data");
-        env.set = {{"GENESIS_USER_DIR", data}};
-        env.unset = {"GENESIS_AUDIO_BUFFER_TRACE", "GENESIS_YIELD_LOG", "ZODEZUVUVODUZ_REWIND",
-                     "ZODEZUVUVODUZ_REWIND_DEPTH", "ZODEZUVUVODUZ_REWIND_INTERVAL", "GENESIS_INTERNAL_SCALE"};
-    }
+    Runner()
+        : CartridgeRun("data", {"GENESIS_AUDIO_BUFFER_TRACE", "GENESIS_YIELD_LOG", "ZODEZUVUVODUZ_REWIND",
+                                "ZODEZUVUVODUZ_REWIND_DEPTH", "ZODEZUVUVODUZ_REWIND_INTERVAL",
+                                "GENESIS_INTERNAL_SCALE"}) {}
     ChildRun run(std::vector<std::string> args) {
         args.push_back(cart);
         return run_gridholt(args, env);

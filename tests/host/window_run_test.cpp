@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <dlfcn.h>
@@ -22,6 +21,7 @@
 
 #include "persist/bitmap_font.h"
 #include "tests/host/host_child.h"
+#include "tests/host/x11_close.h"
 #include "tests/support/test_support.h"
 
 extern char** environ;
@@ -80,30 +80,6 @@ struct PrivateServer {
     ~PrivateServer() { kill_now(); }
 };
 
-long window_pid(Display* d, Window w, Atom pid_atom) {
-    Atom type;
-    int format;
-    unsigned long n = 0, after = 0;
-    unsigned char* data = nullptr;
-    long pid = -1;
-    if (XGetWindowProperty(d, w, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &n, &after, &data) == Success &&
-        data && n == 1 && format == 32)
-        pid = *reinterpret_cast<long*>(data);
-    if (data) XFree(data);
-    return pid;
-}
-
-Window find_window(Display* d, Window w, Atom pid_atom, long pid) {
-    if (window_pid(d, w, pid_atom) == pid) return w;
-    Window root, parent, *children = nullptr;
-    unsigned n = 0;
-    Window found = 0;
-    if (XQueryTree(d, w, &root, &parent, &children, &n))
-        for (unsigned i = 0; i < n && !found; ++i) found = find_window(d, children[i], pid_atom, pid);
-    if (children) XFree(children);
-    return found;
-}
-
 // The runner's window on a display, keys pressed into it through XTest, its size and its pixels.
 struct GameWindow {
     Display* d = nullptr;
@@ -118,9 +94,8 @@ struct GameWindow {
         if (!d) return false;
         void* xtst = dlopen("libXtst.so.6", RTLD_LAZY);
         fake_key = xtst ? reinterpret_cast<FakeKey>(dlsym(xtst, "XTestFakeKeyEvent")) : nullptr;
-        const Atom pid_atom = XInternAtom(d, "_NET_WM_PID", False);
         for (const auto until = Clock::now() + std::chrono::seconds(30); !w && Clock::now() < until;) {
-            w = find_window(d, DefaultRootWindow(d), pid_atom, pid);
+            w = x11_window_of(d, pid);
             if (!w) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return w != 0 && fake_key != nullptr;

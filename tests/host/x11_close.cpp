@@ -23,7 +23,6 @@ long window_pid(Display* d, Window w, Atom pid_atom) {
     return pid;
 }
 
-// The first window (depth first) whose _NET_WM_PID is pid, or 0.
 Window find_window(Display* d, Window w, Atom pid_atom, long pid) {
     if (window_pid(d, w, pid_atom) == pid) return w;
     Window root, parent, *children = nullptr;
@@ -37,17 +36,20 @@ Window find_window(Display* d, Window w, Atom pid_atom, long pid) {
 
 }  // namespace
 
+Window x11_window_of(Display* d, long pid) {
+    return find_window(d, DefaultRootWindow(d), XInternAtom(d, "_NET_WM_PID", False), pid);
+}
+
 bool x11_close_window_of(int pid, int timeout_ms) {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name) return false;
     Display* d = XOpenDisplay(name);
     if (!d) return false;
-    const Atom pid_atom = XInternAtom(d, "_NET_WM_PID", False);
     const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
     const Atom del = XInternAtom(d, "WM_DELETE_WINDOW", False);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     Window w = 0;
-    while (!(w = find_window(d, DefaultRootWindow(d), pid_atom, pid)) && std::chrono::steady_clock::now() < deadline)
+    while (!(w = x11_window_of(d, pid)) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (w) {
         XEvent e{};
