@@ -200,6 +200,17 @@ struct LineSource {
     decode_plane_line(vdp, line, pix, key, row_base, fine, s.cells, s.tile_shift == 4);
 }
 
+// Each line is checked once a frame, after the frame's VRAM writes, from the clock value of its
+// check a frame before, the one s_written_after holds: the check that finds it holding is inline.
+inline bool line_still_holds(const LineSource& s, LineTag& line, uint32_t key, uint32_t row_base) {
+    const WrittenAfter& w = s_written_after;
+    if (line.key != key || w.from != line.vram.checked || w.to != g_gvdp_vram_clock || (w.blocks & line.vram.blocks) ||
+        !name_row_held(line, row_base, s.cells))
+        return false;
+    line.vram.checked = g_gvdp_vram_clock;
+    return true;
+}
+
 // The decoded line of plane_y from the plane's line cache, from plane_x on (at most kLineRepeat
 // pixels run on without a wrap); *blocks gets the VRAM blocks it comes from. Inline, with the tag
 // check that answers at once while nothing was written and the rest out of line.
@@ -212,7 +223,8 @@ inline const uint8_t* line_pixels(const VdpState* vdp, const LineSource& s, int 
     const int slot = y & (kLineSlots - 1);
     LineTag& line = s_line_tags[s.plane][slot];
     uint8_t* pix = s_line_pix[s.plane][slot];
-    if (line.key != key || line.vram.checked != g_gvdp_vram_clock) line_refresh(vdp, s, line, pix, key, row_base, fine);
+    if ((line.key != key || line.vram.checked != g_gvdp_vram_clock) && !line_still_holds(s, line, key, row_base))
+        line_refresh(vdp, s, line, pix, key, row_base, fine);
     *blocks = line.vram.blocks | 1ull << (row_base >> kVramBlockShift);
     return pix + (plane_x & (s.cells * 8 - 1));
 }
@@ -346,35 +358,80 @@ uint32_t vdp_hscroll_entry(const VdpState* vdp, int row) {
     return hs_base + hs_off;
 }
 
+namespace {
+
+// What the spans of a row read: the planes' places and sizes from the registers, and the row's
+// scroll entries.
+struct PlaneSetup {
+    bool im2, column_vs, win_rows, win_right;
+    int hs_a, hs_b, vs_mask, ph, win_h;
+    uint16_t b_base;
+    LineSource src_a, src_w, src_b;
+};
+
+inline PlaneSetup plane_setup(const VdpState* vdp, int row) {
+    const uint8_t* reg = vdp->reg;
+    PlaneSetup p{};
+    const bool h40 = reg[12] & 1;
+    p.im2 = (reg[12] & 6) == 6;
+    const int line = p.im2 ? row >> 1 : row;
+    const uint32_t hs = vdp_hscroll_entry(vdp, row);
+    p.hs_a = vram16(vdp, hs) & 0x3FF;
+    p.hs_b = vram16(vdp, s_ws_bgdiag ? (uint32_t(reg[13] & 0x3F) << 10) + 2 : hs + 2) & 0x3FF;
+    p.vs_mask = p.im2 ? 0x7FF : 0x3FF;
+    p.column_vs = reg[11] & 4;
+    const int pw = plane_cells(reg[16] & 3);
+    p.ph = plane_cells((reg[16] >> 4) & 3);
+    const uint16_t a_base = uint16_t((reg[2] << 10) & 0xE000);
+    p.b_base = uint16_t((reg[4] & 7) << 13);
+    const uint16_t w_base = uint16_t((reg[3] << 10) & (h40 ? 0xF000 : 0xF800));
+    const int w_cells = h40 ? 64 : 32;
+    p.win_rows = line < (reg[18] & 0x1F) * 8;
+    if (reg[18] & 0x80) p.win_rows = !p.win_rows;
+    p.win_h = (reg[17] & 0x1F) * 16;
+    p.win_right = reg[17] & 0x80;
+    const int tile_shift = p.im2 ? 4 : 3;
+    const int y_mask = (p.ph << tile_shift) - 1;
+    const uint32_t tall = uint32_t(p.im2) << 23;
+    p.src_a = LineSource{0, a_base, pw, y_mask, tile_shift, uint32_t(pw >> 5) << 20 | tall};
+    p.src_w = LineSource{1, w_base, w_cells, y_mask, tile_shift, uint32_t(w_cells >> 5) << 20 | tall};
+    p.src_b = LineSource{2, p.b_base, pw, y_mask, tile_shift, uint32_t(pw >> 5) << 20 | tall};
+    return p;
+}
+
+// A row that is one span of each plane, with content x 0 at canvas x 0, read where the lines keep
+// it. Apart from the span list: most rows are such a row, and this keeps them to a few registers.
+int plane_rows_direct(const VdpState* vdp, int row, uint64_t* blocks, PlaneRows* rows) {
+    const PlaneSetup p = plane_setup(vdp, row);
+    const bool in_window = p.win_rows || (p.win_right ? p.win_h <= 0 : p.win_h > 0);
+    const uint16_t* vsram = vdp->vsram;
+    uint64_t from_a, from_b;
+    const uint8_t* pa = in_window ? line_pixels(vdp, p.src_w, 0, row, &from_a)
+                                  : line_pixels(vdp, p.src_a, -p.hs_a, row + (vsram[0] & p.vs_mask), &from_a);
+    const uint8_t* pb = line_pixels(vdp, p.src_b, -p.hs_b, row + (vsram[1] & p.vs_mask), &from_b);
+    *rows = PlaneRows{pa, pb};
+    *blocks = from_a | from_b;
+    return p.hs_b;
+}
+
+}  // namespace
+
 int vdp_plane_pass(const VdpState* vdp, int row, const RowGeometry& g, uint8_t* a, uint8_t* b, uint64_t* blocks,
                    PlaneRows* rows) {
-    const uint8_t* reg = vdp->reg;
-    const bool h40 = reg[12] & 1;
-    const bool im2 = (reg[12] & 6) == 6;
-    const int line = im2 ? row >> 1 : row;
     const int W = g.content_w;
     const int E = g.extra;
     const int origin = g.left_bar + E;  // canvas x of content x 0
-
-    const uint32_t hs = vdp_hscroll_entry(vdp, row);
-    const int hs_a = vram16(vdp, hs) & 0x3FF;
-    const int hs_b = vram16(vdp, s_ws_bgdiag ? (uint32_t(reg[13] & 0x3F) << 10) + 2 : hs + 2) & 0x3FF;
-
-    const int vs_mask = im2 ? 0x7FF : 0x3FF;
-    const bool column_vs = reg[11] & 4;
-    const int pw = plane_cells(reg[16] & 3);
-    const int ph = plane_cells((reg[16] >> 4) & 3);
-    const uint16_t a_base = uint16_t((reg[2] << 10) & 0xE000);
-    const uint16_t b_base = uint16_t((reg[4] & 7) << 13);
-    const uint16_t w_base = uint16_t((reg[3] << 10) & (h40 ? 0xF000 : 0xF800));
-    const int w_cells = h40 ? 64 : 32;
-
-    bool win_rows = line < (reg[18] & 0x1F) * 8;
-    if (reg[18] & 0x80) win_rows = !win_rows;
-    const int win_h = (reg[17] & 0x1F) * 16;
-    const bool win_right = reg[17] & 0x80;
-
     const bool lines = vdp == &g_machine.vdp && !g_gvdp_hd_capture_active && !g_video_reference_paths;
+    // Without column scroll and with the window boundary outside the row, a row is one span.
+    const int win_h = (vdp->reg[17] & 0x1F) * 16;
+    if (lines && rows && origin == 0 && !(vdp->reg[11] & 4) && (win_h == 0 || win_h >= W))
+        return plane_rows_direct(vdp, row, blocks, rows);
+
+    const PlaneSetup p = plane_setup(vdp, row);
+    const bool im2 = p.im2, column_vs = p.column_vs, win_rows = p.win_rows, win_right = p.win_right;
+    const int hs_a = p.hs_a, hs_b = p.hs_b, vs_mask = p.vs_mask, ph = p.ph, pw = p.src_a.cells;
+    const uint16_t b_base = p.b_base;
+    const LineSource &src_a = p.src_a, &src_w = p.src_w, &src_b = p.src_b;
 
     // Spans end at 16-pixel columns (only where vertical scroll changes per column), at the window
     // boundary and at the canvas end. From the line cache, neighbouring columns scrolled alike on
@@ -404,26 +461,10 @@ int vdp_plane_pass(const VdpState* vdp, int row, const RowGeometry& g, uint8_t* 
         x = end;
     }
 
-    const int tile_shift = im2 ? 4 : 3;
-    const int y_mask = (ph << tile_shift) - 1;
-    const uint32_t tall = uint32_t(im2) << 23;
-    const LineSource src_a{0, a_base, pw, y_mask, tile_shift, uint32_t(pw >> 5) << 20 | tall};
-    const LineSource src_w{1, w_base, w_cells, y_mask, tile_shift, uint32_t(w_cells >> 5) << 20 | tall};
-    const LineSource src_b{2, b_base, pw, y_mask, tile_shift, uint32_t(pw >> 5) << 20 | tall};
     uint64_t read = lines ? 0 : ~0ull;
     if (rows) *rows = PlaneRows{a, b};
-    // A row that is one span of each plane, with content x 0 at canvas x 0, is read where the lines
-    // keep it.
-    if (lines && rows && count == 1 && spans[0].x == 0 && origin == 0) {
-        const bool in_window = win_rows || (win_right ? win_h <= 0 : win_h > 0);
-        uint64_t from_a, from_b;
-        const uint8_t* pa = in_window ? line_pixels(vdp, src_w, 0, row, &from_a)
-                                      : line_pixels(vdp, src_a, -hs_a, row + (vsram[0] & vs_mask), &from_a);
-        const uint8_t* pb = line_pixels(vdp, src_b, -hs_b, row + (vsram[1] & vs_mask), &from_b);
-        *rows = PlaneRows{pa, pb};
-        *blocks = from_a | from_b;
-        return hs_b;
-    }
+    // Column scroll alike on every column also leaves one span.
+    if (lines && rows && count == 1 && spans[0].x == 0 && origin == 0) return plane_rows_direct(vdp, row, blocks, rows);
     for (int k = 0; k < count; ++k) {
         const int x = spans[k].x, n = spans[k].n;
         const int col = column_vs && x > 0 ? std::min(x, W - 1) / 16 : 0;

@@ -39,15 +39,24 @@ bool row_memo_applies(const VdpState* vdp, int row) {
            row < kFrameMaxRows && sprite_row_empty(vdp, row);
 }
 
-void row_inputs(const VdpState* vdp, int row, RowInputs* in) {
+size_t vsram_bytes(const VdpState* vdp) { return (vdp->reg[11] & 4) ? sizeof RowInputs::vsram : 2 * sizeof(uint16_t); }
+
+void row_inputs(const VdpState* vdp, const uint8_t* hscroll, RowInputs* in) {
     std::memset(in, 0, sizeof *in);
     std::memcpy(in->reg, vdp->reg, 19);
-    const uint32_t hs = vdp_hscroll_entry(vdp, row);
-    for (uint32_t i = 0; i < 4; ++i) in->hscroll[i] = vdp->vram[(hs + i) & 0xFFFF];
+    std::memcpy(in->hscroll, hscroll, 4);
     in->ws[0] = s_ws_extra;
     in->ws[1] = s_ws_canvas_w;
     in->ws[2] = s_ws_bar_black;
-    std::memcpy(in->vsram, vdp->vsram, (vdp->reg[11] & 4) ? sizeof in->vsram : 2 * sizeof in->vsram[0]);
+    std::memcpy(in->vsram, vdp->vsram, vsram_bytes(vdp));
+}
+
+// The kept row's inputs against the state, without building them: the scroll words, which change
+// most often, first.
+bool row_inputs_same(const RowInputs& in, const VdpState* vdp, const uint8_t* hscroll) {
+    return std::memcmp(in.hscroll, hscroll, 4) == 0 && std::memcmp(in.reg, vdp->reg, 19) == 0 &&
+           in.ws[0] == s_ws_extra && in.ws[1] == s_ws_canvas_w && in.ws[2] == s_ws_bar_black &&
+           std::memcmp(in.vsram, vdp->vsram, vsram_bytes(vdp)) == 0;
 }
 
 void fill_bars(uint8_t* out, const RowGeometry& g) {
@@ -79,12 +88,12 @@ int gvdp_render_scanline(VdpState* vdp, int row, uint8_t* out) {
         return g.canvas_w;
     }
     RowMemo* memo = nullptr;
-    RowInputs in;
+    uint8_t hscroll[4];
     if (row_memo_applies(vdp, row)) {
         memo = &s_row_memo[row];
-        row_inputs(vdp, row, &in);
-        if (memo->width == g.canvas_w && std::memcmp(&memo->in, &in, sizeof in) == 0 &&
-            gvdp_vram_held(&memo->vram)) {
+        const uint32_t hs = vdp_hscroll_entry(vdp, row);
+        for (uint32_t i = 0; i < 4; ++i) hscroll[i] = vdp->vram[(hs + i) & 0xFFFF];
+        if (memo->width == g.canvas_w && row_inputs_same(memo->in, vdp, hscroll) && gvdp_vram_held(&memo->vram)) {
             std::memcpy(out, memo->out, size_t(g.canvas_w));
             vdp->sprite_dot_overflow_row = 0;  // what the sprite pass leaves after a row without sprites
             return g.canvas_w;
@@ -104,7 +113,7 @@ int gvdp_render_scanline(VdpState* vdp, int row, uint8_t* out) {
     layers.b = planes.b;
     (sprites ? vdp_compose_span : vdp_compose_planes)(layers, g.left_bar, x, g.bg_index, sh, out);
     if (memo) {
-        memo->in = in;
+        row_inputs(vdp, hscroll, &memo->in);
         memo->width = g.canvas_w;
         gvdp_vram_hold(&memo->vram, blocks);
         std::memcpy(memo->out, out, size_t(g.canvas_w));

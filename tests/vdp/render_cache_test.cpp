@@ -134,4 +134,32 @@ TEST(RenderRowCaches, EveryWriteToWhatTheRowReadsRedrawsIt) {
     }
 }
 
+// After a write, the first line a frame checks works out which blocks were written and the lines
+// after it check themselves against that at once; a line whose name row alone was written (its
+// patterns and the first line's untouched) must still be decoded again.
+TEST(RenderRowCaches, AWriteToOneLinesNameRowRedrawsThatLineOnly) {
+    g_video_reference_paths = 0;
+    for (const bool dma : {false, true}) {
+        SCOPED_TRACE(dma ? "DMA" : "data port");
+        load_scene();
+        std::vector<uint8_t> before[2];
+        for (int r : {0, 1}) {
+            before[r] = vdp_render_row(&vdp(), 8 * r);
+            ASSERT_EQ(vdp_render_row(&vdp(), 8 * r), before[r]);
+        }
+        if (dma) {
+            std::memset(g_ram, 0x21, 2);  // tile $2121: blank
+            for (uint16_t w : {0x9301, 0x9400, 0x9500, 0x9680, 0x977F}) ctrl(w);
+            command(kVdpCodeVramWrite | kVdpCodeDma, 0xC08A);
+        } else {
+            command(kVdpCodeVramWrite, 0xC08A);  // cell 5 of the second name row
+            data(0x0021);
+        }
+        EXPECT_EQ(vdp_render_row(&vdp(), 0), before[0]);
+        const std::vector<uint8_t> after = vdp_render_row(&vdp(), 8);
+        EXPECT_NE(after, before[1]);
+        EXPECT_EQ(after, uncached_row(8));
+    }
+}
+
 }  // namespace
