@@ -360,24 +360,26 @@ uint32_t vdp_hscroll_entry(const VdpState* vdp, int row) {
 
 namespace {
 
-// What the spans of a row read: the planes' places and sizes from the registers, and the row's
-// scroll entries.
-struct PlaneSetup {
-    bool im2, column_vs, win_rows, win_right;
-    int hs_a, hs_b, vs_mask, ph, win_h;
+// What the registers make of the planes and the window, worked out again only when one of the
+// registers they come from changes: a row compares two words. Only register values go in, so one
+// record serves every VDP state.
+struct PlaneRegs {
+    uint32_t low;                             // registers 2-5
+    uint64_t high;                            // registers 11-18
+    bool valid, im2, column_vs, win_right, win_invert;
+    int vs_mask, ph, win_h, win_v;
     uint16_t b_base;
     LineSource src_a, src_w, src_b;
 };
+PlaneRegs s_plane_regs;
 
-inline PlaneSetup plane_setup(const VdpState* vdp, int row) {
-    const uint8_t* reg = vdp->reg;
-    PlaneSetup p{};
+[[gnu::noinline]] void plane_regs_work_out(const uint8_t* reg, uint32_t low, uint64_t high) {
+    PlaneRegs& p = s_plane_regs;
     const bool h40 = reg[12] & 1;
+    p.low = low;
+    p.high = high;
+    p.valid = true;
     p.im2 = (reg[12] & 6) == 6;
-    const int line = p.im2 ? row >> 1 : row;
-    const uint32_t hs = vdp_hscroll_entry(vdp, row);
-    p.hs_a = vram16(vdp, hs) & 0x3FF;
-    p.hs_b = vram16(vdp, s_ws_bgdiag ? (uint32_t(reg[13] & 0x3F) << 10) + 2 : hs + 2) & 0x3FF;
     p.vs_mask = p.im2 ? 0x7FF : 0x3FF;
     p.column_vs = reg[11] & 4;
     const int pw = plane_cells(reg[16] & 3);
@@ -386,8 +388,8 @@ inline PlaneSetup plane_setup(const VdpState* vdp, int row) {
     p.b_base = uint16_t((reg[4] & 7) << 13);
     const uint16_t w_base = uint16_t((reg[3] << 10) & (h40 ? 0xF000 : 0xF800));
     const int w_cells = h40 ? 64 : 32;
-    p.win_rows = line < (reg[18] & 0x1F) * 8;
-    if (reg[18] & 0x80) p.win_rows = !p.win_rows;
+    p.win_v = (reg[18] & 0x1F) * 8;
+    p.win_invert = reg[18] & 0x80;
     p.win_h = (reg[17] & 0x1F) * 16;
     p.win_right = reg[17] & 0x80;
     const int tile_shift = p.im2 ? 4 : 3;
@@ -396,19 +398,45 @@ inline PlaneSetup plane_setup(const VdpState* vdp, int row) {
     p.src_a = LineSource{0, a_base, pw, y_mask, tile_shift, uint32_t(pw >> 5) << 20 | tall};
     p.src_w = LineSource{1, w_base, w_cells, y_mask, tile_shift, uint32_t(w_cells >> 5) << 20 | tall};
     p.src_b = LineSource{2, p.b_base, pw, y_mask, tile_shift, uint32_t(pw >> 5) << 20 | tall};
+}
+
+inline const PlaneRegs& plane_regs(const VdpState* vdp) {
+    uint32_t low;
+    uint64_t high;
+    std::memcpy(&low, vdp->reg + 2, sizeof low);
+    std::memcpy(&high, vdp->reg + 11, sizeof high);
+    const PlaneRegs& p = s_plane_regs;
+    if (!p.valid || p.low != low || p.high != high) plane_regs_work_out(vdp->reg, low, high);
     return p;
+}
+
+// What the spans of a row read: the registers' planes, and the row's scroll entries.
+struct PlaneSetup {
+    const PlaneRegs& r;
+    int hs_a, hs_b;
+    bool win_rows;                            // the row is in the window's lines
+};
+
+inline PlaneSetup plane_setup(const VdpState* vdp, int row) {
+    const PlaneRegs& r = plane_regs(vdp);
+    const int line = r.im2 ? row >> 1 : row;
+    const uint32_t hs = vdp_hscroll_entry(vdp, row);
+    const int hs_a = vram16(vdp, hs) & 0x3FF;
+    const int hs_b = vram16(vdp, s_ws_bgdiag ? (uint32_t(vdp->reg[13] & 0x3F) << 10) + 2 : hs + 2) & 0x3FF;
+    return PlaneSetup{r, hs_a, hs_b, (line < r.win_v) != r.win_invert};
 }
 
 // A row that is one span of each plane, with content x 0 at canvas x 0, read where the lines keep
 // it. Apart from the span list: most rows are such a row, and this keeps them to a few registers.
 int plane_rows_direct(const VdpState* vdp, int row, uint64_t* blocks, PlaneRows* rows) {
     const PlaneSetup p = plane_setup(vdp, row);
-    const bool in_window = p.win_rows || (p.win_right ? p.win_h <= 0 : p.win_h > 0);
+    const PlaneRegs& r = p.r;
+    const bool in_window = p.win_rows || (r.win_right ? r.win_h <= 0 : r.win_h > 0);
     const uint16_t* vsram = vdp->vsram;
     uint64_t from_a, from_b;
-    const uint8_t* pa = in_window ? line_pixels(vdp, p.src_w, 0, row, &from_a)
-                                  : line_pixels(vdp, p.src_a, -p.hs_a, row + (vsram[0] & p.vs_mask), &from_a);
-    const uint8_t* pb = line_pixels(vdp, p.src_b, -p.hs_b, row + (vsram[1] & p.vs_mask), &from_b);
+    const uint8_t* pa = in_window ? line_pixels(vdp, r.src_w, 0, row, &from_a)
+                                  : line_pixels(vdp, r.src_a, -p.hs_a, row + (vsram[0] & r.vs_mask), &from_a);
+    const uint8_t* pb = line_pixels(vdp, r.src_b, -p.hs_b, row + (vsram[1] & r.vs_mask), &from_b);
     *rows = PlaneRows{pa, pb};
     *blocks = from_a | from_b;
     return p.hs_b;
@@ -428,10 +456,11 @@ int vdp_plane_pass(const VdpState* vdp, int row, const RowGeometry& g, uint8_t* 
         return plane_rows_direct(vdp, row, blocks, rows);
 
     const PlaneSetup p = plane_setup(vdp, row);
-    const bool im2 = p.im2, column_vs = p.column_vs, win_rows = p.win_rows, win_right = p.win_right;
-    const int hs_a = p.hs_a, hs_b = p.hs_b, vs_mask = p.vs_mask, ph = p.ph, pw = p.src_a.cells;
-    const uint16_t b_base = p.b_base;
-    const LineSource &src_a = p.src_a, &src_w = p.src_w, &src_b = p.src_b;
+    const PlaneRegs& r = p.r;
+    const bool im2 = r.im2, column_vs = r.column_vs, win_rows = p.win_rows, win_right = r.win_right;
+    const int hs_a = p.hs_a, hs_b = p.hs_b, vs_mask = r.vs_mask, ph = r.ph, pw = r.src_a.cells;
+    const uint16_t b_base = r.b_base;
+    const LineSource &src_a = r.src_a, &src_w = r.src_w, &src_b = r.src_b;
 
     // Spans end at 16-pixel columns (only where vertical scroll changes per column), at the window
     // boundary and at the canvas end. From the line cache, neighbouring columns scrolled alike on

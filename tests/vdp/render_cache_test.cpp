@@ -76,6 +76,8 @@ TEST(RenderRowCaches, EveryWriteToWhatTheRowReadsRedrawsIt) {
          }},
         {"register 5, sprite table moved", [] { ctrl(0x855E); }},
         {"register 12, shadow and highlight on", [] { ctrl(0x8C89); }},
+        {"register 2, plane A moved", [] { ctrl(0x8238); }},
+        {"register 18, the window over the top 16 lines", [] { ctrl(0x9202); }},
         {"VSRAM, plane A one line up", [] {
              command(kVdpCodeVsramWrite, 0x0000);
              data(0x0001);
