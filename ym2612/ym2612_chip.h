@@ -138,6 +138,7 @@ private:
     // ym2612_phase.cpp
     void advance_phases();                        // one sample of every phase, LFO PM applied
     void zero_phases(uint32_t ops);               // phases of phase_zero within ops to 0
+    void pm_increments(FmChannel& c, uint8_t step);      // the operators' pm_inc at LFO PM step
     void advance_pm_phases(FmChannel& c, uint8_t step);  // one sample of a channel's phases at LFO PM step
     void advance_phases(FmChannel& c) {           // one sample of a channel's phases
         if (lfo_enable && c.pms) {

@@ -124,24 +124,45 @@ inline void channel_atten(const FmChannel& chan, uint32_t am_value, uint16_t* at
     }
 }
 
+// A channel's state that its samples carry from one to the next, held in locals over a run: the
+// output stores may alias the channel's fields and would keep them in memory on every sample.
+struct FmVoice {
+    uint32_t phase[4];   // the operators' phases, masked to 20 bits only when stored back
+    int32_t fb_hist[2];
+    int32_t op2_prev;
+};
+
+inline FmVoice voice_load(const FmChannel& chan) {
+    return {{chan.op[0].phase, chan.op[1].phase, chan.op[2].phase, chan.op[3].phase},
+            {chan.fb_hist[0], chan.fb_hist[1]},
+            chan.op2_prev};
+}
+
+inline void voice_store(const FmVoice& v, FmChannel& chan) {
+    for (int o = 0; o < 4; ++o) chan.op[o].phase = v.phase[o] & kFmPhaseMask;
+    chan.fb_hist[0] = v.fb_hist[0];
+    chan.fb_hist[1] = v.fb_hist[1];
+    chan.op2_prev = v.op2_prev;
+}
+
 // One sample of a channel's operators through algorithm kAlg at the attenuations att, the phases
-// already advanced; returns the 9-bit sum before panning. An operator from kSilentAtten outputs 0
-// at any phase, so a channel silent throughout needs no check of its own.
+// already advanced, feedback fb; returns the 9-bit sum before panning. An operator from kSilentAtten
+// outputs 0 at any phase, so a channel silent throughout needs no check of its own.
 template <int kAlg>
-inline int32_t algorithm_output(FmChannel& chan, const uint16_t* att) {
+inline int32_t algorithm_output(FmVoice& v, uint8_t fb, const uint16_t* att) {
     auto op_out = [&](int o, int32_t mod) {
         if (att[o] >= kSilentAtten) return 0;   // commonly a silent total level: 0 at any phase
-        return op_output(static_cast<uint32_t>(static_cast<int32_t>(chan.op[o].phase >> 10) + mod), att[o]);
+        return op_output(static_cast<uint32_t>(static_cast<int32_t>(v.phase[o] >> 10) + mod), att[o]);
     };
-    const int32_t fb_mod = chan.fb ? (chan.fb_hist[0] + chan.fb_hist[1]) >> (10 - chan.fb) : 0;
-    const int32_t o1_prev = chan.fb_hist[0];
+    const int32_t fb_mod = fb ? (v.fb_hist[0] + v.fb_hist[1]) >> (10 - fb) : 0;
+    const int32_t o1_prev = v.fb_hist[0];
     const int32_t o1 = op_out(0, fb_mod);
-    chan.fb_hist[1] = chan.fb_hist[0];
-    chan.fb_hist[0] = o1;
+    v.fb_hist[1] = v.fb_hist[0];
+    v.fb_hist[0] = o1;
     // The chip computes operators in the order 1, 3, 2, 4: operator 3 comes too soon after operator 1
     // and before operator 2, so it takes both of their outputs of the previous sample; the carriers
     // accumulate in that order.
-    const int32_t o2_prev = chan.op2_prev;
+    const int32_t o2_prev = v.op2_prev;
     int32_t o2, o3, o4, acc;
     if constexpr (kAlg == 0) {   // 1 -> 2 -> 3 -> 4
         o3 = op_out(2, o2_prev >> 1);
@@ -184,21 +205,24 @@ inline int32_t algorithm_output(FmChannel& chan, const uint16_t* att) {
         o4 = op_out(3, 0);
         acc = accumulate(accumulate(accumulate(o1 >> kCarrierShift, o3), o2), o4);
     }
-    chan.op2_prev = o2;
+    v.op2_prev = o2;
     return acc;
 }
 
-// n samples of a channel, sample i at the attenuations att[level[i]]: its phases stepped by
-// advance(i), then its output through algorithm kAlg into out[i][c].
-template <int kAlg, typename Advance>
-void channel_run(FmChannel& chan, size_t n, const uint16_t (*att)[4], const uint8_t* level, Advance advance,
+// n samples of a channel at the phase increments inc, sample i at the attenuations att[level[i]]:
+// its phases stepped, then its output through algorithm kAlg into out[i][c].
+template <int kAlg>
+void channel_run(FmChannel& chan, size_t n, const uint32_t* inc, const uint16_t (*att)[4], const uint8_t* level,
                  FmFrame* out, int c) {
+    FmVoice v = voice_load(chan);
+    const uint8_t fb = chan.fb, pan_l = chan.pan_l, pan_r = chan.pan_r;
     for (size_t i = 0; i < n; ++i) {
-        advance(i);
-        const int32_t acc = algorithm_output<kAlg>(chan, att[level[i]]);
-        out[i][c][0] = fm_pan_side(acc, chan.pan_l);
-        out[i][c][1] = fm_pan_side(acc, chan.pan_r);
+        for (int o = 0; o < 4; ++o) v.phase[o] += inc[o];
+        const int32_t acc = algorithm_output<kAlg>(v, fb, att[level[i]]);
+        out[i][c][0] = fm_pan_side(acc, pan_l);
+        out[i][c][1] = fm_pan_side(acc, pan_r);
     }
+    voice_store(v, chan);
 }
 
 // The algorithms by number, for a call that picks one at run time.
@@ -220,8 +244,10 @@ void with_algorithm(int alg, F f) {
 inline void channel_output(FmChannel& chan, uint32_t am_value, int32_t* left, int32_t* right) {
     uint16_t att[4];
     channel_atten(chan, am_value, att);
+    FmVoice v = voice_load(chan);
     int32_t acc = 0;
-    with_algorithm(chan.alg, [&](auto alg) { acc = algorithm_output<decltype(alg)::value>(chan, att); });
+    with_algorithm(chan.alg, [&](auto alg) { acc = algorithm_output<decltype(alg)::value>(v, chan.fb, att); });
+    voice_store(v, chan);
     *left = fm_pan_side(acc, chan.pan_l);
     *right = fm_pan_side(acc, chan.pan_r);
 }
@@ -347,17 +373,25 @@ void FmEngine::render_runs(size_t n, uint32_t live, uint32_t outputs, FmFrame* o
         const int c = __builtin_ctz(m);
         FmChannel& chan = ch[c];
         const bool pm_on = lfo_enable && chan.pms;
-        auto advance = [&](size_t i) {
-            if (pm_on)
-                advance_pm_phases(chan, pm[i]);
-            else
-                for (FmOperator& op : chan.op) op.phase = (op.phase + op.inc) & kFmPhaseMask;
-        };
-        if ((written >> c) & 1)
-            with_algorithm(chan.alg, [&](auto alg) {
-                channel_run<decltype(alg)::value>(chan, n, att[c], level, advance, out, c);
-            });
-        else
-            for (size_t i = 0; i < n; ++i) advance(i);
+        // with LFO PM, in pieces of one PM step each, which change every fourth LFO step at most
+        for (size_t i = 0, j; i < n; i = j) {
+            j = n;
+            uint32_t inc[4];
+            if (pm_on) {
+                for (j = i + 1; j < n && pm[j] == pm[i];) ++j;
+                pm_increments(chan, pm[i]);
+                for (int o = 0; o < 4; ++o) inc[o] = chan.op[o].pm_inc;
+            } else {
+                for (int o = 0; o < 4; ++o) inc[o] = chan.op[o].inc;
+            }
+            if ((written >> c) & 1) {
+                with_algorithm(chan.alg, [&](auto alg) {
+                    channel_run<decltype(alg)::value>(chan, j - i, inc, att[c], level + i, out + i, c);
+                });
+            } else {
+                const uint32_t steps = static_cast<uint32_t>(j - i);
+                for (int o = 0; o < 4; ++o) chan.op[o].phase = (chan.op[o].phase + steps * inc[o]) & kFmPhaseMask;
+            }
+        }
     }
 }

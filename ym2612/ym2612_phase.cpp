@@ -67,14 +67,17 @@ int32_t fm_pm_offset(uint32_t fnum, uint32_t pms, uint32_t pm_step) {
     return (pm_step & 8) ? -static_cast<int32_t>(d) : static_cast<int32_t>(d);
 }
 
-void FmEngine::advance_pm_phases(FmChannel& c, uint8_t step) {
-    if (c.pm_cached != step) {   // the PM step changes every fourth LFO step
-        c.pm_cached = step;
-        for (FmOperator& op : c.op) {
-            const uint32_t fnum2 = static_cast<uint32_t>((op.fnum << 1) + fm_pm_offset(op.fnum, c.pms, step)) & 0xFFF;
-            op.pm_inc = fm_phase_increment(fnum2, op.block, op.kcode, op.dt, op.mul);
-        }
+void FmEngine::pm_increments(FmChannel& c, uint8_t step) {
+    if (c.pm_cached == step) return;   // the PM step changes every fourth LFO step
+    c.pm_cached = step;
+    for (FmOperator& op : c.op) {
+        const uint32_t fnum2 = static_cast<uint32_t>((op.fnum << 1) + fm_pm_offset(op.fnum, c.pms, step)) & 0xFFF;
+        op.pm_inc = fm_phase_increment(fnum2, op.block, op.kcode, op.dt, op.mul);
     }
+}
+
+void FmEngine::advance_pm_phases(FmChannel& c, uint8_t step) {
+    pm_increments(c, step);
     for (FmOperator& op : c.op) op.phase = (op.phase + op.pm_inc) & kFmPhaseMask;
 }
 
