@@ -103,19 +103,25 @@ void hold_late(const FmFrame* lr, size_t n, uint32_t live) {
 }
 
 // A block of ladder sums (each within +-kYmLadderSumMax) through scale, level and filter: stores raw and filtered pairs.
+// Both sides in one pass: each side is a chain through its last output, and two chains overlap.
 void filter_block(const int32_t (*sum)[2], size_t n, int32_t* prev, int32_t* out, int16_t* raw, int16_t* filt) {
-    for (int s = 0; s < 2; ++s) {
-        int32_t x_prev = prev[s], y = out[s];
-        for (size_t i = 0; i < n; ++i) {
-            const int32_t x = kFilterIn[sum[i][s] + kYmLadderSumMax];
-            y = (kLpfFeedback * y + kLpfInput * (x + x_prev)) / kLpfOne;
-            x_prev = x;
-            raw[i * 2 + s] = static_cast<int16_t>(x);
-            filt[i * 2 + s] = static_cast<int16_t>(y);
-        }
-        prev[s] = x_prev;
-        out[s] = y;
+    int32_t xl = prev[0], xr = prev[1], yl = out[0], yr = out[1];
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t l = kFilterIn[sum[i][0] + kYmLadderSumMax];
+        const int32_t r = kFilterIn[sum[i][1] + kYmLadderSumMax];
+        yl = (kLpfFeedback * yl + kLpfInput * (l + xl)) / kLpfOne;
+        yr = (kLpfFeedback * yr + kLpfInput * (r + xr)) / kLpfOne;
+        xl = l;
+        xr = r;
+        raw[i * 2] = static_cast<int16_t>(l);
+        raw[i * 2 + 1] = static_cast<int16_t>(r);
+        filt[i * 2] = static_cast<int16_t>(yl);
+        filt[i * 2 + 1] = static_cast<int16_t>(yr);
     }
+    prev[0] = xl;
+    prev[1] = xr;
+    out[0] = yl;
+    out[1] = yr;
 }
 
 void emit_samples(size_t count) {
