@@ -347,8 +347,8 @@ void FmEngine::render_samples(size_t n, uint32_t live, uint32_t outputs, FmFrame
     }
 }
 
-// The envelopes of every sample first, keeping the LFO PM step of each and the output channels'
-// attenuations of each sample where they may have moved; then each channel through its algorithm
+// The envelopes of every sample first, keeping the LFO PM step of each (while the LFO runs) and the
+// output channels' attenuations of each sample where they may have moved; then each channel through its algorithm
 // over the whole run.
 void FmEngine::render_runs(size_t n, uint32_t live, uint32_t outputs, FmFrame* out) {
     uint16_t att[kFmChannels][kFmRunSamples][4];
@@ -356,18 +356,32 @@ void FmEngine::render_runs(size_t n, uint32_t live, uint32_t outputs, FmFrame* o
     uint8_t pm[kFmRunSamples];
     const uint32_t written = live & outputs;
     uint8_t levels = 0;
-    for (size_t i = 0; i < n; ++i) {
-        clock_envelopes();
-        pm[i] = pm_step;
-        // without key or SSG-EG events the levels move only on an envelope tick or an LFO step
-        if (i == 0 || eg_sub == 0 || (lfo_enable && lfo_sub == 0)) {
-            for (uint32_t m = written; m; m &= m - 1) {
-                const int c = __builtin_ctz(m);
-                channel_atten(ch[c], am_value, att[c][levels]);
-            }
-            ++levels;
+    auto keep_levels = [&] {
+        for (uint32_t m = written; m; m &= m - 1) {
+            const int c = __builtin_ctz(m);
+            channel_atten(ch[c], am_value, att[c][levels]);
         }
-        level[i] = static_cast<uint8_t>(levels - 1);
+        ++levels;
+    };
+    if (!lfo_enable && !(ssg_live | eg_leaving | eg_preview)) {
+        // Only the envelope ticks move the levels, and no tick starts an SSG-EG check (the live
+        // channels have none, the others are settled), a key-off or a preview: tick to tick.
+        for (size_t i = 0; i < n;) {
+            if (++eg_sub >= kFmEgSamplesPerTick) envelope_tick();
+            keep_levels();
+            const size_t tick = i + kFmEgSamplesPerTick - eg_sub;   // the sample of the next tick
+            const size_t next = tick < n ? tick : n;
+            eg_sub = static_cast<uint8_t>(eg_sub + (next - 1 - i));
+            for (; i < next; ++i) level[i] = static_cast<uint8_t>(levels - 1);
+        }
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            clock_envelopes();
+            pm[i] = pm_step;
+            // without key or SSG-EG events the levels move only on an envelope tick or an LFO step
+            if (i == 0 || eg_sub == 0 || (lfo_enable && lfo_sub == 0)) keep_levels();
+            level[i] = static_cast<uint8_t>(levels - 1);
+        }
     }
     for (uint32_t m = live; m; m &= m - 1) {
         const int c = __builtin_ctz(m);
