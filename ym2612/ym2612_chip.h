@@ -153,7 +153,7 @@ private:
     void ssg_checks();                            // every sample after the step: their SSG-EG checks and inversion
     void ssg_refresh();                           // ssg_live from the operators' state
     void leave_phases();                          // the key-offs of eg_leaving into the release, after the sample's step
-    void envelope_tick();                         // every third sample: one envelope step of the eg_busy operators
+    uint32_t envelope_tick();                     // every third sample: one envelope step of the eg_busy operators; returns those moved
     void preview_attacks();                       // after the sample's step: the operators of eg_preview heard at the attack's level
 };
 

@@ -364,11 +364,14 @@ void FmEngine::render_runs(size_t n, uint32_t live, uint32_t outputs, FmFrame* o
         ++levels;
     };
     if (!lfo_enable && !(ssg_live | eg_leaving | eg_preview)) {
-        // Only the envelope ticks move the levels, and no tick starts an SSG-EG check (the live
-        // channels have none, the others are settled), a key-off or a preview: tick to tick.
+        // Only the envelope steps move the levels, and no tick starts an SSG-EG check (the live
+        // channels have none, the others are settled), a key-off or a preview: tick to tick, with a
+        // new entry where a step moved an output channel's operator.
+        uint32_t heard = 0;
+        for (uint32_t m = written; m; m &= m - 1) heard |= 0xFu << (__builtin_ctz(m) * 4);
         for (size_t i = 0; i < n;) {
-            if (++eg_sub >= kFmEgSamplesPerTick) envelope_tick();
-            keep_levels();
+            const uint32_t moved = ++eg_sub >= kFmEgSamplesPerTick ? envelope_tick() : 0;
+            if (i == 0 || (moved & heard)) keep_levels();
             const size_t tick = i + kFmEgSamplesPerTick - eg_sub;   // the sample of the next tick
             const size_t next = tick < n ? tick : n;
             eg_sub = static_cast<uint8_t>(eg_sub + (next - 1 - i));

@@ -276,13 +276,13 @@ void FmEngine::ssg_refresh() {
 
 // A tick on which no busy operator's rate is due and none changes phase changes nothing, the SSG
 // operators to check included: it only moves the counter.
-void FmEngine::envelope_tick() {
+uint32_t FmEngine::envelope_tick() {
     eg_sub = 0;
     eg_counter = (eg_counter + 1) & kEgCounterMask;
     if (eg_counter == 0) eg_counter = 1;
     const uint32_t due = eg_due_rate(eg_counter);
-    if (due > eg_peak) return;
-    uint32_t peak = 0;
+    if (due > eg_peak) return 0;
+    uint32_t peak = 0, moved = 0;
     for (uint32_t m = eg_busy; m; m &= m - 1) {
         const int i = __builtin_ctz(m);
         FmOperator& op = ch[i >> 2].op[i & 3];
@@ -290,13 +290,16 @@ void FmEngine::envelope_tick() {
             eg_busy &= ~(1u << i);
             continue;
         }
-        if (step_operator(op, eg_counter, due, ((eg_fresh & ~eg_keyed) >> i) & 1))
+        if (step_operator(op, eg_counter, due, ((eg_fresh & ~eg_keyed) >> i) & 1)) {
             op.heard = static_cast<uint16_t>(fm_envelope_output(op));
+            moved |= 1u << i;
+        }
         const uint32_t next = next_rate(op);
         peak = next > peak ? next : peak;
     }
     eg_peak = static_cast<uint8_t>(peak);
     if (ssg_mask) ssg_refresh();
+    return moved;
 }
 
 // Key-offs of this sample from decay or sustain enter the release once its step is done.
