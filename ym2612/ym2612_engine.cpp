@@ -225,6 +225,33 @@ void channel_run(FmChannel& chan, size_t n, const uint32_t* inc, const uint16_t 
     voice_store(v, chan);
 }
 
+// Operators 1-3 silent at the attenuations att[first..last] and none of their outputs of earlier
+// samples held: every modulation into operator 4 and every other carrier gives 0, so whatever the
+// algorithm the channel is operator 4 alone, whose output >> 5 needs no clamp.
+bool alone(const FmChannel& chan, const uint16_t (*att)[4], uint8_t first, uint8_t last) {
+    if (chan.fb_hist[0] | chan.fb_hist[1] | chan.op2_prev) return false;
+    for (uint32_t l = first; l <= last; ++l)
+        if (att[l][0] < kSilentAtten || att[l][1] < kSilentAtten || att[l][2] < kSilentAtten) return false;
+    return true;
+}
+
+// channel_run() of a channel that is operator 4 alone over the run.
+void alone_run(FmChannel& chan, size_t n, const uint32_t* inc, const uint16_t (*att)[4], const uint8_t* level,
+               FmFrame* out, int c) {
+    uint32_t phase = chan.op[3].phase;
+    const uint8_t pan_l = chan.pan_l, pan_r = chan.pan_r;
+    for (size_t i = 0; i < n; ++i) {
+        phase += inc[3];
+        const uint16_t a = att[level[i]][3];
+        const int32_t acc = a >= kSilentAtten ? 0 : op_output(phase >> 10, a) >> kCarrierShift;
+        out[i][c][0] = fm_pan_side(acc, pan_l);
+        out[i][c][1] = fm_pan_side(acc, pan_r);
+    }
+    const uint32_t steps = static_cast<uint32_t>(n);
+    for (int o = 0; o < 3; ++o) chan.op[o].phase = (chan.op[o].phase + steps * inc[o]) & kFmPhaseMask;
+    chan.op[3].phase = phase & kFmPhaseMask;
+}
+
 // The algorithms by number, for a call that picks one at run time.
 template <typename F>
 void with_algorithm(int alg, F f) {
@@ -402,9 +429,12 @@ void FmEngine::render_runs(size_t n, uint32_t live, uint32_t outputs, FmFrame* o
                 for (int o = 0; o < 4; ++o) inc[o] = chan.op[o].inc;
             }
             if ((written >> c) & 1) {
-                with_algorithm(chan.alg, [&](auto alg) {
-                    channel_run<decltype(alg)::value>(chan, j - i, inc, att[c], level + i, out + i, c);
-                });
+                if (alone(chan, att[c], level[i], level[j - 1]))
+                    alone_run(chan, j - i, inc, att[c], level + i, out + i, c);
+                else
+                    with_algorithm(chan.alg, [&](auto alg) {
+                        channel_run<decltype(alg)::value>(chan, j - i, inc, att[c], level + i, out + i, c);
+                    });
             } else {
                 const uint32_t steps = static_cast<uint32_t>(j - i);
                 for (int o = 0; o < 4; ++o) chan.op[o].phase = (chan.op[o].phase + steps * inc[o]) & kFmPhaseMask;
