@@ -75,14 +75,6 @@ static_assert(kExp[0] == 0 && kExp[255] == 0x3FA);
 // The largest level, logsin[0] + (0x3FF << 2), stays below the clamp: no clamp needed.
 static_assert(kLogSin[0] + (kFmMaxAtten << 2) <= kLevelMax);
 
-// Log-sine over a half wave. Index: phase bits 0-8 (bit 8 mirrors the quarter).
-constexpr std::array<uint16_t, 512> make_logsin_half() {
-    std::array<uint16_t, 512> t{};
-    for (int i = 0; i < 512; ++i) t[i] = kLogSin[(i & 0x100) ? (~i & 0xFF) : (i & 0xFF)];
-    return t;
-}
-constexpr auto kLogSinHalf = make_logsin_half();
-
 // Output magnitude of a level's fraction before the shift by level >> 8. Index: level bits 0-7.
 constexpr std::array<uint16_t, 256> make_exp_out() {
     std::array<uint16_t, 256> t{};
@@ -99,12 +91,33 @@ constexpr uint32_t max_exp_out() {
 }
 static_assert((max_exp_out() >> ((kSilentAtten << 2) >> 8)) == 0);
 
-// 14-bit output at phase bits 0-9 (bit 9 negates) and a 10-bit attenuation.
+// The signed output of every level an attenuation below kSilentAtten reaches, the positive half wave
+// then the negative one: one load in place of splitting the level, shifting and negating.
+constexpr uint32_t kOutLevels = kLogSin[0] + ((kSilentAtten - 1u) << 2) + 1;
+constexpr std::array<int16_t, 2 * kOutLevels> make_out() {
+    std::array<int16_t, 2 * kOutLevels> t{};
+    for (uint32_t l = 0; l < kOutLevels; ++l) {
+        const int32_t m = kExpOut[l & 0xFF] >> (l >> 8);
+        t[l] = static_cast<int16_t>(m);
+        t[kOutLevels + l] = static_cast<int16_t>(-m);
+    }
+    return t;
+}
+constexpr auto kOut = make_out();
+
+// Log-sine over the whole wave as an index into kOut before the attenuation is added. Index: phase
+// bits 0-9 (bit 8 mirrors the quarter, bit 9 the half).
+constexpr std::array<uint16_t, 1024> make_logsin_wave() {
+    std::array<uint16_t, 1024> t{};
+    for (int i = 0; i < 1024; ++i)
+        t[i] = static_cast<uint16_t>(kLogSin[(i & 0x100) ? (~i & 0xFF) : (i & 0xFF)] + ((i & 0x200) ? kOutLevels : 0));
+    return t;
+}
+constexpr auto kLogSinWave = make_logsin_wave();
+
+// 14-bit output at phase bits 0-9 (bit 9 negates) and an attenuation below kSilentAtten.
 inline int32_t op_output(uint32_t phase10, uint32_t atten) {
-    const uint32_t level = kLogSinHalf[phase10 & 0x1FF] + (atten << 2);
-    const int32_t out = kExpOut[level & 0xFF] >> (level >> 8);
-    const int32_t neg = -static_cast<int32_t>((phase10 >> 9) & 1);
-    return (out ^ neg) - neg;
+    return kOut[kLogSinWave[phase10 & 0x3FF] + (atten << 2)];
 }
 
 // The accumulator after one more carrier: the chip adds each carrier's output >> 5 and clamps
@@ -147,11 +160,11 @@ inline void voice_store(const FmVoice& v, FmChannel& chan) {
 
 // One sample of a channel's operators through algorithm kAlg at the attenuations att, the phases
 // already advanced, feedback fb; returns the 9-bit sum before panning. An operator from kSilentAtten
-// outputs 0 at any phase, so a channel silent throughout needs no check of its own.
+// outputs 0 at any phase (and has no kOut entries), so a channel silent throughout needs no check of its own.
 template <int kAlg>
 inline int32_t algorithm_output(FmVoice& v, uint8_t fb, const uint16_t* att) {
     auto op_out = [&](int o, int32_t mod) {
-        if (att[o] >= kSilentAtten) return 0;   // commonly a silent total level: 0 at any phase
+        if (att[o] >= kSilentAtten) return 0;   // 0 at any phase, commonly a silent total level
         return op_output(static_cast<uint32_t>(static_cast<int32_t>(v.phase[o] >> 10) + mod), att[o]);
     };
     const int32_t fb_mod = fb ? (v.fb_hist[0] + v.fb_hist[1]) >> (10 - fb) : 0;
@@ -282,7 +295,7 @@ inline void channel_output(FmChannel& chan, uint32_t am_value, int32_t* left, in
 }  // namespace
 
 int32_t fm_operator_output(uint32_t phase10, uint32_t atten) {
-    return op_output(phase10 & 0x3FF, atten);
+    return atten < kSilentAtten ? op_output(phase10, atten) : 0;
 }
 
 void FmEngine::decode_lfo() {
