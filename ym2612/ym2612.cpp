@@ -14,7 +14,7 @@ namespace {
 
 YmfmIface s_iface;
 
-constexpr size_t kBatch = 64;
+constexpr size_t kBatch = 256;
 constexpr int32_t kLpfFeedback = 46568;     // y = (46568 y' + 9484 (x + x')) / 65536: DC gain 1
 constexpr int32_t kLpfInput = 9484;
 constexpr int32_t kLpfOne = 65536;

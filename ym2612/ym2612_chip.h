@@ -79,7 +79,7 @@ constexpr uint32_t kFmAllOps = (1u << (kFmChannels * 4)) - 1;   // bit c * 4 + o
 // its sign, -1 or 0: the chip's DAC puts the ladder's offset of that sign there.
 using FmFrame = int32_t[kFmChannels][2];
 inline int32_t fm_pan_side(int32_t v, uint8_t pan) { return pan ? v : v >> 31; }
-constexpr size_t kFmRunSamples = 64;              // samples render() takes in one piece
+constexpr size_t kFmRunSamples = 256;             // samples render() takes in one piece
 
 // The FM engine: registers, operators, envelopes, LFO and timers' registers.
 class FmEngine {

@@ -21,6 +21,11 @@ constexpr uint32_t kAmPeak = 126;               // AM attenuation at LFO step 0
 // the documented 3.98 Hz .. 72.2 Hz give.
 constexpr uint8_t kLfoPeriod[8] = {108, 77, 71, 67, 62, 44, 8, 5};
 
+// A run's attenuation entries, one at its start, one per envelope tick and one per LFO step, fit the
+// 8 bits of the index each sample keeps.
+static_assert(1 + (kFmRunSamples + kFmEgSamplesPerTick - 1) / kFmEgSamplesPerTick +
+                  (kFmRunSamples + kLfoPeriod[7] - 1) / kLfoPeriod[7] <= 256);
+
 // Series forms of sin, log2 and exp2: the library functions are not constant expressions for every
 // compiler. Within the tables' ranges they agree with them far below the rounding the tables keep.
 constexpr double kLn2 = 0.69314718055994530942;
