@@ -154,6 +154,7 @@ private:
     void ssg_refresh();                           // ssg_live from the operators' state
     void leave_phases();                          // the key-offs of eg_leaving into the release, after the sample's step
     uint32_t envelope_tick();                     // every third sample: one envelope step of the eg_busy operators; returns those moved
+    uint32_t step_envelopes(uint32_t due);        // envelope_tick()'s steps once a rate from due on may step
     void preview_attacks();                       // after the sample's step: the operators of eg_preview heard at the attack's level
 };
 

@@ -275,13 +275,17 @@ void FmEngine::ssg_refresh() {
 }
 
 // A tick on which no busy operator's rate is due and none changes phase changes nothing, the SSG
-// operators to check included: it only moves the counter.
+// operators to check included: it only moves the counter. The steps are a call of their own, so
+// that such a tick, the common one, saves no registers.
 uint32_t FmEngine::envelope_tick() {
     eg_sub = 0;
     eg_counter = (eg_counter + 1) & kEgCounterMask;
     if (eg_counter == 0) eg_counter = 1;
     const uint32_t due = eg_due_rate(eg_counter);
-    if (due > eg_peak) return 0;
+    return due > eg_peak ? 0 : step_envelopes(due);
+}
+
+uint32_t FmEngine::step_envelopes(uint32_t due) {
     uint32_t peak = 0, moved = 0;
     for (uint32_t m = eg_busy; m; m &= m - 1) {
         const int i = __builtin_ctz(m);
