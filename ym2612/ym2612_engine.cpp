@@ -359,7 +359,8 @@ uint32_t FmEngine::render(size_t n, int channels, FmFrame* out) {
     for (int c = 0; c < kFmChannels; ++c)
         if (!settled(ch[c], (outputs >> c) & 1)) live |= 1u << c;
     for (size_t done = 0; done < n;) {
-        const size_t len = n - done < kFmRunSamples ? n - done : kFmRunSamples;
+        size_t len = n - done < kFmRunSamples ? n - done : kFmRunSamples;
+        if (key_dirty && key_dirty < len) len = key_dirty;   // only a key write's way goes sample by sample
         if (runs_apart(live))
             render_runs(len, live, outputs, out + done);
         else
