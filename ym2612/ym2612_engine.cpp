@@ -421,7 +421,8 @@ void FmEngine::render_runs(size_t n, uint32_t live, uint32_t outputs, FmFrame* o
             const size_t tick = i + kFmEgSamplesPerTick - eg_sub;   // the sample of the next tick
             const size_t next = tick < n ? tick : n;
             eg_sub = static_cast<uint8_t>(eg_sub + (next - 1 - i));
-            for (; i < next; ++i) level[i] = static_cast<uint8_t>(levels - 1);
+            // at most a tick's samples: a loop the compiler unrolls rather than a call to memset
+            for (size_t k = 0; k < kFmEgSamplesPerTick && i < next; ++k) level[i++] = static_cast<uint8_t>(levels - 1);
         }
     } else {
         for (size_t i = 0; i < n; ++i) {
