@@ -227,6 +227,97 @@ inline bool poll_guard(uint32_t a) {
     return z80_ram_unscheduled_poll(a) != 0;
 }
 
+// The paths of accesses the quick paths do not take, out of line so those stay leaves.
+[[gnu::noinline]] int read8_full(uint32_t a) {
+    open_access(a, 0);
+    if (a == kBusRequest) {
+        g_hybrid_cycle_counter += kHybridCyclesPerAccess;
+        s_z80poll_last_addr = 0;
+        s_z80poll_streak = 0;
+        budget_check();
+        return gbus_read16(bus(), a) >> 8;
+    }
+    if ((a & kMailboxMask) == kMailbox) {
+        if (s_access_resumed) {
+            s_access_resumed = 0;   // this poll yielded before the state was saved
+        } else if (in_chunk() && !in_handler()) {
+            // Every poll in a chunk ends the chunk, so the Z80 runs its line before the game
+            // reads the mailbox; past the bound the game gets $00 and stops waiting.
+            if (a == s_z80poll_last_addr) {
+                if (++s_z80poll_streak > kMailboxPollLimit) {
+                    g_z80poll_fallback_hits += 1;
+                    if (g_z80poll_fallback_hits <= kLoggedEvents)
+                        sync_log("256-poll yield bound fired; answering $00", g_z80poll_fallback_hits, a, 0,
+                                 g_native_register_budget.interleave);
+                    return 0;
+                }
+            } else {
+                s_z80poll_last_addr = a;
+                s_z80poll_streak = 1;
+            }
+            g_z80poll_yields += 1;
+            int here = 0;
+            game_stack_note("z80-poll", &here);
+            s_yield_site = kYieldZ80Poll;
+            fiber_switch(s_main_fiber);
+        }
+    } else {
+        s_z80poll_last_addr = 0;
+        s_z80poll_streak = 0;
+    }
+    if (poll_guard(a)) return 0;
+    g_hybrid_cycle_counter += kHybridCyclesPerAccess;
+    budget_check();
+    const uint16_t w = gbus_read16(bus(), a & 0xFFFFFEu);
+    return (a & 1) ? (w & 0xFF) : (w >> 8);
+}
+
+[[gnu::noinline]] uint16_t read16_full(uint32_t a) {
+    open_access(a, 0);
+    if (a == kBusRequest) {
+        g_hybrid_cycle_counter += kHybridCyclesPerAccess;
+        budget_check();
+        return gbus_read16(bus(), a);
+    }
+    spin_check(a);
+    g_hybrid_cycle_counter += kHybridCyclesPerAccess;
+    budget_check();
+    if (poll_guard(a)) return 0;
+    return gbus_read16(bus(), a);
+}
+
+[[gnu::noinline]] uint32_t read32_full(uint32_t a) {
+    open_long_access(a, 0);
+    spin_check(a);
+    g_hybrid_cycle_counter += kHybridCyclesPerAccess;
+    budget_check();
+    if (poll_guard(a)) return 0;
+    const uint32_t hi = gbus_read16(bus(), a);
+    return (hi << 16) | gbus_read16(bus(), a + 2);
+}
+
+[[gnu::noinline]] void write8_full(uint32_t a, uint32_t value) {
+    open_access(a, 1);
+    g_hybrid_cycle_counter += kHybridCyclesPerAccess;
+    budget_check();
+    gbus_write8(bus(), a, static_cast<uint8_t>(value));
+}
+
+[[gnu::noinline]] void write16_full(uint32_t a, uint32_t value) {
+    open_access(a, 1);
+    g_hybrid_cycle_counter += kHybridCyclesPerAccess;
+    budget_check();
+    gbus_write16(bus(), a, static_cast<uint16_t>(value));
+}
+
+[[gnu::noinline]] void write32_full(uint32_t a, uint32_t value) {
+    open_long_access(a, 1);
+    g_hybrid_cycle_counter += kHybridCyclesPerAccess;
+    budget_check();
+    gbus_write16(bus(), a, static_cast<uint16_t>(value >> 16));
+    gbus_write16(bus(), a + 2, static_cast<uint16_t>(value));
+}
+
 }  // namespace
 
 void m68k_clear_poll_detectors() {
@@ -280,47 +371,7 @@ int m68k_read8(uint32_t address) {
         const uint16_t w = plain_read16(a & ~1u);
         return (a & 1) ? (w & 0xFF) : (w >> 8);
     }
-    open_access(a, 0);
-    if (a == kBusRequest) {
-        g_hybrid_cycle_counter += kHybridCyclesPerAccess;
-        s_z80poll_last_addr = 0;
-        s_z80poll_streak = 0;
-        budget_check();
-        return gbus_read16(bus(), a) >> 8;
-    }
-    if ((a & kMailboxMask) == kMailbox) {
-        if (s_access_resumed) {
-            s_access_resumed = 0;   // this poll yielded before the state was saved
-        } else if (in_chunk() && !in_handler()) {
-            // Every poll in a chunk ends the chunk, so the Z80 runs its line before the game
-            // reads the mailbox; past the bound the game gets $00 and stops waiting.
-            if (a == s_z80poll_last_addr) {
-                if (++s_z80poll_streak > kMailboxPollLimit) {
-                    g_z80poll_fallback_hits += 1;
-                    if (g_z80poll_fallback_hits <= kLoggedEvents)
-                        sync_log("256-poll yield bound fired; answering $00", g_z80poll_fallback_hits, a, 0,
-                                 g_native_register_budget.interleave);
-                    return 0;
-                }
-            } else {
-                s_z80poll_last_addr = a;
-                s_z80poll_streak = 1;
-            }
-            g_z80poll_yields += 1;
-            int here = 0;
-            game_stack_note("z80-poll", &here);
-            s_yield_site = kYieldZ80Poll;
-            fiber_switch(s_main_fiber);
-        }
-    } else {
-        s_z80poll_last_addr = 0;
-        s_z80poll_streak = 0;
-    }
-    if (poll_guard(a)) return 0;
-    g_hybrid_cycle_counter += kHybridCyclesPerAccess;
-    budget_check();
-    const uint16_t w = gbus_read16(bus(), a & 0xFFFFFEu);
-    return (a & 1) ? (w & 0xFF) : (w >> 8);
+    return read8_full(a);
 }
 
 uint16_t m68k_read16(uint32_t address) {
@@ -330,17 +381,7 @@ uint16_t m68k_read16(uint32_t address) {
         spin_step(a);
         return plain_read16(a);
     }
-    open_access(a, 0);
-    if (a == kBusRequest) {
-        g_hybrid_cycle_counter += kHybridCyclesPerAccess;
-        budget_check();
-        return gbus_read16(bus(), a);
-    }
-    spin_check(a);
-    g_hybrid_cycle_counter += kHybridCyclesPerAccess;
-    budget_check();
-    if (poll_guard(a)) return 0;
-    return gbus_read16(bus(), a);
+    return read16_full(a);
 }
 
 uint32_t m68k_read32(uint32_t address) {
@@ -350,13 +391,7 @@ uint32_t m68k_read32(uint32_t address) {
         spin_step(a);
         return uint32_t{plain_read16(a)} << 16 | plain_read16(a + 2);
     }
-    open_long_access(a, 0);
-    spin_check(a);
-    g_hybrid_cycle_counter += kHybridCyclesPerAccess;
-    budget_check();
-    if (poll_guard(a)) return 0;
-    const uint32_t hi = gbus_read16(bus(), a);
-    return (hi << 16) | gbus_read16(bus(), a + 2);
+    return read32_full(a);
 }
 
 void m68k_write8(uint32_t address, uint32_t value) {
@@ -366,10 +401,7 @@ void m68k_write8(uint32_t address, uint32_t value) {
         g_ram[a & 0xFFFF] = static_cast<uint8_t>(value);
         return;
     }
-    open_access(a, 1);
-    g_hybrid_cycle_counter += kHybridCyclesPerAccess;
-    budget_check();
-    gbus_write8(bus(), a, static_cast<uint8_t>(value));
+    write8_full(a, value);
 }
 
 void m68k_write16(uint32_t address, uint32_t value) {
@@ -380,10 +412,7 @@ void m68k_write16(uint32_t address, uint32_t value) {
         g_ram[(a + 1) & 0xFFFF] = static_cast<uint8_t>(value);
         return;
     }
-    open_access(a, 1);
-    g_hybrid_cycle_counter += kHybridCyclesPerAccess;
-    budget_check();
-    gbus_write16(bus(), a, static_cast<uint16_t>(value));
+    write16_full(a, value);
 }
 
 void m68k_write32(uint32_t address, uint32_t value) {
@@ -396,9 +425,5 @@ void m68k_write32(uint32_t address, uint32_t value) {
         g_ram[(a + 3) & 0xFFFF] = static_cast<uint8_t>(value);
         return;
     }
-    open_long_access(a, 1);
-    g_hybrid_cycle_counter += kHybridCyclesPerAccess;
-    budget_check();
-    gbus_write16(bus(), a, static_cast<uint16_t>(value >> 16));
-    gbus_write16(bus(), a + 2, static_cast<uint16_t>(value));
+    write32_full(a, value);
 }
