@@ -1,5 +1,7 @@
 // Lookup of translated routines by guest address: halving over the sorted rows of the table in
 // use, which is checked once (order, unique addresses, the all-zero end row) before first use.
+// The tail-call drain asks for the same few return addresses every frame, so the answers of the
+// table in use are kept in a small memo that each install empties.
 #include "machine/dispatch.h"
 
 #include <cstdio>
@@ -9,6 +11,26 @@ namespace {
 
 const DispatchRow* s_rows = nullptr;
 uint32_t s_row_count = 0;                   // routine rows, end row excluded
+
+constexpr uint32_t kMemoSlots = 32;         // a power of two; routine addresses are even
+
+struct MemoSlot {
+    uint32_t address;
+    uint32_t filled;
+    GuestRoutine routine;                   // the search's answer, null included
+};
+
+MemoSlot s_memo[kMemoSlots] = {};
+
+GuestRoutine search(uint32_t address) {
+    uint32_t lo = 0, hi = s_row_count;
+    while (lo < hi) {
+        const uint32_t mid = lo + (hi - lo) / 2;
+        if (s_rows[mid].address < address) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo < s_row_count && s_rows[lo].address == address ? s_rows[lo].routine : nullptr;
+}
 
 void use_built_in_table() {
     if (!dispatch_table_install(s_dispatch_table, s_dispatch_table_rows)) {
@@ -38,6 +60,7 @@ int dispatch_table_install(const DispatchRow* rows, uint32_t total_rows) {
     }
     s_rows = rows;
     s_row_count = n;
+    for (MemoSlot& m : s_memo) m = MemoSlot{};
     return 1;
 }
 
@@ -48,13 +71,10 @@ uint32_t dispatch_table_count() {
 
 GuestRoutine dispatch_lookup(uint32_t address) {
     if (!s_rows) [[unlikely]] use_built_in_table();
-    uint32_t lo = 0, hi = s_row_count;
-    while (lo < hi) {
-        const uint32_t mid = lo + (hi - lo) / 2;
-        if (s_rows[mid].address < address) lo = mid + 1;
-        else hi = mid;
-    }
-    return lo < s_row_count && s_rows[lo].address == address ? s_rows[lo].routine : nullptr;
+    MemoSlot& m = s_memo[(address >> 1) & (kMemoSlots - 1)];
+    if (m.filled && m.address == address) [[likely]] return m.routine;
+    m = MemoSlot{address, 1, search(address)};
+    return m.routine;
 }
 
 const DispatchRow* dispatch_row_at_or_below(uint32_t address) {

@@ -435,3 +435,29 @@ TEST_F(CallsTest, UnrunnableRamCodeIsReportedOnceAndNotRetried) {
 }
 
 }  // namespace
+
+// Lookups answer from the table in use: a second install with other routines at the same addresses,
+// a routine gone and one new, and two addresses that share the place of a remembered answer.
+TEST_F(CallsTest, LookupsFollowTheTableInUse) {
+    const DispatchRow first[] = {{0x001000, 0, func_001000}, {0x001040, 0, func_002000}, {0x003004, 0, func_003000},
+                                 {0, 0, nullptr}};
+    const DispatchRow second[] = {{0x001000, 0, func_004000}, {0x002002, 0, func_002000}, {0x003004, 0, func_003100},
+                                  {0, 0, nullptr}};
+    struct Case {
+        uint32_t address;
+        GuestRoutine in_first, in_second;
+    };
+    const Case cases[] = {
+        {0x001040, func_002000, nullptr}, {0x001000, func_001000, func_004000},  // the same place
+        {0x002002, nullptr, func_002000}, {0x003004, func_003000, func_003100},
+        {0x003006, nullptr, nullptr},     {0x000008, nullptr, nullptr},
+    };
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(dispatch_table_install(first, std::size(first)), 1);
+        for (int pass = 0; pass < 2; ++pass)
+            for (const Case& c : cases) EXPECT_EQ(dispatch_lookup(c.address), c.in_first) << std::hex << c.address;
+        ASSERT_EQ(dispatch_table_install(second, std::size(second)), 1);
+        for (int pass = 0; pass < 2; ++pass)
+            for (const Case& c : cases) EXPECT_EQ(dispatch_lookup(c.address), c.in_second) << std::hex << c.address;
+    }
+}
