@@ -90,18 +90,24 @@ int32_t divide_sample(int32_t x, SampleDivisor by) {
 }
 
 void mix_block(uint64_t m, uint32_t n) {
+    if (!n) return;
     const SampleDivisor by = sample_divisor(s_psg_vol_div > 0 ? s_psg_vol_div : 1);
-    // FM stretched onto the PSG rate: sample a takes FM frame k = a * m / n, stepped by its remainder r.
+    if (!m) {
+        for (uint32_t a = 0; a < n; ++a) s_out[2 * a] = s_out[2 * a + 1] = clamp16(divide_sample(s_psg_accum[a], by));
+        return;
+    }
+    // FM stretched onto the PSG rate: sample a takes FM frame k = a * m / n, stepped by m's quotient
+    // and remainder over n with no branch: the carry's pattern is too irregular to predict.
+    const uint64_t step = m / n, over = m % n;
     uint64_t k = 0, r = 0;
     for (uint32_t a = 0; a < n; ++a) {
         const int32_t p = divide_sample(s_psg_accum[a], by);
-        if (m) {
-            s_out[2 * a] = clamp16(p + s_fm_accum[2 * k]);
-            s_out[2 * a + 1] = clamp16(p + s_fm_accum[2 * k + 1]);
-            for (r += m; r >= n; r -= n) ++k;
-        } else {
-            s_out[2 * a] = s_out[2 * a + 1] = clamp16(p);
-        }
+        s_out[2 * a] = clamp16(p + s_fm_accum[2 * k]);
+        s_out[2 * a + 1] = clamp16(p + s_fm_accum[2 * k + 1]);
+        r += over;
+        const uint64_t carry = r >= n;
+        k += step + carry;
+        r -= n & (0 - carry);
     }
 }
 
