@@ -2,8 +2,11 @@
 // master volume and delivery to the bridge under the device lock; the pre-resampler dump.
 #include "sound/audio_flush.h"
 
+#include <emmintrin.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "files/atomic_file.h"
 #include "sound/audio_device.h"
@@ -89,20 +92,49 @@ int32_t divide_sample(int32_t x, SampleDivisor by) {
     return x < 0 ? -q : q;
 }
 
-void mix_block(uint64_t m, uint32_t n) {
-    const SampleDivisor by = sample_divisor(s_psg_vol_div > 0 ? s_psg_vol_div : 1);
-    // FM stretched onto the PSG rate: sample a takes FM frame k = a * m / n, stepped by its remainder r.
-    uint64_t k = 0, r = 0;
-    for (uint32_t a = 0; a < n; ++a) {
-        const int32_t p = divide_sample(s_psg_accum[a], by);
-        if (m) {
-            s_out[2 * a] = clamp16(p + s_fm_accum[2 * k]);
-            s_out[2 * a + 1] = clamp16(p + s_fm_accum[2 * k + 1]);
-            for (r += m; r >= n; r -= n) ++k;
-        } else {
-            s_out[2 * a] = s_out[2 * a + 1] = clamp16(p);
-        }
+// The PSG, divided, added to both sides of the n FM pairs in s_out, eight samples at a time: |x| x
+// magic >> shift in 16-bit lanes (magic < 2^17: its top bit adds |x| itself), then a saturating
+// add, which is the clamp.
+void add_psg(uint32_t n, SampleDivisor by) {
+    const __m128i low = _mm_set1_epi16(static_cast<int16_t>(by.magic & 0xFFFF));
+    const __m128i top = _mm_set1_epi16(static_cast<int16_t>(by.magic >> 16 ? -1 : 0));
+    const __m128i post = _mm_cvtsi32_si128(by.shift - 16);
+    uint32_t a = 0;
+    for (; a + 8 <= n; a += 8) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s_psg_accum + a));
+        const __m128i sign = _mm_srai_epi16(x, 15);
+        const __m128i u = _mm_sub_epi16(_mm_xor_si128(x, sign), sign);
+        const __m128i q = _mm_srl_epi16(_mm_add_epi16(_mm_mulhi_epu16(u, low), _mm_and_si128(u, top)), post);
+        const __m128i p = _mm_sub_epi16(_mm_xor_si128(q, sign), sign);
+        __m128i* out = reinterpret_cast<__m128i*>(s_out + 2 * a);
+        _mm_storeu_si128(out, _mm_adds_epi16(_mm_loadu_si128(out), _mm_unpacklo_epi16(p, p)));
+        _mm_storeu_si128(out + 1, _mm_adds_epi16(_mm_loadu_si128(out + 1), _mm_unpackhi_epi16(p, p)));
     }
+    for (; a < n; ++a) {
+        const int32_t p = divide_sample(s_psg_accum[a], by);
+        s_out[2 * a] = clamp16(p + s_out[2 * a]);
+        s_out[2 * a + 1] = clamp16(p + s_out[2 * a + 1]);
+    }
+}
+
+void mix_block(uint64_t m, uint32_t n) {
+    if (!n) return;
+    if (!m) {
+        std::memset(s_out, 0, sizeof s_out[0] * 2 * n);
+    } else {
+        // FM stretched onto the PSG rate: sample a takes FM frame a * m / n, a quotient found by
+        // one multiply with the rounded-up inverse of n, exact for every a * m below 2^26; a
+        // frame's pair is copied as one word.
+        static_assert(kFlushMaxFrames * kFmAccumFrames <= uint64_t{1} << 26);
+        int l = 0;
+        while ((uint32_t{1} << l) < n) ++l;
+        const int shift = 26 + l;
+        const uint64_t inverse = ((uint64_t{1} << shift) + n - 1) / n;
+        uint64_t x = 0;
+        for (uint32_t a = 0; a < n; ++a, x += m)
+            std::memcpy(&s_out[2 * a], &s_fm_accum[2 * ((x * inverse) >> shift)], 2 * sizeof s_out[0]);
+    }
+    add_psg(n, sample_divisor(s_psg_vol_div > 0 ? s_psg_vol_div : 1));
 }
 
 // Under the device lock: statistics for the timing report, then the push. Returns the fill in ms

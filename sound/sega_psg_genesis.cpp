@@ -107,11 +107,12 @@ int64_t run_step_magnitude(int64_t in, int64_t u) {
     return (in + kPsgLpfFeedback * u) >> 16;
 }
 
-// n samples of one input through the filter. y moves toward the input's side of zero and has no
-// resting value before it gets there; from there on a negative run is worked as its mirror image,
-// and a step that gives back its own input is the resting value for x, repeated by every sample
-// after it (checked once per pair of steps).
-void filter_run(int16_t* out, int32_t x, int32_t* prev_in, int32_t* prev_out, uint32_t n) {
+// n samples of one input through the filter; returns the outputs worked out, after which the last
+// repeats, and whether it rests there. y moves toward the input's side of zero and has no resting
+// value before it gets there; from there on a negative run is worked as its mirror image, and a
+// step that gives back its own input is the resting value for x, repeated by every sample after
+// it (checked once per pair of steps).
+uint32_t filter_steps(int16_t* out, int32_t x, int32_t* prev_in, int32_t* prev_out, uint32_t n, bool* rests) {
     int32_t y = psg_filter(x, prev_in, prev_out);
     out[0] = static_cast<int16_t>(y);
     const int64_t in = kPsgLpfInput * 2 * x;
@@ -140,6 +141,35 @@ void filter_run(int16_t* out, int32_t x, int32_t* prev_in, int32_t* prev_out, ui
     y = static_cast<int32_t>((u ^ flip) - flip);
     std::fill(out + i, out + n, static_cast<int16_t>(y));
     *prev_out = y;
+    *rests = rest;
+    return i;
+}
+
+uint32_t memo_slot(int32_t x, int32_t prev_in, int32_t prev_out) {
+    return static_cast<uint32_t>(x * 31 + prev_out * 7 + prev_in) % kPsgRunMemoSlots;
+}
+
+// filter_steps on the main filter, from the memo where it holds the run's start and enough of it.
+void filter_run(GenesisPsgInstance* g, int16_t* out, int32_t x, uint32_t n) {
+    GenesisPsgRegs& r = g->regs;
+    PsgRunMemo& m = g->runs[memo_slot(x, r.filt_in, r.filt_out)];
+    if (m.length && m.x == x && m.prev_in == r.filt_in && m.prev_out == r.filt_out && (m.rests || n <= m.length)) {
+        const uint32_t kept = std::min<uint32_t>(n, m.length);
+        std::memcpy(out, m.out, kept * sizeof out[0]);
+        std::fill(out + kept, out + n, m.out[kept - 1]);
+        r.filt_in = x;
+        r.filt_out = m.out[kept - 1];
+        return;
+    }
+    m.x = x;
+    m.prev_in = r.filt_in;
+    m.prev_out = r.filt_out;
+    bool rests = false;
+    const uint32_t worked = filter_steps(out, x, &r.filt_in, &r.filt_out, n, &rests);
+    const uint32_t kept = std::min(worked, kPsgRunMemoSamples);
+    m.length = static_cast<uint16_t>(kept);
+    m.rests = rests && kept == worked;
+    std::memcpy(m.out, out, kept * sizeof out[0]);
 }
 
 // n samples of a quiet run at once: the outputs hold, the generators jump to where stepping would
@@ -160,7 +190,7 @@ void hold_samples(GenesisPsgInstance* g, uint32_t n) {
     const int32_t x = v[0] + v[1] + v[2] + v[3];
     const uint32_t at = g->write;
     std::fill_n(&g->raw[at], n, static_cast<int16_t>(x));
-    filter_run(&g->filtered[at], x, &r.filt_in, &r.filt_out, n);
+    filter_run(g, &g->filtered[at], x, n);
     g->write = at + n;
 }
 

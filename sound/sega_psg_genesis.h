@@ -26,6 +26,19 @@ struct GenesisPsgRegs {
     int32_t filt_in;        // 44
 };
 
+// A filter run already worked, by its start: the held input and the filter state before it. A
+// square wave starts the same few runs over and over, and a run's steps are a chain of dependent
+// multiplies; its outputs depend on nothing else.
+constexpr uint32_t kPsgRunMemoSlots = 64;
+constexpr uint32_t kPsgRunMemoSamples = 192;
+
+struct PsgRunMemo {
+    int32_t x, prev_in, prev_out;
+    uint16_t length;   // outputs kept; 0: empty
+    uint8_t rests;     // the last one kept repeats for every sample after it
+    int16_t out[kPsgRunMemoSamples];
+};
+
 struct GenesisPsgInstance {
     uint32_t initialised;
     uint32_t leftover;                      // master clocks, 0..239
@@ -40,6 +53,7 @@ struct GenesisPsgInstance {
     uint32_t clean;                         // masked filter state follows the main one
     GenesisPsgRegs regs;
     PsgNoiseJump jump;
+    PsgRunMemo runs[kPsgRunMemoSlots];
 };
 
 void genesis_psg_power_on(GenesisPsgInstance* g);                       // registers, filters, buffers

@@ -56,7 +56,8 @@ TEST_F(Flush, FmStretchedOntoThePsgRate) {
     std::memset(s_psg_accum, 0, sizeof s_psg_accum);
     const struct {
         uint64_t m, n;
-    } rates[] = {{888, 3732}, {889, 3733}, {1, 16384}, {4096, 1000}, {500, 500}, {4096, 4095}};
+    } rates[] = {{888, 3732}, {889, 3733}, {1, 16384}, {4096, 1000}, {500, 500}, {4096, 4095},
+                 {4096, 16384}, {4095, 16383}, {3, 7}};
     for (const auto& r : rates) {
         audio_flush(1, false, r.m, r.n);
         ASSERT_EQ(s_seen.size(), 2 * r.n) << r.m << "/" << r.n;
@@ -96,6 +97,30 @@ TEST_F(Flush, PsgDivisorAndClamp) {
     s_psg_accum[0] = 1000;
     audio_flush(0, false, 0, 1);
     EXPECT_EQ(s_seen, std::vector<int16_t>({500, 500}));
+}
+
+// The sum is clamped on either side at every position of a block, eight samples at a time and the
+// rest one by one: sample a's PSG and FM push past one end or stay just inside it.
+TEST_F(Flush, ClampAtEveryPositionOfABlock) {
+    constexpr uint32_t kN = 27;
+    const int16_t psg[] = {32767, -32768, 20000, -20000, 1, -1, 32767, -32768, 12767};
+    const int16_t fm[] = {1, -1, 12768, -12769, 32767, -32768, -32767, 32767, 20000};
+    for (int32_t d : {1, 3}) {
+        s_psg_vol_div = d;
+        for (uint32_t a = 0; a < kN; ++a) {
+            s_psg_accum[a] = psg[a % 9];
+            s_fm_accum[2 * a] = fm[a % 9];
+            s_fm_accum[2 * a + 1] = static_cast<int16_t>(-fm[(a + 4) % 9] - 1);
+        }
+        audio_flush(0, false, kN, kN);
+        ASSERT_EQ(s_seen.size(), 2 * kN);
+        for (uint32_t a = 0; a < kN; ++a)
+            for (int side = 0; side < 2; ++side) {
+                const int32_t sum = psg[a % 9] / d + s_fm_accum[2 * a + side];
+                EXPECT_EQ(s_seen[2 * a + side], sum < -32768 ? -32768 : (sum > 32767 ? 32767 : sum))
+                    << "divisor " << d << " sample " << a << " side " << side;
+            }
+    }
 }
 
 // Every divisor the option takes divides as C++ does, towards zero, at the ends of the range and next

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 
+#include "sound/sega_psg_genesis.h"
 #include "sound/sega_psg_internal.h"
 #include "tests/sound/psg_step_model.h"
 #include "tests/sound/psg_util.h"
@@ -290,6 +291,44 @@ TEST(PsgFastPath, RunsMatchStepping) {
         }
         ASSERT_EQ(got.raw, want.raw) << "trial " << trial;
         ASSERT_EQ(got.filtered, want.filtered) << "trial " << trial;
+    }
+}
+
+// A held input's run through the filter, worked once, is given again only from the same start: a
+// start that differs in the input, the input before it or the output before it alone (each by a
+// multiple of the memo's size, so that it falls on the same slot: tone 0 at attenuation 3 or 6
+// gives 4,105 or 2,057), or a run longer than the one kept, comes out as a fresh chip gives it.
+TEST(PsgFastPath, ARunIsReusedOnlyFromItsOwnStart) {
+    PsgPtr p = make_psg();
+    psg_tone(p.get(), 0, 1023, 3);
+    psg_run(p.get(), 200);
+    uint8_t base[kPsgRbHeaderBytes];
+    ASSERT_EQ(sega_psg_rb_save(p.get(), base, sizeof base), sizeof base);
+    const auto get32 = [](const uint8_t* b) { return static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | b[3] << 24); };
+    const auto put32 = [](uint8_t* b, int32_t v) {
+        for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+    };
+    constexpr int32_t kSlots = kPsgRunMemoSlots;
+    constexpr size_t kAtten0 = 23, kFiltOut = 40, kFiltIn = 44;   // offsets in the register block
+    const struct {
+        uint8_t atten;
+        int32_t in_delta, out_delta;
+        size_t samples;
+    } starts[] = {{3, 0, 0, 40},      {3, 0, 0, 300}, {6, 0, 0, 300},           {3, 0, 0, 300},
+                  {3, kSlots, 0, 300}, {3, 0, 0, 300}, {3, 0, kSlots, 300},      {3, 0, 0, 300},
+                  {3, -kSlots, -kSlots, 300}, {3, 0, 0, 300}};   // each change right after the base run
+    for (const auto& s : starts) {
+        uint8_t state[sizeof base];
+        std::copy(base, base + sizeof base, state);
+        state[kAtten0] = s.atten;
+        put32(state + kFiltOut, get32(state + kFiltOut) + s.out_delta);
+        put32(state + kFiltIn, get32(state + kFiltIn) + s.in_delta);
+        PsgPtr fresh = make_psg();
+        ASSERT_EQ(sega_psg_rb_load(p.get(), state, sizeof state), 1);
+        ASSERT_EQ(sega_psg_rb_load(fresh.get(), state, sizeof state), 1);
+        const PsgSamples got = psg_run(p.get(), s.samples), want = psg_run(fresh.get(), s.samples);
+        ASSERT_EQ(got.filtered, want.filtered) << +s.atten << " " << s.in_delta << " " << s.out_delta << " " << s.samples;
+        ASSERT_EQ(psg_generators(p.get()), psg_generators(fresh.get()));
     }
 }
 
