@@ -70,8 +70,12 @@ void native_row_prepare(NativeRow* rec) {
     // A producer or sink may ask for the row from inside its own stage: rendering is the VDP's.
     const int slot = g_gstage_cur;
     if (g_gstage_fine) gstage_switch(kStageVdp);
-    rec->width = rec->raster ? compose_raster(*rec->raster, rec->idxbuf)
-                             : gvdp_render_scanline(rec->vdp, rec->row, rec->idxbuf);
+    if (rec->raster) {
+        rec->width = compose_raster(*rec->raster, rec->idxbuf);
+        rec->idx = rec->idxbuf;
+    } else {
+        rec->idx = gvdp_render_row(rec->vdp, rec->row, rec->idxbuf, &rec->width);
+    }
     rec->prepared = 1;
     gunit(kUnitVdpRows) += 1;
     if (g_gstage_fine) gstage_switch(slot);
@@ -91,7 +95,7 @@ struct SinkStage {
 const uint32_t* native_row_fetch(NativeRow* rec) {
     if (!rec->fetched) {
         native_row_prepare(rec);
-        indexed_row_map(rec->rowbuf, rec->idxbuf, rec->width, s_cram_argb);
+        indexed_row_map(rec->rowbuf, rec->idx, rec->width, s_cram_argb);
         rec->fetched = 1;
     }
     return rec->rowbuf;
@@ -100,7 +104,7 @@ const uint32_t* native_row_fetch(NativeRow* rec) {
 void native_row_emit(GenesisArgbRowFn sink, void* ctx, const GenesisRowProducer* producer, GenesisMachine* m,
                      int row) {
     VdpState* vdp = &m->vdp;
-    NativeRow rec{vdp, row, 0, 0, 0, s_row_idx, s_row_argb, nullptr};
+    NativeRow rec{vdp, row, 0, 0, 0, s_row_idx, s_row_argb, nullptr, nullptr};
     const bool display_on = vdp->reg[1] & 0x40;
     if (!sink) {
         // Nobody wants the pixels; the sprite status flags still must follow the row.
@@ -138,7 +142,7 @@ void native_row_emit(GenesisArgbRowFn sink, void* ctx, const GenesisRowProducer*
         native_row_prepare(&rec);
         const SinkStage stage;
         if (!table->accepts || table->accepts(user, row, rec.width)) {
-            table->indexed(user, row, rec.idxbuf, rec.width, s_cram_argb);
+            table->indexed(user, row, rec.idx, rec.width, s_cram_argb);
             return;
         }
     }

@@ -73,7 +73,7 @@ int gvdp_output_height(const VdpState* vdp) {
     return (vdp->reg[12] & 6) == 6 ? h * 2 : h;
 }
 
-int gvdp_render_scanline(VdpState* vdp, int row, uint8_t* out) {
+const uint8_t* gvdp_render_row(VdpState* vdp, int row, uint8_t* out, int* width) {
     const RowGeometry g = vdp_row_geometry(vdp);
     const int x = g.content_w + 2 * g.extra;
     const bool display_on = vdp->reg[1] & 0x40;
@@ -81,11 +81,12 @@ int gvdp_render_scanline(VdpState* vdp, int row, uint8_t* out) {
     g_gvdp_hd_capture_active = 0;
     const bool hd = g_gvdp_hd_enabled;
     if (hd) gvdp_hd_begin_row(vdp, row, g.canvas_w, g.left_bar, x, g.bg_index, g.bar_index, display_on, sh);
-    fill_bars(out, g);
+    *width = g.canvas_w;
     if (!display_on) {
+        fill_bars(out, g);
         std::memset(out + g.left_bar, g.bg_index, size_t(x));
         if (hd) gvdp_hd_end_row();
-        return g.canvas_w;
+        return out;
     }
     RowMemo* memo = nullptr;
     uint8_t hscroll[4];
@@ -94,11 +95,13 @@ int gvdp_render_scanline(VdpState* vdp, int row, uint8_t* out) {
         const uint32_t hs = vdp_hscroll_entry(vdp, row);
         for (uint32_t i = 0; i < 4; ++i) hscroll[i] = vdp->vram[(hs + i) & 0xFFFF];
         if (memo->width == g.canvas_w && row_inputs_same(memo->in, vdp, hscroll) && gvdp_vram_held(&memo->vram)) {
-            std::memcpy(out, memo->out, size_t(g.canvas_w));
             vdp->sprite_dot_overflow_row = 0;  // what the sprite pass leaves after a row without sprites
-            return g.canvas_w;
+            return memo->out;
         }
     }
+    // A row that may be kept is drawn where it is kept.
+    uint8_t* dst = memo ? memo->out : out;
+    fill_bars(dst, g);
     // A row that may be kept has no sprite on it: no table walk.
     bool sprites = false;
     if (memo)
@@ -111,21 +114,27 @@ int gvdp_render_scanline(VdpState* vdp, int row, uint8_t* out) {
     RowLayers layers = kLineLayers;
     layers.a = planes.a;
     layers.b = planes.b;
-    (sprites ? vdp_compose_span : vdp_compose_planes)(layers, g.left_bar, x, g.bg_index, sh, out);
+    (sprites ? vdp_compose_span : vdp_compose_planes)(layers, g.left_bar, x, g.bg_index, sh, dst);
     if (memo) {
         row_inputs(vdp, hscroll, &memo->in);
         memo->width = g.canvas_w;
         gvdp_vram_hold(&memo->vram, blocks);
-        std::memcpy(memo->out, out, size_t(g.canvas_w));
     }
     const int origin = g.left_bar + g.extra + hs_b;
     const int mask = vdp_plane_b_width_px(vdp) - 1;
-    if (s_ws_bgdiag) vdp_mark_plane_b_wrap(out, g.canvas_w, origin, mask);
+    if (s_ws_bgdiag) vdp_mark_plane_b_wrap(dst, g.canvas_w, origin, mask);
     if (hd) {
         gvdp_hd_set_marker(s_ws_bgdiag, origin, mask);
         gvdp_hd_end_row();
     }
-    return g.canvas_w;
+    return dst;
+}
+
+int gvdp_render_scanline(VdpState* vdp, int row, uint8_t* out) {
+    int width;
+    const uint8_t* px = gvdp_render_row(vdp, row, out, &width);
+    if (px != out) std::memcpy(out, px, size_t(width));
+    return width;
 }
 
 void gvdp_render_raster(VdpState* vdp, int row, NativeRaster* r) {

@@ -17,6 +17,9 @@ constexpr uint8_t kIndexBlackBar = 192;     // opaque black outside the picture
 
 // vdp_render.cpp
 int gvdp_render_scanline(VdpState* vdp, int row, uint8_t* out); // indexed row into out[>=512]; canvas width
+// The same row, left where the row cache keeps it when it keeps it (valid until the row is drawn
+// again), else in out; *width gets the canvas width.
+const uint8_t* gvdp_render_row(VdpState* vdp, int row, uint8_t* out, int* width);
 int gvdp_output_height(const VdpState* vdp);                     // 224/240, doubled in interlace mode 2
 extern int s_ws_extra;                      // extra columns each side (0 in this system)
 extern int s_ws_canvas_w;                   // minimum canvas width (0 in this system)
@@ -89,6 +92,7 @@ struct NativeRow {                          // one output row, rendered once, re
     uint8_t* idxbuf;                        // 512 bytes
     uint32_t* rowbuf;                       // 512 pixels
     NativeRaster* raster;                   // separated planes of a custom producer, or null
+    const uint8_t* idx;                     // the row's index bytes once prepared: idxbuf or the row cache's
 };
 
 // Row with planes and sprites kept apart, composed by native_row_prepare.

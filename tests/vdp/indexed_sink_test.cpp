@@ -118,7 +118,7 @@ TEST(VdpIndexedSink, PaletteWritesBetweenRowsAndFramesAreSeen) {
              for (uint32_t& c : r.custom_colours) c ^= 0x00FFFFFFu;
              uint8_t idx[kRowMaxWidth];
              uint32_t argb[kRowMaxWidth];
-             NativeRow rec{nullptr, 0, 0, 0, 0, idx, argb, &r};
+             NativeRow rec{nullptr, 0, 0, 0, 0, idx, argb, &r, nullptr};
              native_row_prepare(&rec);
          }},
         {"direct write at start-up", false, [] { s_cram_argb[kIndexBlackBar] ^= 0x00FFFFFFu; }},

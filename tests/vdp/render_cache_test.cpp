@@ -136,6 +136,62 @@ TEST(RenderRowCaches, EveryWriteToWhatTheRowReadsRedrawsIt) {
     }
 }
 
+// A kept row is handed to the sinks where the row cache keeps it: every way out of the row
+// pipeline must show it, from the cache and after a write has it drawn again, while the pipeline's
+// own row buffer holds another row.
+std::vector<uint8_t> g_sunk_idx;
+std::vector<uint32_t> g_sunk_argb;
+void sink_indexed(void*, int, const uint8_t* idx, int width, const uint32_t*) { g_sunk_idx.assign(idx, idx + width); }
+void sink_argb(void*, int, const uint32_t* argb, int width) { g_sunk_argb.assign(argb, argb + width); }
+int sink_refuses(void*, int, int) { return 0; }
+int producer_on(void*) { return 1; }
+void producer_row(void*, GenesisMachine*, int, int canvas_w, NativeRowFetchFn fetch, NativeRow* rec, NativeRaster*) {
+    const uint32_t* argb = fetch(rec);
+    g_sunk_argb.assign(argb, argb + canvas_w);
+}
+
+TEST(RenderRowCaches, AKeptRowReachesEverySinkAsDrawn) {
+    g_video_reference_paths = 0;
+    static GenesisPixelSinks indexed{nullptr, sink_argb, sink_indexed, nullptr};
+    static GenesisPixelSinks refused{nullptr, sink_argb, sink_indexed, sink_refuses};
+    static const GenesisRowProducer producer{producer_on, producer_row};
+    const struct {
+        const char* what;
+        GenesisArgbRowFn sink;
+        void* ctx;
+        const GenesisRowProducer* producer;
+        bool as_indexed;
+    } cases[] = {
+        {"indexed sink", genesis_indexed_sink_adapter, &indexed, nullptr, true},
+        {"indexed sink refusing the row", genesis_indexed_sink_adapter, &refused, nullptr, false},
+        {"ARGB sink", sink_argb, nullptr, nullptr, false},
+        {"row producer", sink_argb, nullptr, &producer, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        load_scene();
+        auto sunk_as_expected = [&](int row) {
+            const std::vector<uint8_t> expect = uncached_row(row);
+            g_sunk_idx.clear();
+            g_sunk_argb.clear();
+            native_row_emit(c.sink, c.ctx, c.producer, &g_machine, row);
+            if (c.as_indexed) return g_sunk_idx == expect;
+            std::vector<uint32_t> argb;
+            for (uint8_t i : expect) argb.push_back(s_cram_argb[i]);
+            return g_sunk_argb == argb;
+        };
+        for (int pass = 0; pass < 2; ++pass) {  // drawn and kept, then from the cache
+            EXPECT_TRUE(sunk_as_expected(0)) << "pass " << pass;  // a sprite row, never kept
+            EXPECT_TRUE(sunk_as_expected(8)) << "pass " << pass;
+        }
+        command(kVdpCodeVramWrite, 0xFC00);  // plane A one pixel right
+        data(0x0001);
+        EXPECT_TRUE(sunk_as_expected(0));
+        EXPECT_TRUE(sunk_as_expected(8));
+        EXPECT_TRUE(sunk_as_expected(8));
+    }
+}
+
 // After a write, the first line a frame checks works out which blocks were written and the lines
 // after it check themselves against that at once; a line whose name row alone was written (its
 // patterns and the first line's untouched) must still be decoded again.

@@ -225,7 +225,7 @@ TEST(VdpRowPipeline, FetchRendersOnce) {
     ASSERT_TRUE(vdp_fixture_load(&g_machine.vdp, kScene, &err)) << err;
     uint8_t idx[512];
     uint32_t argb[512];
-    NativeRow rec{&g_machine.vdp, 0, 0, 0, 0, idx, argb, nullptr};
+    NativeRow rec{&g_machine.vdp, 0, 0, 0, 0, idx, argb, nullptr, nullptr};
     const uint32_t* first = native_row_fetch(&rec);
     EXPECT_EQ(rec.width, 320);
     EXPECT_EQ(first[0], s_cram_argb[1]);
@@ -245,14 +245,14 @@ TEST(VdpRowPipeline, SeparatedPlanesComposeToTheSameRow) {
     r.custom_colours[0] = 0xFF123456u;
     uint8_t idx[512];
     uint32_t argb[512];
-    NativeRow rec{&g_machine.vdp, 0, 0, 0, 0, idx, argb, &r};
+    NativeRow rec{&g_machine.vdp, 0, 0, 0, 0, idx, argb, &r, nullptr};
     native_row_prepare(&rec);
     ASSERT_EQ(rec.width, w);
     EXPECT_EQ(std::memcmp(idx, direct, size_t(w)), 0);
     EXPECT_EQ(s_cram_argb[193], 0xFF123456u);
     // An inconsistent record gives an empty row.
     r.left_bar = 400;
-    NativeRow bad{&g_machine.vdp, 0, 0, 0, 0, idx, argb, &r};
+    NativeRow bad{&g_machine.vdp, 0, 0, 0, 0, idx, argb, &r, nullptr};
     native_row_prepare(&bad);
     EXPECT_EQ(bad.width, 0);
 }
