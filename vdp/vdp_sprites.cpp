@@ -105,17 +105,25 @@ struct SpriteTable {
 inline int sprite_top(const VdpState* vdp, const SpriteTable& t, uint32_t e) {
     return (vram16(vdp, e) & t.y_mask) - t.y_origin;
 }
-inline int sprite_height(const VdpState* vdp, const SpriteTable& t, uint32_t e) {
-    return ((vdp->vram[(e + 2) & 0xFFFF] & 3) + 1) << t.tile_shift;
-}
+inline int sprite_height(const SpriteTable& t, uint8_t size) { return ((size & 3) + 1) << t.tile_shift; }
 
-// Calls f(index, entry address, top, height) for each entry in link order, as far as the link chain goes.
+// An entry's fields as the pass reads them.
+struct SpriteEntry {
+    int16_t top;                              // first row (canvas rows, may be negative)
+    uint8_t size;                             // width and height in cells
+    uint16_t attr;                            // priority, palette, flips, tile
+    uint16_t x;
+};
+
+// Calls f(index, entry address, entry) for each entry in link order, as far as the link chain goes.
 template <typename F>
 void walk_table(const VdpState* vdp, const SpriteTable& t, F f) {
     int index = 0;
     for (int walked = 0; walked < t.max_entries; ++walked) {
         const uint32_t e = t.base + uint32_t(index) * 8;
-        f(index, e, sprite_top(vdp, t, e), sprite_height(vdp, t, e));
+        f(index, e,
+          SpriteEntry{int16_t(sprite_top(vdp, t, e)), vdp->vram[(e + 2) & 0xFFFF], vram16(vdp, e + 4),
+                      vram16(vdp, e + 6)});
         const int link = vdp->vram[(e + 3) & 0xFFFF] & 0x7F;
         if (link == 0 || link >= t.max_entries) break;
         index = link;
@@ -128,6 +136,7 @@ void walk_table(const VdpState* vdp, const SpriteTable& t, F f) {
 struct LineSprites {
     uint32_t key;          // table base, 40-cell and interlace mode 2 bits; 0 empty
     VramHold vram;         // the blocks walked
+    SpriteEntry entry[kSpritesPerFrameH40];   // as the walk read them
     uint8_t count[kFrameMaxRows];
     uint8_t index[kFrameMaxRows][kSpritesPerFrameH40];
 };
@@ -139,10 +148,11 @@ __attribute__((noinline)) void walk_lines(const VdpState* vdp, const SpriteTable
     LineSprites& l = s_line_sprites;
     std::memset(l.count, 0, sizeof l.count);
     uint64_t blocks = 0;
-    walk_table(vdp, t, [&](int index, uint32_t e, int top, int height) {
+    walk_table(vdp, t, [&](int index, uint32_t e, const SpriteEntry& s) {
         blocks |= 1ull << ((e & 0xFFFF) >> kVramBlockShift);
-        const int end = std::min(top + height, kFrameMaxRows);
-        for (int r = std::max(top, 0); r < end; ++r) l.index[r][l.count[r]++] = uint8_t(index);
+        l.entry[index] = s;
+        const int end = std::min(s.top + sprite_height(t, s.size), kFrameMaxRows);
+        for (int r = std::max(int(s.top), 0); r < end; ++r) l.index[r][l.count[r]++] = uint8_t(index);
     });
     l.key = key;
     gvdp_vram_hold(&l.vram, blocks);
@@ -165,22 +175,32 @@ inline uint32_t sprite_key(const VdpState* vdp) {
     return base | (r12 & 1) << 16 | uint32_t((r12 & 6) == 6) << 17 | 1u << 18;
 }
 
-// The entries on row, in link order; at most max_entries (a looping chain repeats entries). The
-// table is only worked out when the row's lists are walked again.
-inline int row_sprites(const VdpState* vdp, int row, const uint8_t** out, uint8_t* scratch) {
-    if (vdp == &g_machine.vdp && !g_video_reference_paths && row < kFrameMaxRows) {
-        LineSprites& l = s_line_sprites;
-        const uint32_t key = sprite_key(vdp);
-        if (l.key != key || !gvdp_vram_held(&l.vram)) walk_lines(vdp, sprite_table(vdp), key);
-        *out = l.index[row];
-        return l.count[row];
-    }
-    int n = 0;
-    walk_table(vdp, sprite_table(vdp), [&](int index, uint32_t, int top, int height) {
-        if (row >= top && row < top + height) scratch[n++] = uint8_t(index);
+inline bool line_lists_apply(const VdpState* vdp, int row) {
+    return vdp == &g_machine.vdp && !g_video_reference_paths && row < kFrameMaxRows;
+}
+
+// The machine's line lists, walked again when they no longer hold.
+inline const LineSprites& line_sprites(const VdpState* vdp) {
+    LineSprites& l = s_line_sprites;
+    const uint32_t key = sprite_key(vdp);
+    if (l.key != key || !gvdp_vram_held(&l.vram)) walk_lines(vdp, sprite_table(vdp), key);
+    return l;
+}
+
+// Entries of a state without line lists: the row's indices in link order, and the entries by index.
+struct RowWalk {
+    int count;
+    uint8_t index[kSpritesPerFrameH40];
+    SpriteEntry entry[kSpritesPerFrameH40];
+};
+
+void walk_row(const VdpState* vdp, int row, RowWalk* w) {
+    const SpriteTable t = sprite_table(vdp);
+    w->count = 0;
+    walk_table(vdp, t, [&](int index, uint32_t, const SpriteEntry& s) {
+        w->entry[index] = s;
+        if (row >= s.top && row < s.top + sprite_height(t, s.size)) w->index[w->count++] = uint8_t(index);
     });
-    *out = scratch;
-    return n;
 }
 
 // After a row where no sprite took a pixel the four buffers are still clear.
@@ -196,10 +216,15 @@ inline void clear_layers(int canvas_w) {
 
 }  // namespace
 
+[[gnu::noinline]] bool walked_row_empty(const VdpState* vdp, int row) {
+    RowWalk w;
+    walk_row(vdp, row, &w);
+    return w.count == 0;
+}
+
 bool sprite_row_empty(const VdpState* vdp, int row) {
-    uint8_t scratch[kSpritesPerFrameH40];
-    const uint8_t* on_row;
-    return row_sprites(vdp, row, &on_row, scratch) == 0;
+    if (line_lists_apply(vdp, row)) return line_sprites(vdp).count[row] == 0;
+    return walked_row_empty(vdp, row);
 }
 
 void sprite_empty_row(VdpState* vdp, int canvas_w) {
@@ -218,10 +243,22 @@ bool sprite_render_slice(VdpState* vdp, int row, int canvas_w, int left_offset, 
     const int tile_bytes_shift = im2 ? 6 : 5;
     const int line_limit = h40 ? kSpritesPerLineH40 : kSpritesPerLineH32;
     const bool limits = !s_unlimited_sprites && !free_pos;
-    const SpriteTable table = sprite_table(vdp);
-    uint8_t scratch[kSpritesPerFrameH40];
+    // The entries on the row, in link order; at most max_entries (a looping chain repeats entries).
+    RowWalk walk;
     const uint8_t* on_row;
-    const int n_on_row = row_sprites(vdp, row, &on_row, scratch);
+    const SpriteEntry* entries;
+    int n_on_row;
+    if (line_lists_apply(vdp, row)) {
+        const LineSprites& l = line_sprites(vdp);
+        on_row = l.index[row];
+        entries = l.entry;
+        n_on_row = l.count[row];
+    } else {
+        walk_row(vdp, row, &walk);
+        on_row = walk.index;
+        entries = walk.entry;
+        n_on_row = walk.count;
+    }
 
     // After a row that ran out of dots an X = 0 sprite masks even as the first; else only after a
     // sprite with X != 0. The row is machine state: snapshots and rollback carry it.
@@ -231,9 +268,9 @@ bool sprite_render_slice(VdpState* vdp, int row, int canvas_w, int left_offset, 
     int dots = canvas_w;
     int on_line = 0;
     for (int k = 0; k < n_on_row; ++k) {
-        const uint32_t e = table.base + uint32_t(on_row[k]) * 8;
-        const int top = sprite_top(vdp, table, e);
-        const uint8_t size = vdp->vram[(e + 2) & 0xFFFF];
+        const SpriteEntry& s = entries[on_row[k]];
+        const int top = s.top;
+        const uint8_t size = s.size;
         const int h_cells = (size & 3) + 1;
         const int height = h_cells << tile_shift;
         if (limits && (++on_line > line_limit || dots <= 0)) {
@@ -242,8 +279,8 @@ bool sprite_render_slice(VdpState* vdp, int row, int canvas_w, int left_offset, 
             break;
         }
         const int w_cells = ((size >> 2) & 3) + 1;
-        const uint16_t attr = vram16(vdp, e + 4);
-        const uint16_t xfield = vram16(vdp, e + 6);
+        const uint16_t attr = s.attr;
+        const uint16_t xfield = s.x;
         int sx;
         bool visible = true;
         if (free_pos) {

@@ -136,6 +136,40 @@ TEST(RenderRowCaches, EveryWriteToWhatTheRowReadsRedrawsIt) {
     }
 }
 
+// The row lists keep each entry's fields as the walk read them: a write to any of them is seen on
+// the sprite's rows.
+TEST(RenderRowCaches, EveryWriteToASpritesEntryRedrawsItsRows) {
+    g_video_reference_paths = 0;
+    const struct {
+        const char* what;
+        uint16_t addr, word;
+        int changed;                          // the row that shows it
+    } cases[] = {
+        {"X", 0xB806, 0x00A0, 0},
+        {"palette", 0xB804, 0x2021, 0},
+        {"width", 0xB802, 0x0401, 0},
+        {"height, reaching row 8", 0xB802, 0x0101, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        load_scene();
+        std::vector<uint8_t> before[2];
+        for (int r : {0, 1}) {
+            before[r] = vdp_render_row(&vdp(), 8 * r);
+            ASSERT_EQ(vdp_render_row(&vdp(), 8 * r), before[r]);
+        }
+        command(kVdpCodeVramWrite, c.addr);
+        data(c.word);
+        for (int r : {0, 1}) {
+            const std::vector<uint8_t> after = vdp_render_row(&vdp(), 8 * r);
+            if (8 * r == c.changed) {
+                EXPECT_NE(after, before[r]) << "the write does not change row " << 8 * r;
+            }
+            EXPECT_EQ(after, uncached_row(8 * r)) << "row " << 8 * r;
+        }
+    }
+}
+
 // A kept row is handed to the sinks where the row cache keeps it: every way out of the row
 // pipeline must show it, from the cache and after a write has it drawn again, while the pipeline's
 // own row buffer holds another row.
