@@ -138,20 +138,22 @@ bool name_row_held(const LineTag& line, uint32_t row_base, int cells) {
     return g_gvdp_vram_piece_time[first] <= line.vram.time && g_gvdp_vram_piece_time[last] <= line.vram.time;
 }
 
-// The cells of a line whose patterns lie in the blocks `dirty`, decoded again. Its name row is as it
-// was, so its cells read the same pattern rows, and a line found holding at clock value C had none
-// of its blocks written between its making and C: every other cell still shows what VRAM holds.
+// The cells of a line whose patterns lie in a 128-byte piece written since the line's last good
+// check, decoded again. Its name row is as it was, so its cells read the same pattern rows, and a
+// line found holding at clock value C had none of its blocks written between its making and C:
+// every other cell still shows what VRAM holds. A tile lies within one piece, so a cell is judged
+// by its tile number alone; by piece rather than by block, a tile rewritten every frame leaves
+// the tiles of the block's other pieces alone.
 void redecode_plane_cells(const VdpState* vdp, LineTag& line, uint8_t* pix_out, uint32_t row_base, uint32_t fine,
-                          int cells, bool interlace2, uint64_t dirty) {
+                          int cells, bool interlace2) {
     const uint32_t fine4 = fine * 4, flip4 = interlace2 ? 15 * 4 : 7 * 4;
     const int tile_bytes_shift = interlace2 ? 6 : 5;
     const uint8_t* vram = vdp->vram;
+    const uint64_t checked = line.vram.checked;
     for (int c = 0; c < cells; ++c) {
         const uint32_t at = (row_base + uint32_t(c) * 2) & 0xFFFF;
-        const uint32_t entry = uint32_t(vram[at]) << 8 | vram[(at + 1) & 0xFFFF];
-        const uint32_t fine_row = (entry & 0x1000) ? fine4 ^ flip4 : fine4;
-        const uint32_t addr = (((entry & 0x7FF) << tile_bytes_shift) + fine_row) & 0xFFFC;
-        if (!(dirty >> (addr >> kVramBlockShift) & 1)) continue;
+        const uint32_t tile_at = (((uint32_t(vram[at]) << 8 | vram[(at + 1) & 0xFFFF]) & 0x7FF) << tile_bytes_shift) & 0xFFFF;
+        if (g_gvdp_vram_piece_time[tile_at >> kVramPieceShift] <= checked) continue;
         uint32_t same_addr;
         const uint64_t pix = cell_pixels(vram, at, fine4, flip4, tile_bytes_shift, &same_addr);
         std::memcpy(pix_out + c * 8, &pix, 8);
@@ -191,8 +193,8 @@ struct LineSource {
 [[gnu::noinline]] void line_refresh(const VdpState* vdp, const LineSource& s, LineTag& line, uint8_t* pix,
                                     uint32_t key, uint32_t row_base, uint32_t fine) {
     if (line.key == key && name_row_held(line, row_base, s.cells)) {
-        if (const uint64_t dirty = blocks_written_after(line.vram.checked) & line.vram.blocks)
-            redecode_plane_cells(vdp, line, pix, row_base, fine, s.cells, s.tile_shift == 4, dirty);
+        if (blocks_written_after(line.vram.checked) & line.vram.blocks)
+            redecode_plane_cells(vdp, line, pix, row_base, fine, s.cells, s.tile_shift == 4);
         else
             line.vram.checked = g_gvdp_vram_clock;
         return;

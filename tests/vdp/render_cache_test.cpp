@@ -136,6 +136,36 @@ TEST(RenderRowCaches, EveryWriteToWhatTheRowReadsRedrawsIt) {
     }
 }
 
+// A line whose pattern blocks were written since its last check decodes again the cells whose tile
+// lies in a 128-byte piece written since: a write beside the line's tile in the same piece, then one
+// to a row of the tile itself, then one to a tile in another piece of the same block.
+TEST(RenderRowCaches, APatternWriteRedrawsTheCellsOfItsPiece) {
+    g_video_reference_paths = 0;
+    load_scene();
+    const struct {
+        const char* what;
+        uint16_t addr, word;
+        bool changes_row_3;
+    } writes[] = {
+        {"tile $23, the same piece", 0x0460, 0x7777, false},
+        {"tile $20, its row 3", 0x040C, 0x9999, true},
+        {"tile $27, the next piece", 0x04E0, 0x5555, false},
+        {"tile $20, its row 3 again", 0x040C, 0xAAAA, true},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.what);
+        std::vector<uint8_t> before[2];
+        for (int r : {0, 1}) before[r] = vdp_render_row(&vdp(), 3 + 8 * r);
+        command(kVdpCodeVramWrite, w.addr);
+        data(w.word);
+        for (int r : {0, 1}) {
+            const std::vector<uint8_t> after = vdp_render_row(&vdp(), 3 + 8 * r);
+            EXPECT_EQ(after != before[r], w.changes_row_3) << "row " << 3 + 8 * r;
+            EXPECT_EQ(after, uncached_row(3 + 8 * r)) << "row " << 3 + 8 * r;
+        }
+    }
+}
+
 // The row lists keep each entry's fields as the walk read them: a write to any of them is seen on
 // the sprite's rows.
 TEST(RenderRowCaches, EveryWriteToASpritesEntryRedrawsItsRows) {
