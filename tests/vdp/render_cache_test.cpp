@@ -54,6 +54,15 @@ std::vector<uint8_t> uncached_row(int row) {
     return vdp_render_row(&copy, row);
 }
 
+// Rows 0 and 8 drawn, then drawn again from what the caches kept; both as the cell path draws them.
+void draw_kept_rows(std::vector<uint8_t> (&rows)[2]) {
+    for (int r : {0, 1}) {
+        rows[r] = vdp_render_row(&vdp(), 8 * r);
+        ASSERT_EQ(vdp_render_row(&vdp(), 8 * r), rows[r]);
+        ASSERT_EQ(rows[r], uncached_row(8 * r));
+    }
+}
+
 TEST(RenderRowCaches, EveryWriteToWhatTheRowReadsRedrawsIt) {
     g_video_reference_paths = 0;
     const struct {
@@ -122,11 +131,7 @@ TEST(RenderRowCaches, EveryWriteToWhatTheRowReadsRedrawsIt) {
         SCOPED_TRACE(c.what);
         load_scene();
         std::vector<uint8_t> before[2];
-        for (int r : {0, 1}) {
-            before[r] = vdp_render_row(&vdp(), 8 * r);
-            ASSERT_EQ(vdp_render_row(&vdp(), 8 * r), before[r]);  // drawn again from what was kept
-            ASSERT_EQ(before[r], uncached_row(8 * r));
-        }
+        ASSERT_NO_FATAL_FAILURE(draw_kept_rows(before));
         c.write();
         for (int r : {0, 1}) {
             const std::vector<uint8_t> after = vdp_render_row(&vdp(), 8 * r);
@@ -184,10 +189,7 @@ TEST(RenderRowCaches, EveryWriteToASpritesEntryRedrawsItsRows) {
         SCOPED_TRACE(c.what);
         load_scene();
         std::vector<uint8_t> before[2];
-        for (int r : {0, 1}) {
-            before[r] = vdp_render_row(&vdp(), 8 * r);
-            ASSERT_EQ(vdp_render_row(&vdp(), 8 * r), before[r]);
-        }
+        ASSERT_NO_FATAL_FAILURE(draw_kept_rows(before));
         command(kVdpCodeVramWrite, c.addr);
         data(c.word);
         for (int r : {0, 1}) {
